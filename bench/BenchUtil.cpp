@@ -1,0 +1,27 @@
+#include "BenchUtil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+double bench::median(QList<double> values)
+{
+    return percentile(std::move(values), 50.0);
+}
+
+double bench::percentile(QList<double> values, double p)
+{
+    if (values.isEmpty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const double rank = p / 100.0 * double(values.size() - 1);
+    const auto lo = qsizetype(std::floor(rank));
+    const auto hi = qsizetype(std::ceil(rank));
+    return values[lo] + (values[hi] - values[lo]) * (rank - double(lo));
+}
+
+void bench::report(const QString &name, double value, const QString &unit)
+{
+    std::printf("%-48s %12.3f %s\n", qPrintable(name), value, qPrintable(unit));
+    std::fflush(stdout);
+}

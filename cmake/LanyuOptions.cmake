@@ -1,0 +1,42 @@
+# Project-wide compiler settings shared by every target.
+
+option(LANYU_WERROR "Treat warnings as errors" "$ENV{CI}")
+option(LANYU_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+endif()
+
+add_compile_options(-Wall -Wextra -Wpedantic)
+if(LANYU_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+# No Qt API deprecated before 6.4 may be used.
+add_compile_definitions(QT_DISABLE_DEPRECATED_BEFORE=0x060400 QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
+
+if(LANYU_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# lanyu_add_test_folder(<name> SOURCES ... [LIBS ...] [LABELS ...])
+# One test executable per source folder. Every tst_*.cpp in it becomes its own
+# CTest entry, so ctest runs the folder's test files in parallel.
+function(lanyu_add_test_folder name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  set(exe "test_${name}")
+  add_executable(${exe} ${ARG_SOURCES})
+  target_link_libraries(${exe} PRIVATE lanyu_testsupport ${ARG_LIBS})
+  foreach(src IN LISTS ARG_SOURCES)
+    get_filename_component(base "${src}" NAME_WE)
+    if(base MATCHES "^tst_")
+      add_test(NAME "${name}.${base}" COMMAND ${exe} "${base}")
+      set_tests_properties("${name}.${base}" PROPERTIES
+        TIMEOUT 300
+        LABELS "${name};${ARG_LABELS}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;LANYU_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
+    endif()
+  endforeach()
+endfunction()

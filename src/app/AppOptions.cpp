@@ -1,0 +1,42 @@
+#include "app/AppOptions.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+const QList<QSize> &AppOptions::supportedScreens()
+{
+    static const QList<QSize> sizes{{320, 480}, {320, 568}, {375, 667}, {414, 736}};
+    return sizes;
+}
+
+AppOptions AppOptions::parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("澜屿晨报 — the Lanyu Morning News reader"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption homeOption(QStringLiteral("home"),
+                                        QStringLiteral("Keep the app's data under DIR (default: the XDG data folder; "
+                                                       "LANYU_HOME does the same)."),
+                                        QStringLiteral("DIR"));
+    const QCommandLineOption screenOption(QStringLiteral("screen"),
+                                          QStringLiteral("Phone screen size in points: 320x480, 320x568, 375x667 "
+                                                         "(default) or 414x736."),
+                                          QStringLiteral("WxH"), QStringLiteral("375x667"));
+    parser.addOption(homeOption);
+    parser.addOption(screenOption);
+    parser.process(arguments); // handles --help and --version and exits on unknown options
+
+    AppOptions options;
+    options.home = parser.value(homeOption);
+    const QStringList parts = parser.value(screenOption).split(QLatin1Char('x'));
+    const QSize size = parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
+    if (!supportedScreens().contains(size)) {
+        options.ok = false;
+        options.errorText = QStringLiteral("unsupported screen size \"%1\"; use 320x480, 320x568, 375x667 or 414x736")
+                                .arg(parser.value(screenOption));
+        return options;
+    }
+    options.screen = size;
+    return options;
+}

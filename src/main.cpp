@@ -1,0 +1,32 @@
+#include "app/AppOptions.h"
+#include "platform/core/FirstFrameProbe.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the web engine needs it before the app exists
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("lanyu-reader"));
+    QApplication::setApplicationDisplayName(QStringLiteral("澜屿晨报"));
+    QApplication::setApplicationVersion(QStringLiteral(LANYU_VERSION));
+
+    const AppOptions options = AppOptions::parse(QCoreApplication::arguments());
+    if (!options.ok) {
+        std::fprintf(stderr, "lanyu-reader: %s\n", qPrintable(options.errorText));
+        return 2;
+    }
+    if (!options.home.isEmpty())
+        qputenv("LANYU_HOME", options.home.toLocal8Bit());
+
+    QWidget window;
+    window.setObjectName(QStringLiteral("phoneWindow"));
+    window.setWindowTitle(QStringLiteral("澜屿晨报"));
+    window.setFixedSize(options.screen);
+    FirstFrameProbe::installIfRequested(&window);
+    window.show();
+    return QApplication::exec();
+}

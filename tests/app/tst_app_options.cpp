@@ -1,0 +1,43 @@
+#include "app/AppOptions.h"
+#include "support/TestRegistry.h"
+
+#include <QTest>
+
+class TestAppOptions : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void screen_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("default") << QStringList{} << true << QSize(375, 667);
+        QTest::newRow("320x480") << QStringList{"--screen", "320x480"} << true << QSize(320, 480);
+        QTest::newRow("320x568") << QStringList{"--screen", "320x568"} << true << QSize(320, 568);
+        QTest::newRow("414x736") << QStringList{"--screen=414x736"} << true << QSize(414, 736);
+        QTest::newRow("unsupported") << QStringList{"--screen", "400x800"} << false << QSize();
+        QTest::newRow("garbage") << QStringList{"--screen", "big"} << false << QSize();
+    }
+    void screen()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, ok);
+        QFETCH(QSize, screen);
+        const AppOptions options = AppOptions::parse(QStringList{"lanyu-reader"} + arguments);
+        QCOMPARE(options.ok, ok);
+        if (ok)
+            QCOMPARE(options.screen, screen);
+        else
+            QVERIFY(options.errorText.contains("screen"));
+    }
+
+    void home()
+    {
+        QCOMPARE(AppOptions::parse({"lanyu-reader"}).home, QString());
+        QCOMPARE(AppOptions::parse({"lanyu-reader", "--home", "/tmp/x"}).home, QStringLiteral("/tmp/x"));
+    }
+};
+
+LANYU_TEST(TestAppOptions)
+#include "tst_app_options.moc"

@@ -1,0 +1,59 @@
+#include "support/TestRegistry.h"
+
+#include <QProcess>
+#include <QTest>
+
+// The real executable, as a reader starts it.
+class TestExecutable : public QObject
+{
+    Q_OBJECT
+
+    static QProcess *run(const QStringList &arguments,
+                         const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+    {
+        auto *process = new QProcess;
+        process->setProcessEnvironment(env);
+        process->start(QStringLiteral(LANYU_READER_PATH), arguments);
+        return process;
+    }
+
+private Q_SLOTS:
+    void version()
+    {
+        std::unique_ptr<QProcess> p(run({"--version"}));
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitCode(), 0);
+        QVERIFY(p->readAllStandardOutput().contains(LANYU_VERSION));
+    }
+
+    void help()
+    {
+        std::unique_ptr<QProcess> p(run({"--help"}));
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitCode(), 0);
+        const QByteArray out = p->readAllStandardOutput();
+        QVERIFY(out.contains("--home"));
+        QVERIFY(out.contains("--screen"));
+    }
+
+    void badScreenFails()
+    {
+        std::unique_ptr<QProcess> p(run({"--screen", "1x1"}));
+        QVERIFY(p->waitForFinished(30000));
+        QVERIFY(p->exitCode() != 0);
+    }
+
+    // The window comes up and paints its first frame.
+    void firstFrame()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LANYU_REPORT_FIRST_FRAME", "1");
+        std::unique_ptr<QProcess> p(run({"--screen", "320x568"}, env));
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(p->exitCode(), 0);
+        QVERIFY(p->readAllStandardOutput().startsWith("first-frame "));
+    }
+};
+
+LANYU_TEST(TestExecutable)
+#include "tst_executable.moc"
