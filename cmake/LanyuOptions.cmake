@@ -21,11 +21,16 @@ if(LANYU_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# lanyu_add_test_folder(<name> SOURCES ... [LIBS ...] [LABELS ...])
-# One test executable per source folder. Every tst_*.cpp in it becomes its own
-# CTest entry, so ctest runs the folder's test files in parallel.
+# lanyu_add_test_folder(<name> [SOURCES ...] [LIBS ...] [LABELS ...])
+# One test executable per source folder, from every .cpp/.h of the folder
+# unless SOURCES names them. Every tst_*.cpp becomes its own CTest entry, so
+# ctest runs the folder's test files in parallel.
 function(lanyu_add_test_folder name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+      ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  endif()
   set(exe "test_${name}")
   add_executable(${exe} ${ARG_SOURCES})
   target_link_libraries(${exe} PRIVATE lanyu_testsupport ${ARG_LIBS})
