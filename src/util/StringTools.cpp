@@ -1,0 +1,13 @@
+#include "util/StringTools.h"
+
+QJsonValue StringTools::parseNullString(const QJsonValue &value)
+{
+    if (value.isNull())
+        return QJsonValue(QString(""));
+    return value;
+}
+
+QString StringTools::textOf(const QJsonValue &value)
+{
+    return parseNullString(value).toString();
+}
