@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QFile>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// A resumable download of one URL into one file. Data arrives in a partial
+// file beside the target ("<target>.part", with what it needs to resume in
+// "<target>.part.info"); a later download of the same URL to the same target,
+// by this object or a new one, continues from it with Range and If-Range.
+// A server that ignores the range or whose file changed answers with the whole
+// file, which then replaces the partial data. Only a complete 2xx body ever
+// becomes the target file: an error answer is never written. Lives on the
+// thread that created it; the signals are emitted there.
+class FileDownload : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Ready, Running, Paused, Finished, Failed };
+    Q_ENUM(State)
+
+    // The request's transfer time-out applies; manager defaults to one of its own.
+    FileDownload(const QNetworkRequest &request, const QString &targetPath, QNetworkAccessManager *manager = nullptr,
+                 QObject *parent = nullptr);
+    ~FileDownload() override;
+
+    QString targetPath() const { return m_targetPath; }
+    static QString partialPathFor(const QString &targetPath);
+    State state() const { return m_state; }
+    bool isFinished() const { return m_state == State::Finished; }
+    bool isPaused() const { return m_state == State::Paused; }
+
+    // Starts, or restarts after a pause or a failure, from the partial data kept.
+    void start();
+    // Stops the transfer and keeps the partial data.
+    void pause();
+    void resume() { start(); }
+
+Q_SIGNALS:
+    void succeeded(const QString &targetPath);
+    void failed(const QString &error);
+    // total is -1 while unknown
+    void progressed(qint64 received, qint64 total);
+
+private:
+    enum class Mode { Undecided, Append, Replace, RangeRefused, ErrorBody };
+
+    void startRequest();
+    void decideMode(QNetworkReply *reply);
+    void onReadyRead();
+    void consume(QNetworkReply *reply);
+    void onFinished();
+    void dropReply();
+    void fail(const QString &error);
+    void restartFromScratch();
+    void discardPartial();
+    void writeInfo(const QByteArray &validator) const;
+
+    QNetworkRequest m_request;
+    QString m_targetPath;
+    QNetworkAccessManager *m_manager;
+    QPointer<QNetworkReply> m_reply;
+    QFile m_file;
+    State m_state = State::Ready;
+    Mode m_mode = Mode::Undecided;
+    qint64 m_offset = 0;   // bytes of partial data the request asked to continue from
+    qint64 m_received = 0; // bytes in the partial file now
+    qint64 m_total = -1;   // size of the whole file, when known
+    bool m_restarted = false;
+};

@@ -1,0 +1,248 @@
+#include "platform/services/HttpClient.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QMutexLocker>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QThread>
+#include <QThreadPool>
+
+Q_LOGGING_CATEGORY(lcHttp, "lanyu.http")
+
+namespace {
+
+// Errors of the HTTP exchange itself, as opposed to an answer with an error
+// status (QNetworkReply's content and server error ranges).
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    const int code = int(error);
+    if (error == QNetworkReply::NoError)
+        return false;
+    const bool statusError = (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
+    return !statusError;
+}
+
+QByteArray mediaType(const QByteArray &contentTypeHeader)
+{
+    const int semicolon = contentTypeHeader.indexOf(';');
+    const QByteArray type = semicolon < 0 ? contentTypeHeader : contentTypeHeader.left(semicolon);
+    return type.trimmed().toLower();
+}
+
+QByteArray acceptLanguage()
+{
+    // The preferred languages with falling weights, as the platform's clients send them.
+    const QStringList languages = QLocale::system().uiLanguages();
+    QByteArrayList parts;
+    for (int i = 0; i < languages.size() && i < 6; ++i) {
+        QByteArray part = languages.at(i).toLatin1();
+        if (i > 0)
+            part += ";q=" + QByteArray::number(1.0 - 0.1 * i, 'g', 1);
+        parts << part;
+    }
+    return parts.isEmpty() ? QByteArray("en") : parts.join(", ");
+}
+
+QByteArray userAgent()
+{
+    const QString name = QCoreApplication::applicationName();
+    const QString version = QCoreApplication::applicationVersion();
+    return QStringLiteral("%1/%2 (Linux; Qt %3)").arg(name, version, QString::fromLatin1(qVersion())).toUtf8();
+}
+
+HttpReply runSynchronously(const QByteArray &verb, const QUrl &url, const QByteArray &body, int timeoutMs,
+                           const QByteArray &contentType)
+{
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        qCWarning(lcHttp) << "synchronous request on the main thread:" << url.toDisplayString(QUrl::RemoveQuery);
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(timeoutMs);
+    if (!contentType.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    QNetworkReply *reply = manager.sendCustomRequest(request, verb, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    HttpReply result = HttpClient::replyFrom(reply, reply->isOpen() ? reply->readAll() : QByteArray());
+    delete reply;
+    if (result.hasTransportError())
+        qCWarning(lcHttp) << verb << url.toDisplayString(QUrl::RemoveQuery) << "failed:" << result.transportError;
+    return result;
+}
+
+} // namespace
+
+QByteArray HttpReply::header(const QByteArray &name) const
+{
+    for (const auto &h : headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    }
+    return {};
+}
+
+bool JsonReply::hasJsonContentType() const
+{
+    return contentType == "application/json" || contentType == "text/json" || contentType == "text/javascript";
+}
+
+JsonReply JsonReply::fromHttpReply(HttpReply reply)
+{
+    JsonReply result;
+    static_cast<HttpReply &>(result) = std::move(reply);
+    if (!result.hasEmptyBody()) {
+        QJsonParseError error;
+        result.json = QJsonDocument::fromJson(result.body, &error);
+        if (error.error != QJsonParseError::NoError) {
+            result.json = QJsonDocument();
+            result.jsonError = error.errorString();
+        }
+    }
+    return result;
+}
+
+HttpClient::HttpClient(const QUrl &baseUrl, QObject *parent)
+    : QObject(parent)
+    , m_manager(new QNetworkAccessManager(this))
+    , m_baseUrl(baseUrl)
+{
+    m_headers = {{"Accept", "application/json"}, {"Accept-Language", acceptLanguage()}, {"User-Agent", userAgent()}};
+}
+
+HttpClient::~HttpClient() = default;
+
+HttpClient *HttpClient::shared()
+{
+    static HttpClient *client = [] {
+        auto *c = new HttpClient;
+        if (QCoreApplication::instance())
+            c->moveToThread(QCoreApplication::instance()->thread());
+        return c;
+    }();
+    return client;
+}
+
+QUrl HttpClient::baseUrl() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_baseUrl;
+}
+
+void HttpClient::setBaseUrl(const QUrl &url)
+{
+    QMutexLocker lock(&m_mutex);
+    m_baseUrl = url;
+}
+
+int HttpClient::timeoutMs() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_timeoutMs;
+}
+
+void HttpClient::setTimeoutMs(int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_timeoutMs = ms;
+}
+
+HttpHeaders HttpClient::defaultHeaders() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_headers;
+}
+
+void HttpClient::setDefaultHeader(const QByteArray &name, const QByteArray &value)
+{
+    QMutexLocker lock(&m_mutex);
+    m_headers.removeIf([&](const auto &h) { return h.first.compare(name, Qt::CaseInsensitive) == 0; });
+    if (!value.isEmpty())
+        m_headers.append({name, value});
+}
+
+QUrl HttpClient::resolvedUrl(const QUrl &url) const
+{
+    const QUrl base = baseUrl();
+    return url.isRelative() && base.isValid() ? base.resolved(url) : url;
+}
+
+void HttpClient::postJson(const QUrl &url, const QByteArray &body, QObject *context, JsonHandler handler)
+{
+    QPointer<QObject> guard(context);
+    const bool hadContext = context != nullptr;
+    if (QThread::currentThread() == thread()) {
+        startPost(url, body, guard, hadContext, std::move(handler));
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, url, body, guard, hadContext, handler = std::move(handler)]() mutable {
+            startPost(url, body, guard, hadContext, std::move(handler));
+        },
+        Qt::QueuedConnection);
+}
+
+void HttpClient::startPost(const QUrl &url, const QByteArray &body, QPointer<QObject> context, bool hadContext,
+                           JsonHandler handler)
+{
+    QNetworkRequest request(resolvedUrl(url));
+    request.setTransferTimeout(timeoutMs());
+    for (const auto &h : defaultHeaders())
+        request.setRawHeader(h.first, h.second);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+
+    QNetworkReply *reply = m_manager->post(request, body);
+    connect(reply, &QNetworkReply::finished, this, [reply, context, hadContext, handler = std::move(handler)] {
+        HttpReply http = replyFrom(reply, reply->isOpen() ? reply->readAll() : QByteArray());
+        if (http.hasTransportError())
+            qCWarning(lcHttp) << "POST" << reply->url().toDisplayString(QUrl::RemoveQuery)
+                              << "failed:" << http.transportError;
+        reply->deleteLater();
+        // Parse off the main thread; hand the outcome back to the main thread.
+        QThreadPool::globalInstance()->start([http = std::move(http), context, hadContext, handler]() mutable {
+            JsonReply json = JsonReply::fromHttpReply(std::move(http));
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [json = std::move(json), context, hadContext, handler] {
+                    if (hadContext && !context)
+                        return;
+                    if (handler)
+                        handler(json);
+                },
+                Qt::QueuedConnection);
+        });
+    });
+}
+
+HttpReply HttpClient::replyFrom(QNetworkReply *reply, const QByteArray &body)
+{
+    HttpReply result;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    result.statusCode = status.isValid() ? status.toInt() : 0;
+    result.contentType = mediaType(reply->rawHeader("Content-Type"));
+    result.body = body;
+    result.networkError = reply->error();
+    for (const auto &pair : reply->rawHeaderPairs())
+        result.headers.append(pair);
+    if (result.statusCode == 0 && reply->error() == QNetworkReply::NoError)
+        result.transportError = QStringLiteral("no HTTP answer");
+    else if (result.statusCode == 0 || isTransportError(reply->error()))
+        result.transportError = reply->errorString();
+    return result;
+}
+
+HttpReply HttpClient::postSynchronously(const QUrl &url, const QByteArray &body, int timeoutMs,
+                                        const QByteArray &contentType)
+{
+    return runSynchronously("POST", url, body, timeoutMs, contentType);
+}
+
+HttpReply HttpClient::getSynchronously(const QUrl &url, int timeoutMs)
+{
+    return runSynchronously("GET", url, QByteArray(), timeoutMs, QByteArray());
+}

@@ -1,0 +1,393 @@
+#include "TinyHttpServer.h"
+#include "platform/services/FileDownload.h"
+#include "platform/services/HttpClient.h"
+#include "support/TestRegistry.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+
+Q_DECLARE_METATYPE(TinyHttpServer::Response)
+
+namespace {
+
+// Posts through client and waits for the one reply; counts every call of the handler.
+struct PostResult
+{
+    int calls = 0;
+    JsonReply reply;
+    bool onMainThread = false;
+};
+
+void postAndWait(HttpClient &client, const QUrl &url, const QByteArray &body, PostResult &result,
+                 QObject *context = nullptr)
+{
+    client.postJson(url, body, context, [&result](const JsonReply &reply) {
+        ++result.calls;
+        result.reply = reply;
+        result.onMainThread = QThread::currentThread() == qApp->thread();
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(result.calls, 1, 10000);
+}
+
+QByteArray sampleFile(int size, char seed)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        data[i] = char((i * 31 + seed) % 251);
+    return data;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int unusedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort(); // closed again when probe goes
+}
+
+} // namespace
+
+class TestHttpClient : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void jsonPostReports_data()
+    {
+        QTest::addColumn<TinyHttpServer::Response>("response");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<bool>("jsonType");
+        QTest::addColumn<bool>("emptyBody");
+        QTest::addColumn<bool>("jsonError");
+        QTest::addColumn<bool>("document");
+
+        using R = TinyHttpServer;
+        QTest::newRow("object") << R::json(R"({"body":{"ret":0}})") << 200 << QByteArray("application/json") << true
+                                << false << false << true;
+        QTest::newRow("charset parameter") << R::json("[1]", 200, "Application/JSON; charset=utf-8") << 200
+                                           << QByteArray("application/json") << true << false << false << true;
+        QTest::newRow("text/json") << R::json("{}", 200, "text/json") << 200 << QByteArray("text/json") << true << false
+                                   << false << true;
+        QTest::newRow("text/javascript") << R::json("{}", 200, "text/javascript") << 200
+                                         << QByteArray("text/javascript") << true << false << false << true;
+        QTest::newRow("html") << R::json("<html></html>", 200, "text/html") << 200 << QByteArray("text/html") << false
+                              << false << true << false;
+        QTest::newRow("no content type") << R::json("{}", 200, "") << 200 << QByteArray() << false << false << false
+                                         << true;
+        QTest::newRow("bad json") << R::json("{\"body\": {", 200) << 200 << QByteArray("application/json") << true
+                                  << false << true << false;
+        QTest::newRow("empty body") << R::json("", 200) << 200 << QByteArray("application/json") << true << true
+                                    << false << false;
+        QTest::newRow("one space") << R::json(" ", 200) << 200 << QByteArray("application/json") << true << true
+                                   << false << false;
+        QTest::newRow("server error keeps body") << R::json(R"({"error":1})", 500) << 500
+                                                 << QByteArray("application/json") << true << false << false << true;
+        QTest::newRow("not found") << R::json("missing", 404, "text/plain") << 404 << QByteArray("text/plain") << false
+                                   << false << true << false;
+    }
+    void jsonPostReports()
+    {
+        QFETCH(TinyHttpServer::Response, response);
+        TinyHttpServer server;
+        server.setHandler([response](const TinyHttpServer::Request &) { return response; });
+        HttpClient client(server.url());
+
+        PostResult result;
+        postAndWait(client, QUrl(QStringLiteral("servlet/Do")), R"({"header":{}})", result);
+        const JsonReply &reply = result.reply;
+        QVERIFY(result.onMainThread);
+        QVERIFY2(!reply.hasTransportError(), qPrintable(reply.transportError));
+        QTEST(reply.statusCode, "status");
+        QTEST(reply.contentType, "contentType");
+        QTEST(reply.hasJsonContentType(), "jsonType");
+        QTEST(reply.hasEmptyBody(), "emptyBody");
+        QTEST(reply.hasJsonError(), "jsonError");
+        QTEST(!reply.json.isNull(), "document");
+        QCOMPARE(reply.body, response.body);
+        QTest::qWait(50);
+        QCOMPARE(result.calls, 1);
+    }
+
+    void jsonPostSendsBodyAndDefaultHeaders()
+    {
+        TinyHttpServer server;
+        server.setHandler([](const TinyHttpServer::Request &) { return TinyHttpServer::json("{}"); });
+        HttpClient client(server.url(QStringLiteral("/reader-web/servlet/")));
+        const QByteArray document = "{\n    \"body\": {\"sign\": \"x\"}\n}\n";
+        PostResult result;
+        postAndWait(client, QUrl(QStringLiteral("MyServlet.do")), document, result);
+
+        const TinyHttpServer::Request request = server.requests().value(0);
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.path, QByteArray("/reader-web/servlet/MyServlet.do"));
+        QCOMPARE(request.body, document);
+        QCOMPARE(request.header("Accept"), QByteArray("application/json"));
+        QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+        QVERIFY(!request.header("Accept-Language").isEmpty());
+        QVERIFY(!request.header("User-Agent").isEmpty());
+    }
+
+    // Every way the exchange itself can fail is a transport error, reported once.
+    void transportFailures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("refused") << "refused";
+        QTest::newRow("cut short") << "cut";
+        QTest::newRow("time-out") << "timeout";
+    }
+    void transportFailures()
+    {
+        QFETCH(QString, kind);
+        TinyHttpServer server;
+        server.setHandler([kind](const TinyHttpServer::Request &) {
+            TinyHttpServer::Response r = TinyHttpServer::json(R"({"body":{"ret":0,"long":"....."}})");
+            r.cutAfter = kind == "cut" ? 10 : -1;
+            r.delayMs = kind == "timeout" ? 3000 : 0;
+            return r;
+        });
+        const QUrl url =
+            kind == "refused" ? QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(unusedPort())) : server.url();
+        HttpClient client;
+        client.setTimeoutMs(kind == "timeout" ? 300 : HttpClient::DefaultTimeoutMs);
+        PostResult result;
+        postAndWait(client, url, "{}", result);
+        QVERIFY(result.reply.hasTransportError());
+        QVERIFY(result.reply.json.isNull());
+        QTest::qWait(50);
+        QCOMPARE(result.calls, 1);
+    }
+
+    void handlerDroppedWhenContextDies()
+    {
+        TinyHttpServer server;
+        server.setHandler([](const TinyHttpServer::Request &) {
+            TinyHttpServer::Response r = TinyHttpServer::json("{}");
+            r.delayMs = 200;
+            return r;
+        });
+        HttpClient client(server.url());
+        auto *context = new QObject;
+        int calls = 0;
+        client.postJson(QUrl(), "{}", context, [&calls](const JsonReply &) { ++calls; });
+        delete context;
+        QTRY_COMPARE(server.requestCount(), 1);
+        QTest::qWait(500);
+        QCOMPARE(calls, 0);
+    }
+
+    // The request operation posts from its serial sign-in queue too.
+    void postFromWorkerThreadAnswersOnMainThread()
+    {
+        TinyHttpServer server;
+        server.setHandler([](const TinyHttpServer::Request &) { return TinyHttpServer::json(R"({"a":1})"); });
+        HttpClient client(server.url());
+        PostResult result;
+        std::thread worker([&] {
+            client.postJson(QUrl(), "{}", nullptr, [&result](const JsonReply &reply) {
+                ++result.calls;
+                result.reply = reply;
+                result.onMainThread = QThread::currentThread() == qApp->thread();
+            });
+        });
+        worker.join();
+        QTRY_COMPARE(result.calls, 1);
+        QVERIFY(result.onMainThread);
+        QCOMPARE(result.reply.json.object().value("a").toInt(), 1);
+    }
+
+    void synchronousPostIsPlain()
+    {
+        TinyHttpServer server;
+        server.setHandler(
+            [](const TinyHttpServer::Request &) { return TinyHttpServer::json(R"({"header":{"sessionId":"s1"}})"); });
+        const QByteArray document = R"({"body":{"sn":"abc"}})";
+        HttpReply reply;
+        HttpReply refused;
+        std::thread worker([&] {
+            reply = HttpClient::postSynchronously(server.url(QStringLiteral("/servlet")), document);
+            refused = HttpClient::postSynchronously(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(unusedPort())),
+                                                    document, 2000);
+        });
+        worker.join();
+        QCOMPARE(reply.statusCode, 200);
+        QCOMPARE(reply.body, QByteArray(R"({"header":{"sessionId":"s1"}})"));
+        QVERIFY(!reply.hasTransportError());
+        const TinyHttpServer::Request request = server.requests().value(0);
+        QCOMPARE(request.body, document);
+        QCOMPARE(request.header("Accept"), QByteArray()); // none of the shared client's headers
+        QVERIFY(refused.hasTransportError());
+        QCOMPARE(refused.statusCode, 0);
+    }
+
+    void downloadWritesWholeFile()
+    {
+        QTemporaryDir dir;
+        const QByteArray content = sampleFile(200000, 1);
+        TinyHttpServer server;
+        server.setHandler(
+            [&](const TinyHttpServer::Request &r) { return TinyHttpServer::serveFile(r, content, "\"v1\""); });
+        const QString target = dir.filePath(QStringLiteral("videoCache/clip.mp4"));
+        FileDownload download(QNetworkRequest(server.url(QStringLiteral("/v/clip.mp4"))), target);
+        QSignalSpy ok(&download, &FileDownload::succeeded);
+        QSignalSpy progress(&download, &FileDownload::progressed);
+        download.start();
+        QTRY_COMPARE_WITH_TIMEOUT(ok.size(), 1, 10000);
+        QVERIFY(download.isFinished());
+        QCOMPARE(readFile(target), content);
+        QVERIFY(!QFile::exists(FileDownload::partialPathFor(target)));
+        QCOMPARE(progress.last().at(0).toLongLong(), qint64(content.size()));
+        QCOMPARE(server.requests().value(0).header("Range"), QByteArray());
+    }
+
+    // A first download is cut short; a new operation for the same URL and
+    // target continues, or starts over when the server cannot continue.
+    void downloadResumesPartialFile_data()
+    {
+        QTest::addColumn<bool>("honourRange");
+        QTest::addColumn<bool>("fileChanged");
+        QTest::newRow("range honoured") << true << false;
+        QTest::newRow("range ignored") << false << false;
+        QTest::newRow("file changed, If-Range fails") << true << true;
+    }
+    void downloadResumesPartialFile()
+    {
+        QFETCH(bool, honourRange);
+        QFETCH(bool, fileChanged);
+        QTemporaryDir dir;
+        const QByteArray first = sampleFile(300000, 1);
+        const QByteArray second = fileChanged ? sampleFile(250000, 7) : first;
+        const QByteArray secondTag = fileChanged ? "\"v2\"" : "\"v1\"";
+        TinyHttpServer server;
+        server.setHandler([&](const TinyHttpServer::Request &r) {
+            TinyHttpServer::Response response = TinyHttpServer::serveFile(r, first, "\"v1\"");
+            response.cutAfter = 100000;
+            return response;
+        });
+        const QString target = dir.filePath(QStringLiteral("clip.mp4"));
+        const QNetworkRequest request(server.url(QStringLiteral("/clip.mp4")));
+        {
+            FileDownload cut(request, target);
+            QSignalSpy failed(&cut, &FileDownload::failed);
+            cut.start();
+            QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+        }
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(readFile(FileDownload::partialPathFor(target)), first.left(100000));
+
+        server.setHandler([&](const TinyHttpServer::Request &r) {
+            return TinyHttpServer::serveFile(r, second, secondTag, honourRange);
+        });
+        FileDownload again(request, target);
+        QSignalSpy ok(&again, &FileDownload::succeeded);
+        again.start();
+        QTRY_COMPARE_WITH_TIMEOUT(ok.size(), 1, 10000);
+        QCOMPARE(readFile(target), second);
+        const TinyHttpServer::Request sent = server.requests().last();
+        QCOMPARE(sent.header("Range"), QByteArray("bytes=100000-"));
+        QCOMPARE(sent.header("If-Range"), QByteArray("\"v1\""));
+        QVERIFY(!QFile::exists(FileDownload::partialPathFor(target)));
+    }
+
+    // An error answer never becomes the file nor spoils the partial data.
+    void downloadErrorBodyIsNotKept()
+    {
+        QTemporaryDir dir;
+        const QByteArray content = sampleFile(50000, 3);
+        TinyHttpServer server;
+        server.setHandler([](const TinyHttpServer::Request &) {
+            return TinyHttpServer::json("<html>Server error</html>", 503, "text/html");
+        });
+        const QString target = dir.filePath(QStringLiteral("clip.mp4"));
+        const QNetworkRequest request(server.url(QStringLiteral("/clip.mp4")));
+        FileDownload download(request, target);
+        QSignalSpy failed(&download, &FileDownload::failed);
+        QSignalSpy ok(&download, &FileDownload::succeeded);
+        download.start();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+        QCOMPARE(download.state(), FileDownload::State::Failed);
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(readFile(FileDownload::partialPathFor(target)).isEmpty());
+
+        // Retrying the same operation once the server is well again succeeds.
+        server.setHandler(
+            [&](const TinyHttpServer::Request &r) { return TinyHttpServer::serveFile(r, content, "\"a\""); });
+        download.start();
+        QTRY_COMPARE_WITH_TIMEOUT(ok.size(), 1, 10000);
+        QCOMPARE(readFile(target), content);
+        QCOMPARE(failed.size(), 1);
+    }
+
+    // The partial file already holds everything: the server refuses the range
+    // (416) and the file is complete without another byte.
+    void downloadCompletePartialFinishesOn416()
+    {
+        QTemporaryDir dir;
+        const QByteArray content = sampleFile(40000, 5);
+        TinyHttpServer server;
+        server.setHandler(
+            [&](const TinyHttpServer::Request &r) { return TinyHttpServer::serveFile(r, content, "\"z\""); });
+        const QString target = dir.filePath(QStringLiteral("clip.mp4"));
+        const QNetworkRequest request(server.url(QStringLiteral("/clip.mp4")));
+        // Leave a partial file holding every byte, as an interrupted rename would.
+        {
+            FileDownload first(request, target);
+            QSignalSpy ok(&first, &FileDownload::succeeded);
+            first.start();
+            QTRY_COMPARE_WITH_TIMEOUT(ok.size(), 1, 10000);
+        }
+        QVERIFY(QFile::rename(target, FileDownload::partialPathFor(target)));
+        QFile info(FileDownload::partialPathFor(target) + ".info");
+        QVERIFY(info.open(QIODevice::WriteOnly));
+        info.write(QJsonDocument(QJsonObject{{"url", request.url().toString()}, {"validator", "\"z\""}}).toJson());
+        info.close();
+
+        FileDownload again(request, target);
+        QSignalSpy ok(&again, &FileDownload::succeeded);
+        again.start();
+        QTRY_COMPARE_WITH_TIMEOUT(ok.size(), 1, 10000);
+        QCOMPARE(readFile(target), content);
+        QCOMPARE(server.requests().last().header("Range"), QByteArray("bytes=40000-"));
+    }
+
+    void downloadPauseAndResume()
+    {
+        QTemporaryDir dir;
+        const QByteArray content = sampleFile(80000, 9);
+        TinyHttpServer server;
+        server.setHandler([&](const TinyHttpServer::Request &r) {
+            TinyHttpServer::Response response = TinyHttpServer::serveFile(r, content, "\"p\"");
+            response.delayMs = 300;
+            return response;
+        });
+        const QString target = dir.filePath(QStringLiteral("clip.mp4"));
+        FileDownload download(QNetworkRequest(server.url(QStringLiteral("/clip.mp4"))), target);
+        QSignalSpy ok(&download, &FileDownload::succeeded);
+        QSignalSpy failed(&download, &FileDownload::failed);
+        download.start();
+        QTRY_COMPARE(server.requestCount(), 1);
+        download.pause();
+        QVERIFY(download.isPaused());
+        QTest::qWait(500);
+        QCOMPARE(ok.size() + failed.size(), 0);
+        download.resume();
+        QTRY_COMPARE_WITH_TIMEOUT(ok.size(), 1, 10000);
+        QVERIFY(download.isFinished());
+        QCOMPARE(readFile(target), content);
+        QCOMPARE(failed.size(), 0);
+    }
+};
+
+LANYU_TEST(TestHttpClient)
+#include "tst_http_client.moc"
