@@ -1,0 +1,233 @@
+#include "platform/core/Dispatch.h"
+#include "platform/core/DispatchQueue.h"
+#include "support/TestRegistry.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
+
+class TestDispatch : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void queueRunsBlocksInOrderOneAtATime()
+    {
+        DispatchQueue queue(QStringLiteral("order"));
+        QCOMPARE(queue.label(), QStringLiteral("order"));
+        QList<int> seen;
+        std::atomic<int> running{0};
+        std::atomic<bool> overlapped{false};
+        for (int i = 0; i < 200; ++i) {
+            queue.async(nullptr, [&, i] {
+                if (++running > 1)
+                    overlapped = true;
+                if (i % 50 == 0)
+                    QThread::msleep(5);
+                seen.append(i);
+                --running;
+            });
+        }
+        int last = -1;
+        queue.sync([&] { last = seen.size(); }); // a sync block comes after every earlier block
+        QCOMPARE(last, 200);
+        QVERIFY(!overlapped);
+        for (int i = 0; i < 200; ++i)
+            QCOMPARE(seen.at(i), i);
+    }
+
+    void queueRunsOnItsOwnThreadAndSyncFromInsideDoesNotWait()
+    {
+        DispatchQueue queue(QStringLiteral("own-thread"));
+        QThread *blockThread = nullptr;
+        bool nested = false;
+        queue.sync([&] {
+            blockThread = QThread::currentThread();
+            QVERIFY(queue.isCurrent());
+            queue.sync([&] { nested = true; });
+        });
+        QVERIFY(nested);
+        QVERIFY(blockThread != QThread::currentThread());
+        QCOMPARE(blockThread->objectName(), QStringLiteral("own-thread"));
+        QVERIFY(!queue.isCurrent());
+    }
+
+    void suspendHoldsBlocksUntilEveryResume()
+    {
+        DispatchQueue queue(QStringLiteral("suspend"));
+        QMutex mutex;
+        QList<int> seen;
+        std::atomic<bool> release{false}, started{false};
+        // The running block finishes even though the queue is suspended meanwhile.
+        queue.async(nullptr, [&] {
+            started = true;
+            while (!release)
+                QThread::msleep(1);
+            QMutexLocker l(&mutex);
+            seen.append(0);
+        });
+        QTRY_VERIFY(started);
+        queue.suspend();
+        queue.suspend();
+        for (int i = 1; i <= 3; ++i)
+            queue.async(nullptr, [&, i] {
+                QMutexLocker l(&mutex);
+                seen.append(i);
+            });
+        release = true;
+        QTRY_COMPARE(([&] {
+                         QMutexLocker l(&mutex);
+                         return seen;
+                     }()),
+                     QList<int>{0});
+        QVERIFY(queue.isSuspended());
+        queue.resume();
+        QTest::qWait(50);
+        QCOMPARE(([&] {
+                     QMutexLocker l(&mutex);
+                     return seen;
+                 }()),
+                 QList<int>{0});
+        queue.resume();
+        QVERIFY(!queue.isSuspended());
+        QTRY_COMPARE(([&] {
+                         QMutexLocker l(&mutex);
+                         return seen;
+                     }()),
+                     (QList<int>{0, 1, 2, 3}));
+        queue.resume(); // an extra resume is ignored, not an underflow
+        queue.suspend();
+        QVERIFY(queue.isSuspended());
+    }
+
+    void destroyingAQueueDropsWhatHasNotStartedAndReleasesWaiters()
+    {
+        std::atomic<int> ran{0};
+        std::atomic<bool> syncReturned{false};
+        std::unique_ptr<QThread> waiter;
+        {
+            DispatchQueue queue(QStringLiteral("dropped"));
+            queue.suspend();
+            queue.async(nullptr, [&] { ++ran; });
+            waiter.reset(QThread::create([&] {
+                queue.sync([&] { ++ran; });
+                syncReturned = true;
+            }));
+            waiter->start();
+            QTest::qWait(50);
+            QVERIFY(!syncReturned);
+        }
+        QVERIFY(waiter->wait(5000));
+        QVERIFY(syncReturned);
+        QCOMPARE(ran.load(), 0);
+    }
+
+    void deferredCallIsDroppedWhenItsContextDies_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("main") << "main";
+        QTest::newRow("after") << "after";
+        QTest::newRow("queue") << "queue";
+        QTest::newRow("global") << "global";
+    }
+
+    void deferredCallIsDroppedWhenItsContextDies()
+    {
+        QFETCH(QString, way);
+        DispatchQueue queue(QStringLiteral("context"));
+        queue.suspend();
+        auto ranDead = std::make_shared<std::atomic<int>>(0);
+        auto ranAlive = std::make_shared<std::atomic<int>>(0);
+        auto schedule = [&](QObject *context, std::shared_ptr<std::atomic<int>> counter) {
+            auto block = [counter] { ++*counter; };
+            if (way == QLatin1String("main"))
+                Dispatch::main(context, block);
+            else if (way == QLatin1String("after"))
+                Dispatch::after(0.01, context, block);
+            else if (way == QLatin1String("queue"))
+                queue.async(context, block);
+            else
+                Dispatch::global(context, block); // the pool may not start it at once; below we wait
+        };
+        QObject alive;
+        if (way == QLatin1String("global")) {
+            // Make the pool busy so that the context dies before the block starts.
+            QThreadPool::globalInstance()->setMaxThreadCount(1);
+            std::atomic<bool> release{false};
+            Dispatch::global([&] {
+                while (!release)
+                    QThread::msleep(1);
+            });
+            auto *dying = new QObject;
+            schedule(dying, ranDead);
+            schedule(&alive, ranAlive);
+            delete dying;
+            release = true;
+            QThreadPool::globalInstance()->waitForDone();
+            QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
+        } else {
+            auto *dying = new QObject;
+            schedule(dying, ranDead);
+            schedule(&alive, ranAlive);
+            delete dying;
+            queue.resume();
+        }
+        QTRY_COMPARE(ranAlive->load(), 1);
+        QTest::qWait(30);
+        QCOMPARE(ranDead->load(), 0);
+    }
+
+    void mainAndAfterRunOnTheMainThreadFromAnyThread()
+    {
+        DispatchQueue queue(QStringLiteral("to-main"));
+        QThread *mainThread = QThread::currentThread();
+        std::atomic<bool> syncRanOnMain{false}, asyncRanOnMain{false}, afterRanOnMain{false};
+        std::atomic<bool> laterThanSync{false};
+        bool asyncRanBeforeReturn = true;
+        Dispatch::main(this, [&] { asyncRanBeforeReturn = false; });
+        QVERIFY(asyncRanBeforeReturn); // never inline, even on the main thread
+        queue.async(this, [&] {
+            Dispatch::main(this, [&] { asyncRanOnMain = QThread::currentThread() == mainThread; });
+            Dispatch::after(0.02, this, [&] { afterRanOnMain = QThread::currentThread() == mainThread; });
+            Dispatch::mainSync(this, [&] { syncRanOnMain = QThread::currentThread() == mainThread; });
+            laterThanSync = syncRanOnMain.load(); // mainSync returned after its block
+        });
+        QTRY_VERIFY(laterThanSync);
+        QTRY_VERIFY(asyncRanOnMain);
+        QTRY_VERIFY(afterRanOnMain);
+        QVERIFY(!asyncRanBeforeReturn);
+    }
+
+    void afterWaitsItsDelayAndCanBeCancelled()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 firedAt = -1;
+        int cancelledRuns = 0;
+        Dispatch::after(0.1, this, [&] { firedAt = clock.elapsed(); });
+        Dispatch::Work work = Dispatch::after(0.05, this, [&] { ++cancelledRuns; });
+        work.cancel();
+        QVERIFY(work.isCancelled());
+        QObject target;
+        Dispatch::after(0.05, &target, [&] { ++cancelledRuns; });
+        Dispatch::after(0.06, &target, [&] { ++cancelledRuns; });
+        Dispatch::cancelAfter(&target);
+        QTRY_VERIFY(firedAt >= 0);
+        QVERIFY2(firedAt >= 95, qPrintable(QString::number(firedAt)));
+        QTest::qWait(50);
+        QCOMPARE(cancelledRuns, 0);
+        // After cancelAfter, new calls for the same context run again.
+        bool ranAgain = false;
+        Dispatch::after(0, &target, [&] { ranAgain = true; });
+        QTRY_VERIFY(ranAgain);
+    }
+};
+
+LANYU_TEST(TestDispatch)
+#include "tst_dispatch.moc"
