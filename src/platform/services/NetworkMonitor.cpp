@@ -1,5 +1,7 @@
 #include "platform/services/NetworkMonitor.h"
 
+#include "platform/core/NotificationCenter.h"
+
 #include <QLoggingCategory>
 #include <QNetworkInformation>
 #include <QTcpSocket>
@@ -65,6 +67,7 @@ void NetworkMonitor::setStatus(Status status)
     m_status = status;
     qCInfo(lcNetworkMonitor) << "network status" << int(status);
     Q_EMIT statusChanged(this);
+    NotificationCenter::defaultCenter().post(changedNotification(), this);
 }
 
 bool NetworkMonitor::startSystem()

@@ -11,8 +11,9 @@ class QTimer;
 // wired or unknown medium counts as WiFi). The status comes from
 // QNetworkInformation where a backend loads and knows the reachability, and
 // otherwise from a probe: a TCP connection to the configured host, repeated
-// every probe interval. Every change emits statusChanged(monitor); tests can
-// set the status themselves.
+// every probe interval. Every change emits statusChanged(monitor) and posts
+// changedNotification with the monitor as object on the default notification
+// centre; tests can set the status themselves.
 class NetworkMonitor : public QObject
 {
     Q_OBJECT
@@ -20,6 +21,8 @@ public:
     enum Status { NotReachable = 0, ReachableViaCellular = 1, ReachableViaWiFi = 2 };
     Q_ENUM(Status)
     enum class Source { None, System, Probe };
+
+    static QString changedNotification() { return QStringLiteral("NetworkMonitorStatusChangedNotification"); }
 
     // host is "HOST[:PORT]" (port 80 when none is given).
     explicit NetworkMonitor(const QString &host, QObject *parent = nullptr);

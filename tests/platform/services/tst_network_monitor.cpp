@@ -1,3 +1,4 @@
+#include "platform/core/NotificationCenter.h"
 #include "platform/services/NetworkMonitor.h"
 #include "support/TestRegistry.h"
 
@@ -58,10 +59,19 @@ private Q_SLOTS:
     {
         NetworkMonitor monitor(QStringLiteral("127.0.0.1:1"));
         QSignalSpy changes(&monitor, &NetworkMonitor::statusChanged);
+        QList<int> posted;
+        QObject owner;
+        NotificationCenter::defaultCenter().addObserver(&owner, NetworkMonitor::changedNotification(),
+                                                        static_cast<const QObject *>(nullptr),
+                                                        [&posted](const Notification &n) {
+                                                            if (auto *sender = n.objectAs<NetworkMonitor>())
+                                                                posted << int(sender->currentStatus());
+                                                        });
         monitor.setStatus(NetworkMonitor::ReachableViaCellular);
         monitor.setStatus(NetworkMonitor::ReachableViaCellular);
         monitor.setStatus(NetworkMonitor::NotReachable);
         QCOMPARE(changes.size(), 2);
+        QCOMPARE(posted, QList<int>({1, 0}));
         QCOMPARE(int(monitor.currentStatus()), 0);
     }
 };
