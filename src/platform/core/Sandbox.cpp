@@ -1,0 +1,100 @@
+#include "platform/core/Sandbox.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSet>
+#include <QStandardPaths>
+
+namespace {
+QString ensured(const QString &path)
+{
+    QDir().mkpath(path);
+    return path;
+}
+
+struct BackupExclusions
+{
+    QMutex mutex;
+    QSet<QString> paths;
+};
+
+BackupExclusions &backupExclusions()
+{
+    static BackupExclusions exclusions;
+    return exclusions;
+}
+} // namespace
+
+QString Sandbox::homeDirectory()
+{
+    QString home = qEnvironmentVariable("LANYU_HOME");
+    if (home.isEmpty()) {
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        home = data + QStringLiteral("/lanyu-reader");
+    }
+    return ensured(QDir::cleanPath(QDir(home).absolutePath()));
+}
+
+QString Sandbox::documentsDirectory()
+{
+    return ensured(homeDirectory() + QStringLiteral("/Documents"));
+}
+
+QString Sandbox::libraryDirectory()
+{
+    return ensured(homeDirectory() + QStringLiteral("/Library"));
+}
+
+QString Sandbox::cachesDirectory()
+{
+    return ensured(homeDirectory() + QStringLiteral("/Library/Caches"));
+}
+
+QString Sandbox::temporaryDirectory()
+{
+    return ensured(homeDirectory() + QStringLiteral("/tmp"));
+}
+
+qint64 Sandbox::fileSize(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() ? info.size() : 0;
+}
+
+qint64 Sandbox::folderSize(const QString &path)
+{
+    const QFileInfo root(path);
+    if (!root.exists())
+        return 0;
+    if (!root.isDir() || root.isSymLink())
+        return root.isSymLink() ? 0 : root.size();
+    qint64 bytes = 0;
+    QDirIterator it(path, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories); // does not follow links into other folders
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isFile() && !info.isSymLink())
+            bytes += info.size();
+    }
+    return bytes;
+}
+
+bool Sandbox::excludeFromBackup(const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    BackupExclusions &exclusions = backupExclusions();
+    QMutexLocker lock(&exclusions.mutex);
+    exclusions.paths.insert(QFileInfo(path).absoluteFilePath());
+    return true;
+}
+
+bool Sandbox::isExcludedFromBackup(const QString &path)
+{
+    BackupExclusions &exclusions = backupExclusions();
+    QMutexLocker lock(&exclusions.mutex);
+    return exclusions.paths.contains(QFileInfo(path).absoluteFilePath());
+}

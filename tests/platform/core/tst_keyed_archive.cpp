@@ -1,0 +1,167 @@
+#include "platform/core/KeyedArchive.h"
+#include "platform/core/Sandbox.h"
+#include "support/TestRegistry.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <signal.h>
+
+namespace {
+// A record shaped like the app's own: scalars, a date, a nested record and a list.
+struct SampleLogin
+{
+    QString sessionId;
+    qint64 userId = 0;
+    int loginKind = 0;
+    bool verified = false;
+    double score = 0;
+    QDateTime since;
+    QStringList tags;
+    QList<qint64> awards;
+
+    void encodeWithCoder(KeyedArchive &coder) const
+    {
+        coder.encodeObject(QStringLiteral("sessionId"), sessionId);
+        coder.encodeInt64(QStringLiteral("userId"), userId);
+        coder.encodeInteger(QStringLiteral("loginKind"), loginKind);
+        coder.encodeBool(QStringLiteral("verified"), verified);
+        coder.encodeDouble(QStringLiteral("score"), score);
+        coder.encodeObject(QStringLiteral("since"), since);
+        coder.encodeObject(QStringLiteral("tags"), tags);
+        QList<KeyedArchive> list;
+        for (qint64 a : awards) {
+            KeyedArchive item;
+            item.encodeInt64(QStringLiteral("articleId"), a);
+            list.append(item);
+        }
+        coder.encodeObject(QStringLiteral("awards"), list);
+    }
+    bool initWithCoder(const KeyedArchive &coder)
+    {
+        if (!coder.containsValueForKey(QStringLiteral("userId")))
+            return false;
+        sessionId = coder.decodeString(QStringLiteral("sessionId"));
+        userId = coder.decodeInt64(QStringLiteral("userId"));
+        loginKind = int(coder.decodeInteger(QStringLiteral("loginKind")));
+        verified = coder.decodeBool(QStringLiteral("verified"));
+        score = coder.decodeDouble(QStringLiteral("score"));
+        since = coder.decodeDateTime(QStringLiteral("since"));
+        tags = coder.decodeStringList(QStringLiteral("tags"));
+        for (const KeyedArchive &item : coder.decodeArchiveList(QStringLiteral("awards")))
+            awards.append(item.decodeInt64(QStringLiteral("articleId")));
+        return true;
+    }
+};
+} // namespace
+
+class TestKeyedArchive : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void recordSurvivesARoundTripThroughItsFile()
+    {
+        SampleLogin login;
+        login.sessionId = QStringLiteral("会话-1");
+        login.userId = 9007199254740993LL; // above 2^53: must not pass through a double
+        login.loginKind = 50;
+        login.verified = true;
+        login.score = 12.5;
+        login.since = QDateTime(QDate(2026, 3, 1), QTime(8, 30, 15, 250), Qt::UTC);
+        login.tags = {QStringLiteral("a"), QString()};
+        login.awards = {1, -2, 3};
+        const QString path = Sandbox::documentsDirectory() + QStringLiteral("/sub/folder/login.archiver");
+        QVERIFY(KeyedArchiver::archiveRootObject(login, path)); // creates the missing folders
+        const std::optional<SampleLogin> back = KeyedArchiver::unarchiveObjectWithFile<SampleLogin>(path);
+        QVERIFY(back);
+        QCOMPARE(back->sessionId, login.sessionId);
+        QCOMPARE(back->userId, login.userId);
+        QCOMPARE(back->loginKind, 50);
+        QCOMPARE(back->verified, true);
+        QCOMPARE(back->score, 12.5);
+        QCOMPARE(back->since, login.since);
+        QCOMPARE(back->tags, login.tags);
+        QCOMPARE(back->awards, login.awards);
+    }
+
+    void missingKeysAndOtherTypesReadAsEmptyValues()
+    {
+        KeyedArchive coder;
+        coder.encodeObject(QStringLiteral("text"), QStringLiteral("x"));
+        QCOMPARE(coder.decodeInt64(QStringLiteral("text")), 0);
+        QCOMPARE(coder.decodeString(QStringLiteral("missing")), QString());
+        QVERIFY(!coder.decodeDateTime(QStringLiteral("missing")).isValid());
+        QVERIFY(coder.decodeArchiveList(QStringLiteral("text")).isEmpty());
+        QVERIFY(!coder.decodeVariant(QStringLiteral("missing")).isValid());
+        coder.encodeVariant(QStringLiteral("map"), QVariantMap{{QStringLiteral("k"), 2}});
+        QCOMPARE(coder.decodeVariant(QStringLiteral("map")).toMap().value(QStringLiteral("k")).toInt(), 2);
+        coder.encodeInt64(QStringLiteral("n"), 7);
+        QCOMPARE(coder.decodeDouble(QStringLiteral("n")), 7.0);
+    }
+
+    void damagedFilesReadAsNoRecord_data()
+    {
+        KeyedArchive good;
+        good.encodeInt64(QStringLiteral("userId"), 5);
+        good.encodeObject(QStringLiteral("sessionId"), QStringLiteral("abcdef"));
+        const QByteArray whole = good.toFileData();
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("create");
+        QTest::newRow("missing file") << QByteArray() << false;
+        QTest::newRow("empty file") << QByteArray() << true;
+        QTest::newRow("truncated by one byte") << whole.left(whole.size() - 1) << true;
+        QTest::newRow("truncated to half") << whole.left(whole.size() / 2) << true;
+        QTest::newRow("trailing bytes") << whole + QByteArray("\x01", 1) << true;
+        QTest::newRow("plain text") << QByteArray("not an archive") << true;
+        QTest::newRow("cbor of another kind") << QCborValue(QCborMap{{QStringLiteral("userId"), 5}}).toCbor() << true;
+        QTest::newRow("record refusing it") << [] {
+            KeyedArchive other;
+            other.encodeObject(QStringLiteral("name"), QStringLiteral("no user id"));
+            return other.toFileData();
+        }() << true;
+    }
+
+    void damagedFilesReadAsNoRecord()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, create);
+        const QString path = Sandbox::documentsDirectory() + QStringLiteral("/damaged.archiver");
+        QFile::remove(path);
+        if (create) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        QVERIFY(!KeyedArchiver::unarchiveObjectWithFile<SampleLogin>(path));
+    }
+
+    void archiveKilledWhileBeingRewrittenHoldsTheOldOrTheNewRecord()
+    {
+        const QString path = Sandbox::documentsDirectory() + QStringLiteral("/rewritten.archiver");
+        for (int run = 0; run < 12; ++run) {
+            QProcess writer;
+            writer.start(QStringLiteral(LANYU_ARCHIVE_WRITER_PATH), {path});
+            QVERIFY(writer.waitForStarted());
+            QVERIFY(writer.waitForReadyRead(10000));
+            QCOMPARE(writer.readLine().trimmed(), QByteArray("ready"));
+            QTest::qSleep(int(QRandomGenerator::global()->bounded(1, 40)));
+            ::kill(pid_t(writer.processId()), SIGKILL);
+            QVERIFY(writer.waitForFinished(5000));
+            QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+
+            const std::optional<KeyedArchive> record = KeyedArchiver::unarchiveObjectWithFile(path);
+            QVERIFY2(record, qPrintable(QStringLiteral("run %1: undecodable archive").arg(run)));
+            const QString name = record->decodeString(QStringLiteral("name"));
+            QVERIFY(name == QLatin1String("old") || name == QLatin1String("new"));
+            const QByteArray blob = record->decodeBytes(QStringLiteral("blob"));
+            QCOMPARE(blob, QByteArray(256 * 1024, name == QLatin1String("old") ? 'o' : 'n'));
+        }
+    }
+};
+
+LANYU_TEST(TestKeyedArchive)
+#include "tst_keyed_archive.moc"

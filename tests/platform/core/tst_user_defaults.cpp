@@ -1,0 +1,115 @@
+#include "platform/core/Sandbox.h"
+#include "platform/core/UserDefaults.h"
+#include "support/TestRegistry.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+class TestUserDefaults : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void typedValuesAreKeptAcrossRestarts()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("prefs/defaults.cbor"));
+        const QDateTime when(QDate(2026, 12, 14), QTime(7, 0, 1), Qt::UTC);
+        {
+            UserDefaults defaults(path);
+            defaults.setInteger(123, QStringLiteral("TESSIO_DEFAULT_STORED_VERSION"));
+            defaults.setInteger(std::numeric_limits<qint64>::max(), QStringLiteral("big"));
+            defaults.setBool(true, QStringLiteral("flag"));
+            defaults.setDouble(0.25, QStringLiteral("ratio"));
+            defaults.setObject(QStringLiteral("文本"), QStringLiteral("text"));
+            defaults.setObject(when, QStringLiteral("date"));
+            defaults.setObject(QByteArray("\x00\x01", 2), QStringLiteral("data"));
+            defaults.setObject(QVariantList{1, QStringLiteral("b")}, QStringLiteral("list"));
+            defaults.setObject(QStringLiteral("gone"), QStringLiteral("removed"));
+            defaults.removeObjectForKey(QStringLiteral("removed"));
+            defaults.setObject(QStringLiteral("x"), QStringLiteral("nulled"));
+            defaults.setObject(QVariant(), QStringLiteral("nulled"));
+            QVERIFY(defaults.synchronize());
+        }
+        UserDefaults reopened(path);
+        QCOMPARE(reopened.integerForKey(QStringLiteral("TESSIO_DEFAULT_STORED_VERSION")), 123);
+        QCOMPARE(reopened.integerForKey(QStringLiteral("big")), std::numeric_limits<qint64>::max());
+        QCOMPARE(reopened.boolForKey(QStringLiteral("flag")), true);
+        QCOMPARE(reopened.doubleForKey(QStringLiteral("ratio")), 0.25);
+        QCOMPARE(reopened.stringForKey(QStringLiteral("text")), QStringLiteral("文本"));
+        QCOMPARE(reopened.dateForKey(QStringLiteral("date")), when);
+        QCOMPARE(reopened.dataForKey(QStringLiteral("data")), QByteArray("\x00\x01", 2));
+        QCOMPARE(reopened.objectForKey(QStringLiteral("list")).toList().value(1).toString(), QStringLiteral("b"));
+        QVERIFY(!reopened.containsKey(QStringLiteral("removed")));
+        QVERIFY(!reopened.containsKey(QStringLiteral("nulled")));
+        QVERIFY(!reopened.objectForKey(QStringLiteral("missing")).isValid());
+        QCOMPARE(reopened.integerForKey(QStringLiteral("missing")), 0);
+        QCOMPARE(reopened.boolForKey(QStringLiteral("missing")), false);
+        // Values read as other types the way the app's flags expect.
+        QCOMPARE(reopened.stringForKey(QStringLiteral("TESSIO_DEFAULT_STORED_VERSION")), QStringLiteral("123"));
+        QCOMPARE(reopened.boolForKey(QStringLiteral("TESSIO_DEFAULT_STORED_VERSION")), true);
+    }
+
+    void anUnreadableFileStartsEmptyAndIsReplaced()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.cbor"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\xa1\x63"
+                   "ab"); // a map cut short
+        file.close();
+        UserDefaults defaults(path);
+        QVERIFY(defaults.dictionaryRepresentation().isEmpty());
+        defaults.setBool(true, QStringLiteral("ok"));
+        QVERIFY(UserDefaults(path).boolForKey(QStringLiteral("ok")));
+    }
+
+    void standardDefaultsBelongToTheCurrentHome()
+    {
+        UserDefaults &standard = UserDefaults::standard();
+        QVERIFY(standard.filePath().startsWith(Sandbox::homeDirectory()));
+        QCOMPARE(&UserDefaults::standard(), &standard);
+        standard.setInteger(5, QStringLiteral("k"));
+        QTemporaryDir other;
+        const QByteArray saved = qgetenv("LANYU_HOME");
+        qputenv("LANYU_HOME", other.path().toLocal8Bit());
+        QVERIFY(&UserDefaults::standard() != &standard);
+        QCOMPARE(UserDefaults::standard().integerForKey(QStringLiteral("k")), 0);
+        qputenv("LANYU_HOME", saved);
+        QCOMPARE(UserDefaults::standard().integerForKey(QStringLiteral("k")), 5);
+    }
+
+    void writesFromManyThreadsAllArrive()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.cbor"));
+        {
+            UserDefaults defaults(path);
+            QList<QThread *> threads;
+            for (int t = 0; t < 4; ++t) {
+                threads.append(QThread::create([&defaults, t] {
+                    for (int i = 0; i < 25; ++i) {
+                        const QString key = QStringLiteral("t%1-%2").arg(t).arg(i);
+                        defaults.setInteger(i, key);
+                        if (defaults.integerForKey(key) != i)
+                            qFatal("lost write");
+                    }
+                }));
+            }
+            for (QThread *t : threads)
+                t->start();
+            for (QThread *t : threads) {
+                QVERIFY(t->wait(20000));
+                delete t;
+            }
+        }
+        QCOMPARE(UserDefaults(path).dictionaryRepresentation().size(), 100);
+    }
+};
+
+LANYU_TEST(TestUserDefaults)
+#include "tst_user_defaults.moc"
