@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QWebEngineProfile;
+class QWebEngineView;
+class ScriptBridge;
+class WebView;
+
+// How a navigation came about, as the should-start question reports it.
+enum class WebNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+
+// Why a load did not finish. A load that was stopped or replaced by another
+// one reports `cancelled`.
+struct WebLoadError
+{
+    int code = 0;
+    QString domain;
+    QString description;
+    QUrl url;
+    bool cancelled = false;
+};
+
+// What the owner of a web view hears from it. Every method is optional.
+class WebViewDelegate
+{
+public:
+    virtual ~WebViewDelegate() = default;
+    // Should-start: false refuses the navigation; nothing else is reported for it.
+    virtual bool webView(WebView *webView, const QUrl &url, WebNavigationType navigationType)
+    {
+        Q_UNUSED(webView);
+        Q_UNUSED(url);
+        Q_UNUSED(navigationType);
+        return true;
+    }
+    virtual void webViewDidStartLoad(WebView *webView) { Q_UNUSED(webView); }
+    virtual void webViewDidFinishLoad(WebView *webView) { Q_UNUSED(webView); }
+    // Did-fail.
+    virtual void webView(WebView *webView, const WebLoadError &error)
+    {
+        Q_UNUSED(webView);
+        Q_UNUSED(error);
+    }
+};
+
+// A web view on Qt WebEngine. The engine is loaded when the first WebView is
+// created, never before: nothing of it runs at start-up.
+//
+// Its own scrolling can be switched off so that it sits inside a scroll view
+// at the height of its content: it then shows no scroll bars, the document
+// does not scroll, and wheel events go on to the parent widget.
+class WebView : public QWidget
+{
+    Q_OBJECT
+public:
+    using ScriptCompletion = std::function<void(const QVariant &result)>;
+
+    explicit WebView(QWidget *parent = nullptr);
+    ~WebView() override;
+
+    // Not retained: the owner clears it before it goes.
+    void setDelegate(WebViewDelegate *delegate) { m_delegate = delegate; }
+    WebViewDelegate *delegate() const { return m_delegate; }
+
+    // Loads a page from text. Without a base URL the page has an opaque
+    // origin: it can load images by absolute address but no local files.
+    // Texts over the engine's limit (about 2 MB) fail the load.
+    void loadHTMLString(const QString &html, const QUrl &baseURL = QUrl());
+    void loadRequest(const QUrl &url);
+
+    // Runs a script in the page; the completion (optional) gets its result
+    // on the main thread, and never once the view is gone.
+    void evaluateJavaScript(const QString &script, ScriptCompletion completion = {});
+
+    bool canGoBack() const;
+    bool canGoForward() const;
+    bool isLoading() const;
+    void goBack();
+    void goForward();
+    void reload();
+    void stopLoading();
+
+    QUrl url() const;
+    QString title() const;
+
+    void setScrollEnabled(bool enabled);
+    bool isScrollEnabled() const { return m_scrollEnabled; }
+    void setShowsScrollIndicators(bool shows);
+    bool showsScrollIndicators() const { return m_showsScrollIndicators; }
+
+    // The document's height in points as the engine last reported it (at
+    // least the view's own height); contentHeightChanged() follows changes.
+    qreal contentHeight() const { return m_contentHeight; }
+
+    // The script bridge of this view, made on first use.
+    ScriptBridge *scriptBridge();
+
+    QWebEngineView *engineView() const { return m_view; }
+
+    // Runs once, before the first web view is made, with the profile that
+    // every web view uses (to install request interceptors and the like).
+    static void setEngineSetup(std::function<void(QWebEngineProfile *profile)> setup);
+    // Whether a web view was ever made in this process.
+    static bool engineStarted();
+
+Q_SIGNALS:
+    void contentHeightChanged(qreal height);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    class Page;
+    void applyScrollStyle();
+    void watchEngineChildren(QObject *object);
+
+    QWebEngineView *m_view = nullptr;
+    Page *m_page = nullptr;
+    WebViewDelegate *m_delegate = nullptr;
+    ScriptBridge *m_bridge = nullptr;
+    qreal m_contentHeight = 0;
+    bool m_scrollEnabled = true;
+    bool m_showsScrollIndicators = true;
+};

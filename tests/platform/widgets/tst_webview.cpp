@@ -1,0 +1,187 @@
+#include "LocalPageServer.h"
+#include "WebViewTestSupport.h"
+
+#include "platform/widgets/WebView.h"
+#include "support/TestRegistry.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineView>
+#include <QWheelEvent>
+
+using lanyu::test::waitFor;
+
+namespace {
+
+// Counts the wheel events that reach it.
+class WheelCatcher : public QWidget
+{
+public:
+    int wheels = 0;
+
+protected:
+    void wheelEvent(QWheelEvent *event) override
+    {
+        ++wheels;
+        event->accept();
+    }
+};
+
+} // namespace
+
+class TestWebView : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void scriptResultComesBack_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("number") << "6 * 7" << QVariant(42.0);
+        QTest::newRow("text from the page")
+            << "document.getElementById('t').textContent + '!'" << QVariant(QStringLiteral("澜屿晨报!"));
+        QTest::newRow("list") << "[1, 'a']" << QVariant(QVariantList{1.0, QStringLiteral("a")});
+        QTest::newRow("nothing") << "undefined" << QVariant();
+    }
+    void scriptResultComesBack()
+    {
+        QFETCH(QString, script);
+        QFETCH(QVariant, expected);
+        WebView view;
+        RecordingWebDelegate delegate;
+        view.setDelegate(&delegate);
+        QVERIFY(loadAndWait(view, delegate, [&] {
+            view.loadHTMLString(QStringLiteral("<html><body><h1 id='t'>澜屿晨报</h1></body></html>"));
+        }));
+        bool ok = false;
+        const QVariant result = evaluate(view, script, &ok);
+        QVERIFY(ok);
+        QCOMPARE(result, expected);
+    }
+
+    void reportsStartFinishAndFailure()
+    {
+        WebView view;
+        RecordingWebDelegate delegate;
+        view.setDelegate(&delegate);
+        QVERIFY(loadAndWait(view, delegate, [&] { view.loadHTMLString(QStringLiteral("<p>hi</p>")); }));
+        QCOMPARE(delegate.events, QStringList({"start", "finish"}));
+
+        // Nothing listens on port 1 of the loopback address.
+        delegate.events.clear();
+        view.loadRequest(QUrl(QStringLiteral("http://127.0.0.1:1/")));
+        QVERIFY(waitFor([&] { return delegate.count("fail") == 1; }, 30000));
+        QCOMPARE(delegate.events.first(), QStringLiteral("start"));
+        QCOMPARE(delegate.count("finish"), 0);
+    }
+
+    void tooLargeTextFailsInsteadOfShowingNothing()
+    {
+        WebView view;
+        RecordingWebDelegate delegate;
+        view.setDelegate(&delegate);
+        view.loadHTMLString(QString(3 * 1024 * 1024, QLatin1Char('x')));
+        QVERIFY(waitFor([&] { return delegate.count("fail") == 1; }));
+        QCOMPARE(delegate.count("start"), 0);
+    }
+
+    void shouldStartCanRefuseANavigation()
+    {
+        LocalPageServer server;
+        server.setPage("/", "<a id='no' href='/refused'>no</a> <a id='yes' href='/next'>yes</a>");
+        server.setPage("/refused", "<p>refused</p>");
+        server.setPage("/next", "<p>next</p>");
+        WebView view;
+        RecordingWebDelegate delegate;
+        delegate.refuse = [](const QUrl &url) { return url.path() == QLatin1String("/refused"); };
+        view.setDelegate(&delegate);
+        QVERIFY(loadAndWait(view, delegate, [&] { view.loadRequest(server.url("/")); }));
+
+        evaluate(view, QStringLiteral("document.getElementById('no').click()"));
+        QVERIFY(waitFor([&] { return delegate.asked.contains(server.url("/refused")); }));
+        QCOMPARE(delegate.askedTypes.last(), WebNavigationType::LinkClicked);
+        QTest::qWait(300);
+        QCOMPARE(view.url(), server.url("/"));
+        QVERIFY(!server.requestedPaths().contains("/refused"));
+
+        QVERIFY(loadAndWait(view, delegate, [&] { evaluate(view, "document.getElementById('yes').click()"); }));
+        QCOMPARE(view.url(), server.url("/next"));
+    }
+
+    void historyGoesBackAndForward()
+    {
+        LocalPageServer server;
+        server.setPage("/a", "<title>A</title>");
+        server.setPage("/b", "<title>B</title>");
+        WebView view;
+        RecordingWebDelegate delegate;
+        view.setDelegate(&delegate);
+        QVERIFY(!view.canGoBack());
+        QVERIFY(loadAndWait(view, delegate, [&] { view.loadRequest(server.url("/a")); }));
+        QVERIFY(loadAndWait(view, delegate, [&] { view.loadRequest(server.url("/b")); }));
+        QVERIFY(view.canGoBack());
+        QVERIFY(!view.canGoForward());
+        QCOMPARE(view.title(), QStringLiteral("B"));
+
+        QVERIFY(loadAndWait(view, delegate, [&] { view.goBack(); }));
+        QCOMPARE(view.url(), server.url("/a"));
+        QVERIFY(view.canGoForward());
+        QCOMPARE(delegate.askedTypes.last(), WebNavigationType::BackForward);
+
+        QVERIFY(loadAndWait(view, delegate, [&] { view.goForward(); }));
+        QCOMPARE(view.url(), server.url("/b"));
+        QVERIFY(loadAndWait(view, delegate, [&] { view.reload(); }));
+        QCOMPARE(delegate.askedTypes.last(), WebNavigationType::Reload);
+    }
+
+    void withoutOwnScrollingItReportsItsContentHeight()
+    {
+        QWidget parent;
+        parent.resize(375, 667);
+        WebView view(&parent);
+        view.setGeometry(0, 0, 375, 300);
+        view.setScrollEnabled(false);
+        RecordingWebDelegate delegate;
+        view.setDelegate(&delegate);
+        QSignalSpy heights(&view, &WebView::contentHeightChanged);
+        parent.show();
+        QVERIFY(loadAndWait(view, delegate, [&] {
+            view.loadHTMLString(QStringLiteral("<body style='margin:0'><div style='height:1500px'>long</div></body>"));
+        }));
+        QVERIFY(waitFor([&] { return view.contentHeight() >= 1500; }));
+        QVERIFY(!heights.isEmpty());
+        QCOMPARE(evaluate(view, "document.body.scrollHeight").toInt(), 1500);
+
+        // Sized to its content, it keeps reporting the document's height.
+        view.resize(375, int(view.contentHeight()));
+        QVERIFY(waitFor([&] { return view.contentHeight() >= 1500 && view.contentHeight() < 1510; }));
+    }
+
+    void wheelGoesToTheParentWhenScrollingIsOff()
+    {
+        WheelCatcher parent;
+        parent.resize(375, 667);
+        WebView view(&parent);
+        view.setGeometry(0, 0, 375, 300);
+        RecordingWebDelegate delegate;
+        view.setDelegate(&delegate);
+        parent.show();
+        QVERIFY(loadAndWait(view, delegate, [&] { view.loadHTMLString("<div style='height:3000px'>x</div>"); }));
+        QWidget *surface = view.engineView()->focusProxy();
+        QVERIFY(surface);
+        const auto wheel = [&] {
+            QWheelEvent event(QPointF(100, 100), surface->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(surface, &event);
+        };
+        wheel();
+        QCOMPARE(parent.wheels, 0);
+
+        view.setScrollEnabled(false);
+        wheel();
+        QCOMPARE(parent.wheels, 1);
+    }
+};
+
+LANYU_TEST(TestWebView)
+#include "tst_webview.moc"
