@@ -1,0 +1,197 @@
+#pragma once
+
+#include "platform/widgets/WeakDelegate.h"
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QPointF>
+#include <QSizeF>
+#include <QTimer>
+#include <QVector>
+#include <QWidget>
+
+class ScrollView;
+
+// Distances the content keeps from the scroll view's edges, in points.
+struct EdgeInsets
+{
+    qreal top = 0;
+    qreal left = 0;
+    qreal bottom = 0;
+    qreal right = 0;
+
+    friend bool operator==(const EdgeInsets &, const EdgeInsets &) = default;
+};
+
+// Optional callbacks of a scroll view; every method has an empty default.
+// The same moments are also emitted as Qt signals for observers that are not
+// the delegate (a refresh header, a tab strip).
+class ScrollViewDelegate
+{
+public:
+    virtual ~ScrollViewDelegate() = default;
+    virtual void scrollViewDidScroll(ScrollView *) {}
+    virtual void scrollViewWillBeginDragging(ScrollView *) {}
+    virtual void scrollViewDidEndDragging(ScrollView *, bool /*willDecelerate*/) {}
+    virtual void scrollViewDidEndDecelerating(ScrollView *) {}
+    virtual void scrollViewDidEndScrollingAnimation(ScrollView *) {}
+};
+
+// A view that shows a part of a larger content and moves it by dragging
+// (mouse or touch, with momentum), by the wheel, or from code.
+//
+// The content lives in contentView(): children added there scroll with it,
+// placed in content coordinates. contentOffset is the content point shown at
+// the view's top-left corner; contentInset adds room around the content (a
+// top inset of 64 with an offset of -64 shows the content's top 64 points
+// down). Dragging past an end stretches with resistance when bounces() is on
+// and springs back on release, so a pull at the top can be felt and measured.
+class ScrollView : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class PanPhase { Began, Changed, Ended };
+    Q_ENUM(PanPhase)
+
+    explicit ScrollView(QWidget *parent = nullptr);
+    ~ScrollView() override;
+
+    QWidget *contentView() const { return m_content; }
+
+    QPointF contentOffset() const { return m_offset; }
+    void setContentOffset(QPointF offset, bool animated = false);
+    QSizeF contentSize() const { return m_contentSize; }
+    void setContentSize(QSizeF size);
+    EdgeInsets contentInset() const { return m_inset; }
+    void setContentInset(const EdgeInsets &inset);
+
+    // The smallest and largest offsets the content rests at.
+    QPointF minimumContentOffset() const;
+    QPointF maximumContentOffset() const;
+
+    bool isPagingEnabled() const { return m_paging; }
+    void setPagingEnabled(bool on) { m_paging = on; }
+    bool bounces() const { return m_bounces; }
+    void setBounces(bool on) { m_bounces = on; }
+    bool alwaysBounceVertical() const { return m_alwaysBounceV; }
+    void setAlwaysBounceVertical(bool on) { m_alwaysBounceV = on; }
+    bool alwaysBounceHorizontal() const { return m_alwaysBounceH; }
+    void setAlwaysBounceHorizontal(bool on) { m_alwaysBounceH = on; }
+    bool isScrollEnabled() const { return m_scrollEnabled; }
+    void setScrollEnabled(bool on) { m_scrollEnabled = on; }
+    bool showsVerticalScrollIndicator() const { return m_showsV; }
+    void setShowsVerticalScrollIndicator(bool on);
+    bool showsHorizontalScrollIndicator() const { return m_showsH; }
+    void setShowsHorizontalScrollIndicator(bool on);
+
+    // A transparent colour (the default) paints nothing.
+    QColor backgroundColor() const { return m_background; }
+    void setBackgroundColor(const QColor &color);
+
+    // The finger (or mouse) is down on the content / has moved it.
+    bool isTracking() const { return m_tracking; }
+    bool isDragging() const { return m_dragging; }
+    // Moving on after a drag (momentum, bounce back or a page snap).
+    bool isDecelerating() const { return m_motion == Motion::Decelerating || m_motion == Motion::Snapping; }
+
+    void scrollRectToVisible(const QRectF &rect, bool animated);
+    // Stops momentum and animations where the content stands.
+    void stopScrolling();
+
+    ScrollViewDelegate *delegate() const { return m_delegate.get(); }
+    void setDelegate(ScrollViewDelegate *delegate) { m_delegate.set(delegate); }
+
+Q_SIGNALS:
+    void didScroll();
+    void willBeginDragging();
+    void didEndDragging(bool willDecelerate);
+    void didEndDecelerating();
+    void didEndScrollingAnimation();
+    // The drag of the content, also when the content cannot move (an edge
+    // reached): translation and velocity of the finger, in points (per second).
+    void pan(ScrollView::PanPhase phase, QPointF translation, QPointF velocity);
+
+protected:
+    // Runs after every change of the offset, before the delegate hears of it.
+    virtual void contentOffsetDidChange() {}
+    virtual void viewportSizeDidChange() {}
+
+    // Touch handling, called by the tracker that watches presses inside
+    // scroll views. A drag along `axis` begins on the innermost scroll view
+    // that accepts it.
+    virtual bool acceptsDrag(Qt::Orientation axis, QPoint globalPress) const;
+    virtual void touchBegan(QWidget *target, QPoint globalPos);
+    virtual void touchCancelled();
+    virtual void touchTapped(QWidget *target, QPoint globalPos);
+    virtual void dragBegan(Qt::Orientation axis, QPoint globalPos);
+    virtual void dragMoved(QPoint globalPos);
+    virtual void dragEnded(QPoint globalPos);
+
+    bool canScroll(Qt::Orientation axis) const;
+    // The finger velocity over the last samples of a drag, points per second.
+    QPointF dragVelocity() const;
+
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    friend class ScrollTouchTracker;
+    enum class Motion { None, Decelerating, Snapping, Animating };
+
+    void applyOffset(QPointF offset);
+    void startMotion(Motion motion);
+    void stopMotion();
+    void tick();
+    void finishMotion();
+    void animateTo(QPointF target, int durationMs, Motion kind);
+    QPointF pagingTarget(QPointF velocity) const;
+    void endWheelGesture();
+    void updateIndicators();
+    void layoutContent();
+
+    QWidget *m_content = nullptr;
+    QWidget *m_indicators = nullptr;
+    QPointF m_offset;
+    QSizeF m_contentSize;
+    EdgeInsets m_inset;
+    QColor m_background = Qt::transparent;
+    bool m_paging = false;
+    bool m_bounces = true;
+    bool m_alwaysBounceV = false;
+    bool m_alwaysBounceH = false;
+    bool m_scrollEnabled = true;
+    bool m_showsV = true;
+    bool m_showsH = true;
+
+    WeakDelegate<ScrollViewDelegate> m_delegate;
+
+    // Dragging
+    bool m_tracking = false;
+    bool m_dragging = false;
+    bool m_wheeling = false;
+    QPointF m_dragStartOffset;
+    QPoint m_dragStartPos;
+    Qt::Orientation m_dragAxis = Qt::Vertical;
+    struct Sample
+    {
+        qint64 ms;
+        QPointF pos;
+    };
+    QVector<Sample> m_samples;
+    QTimer m_wheelIdle;
+    QPointF m_wheelRaw;
+    QPointF m_wheelDirection;
+
+    // Motion after a drag, or an animation from code
+    Motion m_motion = Motion::None;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_lastTick = 0;
+    QPointF m_velocity;
+    QPointF m_animFrom;
+    QPointF m_animTo;
+    qint64 m_animStart = 0;
+    int m_animDuration = 0;
+    QElapsedTimer m_indicatorShown;
+};

@@ -1,0 +1,330 @@
+#include "ScrollTestSupport.h"
+#include "platform/widgets/TableView.h"
+#include "support/ScreenDriver.h"
+#include "support/TestRegistry.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// Rows "s.r" in sections of given sizes; a cell identifier per section
+// parity, so that reuse across identifiers is exercised too.
+class Rows : public TableViewDataSource, public TableViewDelegate
+{
+public:
+    QList<QStringList> sections;
+    qreal rowHeight = 60;
+    qreal headerHeight = TableViewDelegate::automaticDimension;
+    bool editable = false;
+    bool withButton = false;
+    int cellsMade = 0;
+    QList<IndexPath> asked;
+    QList<IndexPath> selected;
+    QList<IndexPath> committed;
+    QString deleteTitle = QStringLiteral("取消收藏");
+
+    explicit Rows(QList<int> sizes)
+    {
+        for (int s = 0; s < sizes.size(); ++s) {
+            QStringList rows;
+            for (int r = 0; r < sizes[s]; ++r)
+                rows << QStringLiteral("%1.%2").arg(s).arg(r);
+            sections << rows;
+        }
+    }
+
+    int numberOfSectionsInTableView(TableView *) override { return int(sections.size()); }
+    int numberOfRowsInSection(TableView *, int section) override { return int(sections[section].size()); }
+    TableViewCell *cellForRowAtIndexPath(TableView *table, const IndexPath &path) override
+    {
+        asked << path;
+        const QString id = path.section % 2 ? QStringLiteral("odd") : QStringLiteral("even");
+        TableViewCell *cell = table->dequeueReusableCellWithIdentifier(id);
+        if (!cell) {
+            ++cellsMade;
+            cell = new TableViewCell(TableViewCellStyle::Default, id);
+            if (withButton) {
+                auto *button = new QPushButton(QStringLiteral("赞"), cell->contentView());
+                button->setObjectName(QStringLiteral("rowButton"));
+                button->setGeometry(250, 10, 60, 30);
+            }
+        }
+        cell->textLabel()->setText(sections[path.section][path.row]);
+        return cell;
+    }
+    QString titleForHeaderInSection(TableView *, int section) override
+    {
+        return QStringLiteral("第%1组").arg(section + 1);
+    }
+    bool canEditRowAtIndexPath(TableView *, const IndexPath &) override { return editable; }
+    void commitEditingStyle(TableView *table, TableViewCellEditingStyle style, const IndexPath &path) override
+    {
+        QCOMPARE(style, TableViewCellEditingStyle::Delete);
+        committed << path;
+        sections[path.section].removeAt(path.row);
+        table->deleteRowsAtIndexPaths({path}, TableViewRowAnimation::Automatic);
+    }
+    qreal heightForRowAtIndexPath(TableView *, const IndexPath &path) override
+    {
+        return path.row % 3 == 2 ? rowHeight + 25 : rowHeight;
+    }
+    qreal heightForHeaderInSection(TableView *, int) override { return headerHeight; }
+    void didSelectRowAtIndexPath(TableView *, const IndexPath &path) override { selected << path; }
+    QString titleForDeleteConfirmationButtonForRowAtIndexPath(TableView *, const IndexPath &) override
+    {
+        return deleteTitle;
+    }
+};
+
+QString textOf(TableViewCell *cell)
+{
+    return cell ? cell->textLabel()->text() : QString();
+}
+
+} // namespace
+
+class TestTableView : public QObject
+{
+    Q_OBJECT
+
+    QWidget window;
+    TableView *table = nullptr;
+
+    TableView *show(Rows &rows, TableViewStyle style = TableViewStyle::Plain)
+    {
+        delete table;
+        window.resize(375, 667);
+        table = new TableView(style, &window);
+        table->setObjectName(QStringLiteral("table"));
+        table->setGeometry(0, 0, 375, 667);
+        table->setDataSource(&rows);
+        table->setDelegate(&rows);
+        table->show();
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return nullptr;
+        table->reloadData();
+        return table;
+    }
+
+    // Every cell on screen shows its own row and sits where its row is.
+    static bool cellsMatchRows(TableView *table, const Rows &rows)
+    {
+        for (const IndexPath &p : table->indexPathsForVisibleRows()) {
+            TableViewCell *cell = table->cellForRowAtIndexPath(p);
+            if (textOf(cell) != rows.sections[p.section][p.row] || cell->isHidden() ||
+                cell->geometry().y() != int(std::round(table->rectForRowAtIndexPath(p).y())))
+                return false;
+        }
+        return true;
+    }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        delete table;
+        table = nullptr;
+    }
+
+    void scrollingAThousandRowsReusesTheVisibleCells()
+    {
+        Rows rows({1000});
+        rows.headerHeight = 0;
+        QVERIFY(show(rows));
+        const int onScreen = int(table->visibleCells().size());
+        QVERIFY(onScreen >= 667 / 85 && onScreen <= 667 / 60 + 2);
+        int most = 0;
+        for (qreal y = 0; y <= table->maximumContentOffset().y(); y += 37) {
+            table->setContentOffset({0, y});
+            most = std::max(most, table->cellsAlive());
+            QVERIFY(cellsMatchRows(table, rows));
+        }
+        QVERIFY2(most <= onScreen + 3, qPrintable(QString::number(most)));
+        QCOMPARE(rows.cellsMade, most);
+        QCOMPARE(table->indexPathsForVisibleRows().last(), (IndexPath{0, 999}));
+        QCOMPARE(table->contentSize().height(), 1000 * 60 + 333 * 25);
+    }
+
+    void sectionsHeadersAndTableViewsStack()
+    {
+        Rows rows({3, 0, 2});
+        rows.headerHeight = 30;
+        QVERIFY(show(rows, TableViewStyle::Grouped));
+        auto *header = new QLabel(QStringLiteral("表头"));
+        header->resize(375, 100);
+        table->setTableHeaderView(header);
+        auto *footer = new QLabel(QStringLiteral("表尾"));
+        footer->resize(375, 50);
+        table->setTableFooterView(footer);
+
+        // header 100, then per section: header 30, rows, footer 10 (grouped).
+        QCOMPARE(table->rectForRowAtIndexPath({0, 0}), QRectF(0, 130, 375, 60));
+        QCOMPARE(table->rectForRowAtIndexPath({0, 2}), QRectF(0, 250, 375, 85));
+        QCOMPARE(table->rectForSection(1), QRectF(0, 345, 375, 40));
+        QCOMPARE(table->rectForRowAtIndexPath({2, 1}), QRectF(0, 475, 375, 60));
+        QCOMPARE(table->contentSize().height(), 545 + 50);
+        QCOMPARE(footer->y(), 545);
+        QCOMPARE(table->indexPathForRowAtPoint({10, 479}), (IndexPath{2, 1}));
+        QVERIFY(!table->indexPathForRowAtPoint({10, 350}));
+
+        // A table header that grows moves every row.
+        header->resize(375, 140);
+        QCOMPARE(table->cellForRowAtIndexPath({0, 0})->y(), 170);
+        QVERIFY(cellsMatchRows(table, rows));
+        QVERIFY(table->headerViewForSection(2));
+        QCOMPARE(qobject_cast<QLabel *>(table->headerViewForSection(2))->text(), QStringLiteral("第3组"));
+        lanyu::test::grabScreenshot(&window, QStringLiteral("table_view_grouped"));
+    }
+
+    void plainHeadersStayAtTheTopOfTheirSection()
+    {
+        Rows rows({10, 10});
+        rows.headerHeight = 30;
+        QVERIFY(show(rows));
+        table->setContentInset({64, 0, 0, 0});
+        const qreal section1 = table->rectForSection(1).y();
+        table->setContentOffset({0, section1 + 100 - 64});
+        QCOMPARE(table->headerViewForSection(1)->y(), int(section1 + 100));
+        // At the end of section 0 its header is pushed up by the next one.
+        table->setContentOffset({0, section1 - 10 - 64});
+        QCOMPARE(table->headerViewForSection(0)->y(), int(section1 - 30));
+        lanyu::test::grabScreenshot(&window, QStringLiteral("table_view_plain"));
+    }
+
+    void tapSelectsRowsButNotThroughButtons()
+    {
+        Rows rows({20});
+        rows.withButton = true;
+        QVERIFY(show(rows));
+        TableViewCell *cell = table->cellForRowAtIndexPath({0, 1});
+        QTest::mouseClick(cell, Qt::LeftButton, {}, {50, 30});
+        QCOMPARE(rows.selected, QList<IndexPath>{(IndexPath{0, 1})});
+        QVERIFY(cell->isSelected());
+        QCOMPARE(table->indexPathForSelectedRow(), (IndexPath{0, 1}));
+
+        auto *button = cell->findChild<QPushButton *>(QStringLiteral("rowButton"));
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+        QCOMPARE(rows.selected.size(), 1);
+
+        table->deselectRowAtIndexPath({0, 1}, true);
+        QVERIFY(!cell->isSelected());
+        QVERIFY(!table->indexPathForSelectedRow());
+        // A drag across a row selects nothing.
+        scrolltest::slowDrag(table, {50, 400}, {50, 200});
+        QCOMPARE(rows.selected.size(), 1);
+        QVERIFY(!table->cellForRowAtIndexPath({0, 6}) || !table->cellForRowAtIndexPath({0, 6})->isHighlighted());
+    }
+
+    void swipeShowsDeleteAndCommits()
+    {
+        Rows rows({20});
+        rows.editable = true;
+        QVERIFY(show(rows));
+        TableViewCell *cell = table->cellForRowAtIndexPath({0, 2});
+        const int y = cell->y() + 30;
+        scrolltest::slowDrag(table, {300, y}, {150, y});
+        QTRY_COMPARE(table->swipedRow(), (IndexPath{0, 2}));
+        QPushButton *button = table->deleteButton();
+        QTRY_VERIFY(button->isVisible() && cell->x() == -button->width());
+        QCOMPARE(button->text(), QStringLiteral("取消收藏"));
+        QCOMPARE(table->contentOffset().y(), 0.0);
+
+        // A tap on another row closes the open one and selects nothing.
+        QTest::mouseClick(table->cellForRowAtIndexPath({0, 5}), Qt::LeftButton);
+        QTRY_VERIFY(!table->swipedRow());
+        QCOMPARE(cell->x(), 0);
+        QVERIFY(rows.selected.isEmpty());
+
+        scrolltest::slowDrag(table, {300, y}, {150, y});
+        QTRY_VERIFY(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(rows.committed, QList<IndexPath>{(IndexPath{0, 2})});
+        QCOMPARE(table->numberOfRowsInSection(0), 19);
+        QVERIFY(cellsMatchRows(table, rows));
+        QCOMPARE(textOf(table->cellForRowAtIndexPath({0, 2})), QStringLiteral("0.3"));
+        QVERIFY(!button->isVisible());
+
+        // A short swipe falls back closed; rows that cannot be edited do not swipe.
+        scrolltest::slowDrag(table, {300, y}, {280, y});
+        QTRY_VERIFY(!table->swipedRow());
+        rows.editable = false;
+        scrolltest::slowDrag(table, {300, y}, {100, y});
+        QVERIFY(!table->swipedRow());
+        QCOMPARE(rows.committed.size(), 1);
+    }
+
+    void reloadsAskOnlyForWhatChanged()
+    {
+        Rows rows({3, 3, 3});
+        rows.headerHeight = 0;
+        QVERIFY(show(rows));
+        TableViewCell *kept = table->cellForRowAtIndexPath({0, 1});
+
+        rows.asked.clear();
+        rows.sections[1] = QStringList{"x", "y"};
+        table->reloadSections({1}, TableViewRowAnimation::Fade);
+        QCOMPARE(rows.asked, (QList<IndexPath>{{1, 0}, {1, 1}}));
+        QVERIFY(table->cellForRowAtIndexPath({1, 0})->graphicsEffect()); // fading in
+        QTRY_VERIFY(!table->cellForRowAtIndexPath({1, 0})->graphicsEffect());
+        QCOMPARE(table->cellForRowAtIndexPath({0, 1}), kept);
+        QVERIFY(cellsMatchRows(table, rows));
+
+        rows.asked.clear();
+        rows.sections[2][0] = "z";
+        table->reloadRowsAtIndexPaths({{2, 0}}, TableViewRowAnimation::None);
+        QCOMPARE(rows.asked, QList<IndexPath>{(IndexPath{2, 0})});
+
+        rows.asked.clear();
+        rows.sections[0].insert(0, "new");
+        table->insertRowsAtIndexPaths({{0, 0}}, TableViewRowAnimation::Automatic);
+        QCOMPARE(rows.asked, QList<IndexPath>{(IndexPath{0, 0})});
+        QCOMPARE(table->cellForRowAtIndexPath({0, 2}), kept);
+        QVERIFY(cellsMatchRows(table, rows));
+
+        rows.sections.removeAt(1);
+        table->deleteSections({1}, TableViewRowAnimation::Automatic);
+        QCOMPARE(table->numberOfSections(), 2);
+        QVERIFY(cellsMatchRows(table, rows));
+
+        table->selectRowAtIndexPath({0, 1}, false, TableViewScrollPosition::None);
+        rows.sections[0] = QStringList{"a"};
+        table->reloadData();
+        QVERIFY(!table->indexPathForSelectedRow());
+        QVERIFY(cellsMatchRows(table, rows));
+    }
+
+    void scrollToRowPlacesIt_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<qreal>("offset");
+        // Row 30 starts at 30 * 60 + 10 * 25 = 2050 and is 60 high; top inset 64.
+        QTest::newRow("top") << int(TableViewScrollPosition::Top) << 2050.0 - 64;
+        QTest::newRow("middle") << int(TableViewScrollPosition::Middle) << 2080.0 - (667 - 64) / 2.0 - 64;
+        QTest::newRow("bottom") << int(TableViewScrollPosition::Bottom) << 2110.0 - 667;
+        QTest::newRow("none, below") << int(TableViewScrollPosition::None) << 2110.0 - 667;
+    }
+    void scrollToRowPlacesIt()
+    {
+        QFETCH(int, position);
+        QFETCH(qreal, offset);
+        Rows rows({100});
+        rows.headerHeight = 0;
+        QVERIFY(show(rows));
+        table->setContentInset({64, 0, 0, 0});
+        table->scrollToRowAtIndexPath({0, 30}, TableViewScrollPosition(position), true);
+        QTRY_COMPARE(table->contentOffset().y(), offset);
+        QVERIFY(table->cellForRowAtIndexPath({0, 30}));
+        // The last row cannot be pulled to the top: the offset stays in bounds.
+        table->scrollToRowAtIndexPath({0, 99}, TableViewScrollPosition::Top, false);
+        QCOMPARE(table->contentOffset().y(), table->maximumContentOffset().y());
+    }
+};
+
+LANYU_TEST(TestTableView)
+#include "tst_table_view.moc"
