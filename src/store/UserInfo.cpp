@@ -1,0 +1,128 @@
+#include "store/UserInfo.h"
+
+#include "platform/core/KeyedArchive.h"
+#include "platform/core/Sandbox.h"
+
+#include <QDir>
+#include <QMutex>
+
+#include <array>
+#include <utility>
+
+namespace {
+
+// One read-change-write of the record at a time in this process: the sign-in
+// queue and the main thread both write it.
+QMutex &recordMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+std::optional<UserInfo> readUnlocked()
+{
+    return KeyedArchiver::unarchiveObjectWithFile<UserInfo>(UserInfo::archivePath());
+}
+
+bool writeUnlocked(const UserInfo &record)
+{
+    return KeyedArchiver::archiveRootObject(record, UserInfo::archivePath());
+}
+
+// The text fields, by archive key, in declaration order (systemPwd apart).
+constexpr auto textFields = std::to_array<std::pair<const char *, QString UserInfo::*>>({
+    {"userId", &UserInfo::userId},
+    {"sessionId", &UserInfo::sessionId},
+    {"signature", &UserInfo::signature},
+    {"userName", &UserInfo::userName},
+    {"weiboUserid", &UserInfo::weiboUserid},
+    {"weiboAccessToken", &UserInfo::weiboAccessToken},
+    {"weiboPortraitsImage", &UserInfo::weiboPortraitsImage},
+    {"weiboUserName", &UserInfo::weiboUserName},
+    {"weiboUID", &UserInfo::weiboUID},
+    {"qqOpenId", &UserInfo::qqOpenId},
+    {"qqAccessToken", &UserInfo::qqAccessToken},
+    {"qqPortraitsImage", &UserInfo::qqPortraitsImage},
+    {"qqUserName", &UserInfo::qqUserName},
+    {"qqUID", &UserInfo::qqUID},
+    {"weiXinUserName", &UserInfo::weiXinUserName},
+    {"weiXinPortraitsImage", &UserInfo::weiXinPortraitsImage},
+    {"weiXinUID", &UserInfo::weiXinUID},
+    {"systemUserId", &UserInfo::systemUserId},
+    {"systemUID", &UserInfo::systemUID},
+});
+
+constexpr auto dateFields = std::to_array<std::pair<const char *, QDateTime UserInfo::*>>({
+    {"weiboExpirationDate", &UserInfo::weiboExpirationDate},
+    {"qqExpirationDate", &UserInfo::qqExpirationDate},
+});
+
+} // namespace
+
+QString UserInfo::archivePath()
+{
+    return QDir(Sandbox::documentsDirectory()).filePath(QStringLiteral("userInfo.archiver"));
+}
+
+std::optional<UserInfo> UserInfo::readUserInfo()
+{
+    QMutexLocker lock(&recordMutex());
+    return readUnlocked();
+}
+
+bool UserInfo::writeUserInfo(const UserInfo &record)
+{
+    QMutexLocker lock(&recordMutex());
+    return writeUnlocked(record);
+}
+
+bool UserInfo::updateUserInfo(const std::function<void(UserInfo &)> &change)
+{
+    QMutexLocker lock(&recordMutex());
+    UserInfo record = readUnlocked().value_or(UserInfo());
+    change(record);
+    return writeUnlocked(record);
+}
+
+QString UserInfo::description() const
+{
+    return QStringLiteral("UserInfo(userId=%1, loginStaus=%2, systemUserId=%3, systemUID=%4)")
+        .arg(userId)
+        .arg(loginStaus)
+        .arg(systemUserId, systemUID);
+}
+
+void UserInfo::encodeWithCoder(KeyedArchive &coder) const
+{
+    for (const auto &[key, field] : textFields) {
+        if (!(this->*field).isNull())
+            coder.encodeObject(QLatin1String(key), this->*field);
+    }
+    for (const auto &[key, field] : dateFields) {
+        if ((this->*field).isValid())
+            coder.encodeObject(QLatin1String(key), this->*field);
+    }
+    coder.encodeInt64(QStringLiteral("loginStaus"), loginStaus);
+    coder.encodeInt64(QStringLiteral("inclusive"), inclusive);
+    coder.encodeInteger(QStringLiteral("fans"), fans);
+    coder.encodeInteger(QStringLiteral("influence"), influence);
+    coder.encodeInteger(QStringLiteral("ranking"), ranking);
+}
+
+void UserInfo::initWithCoder(const KeyedArchive &coder)
+{
+    for (const auto &[key, field] : textFields) {
+        if (coder.containsValueForKey(QLatin1String(key)))
+            this->*field = coder.decodeString(QLatin1String(key));
+    }
+    for (const auto &[key, field] : dateFields)
+        this->*field = coder.decodeDateTime(QLatin1String(key));
+    loginStaus = int(coder.decodeInt64(QStringLiteral("loginStaus")));
+    inclusive = int(coder.decodeInt64(QStringLiteral("inclusive")));
+    fans = coder.decodeInteger(QStringLiteral("fans"));
+    influence = coder.decodeInteger(QStringLiteral("influence"));
+    ranking = coder.decodeInteger(QStringLiteral("ranking"));
+    // Archives written before the credential store kept the password here;
+    // it moves to the store at the next write.
+    systemPwd = coder.decodeString(QStringLiteral("systemPwd"));
+}

@@ -1,0 +1,124 @@
+#include "platform/core/KeyedArchive.h"
+#include "store/SettingValue.h"
+#include "store/UserInfo.h"
+#include "support/TestRegistry.h"
+
+#include <QFile>
+#include <QTest>
+
+class TestLoginAndSettingsRecords : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        QFile::remove(UserInfo::archivePath());
+        QFile::remove(SettingValue::archivePath());
+    }
+
+    void userInfoRoundTrip()
+    {
+        QVERIFY(!UserInfo::readUserInfo());
+        UserInfo record;
+        record.userId = QStringLiteral("1024");
+        record.sessionId = QStringLiteral("S-1");
+        record.loginStaus = UserInfo::LoginSystem;
+        record.inclusive = 3;
+        record.fans = 5000000000LL;
+        record.userName = QStringLiteral("小屿");
+        record.weiboExpirationDate = QDateTime::fromSecsSinceEpoch(1700000000);
+        record.qqUID = QStringLiteral("qq-1");
+        record.systemUserId = QStringLiteral("reader");
+        record.systemUID = QStringLiteral("77");
+        QVERIFY(UserInfo::writeUserInfo(record));
+
+        const std::optional<UserInfo> back = UserInfo::readUserInfo();
+        QVERIFY(back);
+        QCOMPARE(back->userId, record.userId);
+        QCOMPARE(back->sessionId, record.sessionId);
+        QCOMPARE(back->loginStaus, 50);
+        QCOMPARE(back->inclusive, 3);
+        QCOMPARE(back->fans, 5000000000LL);
+        QCOMPARE(back->userName, record.userName);
+        QCOMPARE(back->weiboExpirationDate, record.weiboExpirationDate);
+        QVERIFY(back->qqExpirationDate.isNull()); // never set stays none
+        QVERIFY(back->weiboUID.isNull());
+        QCOMPARE(back->qqUID, record.qqUID);
+        QCOMPARE(back->systemUserId, record.systemUserId);
+        QCOMPARE(back->systemUID, record.systemUID);
+    }
+
+    void passwordNeverReachesArchiveOrDescription()
+    {
+        UserInfo record;
+        record.systemUserId = QStringLiteral("reader");
+        record.systemUID = QStringLiteral("77");
+        record.systemPwd = QStringLiteral("pw-Секрет-42");
+        QVERIFY(UserInfo::writeUserInfo(record));
+
+        QFile file(UserInfo::archivePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(!bytes.contains("pw-"));
+        QVERIFY(!bytes.contains("systemPwd"));
+        QVERIFY(!record.description().contains(QStringLiteral("pw-")));
+        QVERIFY(record.description().contains(QStringLiteral("reader")));
+        QVERIFY(record.description().contains(QStringLiteral("77")));
+    }
+
+    void undecodableArchiveIsNoRecord_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("not an archive at all");
+        KeyedArchive archive;
+        archive.encodeObject(QStringLiteral("sessionId"), QStringLiteral("S"));
+        QTest::newRow("truncated") << archive.toFileData().chopped(3);
+    }
+    void undecodableArchiveIsNoRecord()
+    {
+        QFETCH(QByteArray, bytes);
+        QFile file(UserInfo::archivePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QVERIFY(!UserInfo::readUserInfo());
+        QFile::copy(UserInfo::archivePath(), SettingValue::archivePath());
+        QVERIFY(!SettingValue::readSettingValue());
+    }
+
+    void updateKeepsOtherFields()
+    {
+        UserInfo login;
+        login.loginStaus = UserInfo::LoginQQ;
+        login.qqUID = QStringLiteral("qq-9");
+        QVERIFY(UserInfo::writeUserInfo(login));
+        QVERIFY(UserInfo::updateUserInfo([](UserInfo &r) { r.sessionId = QStringLiteral("S-2"); }));
+        const UserInfo back = UserInfo::readUserInfo().value();
+        QCOMPARE(back.sessionId, QStringLiteral("S-2"));
+        QCOMPARE(back.loginStaus, 48);
+        QCOMPARE(back.qqUID, QStringLiteral("qq-9"));
+    }
+
+    void settingValueRoundTrip()
+    {
+        QVERIFY(!SettingValue::readSettingValue());
+        SettingValue value;
+        value.isAllOfflineDownload = true;
+        value.offlineDownloadMode = 1;
+        value.fontSize = 12.5f;
+        QVERIFY(SettingValue::writeSettingValue(value));
+        const SettingValue back = SettingValue::readSettingValue().value();
+        QCOMPARE(back.fontSize, 12.5f);
+        QCOMPARE(back.isAllOfflineDownload, true);
+        QCOMPARE(back.isShowImage, false);
+        QCOMPARE(back.offlineDownloadMode, 1);
+        QVERIFY(back.themeId.isNull());
+        QCOMPARE(back.description(),
+                 QStringLiteral("isShowImage=0,isNightMode=0,isAllOfflineDownload=1,offlineDownloadMode=1,"
+                                "themeId=(null)"));
+    }
+};
+
+LANYU_TEST(TestLoginAndSettingsRecords)
+#include "tst_login_and_settings_records.moc"
