@@ -1,0 +1,217 @@
+#include "platform/widgets/Window.h"
+
+#include "platform/widgets/ViewController.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTime>
+#include <QTimer>
+
+namespace {
+
+QPointer<Window> s_keyWindow;
+StatusBarStyle s_statusBarStyle = StatusBarStyle::Default;
+bool s_statusBarHidden = false;
+
+// Draws signal, time and battery the way a phone's status bar does, in black
+// or white, over whatever lies under it.
+class StatusBarView : public QWidget
+{
+public:
+    explicit StatusBarView(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("statusBar"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        // The clock shows minutes; repainting twice a minute keeps it right.
+        auto *clock = new QTimer(this);
+        clock->setInterval(30000);
+        connect(clock, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+        clock->start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor ink = s_statusBarStyle == StatusBarStyle::LightContent ? Qt::white : Qt::black;
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        // Signal dots.
+        for (int i = 0; i < 5; ++i)
+            p.drawEllipse(QRectF(6 + i * 6.5, 7, 5.5, 5.5));
+        QFont font = p.font();
+        font.setPixelSize(12);
+        font.setWeight(QFont::DemiBold);
+        p.setFont(font);
+        p.setPen(ink);
+        p.drawText(rect(), Qt::AlignCenter, QTime::currentTime().toString(QStringLiteral("HH:mm")));
+        // Battery.
+        const QRectF body(width() - 32, 5.5, 24, 10.5);
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(body, 2.5, 2.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawRoundedRect(body.adjusted(2, 2, -6, -2), 1, 1);
+        p.drawRect(QRectF(body.right() + 1, 8.5, 1.5, 4.5));
+    }
+};
+
+} // namespace
+
+Window::Window(QSize screenSize, QWidget *parent)
+    : QWidget(parent)
+    , m_screenSize(screenSize)
+{
+    setObjectName(QStringLiteral("phoneWindow"));
+    setFixedSize(screenSize);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    m_statusBar = new StatusBarView(this);
+    m_statusBar->setGeometry(0, 0, screenSize.width(), StatusBarHeight);
+    m_statusBar->setVisible(!s_statusBarHidden);
+    if (!s_keyWindow)
+        s_keyWindow = this;
+}
+
+Window::~Window()
+{
+    // The root controller deletes its view; do it while the window still exists.
+    delete m_root;
+}
+
+void Window::setRootViewController(ViewController *controller)
+{
+    if (controller == m_root)
+        return;
+    ViewController *old = m_root;
+    const bool onScreen = isVisible();
+    if (old) {
+        if (onScreen)
+            old->beginAppearanceTransition(false, false);
+        if (QWidget *v = old->viewIfLoaded())
+            v->setParent(nullptr);
+        if (onScreen)
+            old->endAppearanceTransition();
+        delete old;
+    }
+    m_root = controller;
+    if (!controller)
+        return;
+    controller->setParent(this);
+    QWidget *v = controller->view();
+    if (onScreen)
+        controller->beginAppearanceTransition(true, false);
+    v->setParent(this);
+    v->setGeometry(rect());
+    v->show();
+    v->lower();
+    keepStatusBarOnTop();
+    if (onScreen)
+        controller->endAppearanceTransition();
+}
+
+void Window::makeKeyAndVisible()
+{
+    s_keyWindow = this;
+    show();
+}
+
+Window *Window::keyWindow()
+{
+    return s_keyWindow;
+}
+
+Window *Window::windowOf(const QWidget *widget)
+{
+    return widget ? qobject_cast<Window *>(widget->window()) : nullptr;
+}
+
+QSize Window::mainScreenSize()
+{
+    return s_keyWindow ? s_keyWindow->screenSize() : defaultScreenSize();
+}
+
+void Window::setStatusBarStyle(StatusBarStyle style)
+{
+    if (style == s_statusBarStyle)
+        return;
+    s_statusBarStyle = style;
+    updateStatusBars();
+}
+
+StatusBarStyle Window::statusBarStyle()
+{
+    return s_statusBarStyle;
+}
+
+void Window::setStatusBarHidden(bool hidden)
+{
+    s_statusBarHidden = hidden;
+    updateStatusBars();
+}
+
+bool Window::isStatusBarHidden()
+{
+    return s_statusBarHidden;
+}
+
+QWidget *Window::statusBar() const
+{
+    return m_statusBar;
+}
+
+void Window::updateStatusBars()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<Window *>(w)) {
+            window->m_statusBar->setVisible(!s_statusBarHidden);
+            window->m_statusBar->update();
+        }
+    }
+}
+
+void Window::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_root && m_root->appearance() == ViewController::Appearance::Disappeared) {
+        m_root->beginAppearanceTransition(true, false);
+        m_root->endAppearanceTransition();
+    }
+}
+
+void Window::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_root && m_root->appearance() != ViewController::Appearance::Disappeared) {
+        m_root->beginAppearanceTransition(false, false);
+        m_root->endAppearanceTransition();
+    }
+}
+
+void Window::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_statusBar->setGeometry(0, 0, width(), StatusBarHeight);
+    if (m_root && m_root->viewIfLoaded())
+        m_root->viewIfLoaded()->setGeometry(rect());
+}
+
+void Window::childEvent(QChildEvent *event)
+{
+    QWidget::childEvent(event);
+    if (m_statusBar && (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished))
+        keepStatusBarOnTop();
+}
+
+void Window::keepStatusBarOnTop()
+{
+    if (m_statusBar)
+        m_statusBar->raise();
+}
