@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class ScrollView;
+
+// A pull-to-refresh header above a scroll view's content. Pulling the content
+// down past the header's height and letting go begins refreshing: the header
+// stays in view (the scroll view's top inset grows by its height), spins, and
+// runs the begin action once, until endRefreshing(). beginRefreshing() does
+// the same from code.
+class RefreshHeader : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class State { Idle, Pulling, Refreshing };
+    Q_ENUM(State)
+
+    static constexpr int kHeight = 60;
+
+    explicit RefreshHeader(ScrollView *scrollView, std::function<void()> beginAction = {});
+    ~RefreshHeader() override;
+
+    void setBeginAction(std::function<void()> action) { m_action = std::move(action); }
+    ScrollView *scrollView() const { return m_scrollView; }
+    State state() const { return m_state; }
+    bool isRefreshing() const { return m_state == State::Refreshing; }
+
+    // Shows the header and runs the begin action; nothing while refreshing.
+    void beginRefreshing();
+    // Hides the header again; nothing unless refreshing.
+    void endRefreshing();
+    // Leaves the scroll view for good (the header deletes itself): pulling
+    // no longer refreshes.
+    void removeFromScrollView();
+
+    void setTextColor(const QColor &color);
+
+Q_SIGNALS:
+    void stateChanged(RefreshHeader::State state);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void follow();
+    void setState(State state);
+    qreal pulledDistance() const;
+
+    QPointer<ScrollView> m_scrollView;
+    std::function<void()> m_action;
+    State m_state = State::Idle;
+    qreal m_restingInsetTop = 0;
+    QColor m_textColor = QColor(120, 120, 120);
+    QTimer m_spin;
+    int m_spinAngle = 0;
+};
