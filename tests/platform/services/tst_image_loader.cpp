@@ -1,0 +1,219 @@
+#include "TinyHttpServer.h"
+#include "platform/services/ImageLoader.h"
+#include "support/TestRegistry.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(TinyHttpServer::Response)
+
+namespace {
+
+QByteArray pngOf(const QSize &size, QColor colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+TinyHttpServer::Response imageResponse(const QByteArray &bytes)
+{
+    return TinyHttpServer::json(bytes, 200, "image/png");
+}
+
+struct Result
+{
+    int calls = 0;
+    QImage image;
+    bool fromCache = false;
+};
+
+// Loads url and waits for its one callback.
+Result loadAndWait(ImageLoader &loader, const QUrl &url)
+{
+    Result result;
+    loader.load(url, nullptr, [&result](const QImage &image, bool fromCache) {
+        ++result.calls;
+        result.image = image;
+        result.fromCache = fromCache;
+    });
+    if (!QTest::qWaitFor([&] { return result.calls > 0; }, 10000))
+        qWarning("no callback for %s", qPrintable(url.toString()));
+    return result;
+}
+
+} // namespace
+
+class TestImageLoader : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void concurrentAsksMakeOneRequest()
+    {
+        QTemporaryDir dir;
+        TinyHttpServer server;
+        const QByteArray png = pngOf(QSize(40, 30), Qt::red);
+        server.setHandler([png](const TinyHttpServer::Request &) {
+            TinyHttpServer::Response r = imageResponse(png);
+            r.delayMs = 100;
+            return r;
+        });
+        ImageLoader loader(dir.path());
+        const QUrl url = server.url(QStringLiteral("/thumb/1.png"));
+        int calls = 0;
+        int downloaded = 0;
+        for (int i = 0; i < 50; ++i) {
+            loader.load(url, this, [&](const QImage &image, bool fromCache) {
+                ++calls;
+                if (image.size() == QSize(40, 30) && !fromCache)
+                    ++downloaded;
+            });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 50, 10000);
+        QCOMPARE(downloaded, 50);
+        QCOMPARE(server.requestCount(), 1);
+
+        // Now in memory: answered at once, from the cache.
+        Result hit;
+        loader.load(url, nullptr, [&hit](const QImage &image, bool fromCache) {
+            ++hit.calls;
+            hit.image = image;
+            hit.fromCache = fromCache;
+        });
+        QCOMPARE(hit.calls, 1);
+        QVERIFY(hit.fromCache);
+        QCOMPARE(loader.cachedImage(url).size(), QSize(40, 30));
+        QCOMPARE(server.requestCount(), 1);
+    }
+
+    void diskCacheServesLaterLoaders()
+    {
+        QTemporaryDir dir;
+        TinyHttpServer server;
+        const QByteArray png = pngOf(QSize(8, 8), Qt::blue);
+        server.setHandler([png](const TinyHttpServer::Request &) { return imageResponse(png); });
+        const QUrl url = server.url(QStringLiteral("/a.png"));
+        {
+            ImageLoader first(dir.path());
+            QVERIFY(!loadAndWait(first, url).fromCache);
+        }
+        ImageLoader second(dir.path());
+        QCOMPARE(second.diskUsage(), qint64(png.size()));
+        const Result fromDisk = loadAndWait(second, url);
+        QVERIFY(fromDisk.fromCache);
+        QCOMPARE(fromDisk.image.size(), QSize(8, 8));
+        QCOMPARE(server.requestCount(), 1);
+
+        second.removeImage(url);
+        QVERIFY(second.cachedImage(url).isNull());
+        QCOMPARE(second.diskUsage(), qint64(0));
+        QVERIFY(!loadAndWait(second, url).fromCache);
+        QCOMPARE(server.requestCount(), 2);
+
+        second.clearDisk();
+        QCOMPARE(second.diskUsage(), qint64(0));
+        second.clearMemory();
+        QVERIFY(second.cachedImage(url).isNull());
+
+        // The shared loader keeps its files in the sandbox's caches folder.
+        QVERIFY(ImageLoader::shared()->diskDirectory().startsWith(qEnvironmentVariable("LANYU_HOME")));
+    }
+
+    void failuresAreNeverCached_data()
+    {
+        QTest::addColumn<TinyHttpServer::Response>("response");
+        const QByteArray png = pngOf(QSize(4, 4), Qt::green);
+        TinyHttpServer::Response cut = imageResponse(png);
+        cut.cutAfter = 20;
+        QTest::newRow("error status with an image body") << TinyHttpServer::json(png, 404, "image/png");
+        QTest::newRow("not an image") << TinyHttpServer::json("<html>busy</html>", 200, "text/html");
+        QTest::newRow("cut short") << cut;
+        QTest::newRow("empty") << TinyHttpServer::json("", 200, "image/png");
+    }
+    void failuresAreNeverCached()
+    {
+        QFETCH(TinyHttpServer::Response, response);
+        QTemporaryDir dir;
+        TinyHttpServer server;
+        server.setHandler([response](const TinyHttpServer::Request &) { return response; });
+        ImageLoader loader(dir.path());
+        const QUrl url = server.url(QStringLiteral("/b.png"));
+        const Result result = loadAndWait(loader, url);
+        QCOMPARE(result.calls, 1);
+        QVERIFY(result.image.isNull());
+        QVERIFY(loader.cachedImage(url).isNull());
+        QCOMPARE(loader.diskUsage(), qint64(0));
+        loadAndWait(loader, url); // asked again: fetched again
+        QCOMPARE(server.requestCount(), 2);
+    }
+
+    void memoryCacheIsBoundedByCost()
+    {
+        QTemporaryDir dir;
+        TinyHttpServer server;
+        server.setHandler(
+            [](const TinyHttpServer::Request &) { return imageResponse(pngOf(QSize(64, 64), Qt::gray)); });
+        ImageLoader loader(dir.path());
+        loader.setMemoryCostLimit(64 * 64 * 4 * 3 / 2); // room for one decoded image, not two
+        const QUrl a = server.url(QStringLiteral("/a.png"));
+        const QUrl b = server.url(QStringLiteral("/b.png"));
+        loadAndWait(loader, a);
+        loadAndWait(loader, b);
+        QVERIFY(loader.cachedImage(a).isNull());
+        QVERIFY(!loader.cachedImage(b).isNull());
+        QVERIFY(loadAndWait(loader, a).fromCache); // still on disk
+        QCOMPARE(server.requestCount(), 2);
+    }
+
+    void callbackDroppedWithItsContext()
+    {
+        QTemporaryDir dir;
+        TinyHttpServer server;
+        server.setHandler([](const TinyHttpServer::Request &) {
+            TinyHttpServer::Response r = imageResponse(pngOf(QSize(2, 2), Qt::black));
+            r.delayMs = 100;
+            return r;
+        });
+        ImageLoader loader(dir.path());
+        auto *context = new QObject;
+        int calls = 0;
+        loader.load(server.url(QStringLiteral("/c.png")), context, [&calls](const QImage &, bool) { ++calls; });
+        delete context;
+        QTRY_VERIFY(loader.diskUsage() > 0);
+        QTest::qWait(100);
+        QCOMPARE(calls, 0);
+    }
+
+    // A reused label shows only the image of the address it shows last.
+    void labelShowsPlaceholderThenItsOwnImage()
+    {
+        QTemporaryDir dir;
+        TinyHttpServer server;
+        server.setHandler([](const TinyHttpServer::Request &r) {
+            TinyHttpServer::Response response =
+                imageResponse(pngOf(r.path.endsWith("slow.png") ? QSize(30, 30) : QSize(10, 10), Qt::yellow));
+            response.delayMs = r.path.endsWith("slow.png") ? 300 : 0;
+            return response;
+        });
+        ImageLoader loader(dir.path());
+        QLabel label;
+        QImage placeholder(5, 5, QImage::Format_ARGB32);
+        placeholder.fill(Qt::white);
+        loader.loadInto(&label, server.url(QStringLiteral("/slow.png")), placeholder);
+        QCOMPARE(label.pixmap().size(), QSize(5, 5));
+        loader.loadInto(&label, server.url(QStringLiteral("/fast.png")), placeholder);
+        QTRY_COMPARE(label.pixmap().size(), QSize(10, 10));
+        QTRY_COMPARE(server.requestCount(), 2);
+        QTest::qWait(500); // the slow image arrives and is not shown
+        QCOMPARE(label.pixmap().size(), QSize(10, 10));
+    }
+};
+
+LANYU_TEST(TestImageLoader)
+#include "tst_image_loader.moc"
