@@ -1,0 +1,184 @@
+#include "CommandClient.h"
+
+#include "support/SampleServer.h"
+#include "support/TestRegistry.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+class TestSampleServerFaults : public QObject
+{
+    Q_OBJECT
+private:
+    lanyu::test::SampleServer m_server;
+
+    bool addFault(CommandClient &client, const QJsonObject &fault)
+    {
+        return client.control(QStringLiteral("fault"), QJsonDocument(fault)).json.value("ok").toBool();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_server.start()); }
+
+    void init()
+    {
+        CommandClient client(m_server);
+        QVERIFY(client.control(QStringLiteral("reset"), QJsonDocument(QJsonObject())).json.value("ok").toBool());
+    }
+
+    void faultChangesTheNextAnswer_data()
+    {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<int>("status");          // 0: no HTTP answer at all
+        QTest::addColumn<QString>("contentType"); // prefix
+        QTest::addColumn<bool>("validJson");
+        QTest::addColumn<QJsonObject>("body"); // fields the answer's body must hold exactly
+
+        const QJsonObject none;
+        QTest::newRow("http 500") << QJsonObject{{"kind", "http"}} << 500 << "text/plain" << false << none;
+        QTest::newRow("http 503") << QJsonObject{{"kind", "http"}, {"status", 503}} << 503 << "text/plain" << false
+                                  << none;
+        QTest::newRow("invalid json") << QJsonObject{{"kind", "badJson"}} << 200 << "application/json" << false << none;
+        QTest::newRow("wrong content type") << QJsonObject{{"kind", "wrongType"}} << 200 << "text/html" << true << none;
+        QTest::newRow("empty body") << QJsonObject{{"kind", "emptyBody"}} << 200 << "application/json" << false << none;
+        QTest::newRow("ret 2") << QJsonObject{{"kind", "ret"}} << 200 << "application/json" << true
+                               << QJsonObject{{"ret", 2}};
+        QTest::newRow("ret with text") << QJsonObject{{"kind", "ret"}, {"ret", 7}, {"errorDesc", "系统维护中"}} << 200
+                                       << "application/json" << true
+                                       << QJsonObject{{"ret", 7}, {"errorDesc", "系统维护中"}};
+        QTest::newRow("ret without text")
+            << QJsonObject{{"kind", "ret"}, {"ret", 7}} << 200 << "application/json" << true << QJsonObject{{"ret", 7}};
+        QTest::newRow("truncated") << QJsonObject{{"kind", "truncate"}} << 200 << "application/json" << false << none;
+        // Qt's client resends a request once when a reused connection closes
+        // before any answer, so a drop that must reach the caller fires twice.
+        QTest::newRow("dropped") << QJsonObject{{"kind", "drop"}, {"count", 2}} << 0 << "" << false << none;
+    }
+
+    void faultChangesTheNextAnswer()
+    {
+        QFETCH(QJsonObject, fault);
+        QFETCH(int, status);
+        QFETCH(QString, contentType);
+        QFETCH(bool, validJson);
+        QFETCH(QJsonObject, body);
+        CommandClient client(m_server);
+        QVERIFY(client.signIn());
+        fault.insert("msgCode", 1209);
+        QVERIFY(addFault(client, fault));
+
+        const CommandClient::Reply reply = client.send(1209);
+        QCOMPARE(reply.status, status);
+        QVERIFY2(contentType.isEmpty() || reply.contentType.startsWith(contentType), qPrintable(reply.contentType));
+        QCOMPARE(!reply.json.isEmpty(), validJson);
+        if (!body.isEmpty())
+            QCOMPARE(reply.body(), body); // "errorDesc" only when the fault gives one
+        if (status != 200 || fault["kind"] == "truncate" || fault["kind"] == "drop")
+            QVERIFY(reply.error != QNetworkReply::NoError);
+
+        if (fault["kind"] == "drop") // over a fresh connection the second drop is left
+            client.control("faults/clear", QJsonDocument(QJsonObject()));
+        // Spent: the next answer is the normal one, and nothing is pending.
+        const CommandClient::Reply normal = client.send(1209);
+        QCOMPARE(normal.ret(), 0);
+        if (fault["kind"] == "truncate")
+            QVERIFY(reply.bytes.size() < normal.bytes.size() && normal.bytes.startsWith(reply.bytes.left(10)));
+        QCOMPARE(client.control("faults").json["pending"].toArray().size(), 0);
+    }
+
+    void faultsCountDownForTheirCommandOnly()
+    {
+        CommandClient client(m_server);
+        QVERIFY(client.signIn());
+        QVERIFY(addFault(client, {{"kind", "ret"}, {"msgCode", 1021}, {"count", 2}}));
+        QCOMPARE(client.send(1209).ret(), 0);
+        QCOMPARE(client.send(1021, {{"channelId", 1}}).ret(), 2);
+        QCOMPARE(client.send(1021, {{"channelId", 1}}).ret(), 2);
+        QCOMPARE(client.send(1021, {{"channelId", 1}}).ret(), 0);
+
+        // A fault on the command path hits whatever command comes next; a
+        // cleared fault never fires.
+        QVERIFY(addFault(client, {{"kind", "ret"}, {"ret", 9}, {"path", "/reader-web/"}}));
+        QCOMPARE(client.send(1185, {{"index", 1}}).ret(), 9);
+        QVERIFY(addFault(client, {{"kind", "ret"}, {"msgCode", 1209}}));
+        client.control("faults/clear", QJsonDocument(QJsonObject()));
+        QCOMPARE(client.send(1209).ret(), 0);
+
+        const CommandClient::Reply refused = client.control("fault", QJsonDocument(QJsonObject{{"kind", "melt"}}));
+        QCOMPARE(refused.status, 400);
+    }
+
+    void delayHoldsTheAnswerBack()
+    {
+        CommandClient client(m_server);
+        QVERIFY(client.signIn());
+        QVERIFY(addFault(client, {{"kind", "delay"}, {"msgCode", 1209}, {"delayMs", 400}}));
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(client.send(1209).ret(), 0);
+        QVERIFY(timer.elapsed() >= 400);
+    }
+
+    void dataHostPathFaults()
+    {
+        CommandClient client(m_server);
+        QVERIFY(addFault(client, {{"kind", "http"}, {"status", 503}, {"path", "/images/"}}));
+        QCOMPARE(client.get("/images/thumb/3000001001.jpg").status, 503);
+        QCOMPARE(client.get("/images/thumb/3000001001.jpg").status, 200);
+
+        // A truncated download announces the whole length and stops half way.
+        const QByteArray video = client.get("/media/video/lanyu-harbour.webm").bytes;
+        QVERIFY(video.size() > 1000);
+        QVERIFY(addFault(client, {{"kind", "truncate"}, {"path", "/media/"}}));
+        const CommandClient::Reply cut = client.get("/media/video/lanyu-harbour.webm");
+        QVERIFY(cut.error != QNetworkReply::NoError);
+        QVERIFY(cut.bytes.size() < video.size());
+        QVERIFY(video.startsWith(cut.bytes));
+    }
+
+    void logShowsWhatTheClientSent()
+    {
+        CommandClient client(m_server);
+        QVERIFY(client.signIn(QStringLiteral("DEVICE-LOG")));
+        const qint64 since = client.control("log").json["requests"].toArray().last()["seq"].toInteger();
+        QCOMPARE(client.send(1021, {{"channelId", 3}, {"pageIndex", 2}}).ret(), 0);
+        client.get("/newss/3000001001.jhtml");
+
+        const QJsonArray all = client.control(QStringLiteral("log?since=%1").arg(since)).json["requests"].toArray();
+        QCOMPARE(all.size(), 2);
+        const QJsonObject command = all.at(0).toObject();
+        QCOMPARE(command["msgCode"].toInt(), 1021);
+        QCOMPARE(command["method"].toString(), QStringLiteral("POST"));
+        QCOMPARE(command["headers"]["Accept"].toString(), QStringLiteral("application/json"));
+        const QJsonObject envelope = command["envelope"].toObject();
+        QCOMPARE(envelope["header"]["sessionId"].toString(), client.session);
+        QCOMPARE(envelope["body"]["sign"].toString(), QLatin1String(CommandClient::kSign));
+        QVERIFY(envelope["body"]["pageIndex"].isDouble());
+        QCOMPARE(all.at(1)["path"].toString(), QStringLiteral("/newss/3000001001.jhtml"));
+        QVERIFY(all.at(1)["envelope"].isUndefined());
+
+        // Filtered by command; cleared on request.
+        const QJsonArray signIns = client.control("log?msgCode=1001").json["requests"].toArray();
+        QCOMPARE(signIns.size(), 1);
+        QCOMPARE(signIns.at(0)["envelope"]["body"]["sn"].toString(), QStringLiteral("DEVICE-LOG"));
+        client.control("log/clear", QJsonDocument(QJsonObject()));
+        QCOMPARE(client.control("log").json["requests"].toArray().size(), 0);
+    }
+
+    void resetForgetsEverything()
+    {
+        CommandClient client(m_server);
+        QVERIFY(client.signIn(QStringLiteral("DEVICE-RESET")));
+        QCOMPARE(client.send(1207, {{"scoreType", 2}, {"articleId", 3000001001LL}}).body()["status"].toInt(), 1);
+        QVERIFY(addFault(client, {{"kind", "ret"}, {"msgCode", 1021}}));
+        client.control("reset", QJsonDocument(QJsonObject()));
+        QCOMPARE(client.send(1209).ret(), 2);
+        QVERIFY(client.signIn(QStringLiteral("DEVICE-RESET")));
+        QCOMPARE(client.send(1209).body()["score"].toInt(), 0);
+        QCOMPARE(client.send(1021, {{"channelId", 1}}).ret(), 0);
+    }
+};
+
+LANYU_TEST(TestSampleServerFaults)
+#include "tst_faults.moc"
