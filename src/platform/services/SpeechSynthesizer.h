@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QList>
+#include <QLocale>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QTextToSpeech;
+
+// Reads text aloud. speak() starts anew with a language ("zh-TW") and a rate
+// on the phone platform's scale: 0 slowest, 0.5 normal, 1 fastest. pause()
+// and stop() act at once; continueSpeaking() goes on where the pause left off.
+// finished() is emitted when an utterance has been read to its end (or could
+// not be read at all), never after stop().
+class SpeechSynthesizer : public QObject
+{
+    Q_OBJECT
+public:
+    using Factory = std::function<SpeechSynthesizer *(QObject *parent)>;
+
+    using QObject::QObject;
+
+    virtual void speak(const QString &text, const QString &language, double rate) = 0;
+    virtual void pause() = 0;
+    virtual void continueSpeaking() = 0;
+    virtual void stop() = 0;
+    virtual bool isSpeaking() const = 0;
+    virtual bool isPaused() const = 0;
+
+    // A new synthesizer: the QTextToSpeech one, or what a test installed.
+    static SpeechSynthesizer *create(QObject *parent = nullptr);
+    static void setFactory(Factory factory); // empty: back to QTextToSpeech
+
+    // The locale to speak wanted in: itself when available, else one of the
+    // same language (same script first), else none (an invalid/C locale).
+    static QLocale nearestLocale(const QLocale &wanted, const QList<QLocale> &available);
+    // From the platform scale (0..1, 0.5 normal) to QTextToSpeech's (-1..1, 0 normal).
+    static double engineRate(double platformRate);
+
+Q_SIGNALS:
+    void finished();
+};
+
+// On QTextToSpeech (speech-dispatcher with espeak-ng, or flite).
+class TextToSpeechSynthesizer : public SpeechSynthesizer
+{
+    Q_OBJECT
+public:
+    explicit TextToSpeechSynthesizer(QObject *parent = nullptr, const QString &engine = QString());
+
+    void speak(const QString &text, const QString &language, double rate) override;
+    void pause() override;
+    void continueSpeaking() override;
+    void stop() override;
+    bool isSpeaking() const override;
+    bool isPaused() const override;
+
+private:
+    void onStateChanged(int state);
+
+    QTextToSpeech *m_speech;
+    bool m_active = false;  // an utterance is under way (speaking or paused)
+    bool m_started = false; // the engine has begun it: a later Ready is its end
+};
+
+// For tests: records every call and changes state like a real synthesizer;
+// finishUtterance() plays the end of the text.
+class RecordingSpeechSynthesizer : public SpeechSynthesizer
+{
+    Q_OBJECT
+public:
+    struct Utterance
+    {
+        QString text;
+        QString language;
+        double rate = 0;
+    };
+
+    using SpeechSynthesizer::SpeechSynthesizer;
+
+    void speak(const QString &text, const QString &language, double rate) override;
+    void pause() override;
+    void continueSpeaking() override;
+    void stop() override;
+    bool isSpeaking() const override { return m_speaking; }
+    bool isPaused() const override { return m_paused; }
+
+    void finishUtterance();
+    QList<Utterance> utterances;
+    QStringList calls; // "speak", "pause", "continue", "stop" in order
+
+private:
+    bool m_speaking = false;
+    bool m_paused = false;
+};
