@@ -28,21 +28,22 @@ QString htmlPage(const QString &title, const QString &body, const QString &scrip
              script.isEmpty() ? QString() : QStringLiteral("<script>%1</script>").arg(script));
 }
 
-// The store page reaches the app through the classic script-bridge API:
-// WebViewJavascriptBridge.callHandler(name, data, responseCallback), available
-// at once or announced by the "WebViewJavascriptBridgeReady" event.
+// The store page reaches the app through its script bridge,
+// lanyuBridge.callHandler(name, data, responseCallback), which the app puts
+// into the page once the document is ready and announces with the event
+// "lanyuBridgeReady".
 const char *const kBridgeScript = R"JS(
 var bridgeWaiters = [];
 function withBridge(callback) {
-  if (window.WebViewJavascriptBridge) { callback(window.WebViewJavascriptBridge); return; }
+  if (window.lanyuBridge) { callback(window.lanyuBridge); return; }
   bridgeWaiters.push(callback);
 }
-document.addEventListener('WebViewJavascriptBridgeReady', function () {
+document.addEventListener('lanyuBridgeReady', function () {
   var waiting = bridgeWaiters; bridgeWaiters = [];
-  waiting.forEach(function (callback) { callback(window.WebViewJavascriptBridge); });
+  waiting.forEach(function (callback) { callback(window.lanyuBridge); });
 }, false);
 function login() {
-  withBridge(function (bridge) { bridge.callHandler('userLogin', {}, function () {}); });
+  withBridge(function (bridge) { bridge.callHandler('userLogin', {}); });
 }
 function share(goods) {
   var status = document.getElementById('share-' + goods.id);
@@ -207,7 +208,7 @@ QString DataHost::storePage(const QUrlQuery &query, const QString &base) const
                          jsString(base + QStringLiteral("/goods/index.jhtml?client=1")), jsString(g.desc));
     }
     return htmlPage(QStringLiteral("积分商城"), QStringLiteral("<h1>积分商城</h1>") + account + goods,
-                    QLatin1String(kBridgeScript) + QStringLiteral("var goods={};\n") + data);
+                    QString::fromUtf8(kBridgeScript) + QStringLiteral("var goods={};\n") + data);
 }
 
 } // namespace sample

@@ -133,6 +133,7 @@ HttpServer::HttpServer(const DataSet &data, const QString &videoPath, const QStr
     // Enough workers that a delayed answer never holds up the others.
     m_server->new_task_queue = [] { return new httplib::ThreadPool(32); };
     m_server->set_payload_max_length(4 * 1024 * 1024);
+    m_server->set_keep_alive_max_count(1000);
 
     m_server->Get("/__control/.*",
                   [this](const httplib::Request &req, httplib::Response &res) { serveControl(req, res); });

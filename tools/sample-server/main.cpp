@@ -7,8 +7,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <pthread.h>
 #include <thread>
 
@@ -104,12 +107,24 @@ int main(int argc, char *argv[])
     std::printf("listening on http://%s:%d\n", qPrintable(shownHost), port);
     std::fflush(stdout);
 
+    // On a stop signal the server stops accepting; requests under way get a
+    // moment to finish. Idle kept-alive connections would hold the workers
+    // until their time-out, so the process does not wait for those.
+    std::atomic<bool> finished = false;
     std::thread stopper([&] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
+        if (finished)
+            return;
         server.stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!finished) {
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
     });
     server.run();
+    finished = true;
     // run() also ends when listening fails; wake the stopper so it can be joined.
     pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
