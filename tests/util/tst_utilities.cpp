@@ -1,8 +1,10 @@
+#include "platform/core/Sandbox.h"
 #include "support/TestRegistry.h"
 #include "util/Digest.h"
 #include "util/HPCommon.h"
 #include "util/ICloudBackUpTool.h"
 #include "util/StringTools.h"
+#include "util/TQDocumentManager.h"
 #include "util/VqFileTools.h"
 #include "util/VqImageTool.h"
 
@@ -120,6 +122,31 @@ private Q_SLOTS:
         deep.close();
         const qint64 folders = QFileInfo(dir.filePath("a")).size() + QFileInfo(dir.filePath("a/b")).size();
         QCOMPARE(VqFileTools::folderSizeAtPath(dir.path()), float(1572864 + folders) / 1048576.0f);
+    }
+
+    void appFolders()
+    {
+        const QString documents = Sandbox::documentsDirectory();
+        QDir(documents).removeRecursively();
+        const QString failed = TQDocumentManager::getFailedIntegeralPath();
+        QCOMPARE(failed, documents + "/BS/BSFailedIntegeralNote");
+        QVERIFY(QFileInfo(documents + "/BS").isDir());
+        QVERIFY(!QFileInfo::exists(failed));
+        QCOMPARE(TQDocumentManager::getMenuItemPath(), documents + "/BS/BSMenuItems");
+        QCOMPARE(TQDocumentManager::getThemePath(), documents + "/Theme");
+        QVERIFY(QFileInfo(documents + "/Theme").isDir());
+        QCOMPARE(TQDocumentManager::imageCachePath(), Sandbox::cachesDirectory() + "/com.corvantEC.tessio.imgCache");
+        QCOMPARE(TQDocumentManager::tessoGetCache(), Sandbox::cachesDirectory());
+
+        // A file where the folder belongs: the path is answered anyway, the
+        // caller's write fails.
+        QDir(documents + "/BS").removeRecursively();
+        QFile blocker(documents + "/BS");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QCOMPARE(TQDocumentManager::getMenuItemPath(), documents + "/BS/BSMenuItems");
+        QFile write(TQDocumentManager::getMenuItemPath());
+        QVERIFY(!write.open(QIODevice::WriteOnly));
     }
 
     void backupExclusion()

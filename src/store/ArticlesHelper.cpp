@@ -1,0 +1,556 @@
+#include "store/ArticlesHelper.h"
+
+#include "platform/core/Dispatch.h"
+#include "store/StoreLog.h"
+#include "store/VqDBManager.h"
+
+#include <QHash>
+#include <QPointer>
+
+#include <utility>
+
+namespace {
+// A text for a column that stores a missing text as the empty text.
+QVariant textOrEmpty(const QString &text)
+{
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+// A publish time for an insert: no date is stored as the empty text.
+QVariant publishOrEmpty(const QDateTime &date)
+{
+    return date.isValid() ? QVariant(date) : QVariant(QString(QLatin1String("")));
+}
+
+// A field's value for the one-column update; an invalid QVariant when absent.
+QVariant presentText(const QString &text)
+{
+    return text.isNull() ? QVariant() : QVariant(text);
+}
+QVariant presentDate(const QDateTime &date)
+{
+    return date.isValid() ? QVariant(date) : QVariant();
+}
+
+struct Property
+{
+    const char *column;
+    QVariant (*value)(const Articles &);
+};
+
+// Every field the record declares, with its column (compared without regard
+// to case: hasRead is the column hasread).
+const QHash<QString, Property> &properties()
+{
+    static const QHash<QString, Property> table = [] {
+        const std::pair<const char *, QVariant (*)(const Articles &)> fields[] = {
+            {"id", [](const Articles &a) { return QVariant(a.id); }},
+            {"articleId", [](const Articles &a) { return QVariant(a.articleId); }},
+            {"url", [](const Articles &a) { return presentText(a.url); }},
+            {"title", [](const Articles &a) { return presentText(a.title); }},
+            {"summary", [](const Articles &a) { return presentText(a.summary); }},
+            {"publish", [](const Articles &a) { return presentDate(a.publish); }},
+            {"html", [](const Articles &a) { return presentText(a.html); }},
+            {"author", [](const Articles &a) { return presentText(a.author); }},
+            {"source", [](const Articles &a) { return presentText(a.source); }},
+            {"sourceName", [](const Articles &a) { return presentText(a.sourceName); }},
+            {"thumbnail", [](const Articles &a) { return presentText(a.thumbnail); }},
+            {"type", [](const Articles &a) { return QVariant(a.type); }},
+            {"smallImage", [](const Articles &a) { return presentText(a.smallImage); }},
+            {"originalUrl", [](const Articles &a) { return presentText(a.originalUrl); }},
+            {"hitCount", [](const Articles &a) { return QVariant(a.hitCount); }},
+            {"channelId", [](const Articles &a) { return QVariant(a.channelId); }},
+            {"islike", [](const Articles &a) { return presentDate(a.islike); }},
+            {"iscollect", [](const Articles &a) { return presentDate(a.iscollect); }},
+            {"isreadlater", [](const Articles &a) { return presentDate(a.isreadlater); }},
+            {"hasread", [](const Articles &a) { return presentDate(a.hasRead); }},
+            {"isTraced", [](const Articles &a) { return QVariant(a.isTraced); }},
+            {"commentcount", [](const Articles &a) { return QVariant(a.commentCount); }},
+            {"isHadPraised", [](const Articles &a) { return QVariant(a.isHadPraised); }},
+            {"isHadHated", [](const Articles &a) { return QVariant(a.isHadHated); }},
+            {"praiseCount", [](const Articles &a) { return QVariant(a.praiseCount); }},
+            {"hateCount", [](const Articles &a) { return QVariant(a.hateCount); }},
+            {"topicId", [](const Articles &a) { return QVariant(a.topicId); }},
+            {"topicName", [](const Articles &a) { return presentText(a.topicName); }},
+            {"sectionId", [](const Articles &a) { return QVariant(a.sectionId); }},
+            {"orderId", [](const Articles &a) { return QVariant(a.orderId); }},
+            {"category", [](const Articles &a) { return presentText(a.category); }},
+            {"isRecommended", [](const Articles &a) { return QVariant(a.isRecommended); }},
+        };
+        QHash<QString, Property> map;
+        for (const auto &[column, value] : fields)
+            map.insert(QString::fromLatin1(column).toLower(), Property{column, value});
+        return map;
+    }();
+    return table;
+}
+
+// Hands a result to the main thread, where it is dropped when the caller's
+// context object has died. The guard is taken on the caller's thread while
+// the context is surely alive.
+class Delivery
+{
+public:
+    explicit Delivery(const QObject *context)
+        : m_guard(context)
+        , m_guarded(context != nullptr)
+    {}
+    void operator()(std::function<void()> fn) const
+    {
+        Dispatch::main(nullptr, [guard = m_guard, guarded = m_guarded, fn = std::move(fn)] {
+            if (!guarded || guard)
+                fn();
+        });
+    }
+
+private:
+    QPointer<const QObject> m_guard;
+    bool m_guarded;
+};
+
+ArticlesList readAll(SqliteResultSet &rs)
+{
+    ArticlesList list;
+    while (rs.next())
+        list.append(Articles::getModelFromRs(rs));
+    return list;
+}
+
+// Runs the inserts of a page in one transaction; a failed insert (above all
+// an id already stored) skips its row. False only when the page as a whole
+// could not be written.
+bool insertAll(SqliteDatabase &db, const QString &sql, const ArticlesList &list,
+               QVariantList (*values)(const Articles &))
+{
+    if (list.isEmpty())
+        return true;
+    const bool transaction = db.beginTransaction();
+    for (const ArticlesPtr &article : list) {
+        if (article)
+            db.executeUpdate(sql, values(*article));
+    }
+    if (transaction && !db.commit()) {
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+QVariantList values20(const Articles &a)
+{
+    return {a.id,
+            publishOrEmpty(a.publish),
+            textOrEmpty(a.source),
+            textOrEmpty(a.sourceName),
+            textOrEmpty(a.title),
+            textOrEmpty(a.summary),
+            a.commentCount,
+            textOrEmpty(a.thumbnail),
+            textOrEmpty(a.smallImage),
+            a.type,
+            textOrEmpty(a.url),
+            a.channelId,
+            a.praiseCount,
+            a.articleId,
+            textOrEmpty(a.originalUrl),
+            a.topicId,
+            textOrEmpty(a.topicName),
+            a.sectionId,
+            a.orderId,
+            a.isRecommended};
+}
+
+QVariantList values23(const Articles &a)
+{
+    return values20(a) << textOrEmpty(a.category) << textOrEmpty(a.author) << a.hitCount;
+}
+
+QVariantList values21(const Articles &a)
+{
+    QVariantList v = values20(a);
+    v.insert(19, textOrEmpty(a.author)); // author comes before isRecommended
+    return v;
+}
+
+const QString insert20 = QStringLiteral(
+    "INSERT INTO "
+    "articles(id,publish,source,sourceName,title,summary,commentcount,thumbnail,smallImage,type,url,channelId,"
+    "praiseCount,articleId,originalUrl,topicId,topicName,sectionId,orderId,isRecommended) "
+    "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+const QString insert23 = QStringLiteral(
+    "INSERT INTO "
+    "articles(id,publish,source,sourceName,title,summary,commentcount,thumbnail,smallImage,type,url,channelId,"
+    "praiseCount,articleId,originalUrl,topicId,topicName,sectionId,orderId,isRecommended,category,author,hitCount) "
+    "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+const QString insert21 = QStringLiteral(
+    "INSERT INTO "
+    "articles(id,publish,source,sourceName,title,summary,commentcount,thumbnail,smallImage,type,url,channelId,"
+    "praiseCount,articleId,originalUrl,topicId,topicName,sectionId,orderId,author,isRecommended) "
+    "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+} // namespace
+
+ArticlesHelper::ArticlesHelper()
+    : ArticlesHelper(*VqDBManager::defaultDBManager())
+{}
+
+ArticlesHelper::ArticlesHelper(VqDBManager &manager)
+    : VqTable(manager)
+{}
+
+QString ArticlesHelper::createStatement() const
+{
+    return QStringLiteral(
+        "CREATE TABLE articles (id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,articleId long long int,url "
+        "varchar(255),title varchar(255),summary varchar(1024),publish datetime,html longtext,author "
+        "varchar(64),source varchar(128),sourceName varchar,commentcount INTEGER,thumbnail varchar(255),islike "
+        "datetime,iscollect datetime,isreadlater datetime,hasread datetime,isTraced int(10),isHadPraised "
+        "int,isHadHated int,praiseCount int,hateCount int,channelId long long int,smallImage varchar,type "
+        "int,originalUrl varchar)");
+}
+
+void ArticlesHelper::didCreateTable()
+{
+    storeTableVersion("TESSIO_DEFAULT_STORED_TABLE_ARTICLES_VERSION");
+}
+
+void ArticlesHelper::afterCreateDataBase()
+{
+    // Columns of later versions: each fails harmlessly once it exists.
+    static const char *const alters[] = {
+        "alter table articles add column topicId INTEGER",
+        "alter table articles add column topicName varchar",
+        "alter table articles add column sectionId INTEGER",
+        "alter table articles add column orderId INTEGER",
+        "alter table articles add column isRecommended INTEGER",
+        "alter table articles add column category varchar(255)",
+        "alter table articles add column hitCount INTEGER",
+    };
+    for (const char *sql : alters)
+        db().executeUpdate(QString::fromLatin1(sql));
+    // The channel page reads a channel's rows by publish time (and id, which
+    // every index carries).
+    db().executeUpdate(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS articles_channel_publish ON articles(channelId, publish)"));
+}
+
+void ArticlesHelper::runStatement(QString sql, QVariantList arguments, BoolBlock block, const QObject *context)
+{
+    manager().dbQueue()->inDatabaseAsync([sql = std::move(sql), arguments = std::move(arguments),
+                                          block = std::move(block), deliver = Delivery(context)](SqliteDatabase &db) {
+        const bool ok = db.executeUpdate(sql, arguments);
+        if (block)
+            deliver([block, ok] { block(ok); });
+    });
+}
+
+void ArticlesHelper::runQuery(QString sql, QVariantList arguments, ListBlock block, const QObject *context)
+{
+    manager().dbQueue()->inDatabaseAsync([sql = std::move(sql), arguments = std::move(arguments),
+                                          block = std::move(block), deliver = Delivery(context)](SqliteDatabase &db) {
+        SqliteResultSet rs = db.executeQuery(sql, arguments);
+        ArticlesList list = readAll(rs);
+        if (block)
+            deliver([block, list = std::move(list)] { block(list); });
+    });
+}
+
+void ArticlesHelper::operationWithSql(const QString &sql, const QVariantList &arguments, BoolBlock result,
+                                      const QObject *context)
+{
+    runStatement(sql, arguments, std::move(result), context);
+}
+
+void ArticlesHelper::addArticles(const ArticlesPtr &article, BoolBlock with, const QObject *context)
+{
+    if (!article) {
+        if (with)
+            Delivery{context}([with] { with(false); });
+        return;
+    }
+    const Articles &a = *article;
+    runStatement(QStringLiteral("INSERT INTO "
+                                "articles(id,publish,source,sourceName,title,summary,commentcount,thumbnail,"
+                                "smallImage,type,url,channelId,praiseCount,articleId,originalUrl,topicId,topicName,"
+                                "isRecommended) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                 {a.id, publishOrEmpty(a.publish), textOrEmpty(a.source), textOrEmpty(a.sourceName),
+                  textOrEmpty(a.title), textOrEmpty(a.summary), a.commentCount, textOrEmpty(a.thumbnail),
+                  textOrEmpty(a.smallImage), a.type, textOrEmpty(a.url), a.channelId, a.praiseCount, a.articleId,
+                  textOrEmpty(a.originalUrl), a.topicId, textOrEmpty(a.topicName), a.isRecommended},
+                 std::move(with), context);
+}
+
+void ArticlesHelper::addArticlesList(const ArticlesList &list)
+{
+    manager().dbQueue()->inDatabase([&list](SqliteDatabase &db) { insertAll(db, insert20, list, values20); });
+}
+
+void ArticlesHelper::addArticlesList(const ArticlesList &list, BoolBlock with, const QObject *context)
+{
+    manager().dbQueue()->inDatabaseAsync(
+        [list, with = std::move(with), deliver = Delivery(context)](SqliteDatabase &db) {
+            const bool ok = insertAll(db, insert23, list, values23);
+            if (with)
+                deliver([with, ok] { with(ok); });
+        });
+}
+
+void ArticlesHelper::insertOrUpdateArticlesList(const ArticlesList &list, const BoolBlock &with)
+{
+    manager().dbQueue()->inDatabase([&list](SqliteDatabase &db) {
+        if (list.isEmpty())
+            return;
+        const bool transaction = db.beginTransaction();
+        for (const ArticlesPtr &article : list) {
+            if (!article)
+                continue;
+            bool stored = false;
+            {
+                SqliteResultSet rs =
+                    db.executeQuery(QStringLiteral("select count(*) as count from articles where id=?"), {article->id});
+                stored = rs.next() && rs.int64(QStringLiteral("count")) != 0;
+            }
+            if (stored)
+                db.executeUpdate(QStringLiteral("update articles set sectionId=?,orderId=? where id=?"),
+                                 {article->sectionId, article->orderId, article->id});
+            else
+                db.executeUpdate(insert21, values21(*article));
+        }
+        if (transaction && !db.commit())
+            db.rollback();
+    });
+    if (with)
+        with(true);
+}
+
+void ArticlesHelper::deleteArticle(const ArticlesPtr &article)
+{
+    if (article)
+        runStatement(QStringLiteral("delete from articles where id=?"), {article->id}, {}, nullptr);
+}
+
+void ArticlesHelper::deleteOldArticle(BoolBlock with, const QObject *context)
+{
+    runStatement(QStringLiteral("DELETE FROM articles WHERE (iscollect IS NULL OR iscollect='' OR iscollect=0) AND "
+                                "(isreadlater IS NULL OR isreadlater='' OR isreadlater=0) AND id NOT IN (SELECT "
+                                "articlesid FROM note WHERE articlesid IS NOT NULL)"),
+                 {}, std::move(with), context);
+}
+
+void ArticlesHelper::listArticlesByChannelid(qint64 channelId, const QDateTime &lastPublish, qint64 pageSize,
+                                             ListBlock block, const QObject *context)
+{
+    const QDateTime limit = lastPublish.isValid() ? lastPublish : QDateTime::currentDateTime();
+    runQuery(QStringLiteral("SELECT * FROM articles WHERE channelId=? AND publish<? ORDER BY publish DESC LIMIT ?"),
+             {channelId, limit.toSecsSinceEpoch(), pageSize > 0 ? pageSize : 20}, std::move(block), context);
+}
+
+void ArticlesHelper::listArticlesByChannelid(qint64 channelId, const ArticlesPtr &after, qint64 pageSize,
+                                             ListBlock block, const QObject *context)
+{
+    const qint64 size = pageSize > 0 ? pageSize : 20;
+    if (!after || !after->publish.isValid()) {
+        listArticlesByChannelid(channelId, QDateTime(), size, std::move(block), context);
+        return;
+    }
+    runQuery(QStringLiteral("SELECT * FROM articles WHERE channelId=? AND (publish,id)<(?,?) "
+                            "ORDER BY publish DESC, id DESC LIMIT ?"),
+             {channelId, after->publish, after->id, size}, std::move(block), context);
+}
+
+void ArticlesHelper::getBooksListByChannelId(qint64 channelId, qint64 page, qint64 pageSize, ListBlock block,
+                                             const QObject *context)
+{
+    const qint64 size = pageSize > 0 ? pageSize : 9999;
+    const qint64 offset = qMax<qint64>(0, page - 1) * size;
+    manager().dbQueue()->inDatabaseAsync(
+        [channelId, size, offset, block = std::move(block), deliver = Delivery(context)](SqliteDatabase &db) {
+            ArticlesList list;
+            SqliteResultSet rs = db.executeQuery(
+                QStringLiteral("select * from articles where channelId=? order by orderId asc limit ? offset ?"),
+                {channelId, size, offset});
+            while (rs.next()) {
+                auto a = Articles::create();
+                a->channelId = rs.int64(QStringLiteral("channelId"));
+                a->articleId = rs.int64(QStringLiteral("articleId"));
+                a->title = rs.text(QStringLiteral("title"));
+                a->summary = rs.text(QStringLiteral("summary"));
+                a->thumbnail = rs.text(QStringLiteral("thumbnail"));
+                a->smallImage = rs.text(QStringLiteral("smallImage"));
+                a->publish = rs.date(QStringLiteral("publish"));
+                a->source = rs.text(QStringLiteral("source"));
+                a->sourceName = rs.text(QStringLiteral("sourceName"));
+                a->type = rs.int64(QStringLiteral("type"));
+                a->url = rs.text(QStringLiteral("url"));
+                a->topicId = rs.int64(QStringLiteral("topicId"));
+                a->topicName = rs.text(QStringLiteral("topicName"));
+                a->sectionId = rs.int64(QStringLiteral("sectionId"));
+                a->orderId = rs.int64(QStringLiteral("orderId"));
+                a->category = rs.text(QStringLiteral("category"));
+                a->isRecommended = rs.int64(QStringLiteral("isRecommended"));
+                a->author = rs.text(QStringLiteral("author"));
+                list.append(a);
+            }
+            if (block)
+                deliver([block, list = std::move(list)] { block(list); });
+        });
+}
+
+void ArticlesHelper::getTopicsArticlesByTopicsId(qint64 topicId, ListBlock block, const QObject *context)
+{
+    runQuery(QStringLiteral("select * from articles where topicId=? order by orderId asc"), {topicId}, std::move(block),
+             context);
+}
+
+void ArticlesHelper::listReadlaterWithResult(ListBlock block, const QObject *context)
+{
+    runQuery(
+        QStringLiteral("SELECT * FROM articles WHERE isreadlater<>'' AND isreadlater !=0 ORDER BY isreadlater DESC"),
+        {}, std::move(block), context);
+}
+
+void ArticlesHelper::listHasReadWithBlock(ListBlock block, const QObject *context)
+{
+    runQuery(QStringLiteral("SELECT * from articles WHERE hasread<>'' ORDER BY hasread DESC"), {}, std::move(block),
+             context);
+}
+
+void ArticlesHelper::collectionArticlesListWithResult(ListBlock block, const QObject *context)
+{
+    runQuery(QStringLiteral("SELECT * from articles where iscollect<>'' and iscollect!=0 ORDER BY hasread DESC"), {},
+             std::move(block), context);
+}
+
+void ArticlesHelper::findArticlesById(qint64 articleId, ArticleBlock with, const QObject *context)
+{
+    manager().dbQueue()->inDatabaseAsync(
+        [articleId, with = std::move(with), deliver = Delivery(context)](SqliteDatabase &db) {
+            ArticlesPtr found;
+            SqliteResultSet rs = db.executeQuery(QStringLiteral("SELECT * from articles WHERE id=?"), {articleId});
+            if (rs.next())
+                found = Articles::getModelFromRs(rs);
+            if (with)
+                deliver([with, found] { with(found); });
+        });
+}
+
+ArticlesPtr ArticlesHelper::findArticlesById(qint64 articleId)
+{
+    ArticlesPtr found;
+    manager().dbQueue()->inDatabase([&](SqliteDatabase &db) {
+        SqliteResultSet rs = db.executeQuery(QStringLiteral("SELECT * from articles WHERE id=?"), {articleId});
+        if (rs.next())
+            found = Articles::getModelFromRs(rs);
+    });
+    return found ? found : Articles::create();
+}
+
+QList<qint64> ArticlesHelper::listIds()
+{
+    QList<qint64> ids;
+    manager().dbQueue()->inDatabase([&ids](SqliteDatabase &db) {
+        SqliteResultSet rs = db.executeQuery(QStringLiteral("SELECT id from  articles where html<>''"));
+        while (rs.next())
+            ids.append(rs.int64At(0));
+    });
+    return ids;
+}
+
+qint64 ArticlesHelper::getSizeByColumn(const QString &column)
+{
+    QString known;
+    const QStringList columns = db().columnNames(tableName());
+    for (const QString &name : columns) {
+        if (name.compare(column, Qt::CaseInsensitive) == 0)
+            known = name;
+    }
+    if (known.isEmpty()) {
+        qCCritical(lcStore).noquote() << "no column" << column << "in the articles table";
+        return 0;
+    }
+    // The name is the table's own, quoted as an identifier.
+    SqliteResultSet rs =
+        db().executeQuery(QStringLiteral("SELECT SUM(LENGTH(\"%1\")) AS size FROM articles").arg(known));
+    return rs.next() ? rs.int64(QStringLiteral("size")) : 0;
+}
+
+bool ArticlesHelper::updateArticles(const ArticlesPtr &article, BoolBlock with, const QObject *context)
+{
+    if (!article) {
+        if (with)
+            Delivery{context}([with] { with(false); });
+        return false;
+    }
+    const Articles &a = *article;
+    QStringList sets;
+    QVariantList arguments;
+    const auto set = [&](const char *column, const QVariant &value) {
+        sets.append(QLatin1String(column) + QLatin1String("=?"));
+        arguments.append(value);
+    };
+    if (!a.html.isNull())
+        set("html", a.html);
+    if (!a.url.isNull())
+        set("url", a.url);
+    if (a.publish.isValid())
+        set("publish", a.publish);
+    set("isTraced", a.isTraced);
+    const std::pair<const char *, const QString *> texts[] = {
+        {"title", &a.title},
+        {"summary", &a.summary},
+        {"author", &a.author},
+        {"source", &a.source},
+        {"sourceName", &a.sourceName},
+        {"thumbnail", &a.thumbnail},
+        {"originalUrl", &a.originalUrl},
+    };
+    for (const auto &[column, text] : texts) {
+        if (!text->isEmpty())
+            set(column, *text);
+    }
+    arguments.append(a.id);
+    runStatement(QStringLiteral("UPDATE articles SET %1 WHERE id=?").arg(sets.join(QLatin1Char(','))),
+                 std::move(arguments), std::move(with), context);
+    return false;
+}
+
+QString ArticlesHelper::columnForProperty(const QString &property)
+{
+    const auto it = properties().constFind(property.toLower());
+    return it == properties().cend() ? QString() : QString::fromLatin1(it->column);
+}
+
+void ArticlesHelper::update(const ArticlesPtr &article, const QString &property, BoolBlock operationResult,
+                            const QObject *context)
+{
+    const auto it = properties().constFind(property.toLower());
+    if (it == properties().cend())
+        qCCritical(lcStore).noquote() << "the article record has no field" << property;
+    const QVariant value = (article && it != properties().cend()) ? it->value(*article) : QVariant();
+    if (!value.isValid()) {
+        // Still through the queue, so results keep their call order.
+        manager().dbQueue()->inDatabaseAsync(
+            [operationResult = std::move(operationResult), deliver = Delivery(context)](SqliteDatabase &) {
+                if (operationResult)
+                    deliver([operationResult] { operationResult(false); });
+            });
+        return;
+    }
+    // The column name is the table's own, never the caller's text.
+    runStatement(QStringLiteral("UPDATE articles SET %1=? where id=?").arg(QLatin1String(it->column)),
+                 {value, article->id}, std::move(operationResult), context);
+}
+
+void ArticlesHelper::updateClearHtml(BoolBlock with, const QObject *context)
+{
+    runStatement(QStringLiteral("UPDATE articles SET html=''"), {}, std::move(with), context);
+}
+
+void ArticlesHelper::updateClearHasread(BoolBlock with, const QObject *context)
+{
+    runStatement(QStringLiteral("UPDATE articles SET hasread=''"), {}, std::move(with), context);
+}
+
+void ArticlesHelper::updateClearHasreadById(qint64 articleId, BoolBlock with, const QObject *context)
+{
+    runStatement(QStringLiteral("UPDATE articles SET hasread='' WHERE id=?"), {articleId}, std::move(with), context);
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "store/Articles.h"
+#include "store/VqTableHelper.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QVariantList>
+
+#include <functional>
+
+class QObject;
+
+// Table articles: every article the app has received, its body once stored,
+// and the reader's marks (read, collected, read later, liked as times;
+// praised and trodden as 0/1).
+//
+// Operations run on the manager's serial database queue, in the order they
+// are called (a mark written and a list read right after it see each other).
+// The asynchronous ones return at once and call their block once on the main
+// thread; the block is dropped when the optional context object has died by
+// then. Marks: set is the time of the action; collect, read later and like
+// are cleared to the epoch, the read mark to the empty text; the lists treat
+// NULL and the empty text (and for collect and read later 0) as not set.
+class ArticlesHelper : public VqTable<ArticlesHelper>
+{
+public:
+    using BoolBlock = std::function<void(bool)>;
+    using ListBlock = std::function<void(const ArticlesList &)>;
+    using ArticleBlock = std::function<void(const ArticlesPtr &)>;
+
+    ArticlesHelper();
+    explicit ArticlesHelper(VqDBManager &manager);
+
+    // Any statement with bound "?" arguments, in the background.
+    void operationWithSql(const QString &sql, const QVariantList &arguments, BoolBlock result = {},
+                          const QObject *context = nullptr);
+
+    // Inserts: the first insert of an id wins; a later one fails and leaves
+    // the stored row as it was.
+    // One record (18 columns); NO when the id is stored or the insert failed.
+    void addArticles(const ArticlesPtr &article, BoolBlock with = {}, const QObject *context = nullptr);
+    // A list (20 columns with section and order), synchronously, in one transaction.
+    void addArticlesList(const ArticlesList &list);
+    // A page from the server (23 columns with category, author and read
+    // count), in the background, in one transaction; YES unless the page
+    // could not be written at all.
+    void addArticlesList(const ArticlesList &list, BoolBlock with, const QObject *context = nullptr);
+    // Synchronously: a stored id gets only its section and order, a new one
+    // the 21-column insert; then `with` on the caller's thread.
+    void insertOrUpdateArticlesList(const ArticlesList &list, const BoolBlock &with);
+
+    // Deletes the row; its notes stay.
+    void deleteArticle(const ArticlesPtr &article);
+    // Deletes the rows neither collected nor read later and without notes.
+    void deleteOldArticle(BoolBlock with = {}, const QObject *context = nullptr);
+
+    // A channel page without a network: the channel's rows published before
+    // lastPublish (the present time when null, cut to whole seconds), newest
+    // first, at most pageSize (0 means 20).
+    void listArticlesByChannelid(qint64 channelId, const QDateTime &lastPublish, qint64 pageSize, ListBlock block,
+                                 const QObject *context = nullptr);
+    // The page after the row `after` (the last row shown; null for the first
+    // page): ordered by publish time and then id, so rows published in the
+    // same second are neither lost nor repeated.
+    void listArticlesByChannelid(qint64 channelId, const ArticlesPtr &after, qint64 pageSize, ListBlock block,
+                                 const QObject *context = nullptr);
+    // Book page (page from 1; size 0 means 9999), by orderId; records without
+    // id, body, counters and marks.
+    void getBooksListByChannelId(qint64 channelId, qint64 page, qint64 pageSize, ListBlock block,
+                                 const QObject *context = nullptr);
+    void getTopicsArticlesByTopicsId(qint64 topicId, ListBlock block, const QObject *context = nullptr);
+    void listReadlaterWithResult(ListBlock block, const QObject *context = nullptr);
+    void listHasReadWithBlock(ListBlock block, const QObject *context = nullptr);
+    // Collected rows by read mark: cleared read marks first, then newest read,
+    // then never read.
+    void collectionArticlesListWithResult(ListBlock block, const QObject *context = nullptr);
+    // The stored row, or null.
+    void findArticlesById(qint64 articleId, ArticleBlock with, const QObject *context = nullptr);
+    // Synchronously: the stored row, or an empty record (id 0), never null.
+    ArticlesPtr findArticlesById(qint64 articleId);
+    // Synchronously: the ids of the rows with a stored body.
+    QList<qint64> listIds();
+    // The sum of LENGTH of a column over all rows (0 when none has a value);
+    // an unknown column is logged and gives 0.
+    qint64 getSizeByColumn(const QString &column);
+
+    // Updates the body fields the record carries (html, url, publish when
+    // present; isTraced always; title, summary, author, source, sourceName,
+    // thumbnail, originalUrl when not empty). Answers false at once.
+    bool updateArticles(const ArticlesPtr &article, BoolBlock with = {}, const QObject *context = nullptr);
+    // Writes one field of the record into its column. The name is matched
+    // against the record's fields ignoring case; an unknown name or an absent
+    // value (no date, null text) writes nothing and gives NO.
+    void update(const ArticlesPtr &article, const QString &property, BoolBlock operationResult = {},
+                const QObject *context = nullptr);
+    // Empties every stored body.
+    void updateClearHtml(BoolBlock with = {}, const QObject *context = nullptr);
+    // Clears every read mark to the empty text.
+    void updateClearHasread(BoolBlock with = {}, const QObject *context = nullptr);
+    // Clears the read mark of one article to the empty text.
+    void updateClearHasreadById(qint64 articleId, BoolBlock with = {}, const QObject *context = nullptr);
+
+    // The column of a record field named without regard to case; empty when
+    // the record has no such field.
+    static QString columnForProperty(const QString &property);
+
+protected:
+    QString tableName() const override { return QStringLiteral("articles"); }
+    QString createStatement() const override;
+    void didCreateTable() override;
+    void afterCreateDataBase() override;
+
+private:
+    void runStatement(QString sql, QVariantList arguments, BoolBlock block, const QObject *context);
+    void runQuery(QString sql, QVariantList arguments, ListBlock block, const QObject *context);
+};

@@ -1,0 +1,105 @@
+#include "store/ChannelsHelper.h"
+
+#include "store/VqDBManager.h"
+
+#include <QFile>
+
+namespace {
+Channels channelFromRow(const SqliteResultSet &rs)
+{
+    Channels channel;
+    channel.id = rs.int32(QStringLiteral("id"));
+    channel.name = rs.text(QStringLiteral("name"));
+    channel.isSubscribe = rs.int32(QStringLiteral("isSubscribe"));
+    channel.sources = rs.text(QStringLiteral("sources"));
+    channel.offlineDownload = rs.int32(QStringLiteral("offlineDownload"));
+    channel.imageUrl = rs.text(QStringLiteral("imageUrl"));
+    return channel;
+}
+} // namespace
+
+ChannelsHelper::ChannelsHelper()
+    : ChannelsHelper(*VqDBManager::defaultDBManager())
+{}
+
+ChannelsHelper::ChannelsHelper(VqDBManager &manager)
+    : VqTable(manager)
+{}
+
+QString ChannelsHelper::createStatement() const
+{
+    return QStringLiteral(
+        "CREATE TABLE channels (id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,name varchar(20),isSubscribe "
+        "int(11),sources varchar(255),offlineDownload int(11),imageUrl varchar(255),orderid int);");
+}
+
+void ChannelsHelper::didCreateTable()
+{
+    storeTableVersion("TESSIO_DEFAULT_STORED_TABLE_CHANNELS_VERSION");
+    insertDefaultValue();
+}
+
+void ChannelsHelper::insertDefaultValue(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() != bytes) // not UTF-8
+        return;
+    const QStringList pieces = text.split(QLatin1Char(';'));
+    for (const QString &piece : pieces) {
+        if (!piece.trimmed().isEmpty())
+            db().executeUpdate(piece);
+    }
+}
+
+QList<Channels> ChannelsHelper::list(const QString &sql)
+{
+    QList<Channels> channels;
+    SqliteResultSet rs = db().executeQuery(sql);
+    while (rs.next())
+        channels.append(channelFromRow(rs));
+    return channels;
+}
+
+QList<Channels> ChannelsHelper::listChannels()
+{
+    return list(QStringLiteral("select * from channels order by isSubscribe desc, orderid asc"));
+}
+
+Channels ChannelsHelper::findChannelsById(int channelId)
+{
+    SqliteResultSet rs = db().executeQuery(QStringLiteral("select * from channels where id=?"), {channelId});
+    if (!rs.next())
+        return {};
+    return channelFromRow(rs);
+}
+
+QList<Channels> ChannelsHelper::listSubscribeChannels()
+{
+    return list(QStringLiteral("select * from channels where isSubscribe=1 order by orderid asc"));
+}
+
+QList<Channels> ChannelsHelper::listOfflineDownloadOn()
+{
+    return list(
+        QStringLiteral("select * from channels where offlineDownload=1 and isSubscribe=1 order by orderid asc"));
+}
+
+bool ChannelsHelper::updateIsSubscribeById(int channelId, int isSubscribe)
+{
+    return db().executeUpdate(QStringLiteral("UPDATE channels SET isSubscribe=? where id=?"), {isSubscribe, channelId});
+}
+
+bool ChannelsHelper::updateOfflineDownloadById(int channelId, int offlineDownload)
+{
+    return db().executeUpdate(QStringLiteral("UPDATE channels SET offlineDownload=? where id=?"),
+                              {offlineDownload, channelId});
+}
+
+bool ChannelsHelper::updateOfflineDownloadAll(int offlineDownload)
+{
+    return db().executeUpdate(QStringLiteral("UPDATE channels SET offlineDownload=?"), {offlineDownload});
+}

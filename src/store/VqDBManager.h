@@ -1,0 +1,74 @@
+#pragma once
+
+#include "store/SqliteDatabase.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class DispatchQueue;
+class QObject;
+
+// The serial database queue: one connection on the file, used only from the
+// queue's own thread, and tasks that run one at a time in the order they
+// arrive, from whatever thread.
+class VqDatabaseQueue
+{
+public:
+    explicit VqDatabaseQueue(const QString &path);
+    ~VqDatabaseQueue();
+    VqDatabaseQueue(const VqDatabaseQueue &) = delete;
+    VqDatabaseQueue &operator=(const VqDatabaseQueue &) = delete;
+
+    using Task = std::function<void(SqliteDatabase &db)>;
+    // Runs the task on the queue and waits for it. A task must not itself ask
+    // the queue for a task.
+    void inDatabase(const Task &task);
+    // Queues the task and returns at once; tasks run in call order.
+    void inDatabaseAsync(Task task);
+
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+    std::unique_ptr<SqliteDatabase> m_db; // touched only on the queue's thread
+    std::unique_ptr<DispatchQueue> m_queue;
+};
+
+// The process-wide store: the path of pemlo.sqlite in the caches folder, the
+// serial database queue on it, and the creation of the tables.
+class VqDBManager
+{
+public:
+    // The manager of the current sandbox home (created on first use, thread
+    // safe; a new one when the home has moved, as between test classes).
+    static VqDBManager *defaultDBManager();
+
+    // A manager on a database file of its own (tests, benchmarks). Does not
+    // create the tables: createDB() does.
+    explicit VqDBManager(const QString &path);
+    ~VqDBManager();
+    VqDBManager(const VqDBManager &) = delete;
+    VqDBManager &operator=(const VqDBManager &) = delete;
+
+    // Sets name to the caches folder + "/" + dbName; when that file exists it
+    // is excluded from backups and the answer is 1, else 0.
+    int initializeDBWithName(const QString &dbName);
+    // Creates the missing tables, in the order image_cache, advertisement,
+    // note, topics, articles, channels.
+    void createDB();
+
+    const QString &name() const { return m_name; }
+    VqDatabaseQueue *dbQueue() const { return m_dbQueue.get(); }
+
+    static constexpr const char *databaseName = "pemlo.sqlite";
+
+private:
+    VqDBManager() = default;
+    // Marks an existing file as excluded from backups; 1 when it exists.
+    static int excludeFromBackup(const QString &path);
+
+    QString m_name;
+    std::unique_ptr<VqDatabaseQueue> m_dbQueue;
+};
