@@ -1,5 +1,6 @@
 #include "app/AppOptions.h"
 #include "platform/core/FirstFrameProbe.h"
+#include "platform/services/PushClient.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -21,6 +22,19 @@ int main(int argc, char *argv[])
     }
     if (!options.home.isEmpty())
         qputenv("LANYU_HOME", options.home.toLocal8Bit());
+
+    if (!options.pushFile.isEmpty()) {
+        QString error;
+        const std::optional<QVariantMap> payload = PushClient::readPayloadFile(options.pushFile, &error);
+        if (!payload) {
+            std::fprintf(stderr, "lanyu-reader: %s: %s\n", qPrintable(options.pushFile), qPrintable(error));
+            return 2;
+        }
+        if (PushClient::sendToRunningInstance(*payload))
+            return 0; // the running instance handles it
+        PushClient::shared()->setLaunchPayload(*payload);
+    }
+    PushClient::shared()->listen();
 
     QWidget window;
     window.setObjectName(QStringLiteral("phoneWindow"));

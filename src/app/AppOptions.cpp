@@ -23,12 +23,18 @@ AppOptions AppOptions::parse(const QStringList &arguments)
                                           QStringLiteral("Phone screen size in points: 320x480, 320x568, 375x667 "
                                                          "(default) or 414x736."),
                                           QStringLiteral("WxH"), QStringLiteral("375x667"));
+    const QCommandLineOption pushOption(QStringLiteral("push"),
+                                        QStringLiteral("Deliver the push payload in FILE (a JSON object) to the "
+                                                       "instance running with the same home, or launch with it."),
+                                        QStringLiteral("FILE"));
     parser.addOption(homeOption);
     parser.addOption(screenOption);
+    parser.addOption(pushOption);
     parser.process(arguments); // handles --help and --version and exits on unknown options
 
     AppOptions options;
     options.home = parser.value(homeOption);
+    options.pushFile = parser.value(pushOption);
     const QStringList parts = parser.value(screenOption).split(QLatin1Char('x'));
     const QSize size = parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
     if (!supportedScreens().contains(size)) {

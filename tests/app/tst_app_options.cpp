@@ -32,6 +32,12 @@ private Q_SLOTS:
             QVERIFY(options.errorText.contains("screen"));
     }
 
+    void push()
+    {
+        QCOMPARE(AppOptions::parse({"lanyu-reader"}).pushFile, QString());
+        QCOMPARE(AppOptions::parse({"lanyu-reader", "--push", "/tmp/p.json"}).pushFile, QStringLiteral("/tmp/p.json"));
+    }
+
     void home()
     {
         QCOMPARE(AppOptions::parse({"lanyu-reader"}).home, QString());

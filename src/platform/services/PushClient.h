@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+class QLocalServer;
+
+// Stand-in for the push-notification service client. Linux has no push
+// service: a payload (a JSON object such as {"aps":{"alert":"…"},"msg_type":"4",
+// "article_id":"…"}) arrives with `lanyu-reader --push FILE` — at launch, or,
+// when an instance with the same home already runs, through this client's
+// local socket to that instance. The socket is per sandbox home and open to
+// the same user only.
+class PushClient : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr qsizetype MaxPayloadBytes = 64 * 1024;
+
+    static PushClient *shared();
+    explicit PushClient(QObject *parent = nullptr);
+    ~PushClient() override;
+
+    // The payload of a launch by a push message; empty when none.
+    QVariantMap launchPayload() const { return m_launchPayload; }
+    void setLaunchPayload(const QVariantMap &payload) { m_launchPayload = payload; }
+
+    // The device token: made once per sandbox home and kept in the user defaults.
+    QByteArray registerForRemoteNotifications();
+    QByteArray deviceToken() const { return m_token; }
+    // Binds the device to the service; the answer arrives as methodResponse("bind", …).
+    void bindChannel();
+    // Takes note of a payload the app has handled.
+    void handleNotification(const QVariantMap &payload);
+
+    // Opens the local socket of the current home; false when another live
+    // instance holds it.
+    bool listen();
+    bool isListening() const;
+    static QString socketName(); // of the current sandbox home
+
+    // Hands payload to the instance running with the current home; false when none answers.
+    static bool sendToRunningInstance(const QVariantMap &payload, int timeoutMs = 2000);
+    // A payload file: a JSON object, at most MaxPayloadBytes.
+    static std::optional<QVariantMap> readPayloadFile(const QString &path, QString *errorText = nullptr);
+
+Q_SIGNALS:
+    void notificationReceived(const QVariantMap &payload);
+    void methodResponse(const QString &method, const QVariantMap &response);
+
+private:
+    QVariantMap m_launchPayload;
+    QByteArray m_token;
+    QLocalServer *m_server = nullptr;
+};

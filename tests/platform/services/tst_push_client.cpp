@@ -1,0 +1,106 @@
+#include "platform/core/UserDefaults.h"
+#include "platform/services/PushClient.h"
+#include "support/TestRegistry.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+
+namespace {
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
+{
+    QFile file(dir.filePath(name));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(content);
+    return file.fileName();
+}
+
+} // namespace
+
+class TestPushClient : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void payloadFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("article") << QByteArray(R"({"aps":{"alert":"新"},"msg_type":"4","article_id":"42"})") << true;
+        QTest::newRow("not JSON") << QByteArray("msg_type=4") << false;
+        QTest::newRow("array") << QByteArray("[1,2]") << false;
+        QTest::newRow("too large") << QByteArray(R"({"a":")" + QByteArray(70000, 'x') + R"("})") << false;
+    }
+    void payloadFiles()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        QString error;
+        const auto payload = PushClient::readPayloadFile(writeFile(dir, "p.json", content), &error);
+        QTEST(payload.has_value(), "ok");
+        QCOMPARE(error.isEmpty(), payload.has_value());
+        QVERIFY(!PushClient::readPayloadFile(dir.filePath("missing.json")).has_value());
+    }
+
+    void deviceTokenIsKept()
+    {
+        PushClient client;
+        const QByteArray token = client.registerForRemoteNotifications();
+        QCOMPARE(token.size(), 64);
+        QCOMPARE(PushClient().registerForRemoteNotifications(), token);
+        QSignalSpy answered(&client, &PushClient::methodResponse);
+        client.bindChannel();
+        QTRY_COMPARE(answered.size(), 1);
+        QCOMPARE(answered.at(0).at(0).toString(), QStringLiteral("bind"));
+        QVERIFY(answered.at(0).at(1).toMap().contains("error_code"));
+    }
+
+    // One instance holds the home's socket; a second sees it live, takes it
+    // over once the first is gone, and payloads sent meanwhile reach the holder.
+    void localSocketReachesTheRunningInstance()
+    {
+        auto first = std::make_unique<PushClient>();
+        QVERIFY(first->listen());
+        PushClient second;
+        QVERIFY(!second.listen());
+
+        QSignalSpy received(first.get(), &PushClient::notificationReceived);
+        bool delivered = false;
+        std::thread sender([&] { delivered = PushClient::sendToRunningInstance({{"msg_type", "3"}, {"title", "T"}}); });
+        QTRY_COMPARE(received.size(), 1);
+        sender.join();
+        QVERIFY(delivered);
+        QCOMPARE(received.at(0).at(0).toMap().value("title").toString(), QStringLiteral("T"));
+
+        first.reset();
+        QVERIFY(second.listen());
+    }
+
+    void executableForwardsItsPayload()
+    {
+        PushClient running;
+        QVERIFY(running.listen());
+        QSignalSpy received(&running, &PushClient::notificationReceived);
+        QTemporaryDir dir;
+        const QString file = writeFile(dir, "push.json", R"({"msg_type":"4","article_id":"1001"})");
+
+        QProcess reader;
+        reader.start(QStringLiteral(LANYU_READER_PATH), {"--push", file});
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 15000);
+        QVERIFY(reader.waitForFinished(15000));
+        QCOMPARE(reader.exitCode(), 0);
+        QCOMPARE(received.at(0).at(0).toMap().value("article_id").toString(), QStringLiteral("1001"));
+
+        QProcess broken;
+        broken.start(QStringLiteral(LANYU_READER_PATH), {"--push", writeFile(dir, "bad.json", "{")});
+        QVERIFY(broken.waitForFinished(15000));
+        QCOMPARE(broken.exitCode(), 2);
+        QVERIFY(broken.readAllStandardError().contains("bad.json"));
+    }
+};
+
+LANYU_TEST(TestPushClient)
+#include "tst_push_client.moc"
