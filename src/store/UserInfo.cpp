@@ -2,12 +2,16 @@
 
 #include "platform/core/KeyedArchive.h"
 #include "platform/core/Sandbox.h"
+#include "platform/services/CredentialStore.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 #include <QMutex>
 
 #include <array>
 #include <utility>
+
+Q_LOGGING_CATEGORY(lcUserInfo, "lanyu.store.userinfo")
 
 namespace {
 
@@ -24,9 +28,21 @@ std::optional<UserInfo> readUnlocked()
     return KeyedArchiver::unarchiveObjectWithFile<UserInfo>(UserInfo::archivePath());
 }
 
+// The archive never holds the password: a password in the record (set by a
+// login, or read from an archive written before the credential store) goes
+// to the protected store instead. Without a store there is no fallback.
 bool writeUnlocked(const UserInfo &record)
 {
-    return KeyedArchiver::archiveRootObject(record, UserInfo::archivePath());
+    bool secretStored = true;
+    if (!record.systemPwd.isEmpty()) {
+        const CredentialStore::Result result =
+            CredentialStore::shared()->writeSecret(UserInfo::passwordCredentialKey(), record.systemPwd);
+        if (!result.ok()) {
+            qCWarning(lcUserInfo) << "the own-account password could not be stored:" << result.errorText;
+            secretStored = false;
+        }
+    }
+    return KeyedArchiver::archiveRootObject(record, UserInfo::archivePath()) && secretStored;
 }
 
 // The text fields, by archive key, in declaration order (systemPwd apart).
@@ -58,6 +74,11 @@ constexpr auto dateFields = std::to_array<std::pair<const char *, QDateTime User
 });
 
 } // namespace
+
+QString UserInfo::passwordCredentialKey()
+{
+    return QStringLiteral("systemPwd");
+}
 
 QString UserInfo::archivePath()
 {

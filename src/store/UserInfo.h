@@ -50,12 +50,14 @@ public:
 
     // "userInfo.archiver" in the Documents folder.
     static QString archivePath();
+    // The key of the own-account password in the credential store.
+    static QString passwordCredentialKey();
 
     // The record from the archive; none when there is no file or it cannot
     // be decoded.
     static std::optional<UserInfo> readUserInfo();
     // Replaces the archive with the record; false when it could not be written
-    // (the previous file stays).
+    // (the previous file stays) or a password in it could not be stored.
     static bool writeUserInfo(const UserInfo &record);
     // Reads the record (a new empty one when there is none), lets change
     // alter it and writes it back, with no other read-change-write of the

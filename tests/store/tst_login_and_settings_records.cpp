@@ -1,4 +1,5 @@
 #include "platform/core/KeyedArchive.h"
+#include "platform/services/CredentialStore.h"
 #include "store/SettingValue.h"
 #include "store/UserInfo.h"
 #include "support/TestRegistry.h"
@@ -9,7 +10,11 @@
 class TestLoginAndSettingsRecords : public QObject
 {
     Q_OBJECT
+    std::shared_ptr<MemoryCredentialStore> m_store = std::make_shared<MemoryCredentialStore>();
+
 private Q_SLOTS:
+    void initTestCase() { CredentialStore::setShared(m_store); }
+    void cleanupTestCase() { CredentialStore::setShared(nullptr); }
     void init()
     {
         QFile::remove(UserInfo::archivePath());
@@ -64,6 +69,37 @@ private Q_SLOTS:
         QVERIFY(!record.description().contains(QStringLiteral("pw-")));
         QVERIFY(record.description().contains(QStringLiteral("reader")));
         QVERIFY(record.description().contains(QStringLiteral("77")));
+        QCOMPARE(m_store->contents().value(UserInfo::passwordCredentialKey()), record.systemPwd);
+    }
+
+    void oldArchivePasswordMovesToTheStore()
+    {
+        KeyedArchive old; // as written before the credential store
+        old.encodeObject(QStringLiteral("systemUID"), QStringLiteral("88"));
+        old.encodeObject(QStringLiteral("systemPwd"), QStringLiteral("old-secret"));
+        old.encodeInt64(QStringLiteral("loginStaus"), 50);
+        QVERIFY(KeyedArchiver::archiveRootObject(old, UserInfo::archivePath()));
+        QCOMPARE(UserInfo::readUserInfo()->systemPwd, QStringLiteral("old-secret"));
+
+        // Any next write moves it, also a sign-in's session update.
+        QVERIFY(UserInfo::updateUserInfo([](UserInfo &r) { r.sessionId = QStringLiteral("S"); }));
+        QCOMPARE(m_store->contents().value(UserInfo::passwordCredentialKey()), QStringLiteral("old-secret"));
+        const std::optional<KeyedArchive> now = KeyedArchiver::unarchiveObjectWithFile(UserInfo::archivePath());
+        QVERIFY(now && !now->containsValueForKey(QStringLiteral("systemPwd")));
+        QCOMPARE(UserInfo::readUserInfo()->systemUID, QStringLiteral("88"));
+    }
+
+    void noStoreNoPlainTextFallback()
+    {
+        m_store->setAvailable(false);
+        UserInfo record;
+        record.systemPwd = QStringLiteral("pw-unstorable");
+        const bool written = UserInfo::writeUserInfo(record);
+        m_store->setAvailable(true);
+        QVERIFY(!written); // reported, and still not in the file
+        QFile file(UserInfo::archivePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("pw-unstorable"));
     }
 
     void undecodableArchiveIsNoRecord_data()
