@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <memory>
+
 class TestSampleServerFaults : public QObject
 {
     Q_OBJECT
@@ -118,6 +120,29 @@ private Q_SLOTS:
         timer.start();
         QCOMPARE(client.send(1209).ret(), 0);
         QVERIFY(timer.elapsed() >= 400);
+    }
+
+    void aDelayedAnswerHoldsUpNoOther()
+    {
+        CommandClient slow(m_server), quick(m_server);
+        QVERIFY(slow.signIn());
+        QVERIFY(quick.signIn());
+        QVERIFY(addFault(slow, {{"kind", "delay"}, {"msgCode", 1209}, {"delayMs", 1500}}));
+        QNetworkAccessManager nam;
+        QNetworkRequest request(m_server.baseUrl().resolved(QUrl("reader-web/servlet/MyServlet.do")));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+        const QJsonObject envelope{
+            {"header", QJsonObject{{"sessionId", slow.session}, {"msgCode", 1209}, {"version", "1.0"}}},
+            {"body", QJsonObject{{"sign", CommandClient::kSign}}}};
+        std::unique_ptr<QNetworkReply> delayed(nam.post(request, QJsonDocument(envelope).toJson()));
+        QTest::qWait(100);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(quick.send(1021, {{"channelId", 1}}).ret(), 0);
+        QVERIFY(timer.elapsed() < 1000);
+        QVERIFY(!delayed->isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(delayed->isFinished(), 5000);
+        QCOMPARE(QJsonDocument::fromJson(delayed->readAll())["body"]["ret"].toInt(-1), 0);
     }
 
     void dataHostPathFaults()

@@ -268,6 +268,58 @@ private Q_SLOTS:
         QVERIFY(video);
     }
 
+    void booksAndTopicsHoldTheirSections()
+    {
+        CommandClient client(m_server);
+        QVERIFY(client.signIn());
+        // Categories: every name has its list, and the lists hold every book once.
+        const QJsonObject categories =
+            client.send(1221, {{"channelId", 144}, {"pageSize", 9999}, {"pageIndex", 1}}).body();
+        const QJsonArray names = categories["classify"].toArray();
+        QVERIFY(names.size() >= 3);
+        QSet<qint64> books;
+        for (const QJsonValue &name : names) {
+            const QJsonArray items = categories["map"][name.toString()].toArray();
+            QVERIFY(!items.isEmpty());
+            QVERIFY(!name.toString().contains(u'-')); // the app joins the names with "-"
+            for (const QJsonValue &item : items) {
+                QCOMPARE(item["channelId"].toInt(), 144);
+                books << item["articleId"].toInteger();
+            }
+        }
+        // The book list pages through the same books, top books first.
+        QList<qint64> listed;
+        bool sawOther = false;
+        for (int page = 1; page <= 3; ++page) {
+            for (const QJsonValue &item : client.send(1223, {{"channelId", 144}, {"pageSize", 20}, {"pageIndex", page}})
+                                              .body()["articleList"]
+                                              .toArray()) {
+                QVERIFY(!(sawOther && item["isTop"].toBool())); // tops come first
+                sawOther |= !item["isTop"].toBool();
+                listed << item["articleId"].toInteger();
+            }
+        }
+        QCOMPARE(QSet<qint64>(listed.begin(), listed.end()), books);
+        QCOMPARE(listed.size(), books.size());
+        QCOMPARE(client.send(1223, {{"channelId", 1}}).body()["articleList"].toArray().size(), 0);
+
+        // Topics: three, each with named sections of articles; an unknown one is refused.
+        for (int topic = 1; topic <= 3; ++topic) {
+            const QJsonObject page = client.send(1301, {{"topicId", topic}}).body();
+            QVERIFY(page["classify"].toArray().size() >= 2);
+            for (const QJsonValue &name : page["classify"].toArray())
+                QVERIFY(!page["map"][name.toString()].toArray().isEmpty());
+        }
+        QCOMPARE(client.send(1301, {{"topicId", 99}}).ret(), 1);
+        // A topic row of a channel list names a topic that exists.
+        const QJsonArray rows = client.send(1021, {{"channelId", 1}, {"pageSize", 5}}).body()["articleList"].toArray();
+        const auto topicRow =
+            std::find_if(rows.begin(), rows.end(), [](const QJsonValue &v) { return v["type"] == 2; });
+        QVERIFY(topicRow != rows.end());
+        const QJsonObject row = topicRow->toObject();
+        QCOMPARE(client.send(1301, {{"topicId", row["topicId"]}}).body()["topicName"], row["topicName"]);
+    }
+
     void bodyRequestsTakeOneOrManyIds()
     {
         CommandClient client(m_server);
