@@ -3,8 +3,10 @@
 #include "support/SampleServer.h"
 #include "support/TestRegistry.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -318,6 +320,41 @@ private Q_SLOTS:
         QVERIFY(topicRow != rows.end());
         const QJsonObject row = topicRow->toObject();
         QCOMPARE(client.send(1301, {{"topicId", row["topicId"]}}).body()["topicName"], row["topicName"]);
+    }
+
+    void channelFileRunsAsTheAppRunsItAndMatchesTheServer()
+    {
+        // The app creates its channel table and runs the file's statements,
+        // split at ";"; here the sqlite3 shell does the same.
+        QFile file(QFINDTESTDATA("../../resources/channels.sql"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString script = QStringLiteral(
+            "CREATE TABLE channels (id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,name varchar(20),isSubscribe "
+            "int(11),sources varchar(255),offlineDownload int(11),imageUrl varchar(255),orderid int);\n");
+        for (const QString &statement : QString::fromUtf8(file.readAll()).split(u';')) {
+            if (!statement.trimmed().isEmpty())
+                script += statement.trimmed() + QStringLiteral(";\n");
+        }
+        script += QStringLiteral("SELECT id || '|' || name || '|' || isSubscribe FROM channels ORDER BY orderid;\n");
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"), {QStringLiteral(":memory:")});
+        sqlite.write(script.toUtf8());
+        sqlite.closeWriteChannel();
+        QVERIFY(sqlite.waitForFinished(10000));
+        QCOMPARE(sqlite.readAllStandardError(), QByteArray());
+        QStringList rows = QString::fromUtf8(sqlite.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+
+        CommandClient client(m_server);
+        QStringList served;
+        for (const QJsonValue &c : client.control("channels").json["channels"].toArray())
+            served << QStringLiteral("%1|%2|%3")
+                          .arg(c["id"].toInt())
+                          .arg(c["name"].toString())
+                          .arg(c["isSubscribe"].toInt());
+        rows.sort();
+        served.sort();
+        QCOMPARE(rows, served);
+        QVERIFY(rows.contains(QStringLiteral("144|书城|0")));
     }
 
     void bodyRequestsTakeOneOrManyIds()
