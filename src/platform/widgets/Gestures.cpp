@@ -146,25 +146,52 @@ protected:
             type != QEvent::MouseButtonDblClick)
             return false;
         auto *me = static_cast<QMouseEvent *>(event);
+        if (m_sendingCancel)
+            return false;
+        const Key key{type, me->timestamp(), me->globalPosition(), me->buttons()};
         if (watched->isWindowType()) {
-            handleWindowEvent(static_cast<QWindow *>(watched), me);
+            m_lastKey = key;
+            handleWindowEvent(static_cast<QWindow *>(watched), nullptr, me);
             return false;
         }
+        if (!watched->isWidgetType())
+            return false;
+        // Events sent straight to a widget (not through its window) are read
+        // at the first widget that gets them; their propagation to parents is
+        // the same event again.
+        if (!(key == m_lastKey)) {
+            m_lastKey = key;
+            auto *widget = static_cast<QWidget *>(watched);
+            handleWindowEvent(widget->window()->windowHandle(), widget, me);
+        }
         // A cancelled touch: the widget sees nothing more of this press.
-        return m_cancelled && !m_sendingCancel && watched->isWidgetType() && (m_pressing || type != QEvent::MouseMove);
+        return m_cancelled && (m_pressing || type != QEvent::MouseMove);
     }
 
 private:
     using QObject::QObject;
 
-    void handleWindowEvent(QWindow *window, QMouseEvent *me)
+    struct Key
+    {
+        QEvent::Type type = QEvent::None;
+        quint64 time = 0;
+        QPointF global;
+        Qt::MouseButtons buttons;
+        bool operator==(const Key &o) const
+        {
+            return type == o.type && time == o.time && global == o.global && buttons == o.buttons;
+        }
+    };
+
+    // `receiver` is the widget a direct event was sent to, else null.
+    void handleWindowEvent(QWindow *window, QWidget *receiver, QMouseEvent *me)
     {
         const GestureRecognizer::Touch touch{me->globalPosition(), qint64(me->timestamp())};
         switch (me->type()) {
         case QEvent::MouseButtonPress:
             if (me->button() != Qt::LeftButton || m_pressing)
                 return;
-            begin(window, me, touch);
+            begin(window, receiver, me, touch);
             break;
         case QEvent::MouseMove:
             if (!m_pressing || !(me->buttons() & Qt::LeftButton))
@@ -197,11 +224,11 @@ private:
         }
     }
 
-    void begin(QWindow *window, QMouseEvent *me, const GestureRecognizer::Touch &touch)
+    void begin(QWindow *window, QWidget *receiver, QMouseEvent *me, const GestureRecognizer::Touch &touch)
     {
-        QWidget *top = nullptr;
+        QWidget *top = receiver;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->windowHandle() == window)
+            if (!top && window && w->windowHandle() == window)
                 top = w;
         if (!top)
             return;
@@ -264,6 +291,7 @@ private:
     QList<QPointer<GestureRecognizer>> m_all;
     QList<QPointer<GestureRecognizer>> m_active;
     QPointer<QWidget> m_hit;
+    Key m_lastKey;
     bool m_pressing = false;
     bool m_cancelled = false;
     bool m_sendingCancel = false;
@@ -424,6 +452,15 @@ void GestureRecognizer::fire()
 }
 
 // ---------------------------------------------------------------------------
+
+TapGestureRecognizer::TapGestureRecognizer(QWidget *view, Action action)
+    : GestureRecognizer(view, std::move(action))
+{
+    // Too long a wait for the next tap fails the gesture.
+    m_interval.setSingleShot(true);
+    m_interval.setInterval(MaximumTapInterval);
+    connect(&m_interval, &QTimer::timeout, this, [this] { setState(State::Failed); });
+}
 
 void TapGestureRecognizer::touchBegan(const Touch &touch)
 {

@@ -104,7 +104,7 @@ public:
     static constexpr int AllowableMovement = 10;
     static constexpr int MaximumTapInterval = 350; // ms between taps
 
-    using GestureRecognizer::GestureRecognizer;
+    explicit TapGestureRecognizer(QWidget *view, Action action = {});
     int numberOfTapsRequired() const { return m_tapsRequired; }
     void setNumberOfTapsRequired(int taps) { m_tapsRequired = qMax(1, taps); }
 
