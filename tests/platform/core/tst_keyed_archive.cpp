@@ -146,11 +146,12 @@ private Q_SLOTS:
             QProcess writer;
             writer.start(QStringLiteral(LANYU_ARCHIVE_WRITER_PATH), {path});
             QVERIFY(writer.waitForStarted());
-            QVERIFY(writer.waitForReadyRead(10000));
+            // Generous: a sanitizer build on a loaded machine starts slowly.
+            QVERIFY(writer.waitForReadyRead(60000));
             QCOMPARE(writer.readLine().trimmed(), QByteArray("ready"));
             QTest::qSleep(int(QRandomGenerator::global()->bounded(1, 40)));
             ::kill(pid_t(writer.processId()), SIGKILL);
-            QVERIFY(writer.waitForFinished(5000));
+            QVERIFY(writer.waitForFinished(30000));
             QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
 
             const std::optional<KeyedArchive> record = KeyedArchiver::unarchiveObjectWithFile(path);
