@@ -88,8 +88,9 @@ private Q_SLOTS:
         QVERIFY(view->contentOffset().y() <= view->maximumContentOffset().y());
         QCOMPARE(rec.calls.last(), QStringLiteral("endDecelerating"));
 
-        // A flick towards the end bounces back to the last resting offset.
-        view->setContentOffset({0, 4400});
+        // A flick past the end bounces back to the last resting offset. It starts
+        // close enough to the end that even a slow drag (a loaded machine) crosses it.
+        view->setContentOffset({0, 4500});
         scrolltest::drag(view, {160, 400}, {160, 100}, 5, 10);
         QTRY_VERIFY_WITH_TIMEOUT(!view->isDecelerating(), 5000);
         QCOMPARE(view->contentOffset().y(), view->maximumContentOffset().y());
