@@ -3,13 +3,22 @@
 #include <cmath>
 
 namespace {
-// The largest n with step(from, n) <= to, starting from an estimate.
-template <typename Step> qint64 wholeSteps(const QDateTime &from, const QDateTime &to, qint64 estimate, Step step)
+// Wall-clock moments compared field by field: the calendar steps below work
+// on dates and times of day, as a calendar does, and convert to a real
+// instant only once at the end.
+bool notAfter(const QDate &d1, const QTime &t1, const QDate &d2, const QTime &t2)
+{
+    return d1 < d2 || (d1 == d2 && t1 <= t2);
+}
+
+// The largest n >= 0 with step(n) not after (date, time), from an estimate.
+template <typename Step>
+qint64 wholeSteps(const QDate &date, const QTime &time, const QTime &fromTime, qint64 estimate, Step step)
 {
     qint64 n = estimate < 0 ? 0 : estimate;
-    while (n > 0 && step(from, n) > to)
+    while (n > 0 && !notAfter(step(n), fromTime, date, time))
         --n;
-    while (step(from, n + 1) <= to)
+    while (notAfter(step(n + 1), fromTime, date, time))
         ++n;
     return n;
 }
@@ -22,17 +31,22 @@ DateDifference dateDifference(const QDateTime &a, const QDateTime &b)
         return d;
     const QDateTime from = (a <= b ? a : b).toLocalTime();
     const QDateTime to = (a <= b ? b : a).toLocalTime();
+    const QDate fromDate = from.date();
+    const QTime fromTime = from.time();
+    const QDate toDate = to.date();
+    const QTime toTime = to.time();
 
     // Months are added to the start as one count so that a day clamped at a
     // month's end is clamped once (31 January plus one month is 28/29 February).
-    const qint64 monthGuess =
-        qint64(to.date().year() - from.date().year()) * 12 + to.date().month() - from.date().month();
+    const qint64 monthGuess = qint64(toDate.year() - fromDate.year()) * 12 + toDate.month() - fromDate.month();
     const qint64 months =
-        wholeSteps(from, to, monthGuess, [](const QDateTime &f, qint64 n) { return f.addMonths(int(n)); });
-    const QDateTime afterMonths = from.addMonths(int(months));
-    const qint64 days = wholeSteps(afterMonths, to, afterMonths.date().daysTo(to.date()),
-                                   [](const QDateTime &f, qint64 n) { return f.addDays(n); });
-    const qint64 seconds = afterMonths.addDays(days).secsTo(to);
+        wholeSteps(toDate, toTime, fromTime, monthGuess, [&](qint64 n) { return fromDate.addMonths(int(n)); });
+    const QDate afterMonths = fromDate.addMonths(int(months));
+    const qint64 days = wholeSteps(toDate, toTime, fromTime, afterMonths.daysTo(toDate),
+                                   [&](qint64 n) { return afterMonths.addDays(n); });
+    // What is left is under a day, counted on the wall clock like the rest.
+    const qint64 seconds = qMax<qint64>(
+        0, QDateTime(afterMonths.addDays(days), fromTime, Qt::UTC).secsTo(QDateTime(toDate, toTime, Qt::UTC)));
 
     d.years = months / 12;
     d.months = months % 12;

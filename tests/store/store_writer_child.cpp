@@ -1,0 +1,35 @@
+// The child process of the kill test: writes pages of articles into the
+// database named by LANYU_STORE_WRITER_DB until it is killed. Run as
+// "test_store store_writer_child"; does nothing in an ordinary test run.
+#include "StoreFixture.h"
+#include "support/TestRegistry.h"
+
+#include <QTest>
+
+class StoreWriterChild : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void writePagesUntilKilled()
+    {
+        const QString path = qEnvironmentVariable("LANYU_STORE_WRITER_DB");
+        if (path.isEmpty())
+            QSKIP("only as the child of the kill test");
+        VqDBManager manager(path);
+        ArticlesHelper articles(manager);
+        qint64 next = qEnvironmentVariableIntValue("LANYU_STORE_WRITER_FIRST");
+        const QString body = QString("<p>%1</p>").arg(QString("澜屿").repeated(400));
+        for (;;) {
+            ArticlesList page;
+            for (int i = 0; i < 20; ++i) {
+                auto a = StoreFixture::article(next++, 7, QDateTime::currentDateTime());
+                a->summary = body;
+                page.append(a);
+            }
+            articles.addArticlesList(page);
+        }
+    }
+};
+
+LANYU_TEST(StoreWriterChild)
+#include "store_writer_child.moc"

@@ -1,0 +1,54 @@
+#include "StoreFixture.h"
+#include "store/SqliteDatabase.h"
+#include "support/TestRegistry.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+
+// A process killed while it writes pages leaves a sound file holding whole
+// pages only.
+class TestStoreCrash : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void killedWriterLeavesWholePages()
+    {
+        StoreFixture store;
+        SqliteDatabase db(store.manager->name());
+        const auto count = [&] {
+            SqliteResultSet rs = db.executeQuery("SELECT count(*) FROM articles");
+            return rs.next() ? rs.int64At(0) : -1;
+        };
+        for (int round = 0; round < 3; ++round) {
+            const qint64 before = count();
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("LANYU_STORE_WRITER_DB", store.manager->name());
+            env.insert("LANYU_STORE_WRITER_FIRST", QString::number(before + 1));
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(), {"store_writer_child"});
+            QVERIFY(child.waitForStarted());
+            // Let it write a good number of pages, plus an odd delay so the kill
+            // lands somewhere inside a page.
+            QVERIFY(QTest::qWaitFor([&] { return count() >= before + 400; }, 30000));
+            QTest::qWait(3 + round * 7);
+            ::kill(pid_t(child.processId()), SIGKILL);
+            QVERIFY(child.waitForFinished(10000));
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        }
+
+        SqliteResultSet check = db.executeQuery("PRAGMA integrity_check");
+        QVERIFY(check.next());
+        QCOMPARE(check.textAt(0), QStringLiteral("ok"));
+        check.close();
+        QCOMPARE(count() % 20, qint64(0));
+        SqliteResultSet partial =
+            db.executeQuery("SELECT (id - 1) / 20 AS page, count(*) FROM articles GROUP BY page HAVING count(*) <> 20");
+        QVERIFY2(!partial.next(), "a page was stored in part");
+    }
+};
+
+LANYU_TEST(TestStoreCrash)
+#include "tst_store_crash.moc"
