@@ -1,0 +1,74 @@
+#include "platform/services/AnalyticsClient.h"
+
+#include "platform/core/Sandbox.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcAnalytics, "lanyu.analytics")
+
+AnalyticsClient &AnalyticsClient::shared()
+{
+    static AnalyticsClient client;
+    return client;
+}
+
+void AnalyticsClient::start(const QString &appKey, int reportPolicy, const QString &channelId)
+{
+    QMutexLocker lock(&m_mutex);
+    m_key = appKey;
+    m_reportPolicy = reportPolicy;
+    m_channelId = channelId;
+}
+
+void AnalyticsClient::setAppVersion(const QString &version)
+{
+    QMutexLocker lock(&m_mutex);
+    m_version = version;
+}
+
+bool AnalyticsClient::isStarted() const
+{
+    QMutexLocker lock(&m_mutex);
+    return !m_key.isEmpty();
+}
+
+void AnalyticsClient::event(const QString &eventId, const QVariantMap &attributes)
+{
+    QMutexLocker lock(&m_mutex); // one line at a time, whole
+    const QJsonObject line{{QStringLiteral("time"), QDateTime::currentDateTime().toString(Qt::ISODateWithMs)},
+                           {QStringLiteral("event"), eventId},
+                           {QStringLiteral("attributes"), QJsonObject::fromVariantMap(attributes)},
+                           {QStringLiteral("version"), m_version},
+                           {QStringLiteral("channel"), m_channelId}};
+    const QString path = logPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) ||
+        file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n') < 0)
+        qCWarning(lcAnalytics) << "event" << eventId << "not recorded:" << file.errorString();
+}
+
+QString AnalyticsClient::logPath()
+{
+    return Sandbox::cachesDirectory() + QStringLiteral("/analytics/events.jsonl");
+}
+
+QList<QVariantMap> AnalyticsClient::recordedEvents()
+{
+    QList<QVariantMap> events;
+    QFile file(logPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return events;
+    while (!file.atEnd()) {
+        const QJsonDocument line = QJsonDocument::fromJson(file.readLine());
+        if (line.isObject())
+            events << line.object().toVariantMap();
+    }
+    return events;
+}
