@@ -1,0 +1,80 @@
+#include "ScreenFixtures.h"
+#include "support/ScreenDriver.h"
+#include "support/TestRegistry.h"
+
+#include <QTest>
+
+using namespace lanyu::test;
+
+namespace {
+
+ViewController *darkScreen()
+{
+    auto *screen = new ViewController;
+    QPalette pal = screen->view()->palette();
+    pal.setColor(QPalette::Window, QColor(40, 40, 40));
+    screen->view()->setPalette(pal);
+    return screen;
+}
+
+// A point inside the battery's filled part, drawn in the status bar's ink.
+QColor inkOf(Window *window)
+{
+    return window->grab().toImage().pixelColor(window->width() - 20, 10);
+}
+
+} // namespace
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { Window::setStatusBarStyle(StatusBarStyle::Default); }
+
+    void statusBarInkFollowsTheStyleAndStaysOnTop()
+    {
+        auto window = showWindow(darkScreen());
+        QCOMPARE(Window::keyWindow(), window.get());
+        QCOMPARE(window->size(), QSize(375, 667));
+        QCOMPARE(inkOf(window.get()), QColor(Qt::black));
+        Window::setStatusBarStyle(StatusBarStyle::LightContent);
+        QCOMPARE(inkOf(window.get()), QColor(Qt::white));
+        grabScreenshot(window.get(), "widgets-status-bar-light");
+
+        // An overlay on the key window covers the screen but not the status bar.
+        auto *overlay = new QWidget(Window::keyWindow());
+        overlay->setAutoFillBackground(true);
+        overlay->setGeometry(window->rect());
+        overlay->show();
+        QCOMPARE(inkOf(window.get()), QColor(Qt::white));
+        QCOMPARE(window->grab().toImage().pixelColor(100, 300), overlay->palette().color(QPalette::Window));
+        Window::setStatusBarHidden(true);
+        QVERIFY(!window->statusBar()->isVisible());
+        Window::setStatusBarHidden(false);
+    }
+
+    void replacingTheRootRetiresTheOldOne()
+    {
+        QStringList log;
+        auto window = showWindow(new RecordingScreen("A", &log));
+        QPointer<ViewController> a = window->rootViewController();
+        window->setRootViewController(new RecordingScreen("B", &log));
+        QVERIFY(!a);
+        QCOMPARE(log, QStringList({"A:load", "A:willAppear", "A:didAppear", "A:willDisappear", "A:didDisappear",
+                                   "A:deleted", "B:load", "B:willAppear", "B:didAppear"}));
+        QCOMPARE(window->rootViewController()->view()->geometry(), window->rect());
+    }
+
+    void presentingNeedsAWindow()
+    {
+        ViewController offScreen;
+        QPointer<ViewController> modal = new ViewController;
+        QTest::ignoreMessage(QtWarningMsg, "ViewController: cannot present from a screen that is on no window");
+        offScreen.present(modal, true, [] { QFAIL("nothing was presented"); });
+        QVERIFY(!offScreen.presentedViewController());
+        delete modal.data();
+    }
+};
+
+LANYU_TEST(TestWindow)
+#include "tst_window.moc"
