@@ -15,6 +15,8 @@ endif()
 
 # No Qt API deprecated before 6.4 may be used.
 add_compile_definitions(QT_DISABLE_DEPRECATED_BEFORE=0x060400 QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
+# Qt messages keep their file, function and line in every build, for the log.
+add_compile_definitions(QT_MESSAGELOGCONTEXT)
 
 if(LANYU_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -1,8 +1,10 @@
 #include "app/AppOptions.h"
 #include "platform/core/FirstFrameProbe.h"
+#include "platform/core/Settings.h"
 #include "platform/services/PushClient.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QWidget>
 
 #include <cstdio>
@@ -22,6 +24,15 @@ int main(int argc, char *argv[])
     }
     if (!options.home.isEmpty())
         qputenv("LANYU_HOME", options.home.toLocal8Bit());
+
+    const QString configFile = options.configFile.isEmpty() ? Settings::defaultUserConfigFile() : options.configFile;
+    const bool haveConfig = !options.configFile.isEmpty() || QFileInfo::exists(configFile);
+    QString settingsError;
+    if (!Settings::shared().load(Settings::DefaultsResource, haveConfig ? configFile : QString(),
+                                 options.settingOverrides(), &settingsError)) {
+        std::fprintf(stderr, "lanyu-reader: %s\n", qPrintable(settingsError));
+        return 2;
+    }
 
     if (!options.pushFile.isEmpty()) {
         QString error;

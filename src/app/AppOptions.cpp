@@ -1,7 +1,11 @@
 #include "app/AppOptions.h"
 
+#include "platform/core/Settings.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
+
+#include <utility>
 
 const QList<QSize> &AppOptions::supportedScreens()
 {
@@ -27,9 +31,24 @@ AppOptions AppOptions::parse(const QStringList &arguments)
                                         QStringLiteral("Deliver the push payload in FILE (a JSON object) to the "
                                                        "instance running with the same home, or launch with it."),
                                         QStringLiteral("FILE"));
+    const QCommandLineOption configOption(QStringLiteral("config"),
+                                          QStringLiteral("Read settings from the JSON file FILE (default: "
+                                                         "lanyu-reader/config.json in the XDG config folder)."),
+                                          QStringLiteral("FILE"));
+    const QCommandLineOption appHostOption(QStringLiteral("app-host"),
+                                           QStringLiteral("The application server, HOST[:PORT] (port 10082 when "
+                                                          "none is given)."),
+                                           QStringLiteral("HOST[:PORT]"));
+    const QCommandLineOption dataHostOption(QStringLiteral("data-host"),
+                                            QStringLiteral("The data host of article pages and the exchange store, "
+                                                           "HOST[:PORT]."),
+                                            QStringLiteral("HOST[:PORT]"));
     parser.addOption(homeOption);
     parser.addOption(screenOption);
     parser.addOption(pushOption);
+    parser.addOption(configOption);
+    parser.addOption(appHostOption);
+    parser.addOption(dataHostOption);
     parser.process(arguments); // handles --help and --version and exits on unknown options
 
     AppOptions options;
@@ -44,5 +63,27 @@ AppOptions AppOptions::parse(const QStringList &arguments)
         return options;
     }
     options.screen = size;
+
+    options.configFile = parser.value(configOption);
+    options.appHost = parser.value(appHostOption);
+    options.dataHost = parser.value(dataHostOption);
+    for (const auto &[name, value] : {std::pair{QStringLiteral("app-host"), options.appHost},
+                                      std::pair{QStringLiteral("data-host"), options.dataHost}}) {
+        if (parser.isSet(name) && !HostPort::parse(value)) {
+            options.ok = false;
+            options.errorText = QStringLiteral("--%1 wants HOST[:PORT], not \"%2\"").arg(name, value);
+            return options;
+        }
+    }
     return options;
+}
+
+QVariantMap AppOptions::settingOverrides() const
+{
+    QVariantMap overrides;
+    if (!appHost.isEmpty())
+        overrides.insert(Settings::AppHost, appHost);
+    if (!dataHost.isEmpty())
+        overrides.insert(Settings::DataHost, dataHost);
+    return overrides;
 }

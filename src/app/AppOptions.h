@@ -3,6 +3,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 class QCoreApplication;
 
@@ -12,9 +13,14 @@ struct AppOptions
     QString home;           // sandbox home; empty means the default
     QSize screen{375, 667}; // phone screen in points
     QString pushFile;       // a push payload: for the instance already running, else for this launch
+    QString configFile;     // user's config file; empty means the default one
+    QString appHost;        // HOST[:PORT] of the application server; empty means the setting
+    QString dataHost;       // HOST[:PORT] of the data host; empty means the setting
     bool ok = true;         // false: print errorText and exit with failure
     QString errorText;
 
     static const QList<QSize> &supportedScreens();
     static AppOptions parse(const QStringList &arguments);
+    // The settings that the options override, keyed as the settings are.
+    QVariantMap settingOverrides() const;
 };

@@ -43,6 +43,32 @@ private Q_SLOTS:
         QCOMPARE(AppOptions::parse({"lanyu-reader"}).home, QString());
         QCOMPARE(AppOptions::parse({"lanyu-reader", "--home", "/tmp/x"}).home, QStringLiteral("/tmp/x"));
     }
+
+    void hosts_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QVariantMap>("overrides");
+        QTest::newRow("none") << QStringList{} << true << QVariantMap{};
+        QTest::newRow("both") << QStringList{"--app-host", "127.0.0.1:18082", "--data-host=127.0.0.1"} << true
+                              << QVariantMap{{"appHost", "127.0.0.1:18082"}, {"dataHost", "127.0.0.1"}};
+        QTest::newRow("bad port") << QStringList{"--app-host", "127.0.0.1:0"} << false << QVariantMap{};
+        QTest::newRow("url") << QStringList{"--data-host", "http://h/"} << false << QVariantMap{};
+        QTest::newRow("empty") << QStringList{"--app-host", ""} << false << QVariantMap{};
+    }
+    void hosts()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, ok);
+        QFETCH(QVariantMap, overrides);
+        const AppOptions options = AppOptions::parse(QStringList{"lanyu-reader", "--config", "/c.json"} + arguments);
+        QCOMPARE(options.ok, ok);
+        QCOMPARE(options.configFile, QStringLiteral("/c.json"));
+        if (ok)
+            QCOMPARE(options.settingOverrides(), overrides);
+        else
+            QVERIFY(options.errorText.contains("HOST[:PORT]"));
+    }
 };
 
 LANYU_TEST(TestAppOptions)

@@ -34,13 +34,27 @@ private Q_SLOTS:
         const QByteArray out = p->readAllStandardOutput();
         QVERIFY(out.contains("--home"));
         QVERIFY(out.contains("--screen"));
+        for (const char *option : {"--app-host", "--data-host", "--config"})
+            QVERIFY2(out.contains(option), option);
     }
 
-    void badScreenFails()
+    void badOptionsFail_data()
     {
-        std::unique_ptr<QProcess> p(run({"--screen", "1x1"}));
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("screen") << QStringList{"--screen", "1x1"} << "screen";
+        QTest::newRow("app host") << QStringList{"--app-host", "http://x"} << "--app-host";
+        QTest::newRow("missing config file") << QStringList{"--config", "/nonexistent/lanyu.json"} << "lanyu.json";
+    }
+
+    void badOptionsFail()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        std::unique_ptr<QProcess> p(run(arguments));
         QVERIFY(p->waitForFinished(30000));
-        QVERIFY(p->exitCode() != 0);
+        QCOMPARE(p->exitCode(), 2);
+        QVERIFY(QString::fromUtf8(p->readAllStandardError()).contains(message));
     }
 
     // The window comes up and paints its first frame.

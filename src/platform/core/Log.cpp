@@ -1,0 +1,263 @@
+#include "platform/core/Log.h"
+
+#include "platform/core/Sandbox.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QtGlobal>
+
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/sinks/daily_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <shared_mutex>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kMask = "****";
+constexpr int kShortestSecret = 4;
+
+struct Secrets
+{
+    std::shared_mutex mutex;
+    std::vector<std::string> texts; // UTF-8
+};
+
+Secrets &secrets()
+{
+    static Secrets s;
+    return s;
+}
+
+std::string maskUtf8(std::string text)
+{
+    Secrets &s = secrets();
+    std::shared_lock lock(s.mutex);
+    for (const std::string &secret : s.texts) {
+        for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + kMask.size()))
+            text.replace(at, secret.size(), kMask);
+    }
+    return text;
+}
+
+// Masks each line, then hands it to the real sinks, which format it themselves.
+class MaskingSink : public spdlog::sinks::base_sink<std::mutex>
+{
+public:
+    void setSinks(std::vector<spdlog::sink_ptr> sinks)
+    {
+        std::lock_guard lock(mutex_);
+        for (spdlog::sink_ptr &sink : m_sinks)
+            sink->flush();
+        m_sinks = std::move(sinks);
+    }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg &msg) override
+    {
+        const std::string text = maskUtf8(std::string(msg.payload.data(), msg.payload.size()));
+        spdlog::details::log_msg copy(msg);
+        copy.payload = text;
+        for (spdlog::sink_ptr &sink : m_sinks) {
+            if (sink->should_log(copy.level))
+                sink->log(copy);
+        }
+    }
+    void flush_() override
+    {
+        for (spdlog::sink_ptr &sink : m_sinks)
+            sink->flush();
+    }
+    void set_pattern_(const std::string &) override {}
+    void set_formatter_(std::unique_ptr<spdlog::formatter>) override {}
+
+private:
+    std::vector<spdlog::sink_ptr> m_sinks;
+};
+
+const char *const kConsolePattern = "%^[%H:%M:%S.%e] %-7l %s:%# %!: %v%$";
+const char *const kFilePattern = "[%Y-%m-%d %H:%M:%S.%e] [%l] [%t] %s:%# %!: %v";
+
+// Colours as true-colour escape sequences: error red, warning orange,
+// information green on black, debug dark green (0.2324, 0.4204, 0).
+spdlog::sink_ptr makeConsoleSink()
+{
+    auto sink = std::make_shared<spdlog::sinks::stderr_color_sink_mt>(spdlog::color_mode::automatic);
+    sink->set_color(spdlog::level::critical, "\033[38;2;255;0;0m\033[1m");
+    sink->set_color(spdlog::level::err, "\033[38;2;255;0;0m");
+    sink->set_color(spdlog::level::warn, "\033[38;2;255;128;0m");
+    sink->set_color(spdlog::level::info, "\033[38;2;0;255;0m\033[48;2;0;0;0m");
+    sink->set_color(spdlog::level::debug, "\033[38;2;59;107;0m");
+    sink->set_color(spdlog::level::trace, "");
+    sink->set_pattern(kConsolePattern);
+    return sink;
+}
+
+struct LogState
+{
+    std::mutex mutex;
+    std::shared_ptr<MaskingSink> masking;
+    std::shared_ptr<spdlog::logger> logger;
+    QString directory;
+    bool handlerInstalled = false;
+};
+
+LogState &state()
+{
+    static LogState s;
+    return s;
+}
+
+// Keeps the newest (maxFiles - 1) files beside today's, which the sink opens.
+void pruneOldFiles(const QString &directory, const QString &baseName, int maxFiles)
+{
+    const QRegularExpression pattern(
+        QStringLiteral("^%1_\\d{4}-\\d{2}-\\d{2}\\.log$").arg(QRegularExpression::escape(baseName)));
+    const QString today = QStringLiteral("%1_%2.log").arg(baseName, QDate::currentDate().toString(Qt::ISODate));
+    QStringList old;
+    const QStringList names = QDir(directory).entryList(QDir::Files, QDir::Name | QDir::Reversed);
+    for (const QString &name : names) {
+        if (name != today && pattern.match(name).hasMatch())
+            old.append(name);
+    }
+    for (int i = std::max(0, maxFiles - 1); i < old.size(); ++i)
+        QFile::remove(QDir(directory).filePath(old.at(i)));
+}
+
+spdlog::level::level_enum levelOf(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg:
+        return spdlog::level::debug;
+    case QtInfoMsg:
+        return spdlog::level::info;
+    case QtWarningMsg:
+        return spdlog::level::warn;
+    case QtCriticalMsg:
+        return spdlog::level::err;
+    case QtFatalMsg:
+        return spdlog::level::critical;
+    }
+    return spdlog::level::info;
+}
+
+void qtMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const spdlog::source_loc where{context.file ? context.file : "", context.line,
+                                   context.function ? context.function : ""};
+    const QByteArray text = message.toUtf8();
+    const char *category = context.category ? context.category : "default";
+    if (std::strcmp(category, "default") == 0)
+        Log::logger()->log(where, levelOf(type), "{}", std::string_view(text.constData(), size_t(text.size())));
+    else
+        Log::logger()->log(where, levelOf(type), "[{}] {}", category,
+                           std::string_view(text.constData(), size_t(text.size())));
+    if (type == QtFatalMsg) {
+        Log::flush();
+        std::abort();
+    }
+}
+
+} // namespace
+
+std::shared_ptr<spdlog::logger> Log::logger()
+{
+    LogState &s = state();
+    std::lock_guard lock(s.mutex);
+    if (!s.logger) {
+        s.masking = std::make_shared<MaskingSink>();
+        s.masking->setSinks({makeConsoleSink()});
+        s.logger = std::make_shared<spdlog::logger>("lanyu", s.masking);
+        s.logger->set_level(spdlog::level::trace);
+        s.logger->flush_on(spdlog::level::warn);
+    }
+    return s.logger;
+}
+
+void Log::install(const Options &options)
+{
+    const QString directory =
+        options.directory.isEmpty() ? Sandbox::cachesDirectory() + QStringLiteral("/Logs") : options.directory;
+    QDir().mkpath(directory);
+    const int maxFiles = std::clamp(options.maxFiles, 1, 365);
+    pruneOldFiles(directory, options.baseName, maxFiles);
+
+    std::vector<spdlog::sink_ptr> sinks;
+    if (options.console)
+        sinks.push_back(makeConsoleSink());
+    try {
+        const std::string base = QFile::encodeName(QDir(directory).filePath(options.baseName + ".log")).toStdString();
+        auto file = std::make_shared<spdlog::sinks::daily_file_sink_mt>(base, 0, 0, false, uint16_t(maxFiles));
+        file->set_pattern(kFilePattern);
+        sinks.push_back(file);
+    } catch (const spdlog::spdlog_ex &e) {
+        std::fprintf(stderr, "log: no log file in %s: %s\n", qPrintable(directory), e.what());
+    }
+    logger(); // makes the masking sink
+    LogState &s = state();
+    std::lock_guard lock(s.mutex);
+    s.masking->setSinks(std::move(sinks));
+    s.directory = directory;
+    if (!s.handlerInstalled) {
+        qInstallMessageHandler(qtMessageHandler);
+        s.handlerInstalled = true;
+    }
+}
+
+void Log::uninstall()
+{
+    logger();
+    LogState &s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.handlerInstalled) {
+        qInstallMessageHandler(nullptr);
+        s.handlerInstalled = false;
+    }
+    s.masking->setSinks({makeConsoleSink()});
+}
+
+void Log::flush()
+{
+    logger()->flush();
+}
+
+QString Log::directory()
+{
+    LogState &s = state();
+    std::lock_guard lock(s.mutex);
+    return s.directory;
+}
+
+void Log::addSecret(const QString &secret)
+{
+    if (secret.size() < kShortestSecret)
+        return;
+    const std::string text = secret.toStdString();
+    Secrets &s = secrets();
+    std::unique_lock lock(s.mutex);
+    if (std::find(s.texts.begin(), s.texts.end(), text) == s.texts.end())
+        s.texts.push_back(text);
+    // Longest first, so that a secret holding another is masked whole.
+    std::sort(s.texts.begin(), s.texts.end(), [](const auto &a, const auto &b) { return a.size() > b.size(); });
+}
+
+void Log::removeSecret(const QString &secret)
+{
+    const std::string text = secret.toStdString();
+    Secrets &s = secrets();
+    std::unique_lock lock(s.mutex);
+    s.texts.erase(std::remove(s.texts.begin(), s.texts.end(), text), s.texts.end());
+}
+
+QString Log::masked(const QString &text)
+{
+    return QString::fromStdString(maskUtf8(text.toStdString()));
+}

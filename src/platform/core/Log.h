@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <spdlog/fmt/fmt.h>
+#include <spdlog/spdlog.h>
+
+#include <memory>
+
+// The app's log: one spdlog logger feeding a coloured console sink and a daily
+// rolling file sink (at most 7 files) in Library/Caches/Logs. Qt's own
+// messages (qDebug, qCWarning…) are routed into it with their file, function
+// and line. Every line passes a mask first: registered secrets are replaced by
+// "****" before any sink sees the line. No request or reply body is ever logged.
+namespace Log {
+
+struct Options
+{
+    QString directory;                                 // empty: Library/Caches/Logs of the sandbox
+    QString baseName = QStringLiteral("lanyu-reader"); // files are <baseName>_YYYY-MM-DD.log
+    bool console = true;
+    int maxFiles = 7;
+};
+
+// Sets the sinks up (again) and routes Qt's messages in.
+void install(const Options &options = {});
+// Flushes, closes the file and gives Qt's messages back to Qt.
+void uninstall();
+void flush();
+// The folder of the log files of the last install(); empty before.
+QString directory();
+
+// The one logger; usable before install() (console only then).
+std::shared_ptr<spdlog::logger> logger();
+
+// Texts that must never appear in a log line. Texts shorter than 4 characters
+// are ignored, lest the mask eat ordinary words.
+void addSecret(const QString &secret);
+void removeSecret(const QString &secret);
+QString masked(const QString &text);
+
+} // namespace Log
+
+// QString in log formats.
+template <> struct fmt::formatter<QString> : fmt::formatter<std::string_view>
+{
+    template <typename FormatContext> auto format(const QString &text, FormatContext &ctx) const
+    {
+        const QByteArray utf8 = text.toUtf8();
+        return fmt::formatter<std::string_view>::format(std::string_view(utf8.constData(), size_t(utf8.size())), ctx);
+    }
+};
+
+// Log lines with file, function and line: LOG_ERROR("cannot open {}", name).
+#define LOG_AT(level, ...) SPDLOG_LOGGER_CALL(::Log::logger(), level, __VA_ARGS__)
+#define LOG_ERROR(...) LOG_AT(spdlog::level::err, __VA_ARGS__)
+#define LOG_WARN(...) LOG_AT(spdlog::level::warn, __VA_ARGS__)
+#define LOG_INFO(...) LOG_AT(spdlog::level::info, __VA_ARGS__)
+#define LOG_DEBUG(...) LOG_AT(spdlog::level::debug, __VA_ARGS__)
+#define LOG_VERBOSE(...) LOG_AT(spdlog::level::trace, __VA_ARGS__)
