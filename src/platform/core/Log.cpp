@@ -88,9 +88,12 @@ const char *const kFilePattern = "[%Y-%m-%d %H:%M:%S.%e] [%l] [%t] %s:%# %!: %v"
 
 // Colours as true-colour escape sequences: error red, warning orange,
 // information green on black, debug dark green (0.2324, 0.4204, 0).
-spdlog::sink_ptr makeConsoleSink()
+spdlog::sink_ptr makeConsoleSink(Log::Colours colours = Log::Colours::Automatic)
 {
-    auto sink = std::make_shared<spdlog::sinks::stderr_color_sink_mt>(spdlog::color_mode::automatic);
+    const spdlog::color_mode mode = colours == Log::Colours::Always  ? spdlog::color_mode::always
+                                    : colours == Log::Colours::Never ? spdlog::color_mode::never
+                                                                     : spdlog::color_mode::automatic;
+    auto sink = std::make_shared<spdlog::sinks::stderr_color_sink_mt>(mode);
     sink->set_color(spdlog::level::critical, "\033[38;2;255;0;0m\033[1m");
     sink->set_color(spdlog::level::err, "\033[38;2;255;0;0m");
     sink->set_color(spdlog::level::warn, "\033[38;2;255;128;0m");
@@ -192,7 +195,7 @@ void Log::install(const Options &options)
 
     std::vector<spdlog::sink_ptr> sinks;
     if (options.console)
-        sinks.push_back(makeConsoleSink());
+        sinks.push_back(makeConsoleSink(options.consoleColours));
     try {
         const std::string base = QFile::encodeName(QDir(directory).filePath(options.baseName + ".log")).toStdString();
         auto file = std::make_shared<spdlog::sinks::daily_file_sink_mt>(base, 0, 0, false, uint16_t(maxFiles));

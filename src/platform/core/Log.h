@@ -15,12 +15,15 @@
 // "****" before any sink sees the line. No request or reply body is ever logged.
 namespace Log {
 
+enum class Colours { Automatic, Always, Never }; // Automatic: only when the console is a terminal
+
 struct Options
 {
     QString directory;                                 // empty: Library/Caches/Logs of the sandbox
     QString baseName = QStringLiteral("lanyu-reader"); // files are <baseName>_YYYY-MM-DD.log
     bool console = true;
     int maxFiles = 7;
+    Colours consoleColours = Colours::Automatic;
 };
 
 // Sets the sinks up (again) and routes Qt's messages in.

@@ -8,8 +8,12 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
+
+#include <cstdio>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcLogTest, "lanyu.test.log")
 
@@ -89,6 +93,41 @@ private Q_SLOTS:
         QCOMPARE(logs.last(), QFileInfo(todaysFile(dir.path())).fileName());
         QCOMPARE(logs.first(), QStringLiteral("lanyu-reader_%1.log").arg(today.addDays(-6).toString(Qt::ISODate)));
         QVERIFY(unrelated.exists());
+    }
+
+    void consoleLinesWearTheColourOfTheirLevel()
+    {
+        QTemporaryDir dir;
+        QTemporaryFile capture;
+        QVERIFY(capture.open());
+        std::fflush(stderr);
+        const int savedStderr = ::dup(2);
+        ::dup2(capture.handle(), 2);
+        Log::install({dir.path(), QStringLiteral("lanyu-reader"), true, 7, Log::Colours::Always});
+        LOG_ERROR("error-line");
+        LOG_WARN("warning-line");
+        LOG_INFO("info-line");
+        LOG_DEBUG("debug-line");
+        LOG_VERBOSE("verbose-line");
+        Log::flush();
+        std::fflush(stderr);
+        ::dup2(savedStderr, 2);
+        ::close(savedStderr);
+
+        capture.seek(0);
+        const QByteArray out = capture.readAll();
+        const QList<std::pair<QByteArray, QByteArray>> expected{
+            {"error-line", "\033[38;2;255;0;0m"},
+            {"warning-line", "\033[38;2;255;128;0m"},            // orange
+            {"info-line", "\033[38;2;0;255;0m\033[48;2;0;0;0m"}, // green on black
+            {"debug-line", "\033[38;2;59;107;0m"},               // dark green 0.2324, 0.4204, 0
+        };
+        for (const auto &[text, colour] : expected) {
+            const QByteArray line = out.mid(out.lastIndexOf('\n', out.indexOf(text)) + 1);
+            QVERIFY2(line.startsWith(colour), line.left(40).toHex().constData());
+        }
+        const QByteArray verbose = out.mid(out.lastIndexOf('\n', out.indexOf("verbose-line")) + 1);
+        QVERIFY(verbose.startsWith('['));
     }
 
     void logFilesGoToTheCachesFolderByDefault()
