@@ -20,6 +20,11 @@ CommandClient::CommandClient(const lanyu::test::SampleServer &server)
 
 CommandClient::Reply CommandClient::send(int msgCode, const QJsonObject &fields)
 {
+    return post(envelope(msgCode, fields));
+}
+
+QByteArray CommandClient::envelope(int msgCode, const QJsonObject &fields) const
+{
     QJsonObject body{{QStringLiteral("sign"), QLatin1String(kSign)}, {QStringLiteral("userId"), userId}};
     for (auto it = fields.begin(); it != fields.end(); ++it)
         body.insert(it.key(), it.value());
@@ -29,8 +34,7 @@ CommandClient::Reply CommandClient::send(int msgCode, const QJsonObject &fields)
         {QStringLiteral("msgCode"), msgCode},
         {QStringLiteral("version"), QStringLiteral("1.0")},
         {QStringLiteral("clientVersion"), 100}};
-    return post(
-        QJsonDocument(QJsonObject{{QStringLiteral("header"), header}, {QStringLiteral("body"), body}}).toJson());
+    return QJsonDocument(QJsonObject{{QStringLiteral("header"), header}, {QStringLiteral("body"), body}}).toJson();
 }
 
 bool CommandClient::signIn(const QString &sn, int type)
@@ -52,10 +56,11 @@ bool CommandClient::signIn(const QString &sn, int type)
     return !session.isEmpty() && userId > 0;
 }
 
-CommandClient::Reply CommandClient::post(const QByteArray &raw, const QByteArray &path)
+CommandClient::Reply CommandClient::post(const QByteArray &raw, const QByteArray &contentType)
 {
-    QNetworkRequest request(m_server.baseUrl().resolved(QUrl(QString::fromLatin1(path))));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    QNetworkRequest request(m_server.baseUrl().resolved(QUrl(QStringLiteral("reader-web/servlet/MyServlet.do"))));
+    if (!contentType.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     request.setRawHeader("Accept", "application/json");
     return wait(m_nam.post(request, raw));
 }

@@ -34,9 +34,11 @@ public:
 
     // Sends one command with the current session.
     Reply send(int msgCode, const QJsonObject &fields = {});
+    QByteArray envelope(int msgCode, const QJsonObject &fields = {}) const;
     // Signs in (1001) and keeps the session and user id.
     bool signIn(const QString &sn = QStringLiteral("TEST-DEVICE-1"), int type = 0);
-    Reply post(const QByteArray &raw, const QByteArray &path = "/reader-web/servlet/MyServlet.do");
+    // Posts a document to the command endpoint; an empty content type sends none.
+    Reply post(const QByteArray &raw, const QByteArray &contentType = "application/json");
     Reply get(const QString &pathAndQuery, const QList<QPair<QByteArray, QByteArray>> &headers = {});
     // GET /__control/<what>, or POST with the document when one is given.
     Reply control(const QString &what, const QJsonDocument &document = {});

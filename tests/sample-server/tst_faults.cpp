@@ -183,6 +183,16 @@ private Q_SLOTS:
         QCOMPARE(all.at(1)["path"].toString(), QStringLiteral("/newss/3000001001.jhtml"));
         QVERIFY(all.at(1)["envelope"].isUndefined());
 
+        // A command posted without a content type (as the offline download
+        // sends it; Qt then labels it a form) is logged and answered like any other.
+        const qint64 before = all.last()["seq"].toInteger();
+        QCOMPARE(client.post(client.envelope(1209), QByteArray()).ret(), 0);
+        const QJsonObject bare =
+            client.control(QStringLiteral("log?since=%1").arg(before)).json["requests"].toArray().at(0).toObject();
+        QVERIFY(!bare.contains("query"));
+        QCOMPARE(bare["envelope"]["header"]["msgCode"].toInt(), 1209);
+        QCOMPARE(bare["headers"]["Content-Type"].toString(), QStringLiteral("application/x-www-form-urlencoded"));
+
         // Filtered by command; cleared on request.
         const QJsonArray signIns = client.control("log?msgCode=1001").json["requests"].toArray();
         QCOMPARE(signIns.size(), 1);

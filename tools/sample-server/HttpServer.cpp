@@ -14,7 +14,6 @@
 #include <sys/socket.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 namespace sample {
@@ -26,6 +25,16 @@ const QString kJsonType = QStringLiteral("application/json;charset=UTF-8");
 QString qs(const std::string &s)
 {
     return QString::fromStdString(s);
+}
+
+// The query of the request line only: httplib also files the fields of a
+// form-encoded body under its parameters, and a command sent without a
+// content type arrives as one.
+QUrlQuery queryOf(const httplib::Request &req)
+{
+    const QString target = qs(req.target);
+    const qsizetype mark = target.indexOf(u'?');
+    return QUrlQuery(mark < 0 ? QString() : target.mid(mark + 1));
 }
 
 int portOf(const sockaddr_storage &address)
@@ -196,10 +205,11 @@ void HttpServer::record(const httplib::Request &req, int msgCode, const QJsonVal
                       {QStringLiteral("method"), qs(req.method)},
                       {QStringLiteral("path"), qs(req.path)},
                       {QStringLiteral("headers"), headers}};
-    if (!req.params.empty()) {
+    const QUrlQuery query = queryOf(req);
+    if (!query.isEmpty()) {
         QJsonObject params;
-        for (const auto &[name, value] : req.params)
-            params.insert(qs(name), qs(value));
+        for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded))
+            params.insert(name, value);
         entry.insert(QStringLiteral("query"), params);
     }
     if (qs(req.path) == QLatin1String(kCommandPath)) {
@@ -295,10 +305,7 @@ void HttpServer::serveDataHost(const httplib::Request &req, httplib::Response &r
     const std::optional<Fault> fault = m_faults.take(0, path);
     if (faultBefore(fault, req, res))
         return;
-    QUrlQuery query;
-    for (const auto &[name, value] : req.params)
-        query.addQueryItem(qs(name), qs(value));
-    const std::optional<Resource> resource = m_dataHost.get(path, query, baseOf(req));
+    const std::optional<Resource> resource = m_dataHost.get(path, queryOf(req), baseOf(req));
     if (!resource) {
         res.status = 404;
         res.set_content("not found\n", "text/plain; charset=utf-8");
@@ -359,9 +366,10 @@ void HttpServer::serveControl(const httplib::Request &req, httplib::Response &re
         m_commands.setVersionAnswer(m_data.version());
         sendJson(res, ok);
     } else if (what == QLatin1String("log")) {
-        const int msgCode = std::atoi(req.get_param_value("msgCode").c_str());
-        const qint64 since = std::atoll(req.get_param_value("since").c_str());
-        sendJson(res, {{QStringLiteral("requests"), m_faults.log(msgCode, since)}});
+        const QUrlQuery query = queryOf(req);
+        sendJson(res, {{QStringLiteral("requests"),
+                        m_faults.log(query.queryItemValue(QStringLiteral("msgCode")).toInt(),
+                                     query.queryItemValue(QStringLiteral("since")).toLongLong())}});
     } else if (what == QLatin1String("log/clear") && post) {
         m_faults.clearLog();
         sendJson(res, ok);
