@@ -1,6 +1,7 @@
 #include "platform/core/DispatchQueue.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QThread>
 
@@ -45,8 +46,10 @@ struct DispatchQueue::Private
                 task.block();
             if (task.done)
                 task.done->set_value();
-            // Objects made by a block may have posted events (deleteLater, for one).
+            // Objects made by a block may have posted events; deleteLater() waits
+            // for an event loop that this thread never runs, so deliver it here.
             QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
 

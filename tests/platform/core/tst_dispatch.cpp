@@ -53,6 +53,15 @@ private Q_SLOTS:
             queue.sync([&] { nested = true; });
         });
         QVERIFY(nested);
+        // deleteLater() inside a block takes effect once the block has returned.
+        std::atomic<bool> deleted{false};
+        queue.sync([&] {
+            auto *helper = new QObject;
+            QObject::connect(helper, &QObject::destroyed, [&] { deleted = true; });
+            helper->deleteLater();
+        });
+        queue.sync([] {});
+        QVERIFY(deleted);
         QVERIFY(blockThread != QThread::currentThread());
         QCOMPARE(blockThread->objectName(), QStringLiteral("own-thread"));
         QVERIFY(!queue.isCurrent());
@@ -115,12 +124,16 @@ private Q_SLOTS:
             DispatchQueue queue(QStringLiteral("dropped"));
             queue.suspend();
             queue.async(nullptr, [&] { ++ran; });
+            std::atomic<bool> syncing{false};
             waiter.reset(QThread::create([&] {
+                syncing = true;
                 queue.sync([&] { ++ran; });
                 syncReturned = true;
             }));
             waiter->start();
-            QTest::qWait(50);
+            QTRY_VERIFY(syncing);
+            QTest::qWait(200); // time to queue its block and wait
+
             QVERIFY(!syncReturned);
         }
         QVERIFY(waiter->wait(5000));
