@@ -40,6 +40,11 @@ void NetworkMonitor::startNotifier()
         m_source = Source::System;
         return;
     }
+    if (m_host.trimmed().isEmpty()) {
+        m_source = Source::Assumed;
+        qCInfo(lcNetworkMonitor) << "no network status source and no probe host: the network is assumed";
+        return;
+    }
     m_source = Source::Probe;
     qCInfo(lcNetworkMonitor) << "probing" << m_host << "for the network status";
     m_timer->start();

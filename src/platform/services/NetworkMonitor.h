@@ -11,7 +11,9 @@ class QTimer;
 // wired or unknown medium counts as WiFi). The status comes from
 // QNetworkInformation where a backend loads and knows the reachability, and
 // otherwise from a probe: a TCP connection to the configured host, repeated
-// every probe interval. Every change emits statusChanged(monitor) and posts
+// every probe interval. With neither (no backend and no host configured) the
+// network is assumed to be there, so the app never claims to be offline on a
+// guess. Every change emits statusChanged(monitor) and posts
 // changedNotification with the monitor as object on the default notification
 // centre; tests can set the status themselves.
 class NetworkMonitor : public QObject
@@ -20,7 +22,7 @@ class NetworkMonitor : public QObject
 public:
     enum Status { NotReachable = 0, ReachableViaCellular = 1, ReachableViaWiFi = 2 };
     Q_ENUM(Status)
-    enum class Source { None, System, Probe };
+    enum class Source { None, System, Probe, Assumed };
 
     static QString changedNotification() { return QStringLiteral("NetworkMonitorStatusChangedNotification"); }
 

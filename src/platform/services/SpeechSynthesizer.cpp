@@ -56,16 +56,24 @@ double SpeechSynthesizer::engineRate(double platformRate)
 
 TextToSpeechSynthesizer::TextToSpeechSynthesizer(QObject *parent, const QString &engine)
     : SpeechSynthesizer(parent)
-    , m_speech(engine.isEmpty() ? new QTextToSpeech(this) : new QTextToSpeech(engine, this))
+    , m_engineName(engine)
+{}
+
+QTextToSpeech *TextToSpeechSynthesizer::engine()
 {
+    if (m_speech)
+        return m_speech;
+    m_speech = m_engineName.isEmpty() ? new QTextToSpeech(this) : new QTextToSpeech(m_engineName, this);
     connect(m_speech, &QTextToSpeech::stateChanged, this,
             [this](QTextToSpeech::State state) { onStateChanged(state); });
     connect(m_speech, &QTextToSpeech::errorOccurred, this,
             [](QTextToSpeech::ErrorReason, const QString &text) { qCWarning(lcSpeech) << "speech:" << text; });
+    return m_speech;
 }
 
 void TextToSpeechSynthesizer::speak(const QString &text, const QString &language, double rate)
 {
+    engine();
     if (m_active) {
         m_active = false;
         m_speech->stop(QTextToSpeech::BoundaryHint::Immediate);
@@ -92,30 +100,31 @@ void TextToSpeechSynthesizer::speak(const QString &text, const QString &language
 
 void TextToSpeechSynthesizer::pause()
 {
-    if (m_speech->state() == QTextToSpeech::Speaking)
+    if (m_speech && m_speech->state() == QTextToSpeech::Speaking)
         m_speech->pause(QTextToSpeech::BoundaryHint::Immediate);
 }
 
 void TextToSpeechSynthesizer::continueSpeaking()
 {
-    if (m_speech->state() == QTextToSpeech::Paused)
+    if (m_speech && m_speech->state() == QTextToSpeech::Paused)
         m_speech->resume();
 }
 
 void TextToSpeechSynthesizer::stop()
 {
     m_active = false; // the end that follows is not a finish
-    m_speech->stop(QTextToSpeech::BoundaryHint::Immediate);
+    if (m_speech)
+        m_speech->stop(QTextToSpeech::BoundaryHint::Immediate);
 }
 
 bool TextToSpeechSynthesizer::isSpeaking() const
 {
-    return m_speech->state() == QTextToSpeech::Speaking;
+    return m_speech && m_speech->state() == QTextToSpeech::Speaking;
 }
 
 bool TextToSpeechSynthesizer::isPaused() const
 {
-    return m_speech->state() == QTextToSpeech::Paused;
+    return m_speech && m_speech->state() == QTextToSpeech::Paused;
 }
 
 void TextToSpeechSynthesizer::onStateChanged(int state)

@@ -43,7 +43,9 @@ Q_SIGNALS:
     void finished();
 };
 
-// On QTextToSpeech (speech-dispatcher with espeak-ng, or flite).
+// On QTextToSpeech (speech-dispatcher with espeak-ng, or flite). The engine is
+// made at the first speak(): starting speech-dispatcher takes seconds, which a
+// screen that merely owns a synthesizer must not wait for.
 class TextToSpeechSynthesizer : public SpeechSynthesizer
 {
     Q_OBJECT
@@ -58,9 +60,11 @@ public:
     bool isPaused() const override;
 
 private:
+    QTextToSpeech *engine();
     void onStateChanged(int state);
 
-    QTextToSpeech *m_speech;
+    QString m_engineName;
+    QTextToSpeech *m_speech = nullptr;
     bool m_active = false;  // an utterance is under way (speaking or paused)
     bool m_started = false; // the engine has begun it: a later Ready is its end
 };

@@ -42,7 +42,6 @@ private Q_SLOTS:
     void hostWithoutListenerIsUnreachable_data()
     {
         QTest::addColumn<QString>("host");
-        QTest::newRow("empty") << QString();
         QTest::newRow("bad port") << QStringLiteral("127.0.0.1:x");
         QTest::newRow("closed port") << QStringLiteral("127.0.0.1:1");
     }
@@ -53,6 +52,18 @@ private Q_SLOTS:
         monitor.setSystemBackendAllowed(false);
         monitor.startNotifier();
         QTRY_COMPARE(monitor.currentStatus(), NetworkMonitor::NotReachable);
+    }
+
+    void withoutHostTheNetworkIsAssumed()
+    {
+        NetworkMonitor monitor{QString()};
+        monitor.setSystemBackendAllowed(false);
+        QSignalSpy changes(&monitor, &NetworkMonitor::statusChanged);
+        monitor.startNotifier();
+        QCOMPARE(monitor.source(), NetworkMonitor::Source::Assumed);
+        QTest::qWait(100);
+        QCOMPARE(monitor.currentStatus(), NetworkMonitor::ReachableViaWiFi);
+        QCOMPARE(changes.size(), 0);
     }
 
     void statusSetByTests()

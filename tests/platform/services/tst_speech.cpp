@@ -60,7 +60,12 @@ private Q_SLOTS:
         QCOMPARE(finished.size(), 1);
         QCOMPARE(fake->calls, QStringList({"speak", "pause", "continue", "stop"}));
         QCOMPARE(fake->utterances.value(0).language, QStringLiteral("zh-TW"));
-        QVERIFY(qobject_cast<TextToSpeechSynthesizer *>(SpeechSynthesizer::create(&owner)));
+        // Without a factory the real one, which starts no engine before it speaks.
+        auto *real = qobject_cast<TextToSpeechSynthesizer *>(SpeechSynthesizer::create(&owner));
+        QVERIFY(real);
+        QVERIFY(!real->findChild<QTextToSpeech *>());
+        real->stop();
+        QVERIFY(!real->isSpeaking() && !real->isPaused());
     }
 
     // With the real engines: an utterance always comes to an end, also where
