@@ -203,9 +203,10 @@ private:
         case QEvent::MouseButtonRelease:
             if (!m_pressing || me->button() != Qt::LeftButton)
                 return;
-            m_pressing = false;
+            // Still pressing while the recognisers hear of the release, so
+            // that none of them is reset before its turn.
             for (const auto &r : activeCopy()) {
-                if (!r || !r->m_enabled)
+                if (!r || !r->m_enabled || !isActive(r))
                     continue;
                 r->m_lastGlobal = touch.globalPos;
                 r->touchEnded(touch);
@@ -217,6 +218,7 @@ private:
                     failed(r);
                 }
             }
+            m_pressing = false;
             settle();
             break;
         default:
@@ -607,7 +609,7 @@ void PanGestureRecognizer::touchMoved(const Touch &touch)
 
 void PanGestureRecognizer::touchEnded(const Touch &touch)
 {
-    if (touch.time - m_samples.last().time > 100)
+    if (m_samples.isEmpty() || touch.time - m_samples.last().time > 100)
         m_velocity = {}; // held still before letting go
     if (state() == State::Began || state() == State::Changed)
         setState(State::Ended);

@@ -98,7 +98,7 @@ private Q_SLOTS:
         auto window = showWindow(nav);
         auto *page = new ViewController;
         nav->pushViewController(page, false);
-        auto *pan = new PanGestureRecognizer(page->view());
+        QPointer<PanGestureRecognizer> pan = new PanGestureRecognizer(page->view());
         StateLog seen(pan);
         if (defers)
             pan->requireGestureRecognizerToFail(nav->interactivePopGestureRecognizer());
@@ -107,7 +107,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!nav->isInTransition());
         QCOMPARE(nav->viewControllers().size(), pops ? 1 : 2);
         QCOMPARE(seen.states.value(0), panBegan ? QStringLiteral("began") : QString());
-        QCOMPARE(pan->state(), State::Possible); // reset once the touch is over
+        QCOMPARE(!pan, pops); // a popped page goes with its recognisers
+        if (pan)
+            QCOMPARE(pan->state(), State::Possible); // reset once the touch is over
     }
 
     void tapsSingleDoubleAndButtons()

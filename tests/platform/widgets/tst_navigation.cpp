@@ -272,7 +272,8 @@ private Q_SLOTS:
         QVERIFY(!Storyboard::storyboardWithName("iPad").contains("SceneFromRegistry"));
         QTest::ignoreMessage(QtWarningMsg, "scene SceneFromRegistry is registered twice in storyboard iPhone");
         QVERIFY(!Storyboard::registerScene("SceneFromRegistry", [] { return nullptr; }));
-        QVERIFY(Storyboard::instantiate("SceneFromRegistry") != nullptr);
+        std::unique_ptr<ViewController> first(Storyboard::instantiate("SceneFromRegistry"));
+        QVERIFY(qobject_cast<SceneFromRegistry *>(first.get())); // the first factory stays
     }
 };
 
