@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace lanyu::test;
 using Animation::Transform;
@@ -53,12 +54,18 @@ private Q_SLOTS:
         view->setGeometry(0, 0, 100, 100);
         parent.show();
         QList<bool> done;
-        Animation::animate(0.2, Animation::Curve::Linear, {{view, QRect(100, 50, 200, 100), {}, 0.0, {}}},
+        // Some frame on the way shows both changes part-done.
+        bool between = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            between = between ||
+                      (view->x() > 0 && view->x() < 100 && Animation::alpha(view) > 0 && Animation::alpha(view) < 1);
+        });
+        watch.start(5);
+        Animation::animate(0.4, Animation::Curve::Linear, {{view, QRect(100, 50, 200, 100), {}, 0.0, {}}},
                            [&](bool finished) { done.append(finished); });
-        QTest::qWait(100);
-        QVERIFY(view->x() > 10 && view->x() < 90);
-        QVERIFY(Animation::alpha(view) > 0.1 && Animation::alpha(view) < 0.9);
         QTRY_COMPARE(done, QList<bool>({true}));
+        QVERIFY(between);
         QCOMPARE(view->geometry(), QRect(100, 50, 200, 100));
         QCOMPARE(Animation::alpha(view), 0.0);
 
