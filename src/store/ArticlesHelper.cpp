@@ -348,8 +348,14 @@ void ArticlesHelper::listArticlesByChannelid(qint64 channelId, const ArticlesPtr
                                              ListBlock block, const QObject *context)
 {
     const qint64 size = pageSize > 0 ? pageSize : 20;
-    if (!after || !after->publish.isValid()) {
+    if (!after) {
         listArticlesByChannelid(channelId, QDateTime(), size, std::move(block), context);
+        return;
+    }
+    if (!after->publish.isValid()) {
+        // Rows without a publish time come after every dated row and are
+        // never listed: nothing follows such a row, so paging ends here.
+        runQuery(QStringLiteral("SELECT * FROM articles WHERE 0"), {}, std::move(block), context);
         return;
     }
     runQuery(QStringLiteral("SELECT * FROM articles WHERE channelId=? AND (publish,id)<(?,?) "

@@ -62,7 +62,8 @@ public:
                                  const QObject *context = nullptr);
     // The page after the row `after` (the last row shown; null for the first
     // page): ordered by publish time and then id, so rows published in the
-    // same second are neither lost nor repeated.
+    // same second are neither lost nor repeated. After a row without a
+    // publish time the page is empty.
     void listArticlesByChannelid(qint64 channelId, const ArticlesPtr &after, qint64 pageSize, ListBlock block,
                                  const QObject *context = nullptr);
     // Book page (page from 1; size 0 means 9999), by orderId; records without

@@ -1,5 +1,7 @@
 #include "util/HPCommon.h"
 
+#include "platform/widgets/ViewController.h"
+
 #include <QFontMetricsF>
 
 QSizeF HPCommon::getSizeWithFont(const QFont &font, const QSizeF &size, const QString &text)
@@ -18,4 +20,9 @@ QImage HPCommon::getBackGroundImageWithSize(const QSizeF &size, const QColor &co
     QImage image(pixels, QImage::Format_ARGB32);
     image.fill(color);
     return image;
+}
+
+ViewController *HPCommon::getViewControllerWithView(const QWidget *view)
+{
+    return view ? ViewController::owning(view->parentWidget()) : nullptr;
 }

@@ -6,6 +6,9 @@
 #include <QSizeF>
 #include <QString>
 
+class QWidget;
+class ViewController;
+
 // Text measuring and solid-colour images.
 class HPCommon
 {
@@ -16,4 +19,7 @@ public:
     static QSizeF getSizeWithFont(const QFont &font, const QSizeF &size, const QString &text);
     // An image of the size (truncated to whole pixels) filled with the colour.
     static QImage getBackGroundImageWithSize(const QSizeF &size, const QColor &color);
+    // The screen that owns the view: from the view's superview upwards, the
+    // first one that is a screen's root view; null when none is.
+    static ViewController *getViewControllerWithView(const QWidget *view);
 };

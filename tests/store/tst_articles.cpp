@@ -144,6 +144,9 @@ private Q_SLOTS:
             seen += idsOf(page);
             last = page.last();
         }
+        QVERIFY(awaitList([&](auto done) {
+                    articles.listArticlesByChannelid(7, StoreFixture::article(500, 7, QDateTime()), 10, done);
+                }).isEmpty());
         QCOMPARE(seen.size(), 47);
         QCOMPARE(QSet<qint64>(seen.begin(), seen.end()).size(), 47);
         QVERIFY(!seen.contains(500));

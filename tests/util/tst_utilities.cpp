@@ -1,4 +1,5 @@
 #include "platform/core/Sandbox.h"
+#include "platform/widgets/ViewController.h"
 #include "support/TestRegistry.h"
 #include "util/Digest.h"
 #include "util/HPCommon.h"
@@ -101,6 +102,20 @@ private Q_SLOTS:
         QVERIFY(wrapped.width() <= 200);
         QVERIFY2(wrapped.height() >= 3 * oneLine.height(), "a long text wraps onto several lines");
         QCOMPARE(HPCommon::getSizeWithFont(font, QSizeF(200, 40), text).height(), 40.0);
+    }
+
+    void owningScreen()
+    {
+        ViewController controller;
+        QWidget *root = controller.view();
+        auto *box = new QWidget(root);
+        auto *label = new QWidget(box);
+        QCOMPARE(HPCommon::getViewControllerWithView(label), &controller);
+        QCOMPARE(HPCommon::getViewControllerWithView(box), &controller);
+        QCOMPARE(HPCommon::getViewControllerWithView(root), nullptr); // starts at the superview
+        QWidget orphan;
+        QCOMPARE(HPCommon::getViewControllerWithView(&orphan), nullptr);
+        QCOMPARE(HPCommon::getViewControllerWithView(nullptr), nullptr);
     }
 
     void sizesOnDisk()
