@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/widgets/Overlay.h"
+
+#include <QString>
+#include <QStringList>
+
+class ActionSheet;
+class QWidget;
+
+class ActionSheetDelegate
+{
+public:
+    virtual ~ActionSheetDelegate() = default;
+    // Clicked; the sheet goes away right after.
+    virtual void actionSheet(ActionSheet *actionSheet, int buttonIndex)
+    {
+        Q_UNUSED(actionSheet);
+        Q_UNUSED(buttonIndex);
+    }
+    virtual void actionSheetDidDismiss(ActionSheet *actionSheet, int buttonIndex)
+    {
+        Q_UNUSED(actionSheet);
+        Q_UNUSED(buttonIndex);
+    }
+};
+
+// A sheet of buttons at the bottom of the window over a dimmed screen: an
+// optional title, the destructive button (red, index 0 when given), the other
+// buttons, and apart from them the cancel button (the last index). A tap on
+// the dimmed screen counts as the cancel button, when there is one.
+//
+// Made with new and shown; it deletes itself once dismissed.
+class ActionSheet : public OverlayPresentation
+{
+    Q_OBJECT
+public:
+    ActionSheet(const QString &title, ActionSheetDelegate *delegate, const QString &cancelButtonTitle,
+                const QString &destructiveButtonTitle, const QStringList &otherButtonTitles = {});
+
+    QString title() const { return m_title; }
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+    int numberOfButtons() const { return int(m_buttons.size()); }
+    QString buttonTitleAtIndex(int index) const { return m_buttons.value(index); }
+    int cancelButtonIndex() const { return m_cancelIndex; }
+    int destructiveButtonIndex() const { return m_destructiveIndex; }
+
+    void showInView(QWidget *view = nullptr);
+    void dismissWithClickedButtonIndex(int buttonIndex);
+
+Q_SIGNALS:
+    void clickedButtonAtIndex(int buttonIndex);
+
+private:
+    void build();
+    void buttonPressed(int index);
+
+    QString m_title;
+    QStringList m_buttons;
+    int m_cancelIndex = -1;
+    int m_destructiveIndex = -1;
+    int m_tag = 0;
+    ActionSheetDelegate *m_delegate = nullptr;
+    QWidget *m_panel = nullptr;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/widgets/Overlay.h"
+
+#include <QPoint>
+
+class Popover;
+class QWidget;
+
+class PopoverDelegate
+{
+public:
+    virtual ~PopoverDelegate() = default;
+    // Called once, however the popover went away.
+    virtual void popoverViewDidDismiss(Popover *popover) { Q_UNUSED(popover); }
+};
+
+// A bubble that holds a content widget and points with an arrow at a point of
+// a view. It opens above the point when the content fits there, else below.
+// A tap outside the bubble dismisses it. The popover owns its content and
+// deletes itself (and the content) once dismissed.
+class Popover : public OverlayPresentation
+{
+    Q_OBJECT
+public:
+    static constexpr int ArrowHeight = 10;
+
+    explicit Popover(PopoverDelegate *delegate = nullptr);
+
+    void setDelegate(PopoverDelegate *delegate) { m_delegate = delegate; }
+    PopoverDelegate *delegate() const { return m_delegate; }
+
+    // Shows content (taken over) in view, its arrow at point (in view's coordinates).
+    void showAtPoint(const QPoint &point, QWidget *view, QWidget *content);
+    void dismiss();
+    bool pointsUp() const { return m_pointsUp; }
+    // The bubble on screen while shown.
+    QWidget *bubble() const { return m_bubble; }
+
+Q_SIGNALS:
+    void didDismiss();
+
+private:
+    void place();
+
+    PopoverDelegate *m_delegate = nullptr;
+    QWidget *m_bubble = nullptr;
+    QWidget *m_content = nullptr;
+    QPoint m_point;
+    bool m_pointsUp = false;
+};

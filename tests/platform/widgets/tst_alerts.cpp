@@ -1,0 +1,164 @@
+#include "platform/widgets/ActionSheet.h"
+#include "platform/widgets/AlertView.h"
+#include "platform/widgets/Popover.h"
+#include "support/ScreenDriver.h"
+#include "support/TestRegistry.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using lanyu::test::click;
+using lanyu::test::find;
+using lanyu::test::waitFor;
+
+namespace {
+
+// Records every call as "<tag> <what> <index>".
+struct Recorder : AlertViewDelegate, ActionSheetDelegate, PopoverDelegate
+{
+    QStringList calls;
+    void alertView(AlertView *alert, int index) override
+    {
+        calls << QStringLiteral("%1 clicked %2").arg(alert->tag()).arg(index);
+    }
+    void alertViewWillDismiss(AlertView *alert, int index) override
+    {
+        calls << QStringLiteral("%1 will %2").arg(alert->tag()).arg(index);
+    }
+    void alertViewDidDismiss(AlertView *alert, int index) override
+    {
+        calls << QStringLiteral("%1 did %2").arg(alert->tag()).arg(index);
+    }
+    void actionSheet(ActionSheet *sheet, int index) override
+    {
+        calls << QStringLiteral("%1 sheet %2").arg(sheet->tag()).arg(index);
+    }
+    void popoverViewDidDismiss(Popover *) override { calls << QStringLiteral("popover gone"); }
+};
+
+} // namespace
+
+class TestAlerts : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void buttonIndicesFollowTheCancelButton_data()
+    {
+        QTest::addColumn<QString>("cancel");
+        QTest::addColumn<QStringList>("others");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("cancelIndex");
+        QTest::newRow("one button") << "确定" << QStringList() << QStringList{"确定"} << 0;
+        QTest::newRow("cancel and another")
+            << "下次提醒" << QStringList{"马上升级"} << QStringList{"下次提醒", "马上升级"} << 0;
+        QTest::newRow("no cancel") << "" << QStringList{"更新"} << QStringList{"更新"} << -1;
+        QTest::newRow("three") << "取消" << QStringList{"a", "b"} << QStringList{"取消", "a", "b"} << 0;
+    }
+    void buttonIndicesFollowTheCancelButton()
+    {
+        QFETCH(QString, cancel);
+        QFETCH(QStringList, others);
+        QFETCH(QStringList, expected);
+        QFETCH(int, cancelIndex);
+        AlertView alert("提示", "m", nullptr, cancel, others);
+        QCOMPARE(alert.numberOfButtons(), expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(alert.buttonTitleAtIndex(i), expected.at(i));
+        QCOMPARE(alert.cancelButtonIndex(), cancelIndex);
+    }
+
+    void aButtonTellsTheDelegateWithTheTagAndGoes()
+    {
+        QWidget window;
+        window.resize(375, 667);
+        window.show();
+        Recorder recorder;
+        QPointer<AlertView> first = new AlertView("版本更新", "有新版本", &recorder, "下次提醒", {"马上升级"});
+        first->setTag(101);
+        first->show(&window);
+        QPointer<AlertView> second = new AlertView("提示", "恭喜您注册成功", &recorder, "确定");
+        second->setTag(100);
+        second->show(&window);
+        QVERIFY(first->isVisible() && second->isVisible());
+
+        // Two buttons stand side by side, cancel on the left.
+        auto *cancel = find<QPushButton>(first->view(), "alertButton0");
+        auto *upgrade = find<QPushButton>(first->view(), "alertButton1");
+        QVERIFY(cancel && upgrade);
+        QCOMPARE(upgrade->text(), QStringLiteral("马上升级"));
+        QVERIFY(cancel->mapTo(&window, QPoint()).x() < upgrade->mapTo(&window, QPoint()).x());
+        QCOMPARE(cancel->mapTo(&window, QPoint()).y(), upgrade->mapTo(&window, QPoint()).y());
+
+        QVERIFY(click(second->view(), "alertButton0"));
+        QVERIFY(click(upgrade));
+        QCOMPARE(recorder.calls,
+                 QStringList({"100 clicked 0", "100 will 0", "100 did 0", "101 clicked 1", "101 will 1", "101 did 1"}));
+        QVERIFY(waitFor([&] { return !first && !second; }));
+    }
+
+    void closingTheWindowTakesTheAlertAlong()
+    {
+        auto *window = new QWidget;
+        window->show();
+        QPointer<AlertView> alert = new AlertView("t", "m", nullptr, "确定");
+        alert->show(window);
+        delete window;
+        QVERIFY(waitFor([&] { return !alert; }));
+    }
+
+    void sheetOrdersDestructiveFirstAndCancelLast()
+    {
+        QWidget window;
+        window.resize(375, 667);
+        window.show();
+        Recorder recorder;
+        auto *sheet = new ActionSheet("分享", &recorder, "取消", "删除", {"微博", "微信"});
+        sheet->setTag(7);
+        QCOMPARE(sheet->destructiveButtonIndex(), 0);
+        QCOMPARE(sheet->cancelButtonIndex(), 3);
+        sheet->showInView(&window);
+        QWidget *cancel = find<QWidget>(sheet->view(), "actionSheetButton3");
+        QWidget *weibo = find<QWidget>(sheet->view(), "actionSheetButton1");
+        QVERIFY(cancel->mapTo(&window, QPoint()).y() > weibo->mapTo(&window, QPoint()).y());
+        QVERIFY(cancel->mapTo(&window, cancel->rect().bottomLeft()).y() <= window.height());
+
+        // A tap on the dimmed screen is the cancel button.
+        QVERIFY(click(sheet->view(), QPoint(10, 10)));
+        QCOMPARE(recorder.calls, QStringList{"7 sheet 3"});
+    }
+
+    void popoverPointsAtItsPointAndGoesOnATapOutside()
+    {
+        QWidget page;
+        page.resize(375, 667);
+        page.show();
+        Recorder recorder;
+        auto *content = new QWidget;
+        content->resize(280, 400);
+        QPointer<Popover> popover = new Popover(&recorder);
+        const QPoint toolbarTop(300, 623);
+        popover->showAtPoint(toolbarTop, &page, content);
+        QWidget *bubble = popover->bubble();
+        const QRect shown(bubble->mapTo(&page, QPoint()), bubble->size());
+        QVERIFY(!popover->pointsUp());
+        QCOMPARE(shown.bottom() + 1, toolbarTop.y());
+        QVERIFY(shown.left() >= 0 && shown.right() < page.width());
+        QCOMPARE(content->size(), QSize(280, 400));
+
+        // A popover near the top opens below its point.
+        auto *other = new Popover;
+        auto *small = new QWidget;
+        small->resize(100, 50);
+        other->showAtPoint(QPoint(50, 30), &page, small);
+        QVERIFY(other->pointsUp());
+        other->dismiss();
+
+        QVERIFY(click(popover->bubble()->parentWidget(), QPoint(10, 10)));
+        QCOMPARE(recorder.calls, QStringList{"popover gone"});
+        QVERIFY(waitFor([&] { return !popover; }));
+    }
+};
+
+LANYU_TEST(TestAlerts)
+#include "tst_alerts.moc"
