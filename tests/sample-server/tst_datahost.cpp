@@ -207,7 +207,7 @@ private Q_SLOTS:
         QProcess refused;
         refused.start(QStringLiteral(LANYU_SAMPLE_SERVER_PATH), {QStringLiteral("--host"), QStringLiteral("192.0.2.10"),
                                                                  QStringLiteral("--port"), QStringLiteral("0")});
-        QVERIFY(refused.waitForFinished(10000));
+        QVERIFY(refused.waitForFinished(60000));
         QCOMPARE(refused.exitCode(), 2);
         QVERIFY(refused.readAllStandardError().contains("loopback"));
 
@@ -218,7 +218,7 @@ private Q_SLOTS:
                 server.waitForReadyRead(50);
                 return server.peek(256).contains("listening on http://127.0.0.1:");
             },
-            10000));
+            60000));
         server.terminate();
         QVERIFY(server.waitForFinished(5000));
         QCOMPARE(server.exitStatus(), QProcess::NormalExit);

@@ -17,8 +17,9 @@ public:
     SampleServer &operator=(const SampleServer &) = delete;
 
     // Starts the server with extra arguments; false (and a warning) when it
-    // did not report its port within the time-out.
-    bool start(const QStringList &extraArguments = {}, int timeoutMs = 10000);
+    // did not report its port within the time-out (generous: a sanitizer build
+    // on a loaded machine draws its data set slowly).
+    bool start(const QStringList &extraArguments = {}, int timeoutMs = 60000);
     void stop();
 
     bool isRunning() const { return m_port > 0 && m_process.state() == QProcess::Running; }

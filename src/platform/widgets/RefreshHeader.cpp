@@ -49,7 +49,9 @@ void RefreshHeader::follow()
 
 bool RefreshHeader::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_scrollView && event->type() == QEvent::Resize)
+    // The event type first: the scroll view also sends events while it is being
+    // destroyed, when it can no longer be looked at as a scroll view.
+    if (event->type() == QEvent::Resize && watched == m_scrollView)
         follow();
     return QWidget::eventFilter(watched, event);
 }
