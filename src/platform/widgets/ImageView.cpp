@@ -1,4 +1,5 @@
 #include "platform/widgets/ImageView.h"
+#include "platform/services/ImageLoader.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -26,7 +27,11 @@ void loadImage(const QUrl &url, QObject *context, std::function<void(const QImag
 {
     const QString path = localPath(url);
     if (path.isEmpty()) {
-        // Remote addresses need the shared image loader.
+        // Remote addresses go through the shared image loader and its caches.
+        if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) {
+            ImageLoader::shared()->load(url, context, [done](const QImage &image, bool) { done(image); });
+            return;
+        }
         QMetaObject::invokeMethod(
             context, [done] { done(QImage()); }, Qt::QueuedConnection);
         return;

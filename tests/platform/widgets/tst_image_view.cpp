@@ -1,7 +1,10 @@
+#include "LocalPageServer.h"
 #include "platform/widgets/ImageView.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +52,24 @@ private Q_SLOTS:
         QCOMPARE(view.image(), placeholder);
         QVERIFY(waitFor([&] { return !arrived.isNull(); }));
         QCOMPARE(view.image().pixelColor(0, 0), QColor(Qt::red));
+    }
+
+    // Remote addresses come through the shared image loader.
+    void loadsHttpAddresses()
+    {
+        LocalPageServer server;
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(filled(Qt::blue).save(&buffer, "PNG"));
+        server.setPage("/thumb.png", png);
+        ImageView view;
+        QImage arrived;
+        view.setImageWithURL(server.url("/thumb.png"), filled(Qt::gray),
+                             [&](const QImage &image, const QUrl &) { arrived = image; });
+        QVERIFY(waitFor([&] { return !arrived.isNull(); }, 20000));
+        QCOMPARE(view.image().pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(server.requestedPaths(), QStringList{"/thumb.png"});
     }
 
     void failedLoadKeepsThePlaceholder_data()
