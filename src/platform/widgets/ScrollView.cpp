@@ -366,6 +366,26 @@ bool ScrollView::canScroll(Qt::Orientation axis) const
     return m_alwaysBounceV || m_contentSize.height() + m_inset.top + m_inset.bottom > height();
 }
 
+QWidget *ScrollView::contentChildAt(QWidget *widget) const
+{
+    for (QWidget *w = widget; w && w != this; w = w->parentWidget()) {
+        if (w->parentWidget() == m_content)
+            return w;
+        if (qobject_cast<ScrollView *>(w))
+            return nullptr;
+    }
+    return nullptr;
+}
+
+bool ScrollView::isControl(QWidget *target, QWidget *stop)
+{
+    for (QWidget *w = target; w && w != stop; w = w->parentWidget()) {
+        if (qobject_cast<QAbstractButton *>(w) || (w->focusPolicy() & Qt::ClickFocus))
+            return true;
+    }
+    return false;
+}
+
 bool ScrollView::acceptsDrag(Qt::Orientation axis, QPoint) const
 {
     return canScroll(axis);

@@ -128,6 +128,12 @@ protected:
     virtual void dragEnded(QPoint globalPos);
 
     bool canScroll(Qt::Orientation axis) const;
+    // The child of contentView() that holds `widget`, or nullptr when the
+    // widget lies outside the content or inside a scroll view nested in it.
+    QWidget *contentChildAt(QWidget *widget) const;
+    // A widget that takes clicks of its own (a button, a field), between
+    // `target` and `stop`: a tap on it is not a tap on the row around it.
+    static bool isControl(QWidget *target, QWidget *stop);
     // The finger velocity over the last samples of a drag, points per second.
     QPointF dragVelocity() const;
 

@@ -1,6 +1,5 @@
 #include "platform/widgets/TableView.h"
 
-#include <QAbstractButton>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -20,21 +19,10 @@ constexpr qreal kGroupedHeaderHeight = 35;
 constexpr qreal kGroupedFooterHeight = 10;
 const QColor kGroupedBackground(239, 239, 244);
 
-// A widget that takes clicks of its own (a button, a field) keeps a tap to
-// itself: tapping it does not select the row around it.
-bool isInteractive(QWidget *target, QWidget *stop)
-{
-    for (QWidget *w = target; w && w != stop; w = w->parentWidget()) {
-        if (qobject_cast<QAbstractButton *>(w) || (w->focusPolicy() & Qt::ClickFocus))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 TableView::TableView(TableViewStyle style, QWidget *parent)
-    : ScrollView(parent)
+    : CellScrollView(parent)
     , m_style(style)
     , m_sectionHeaderHeight(style == TableViewStyle::Grouped ? kGroupedHeaderHeight : kPlainHeaderHeight)
     , m_sectionFooterHeight(style == TableViewStyle::Grouped ? kGroupedFooterHeight : kPlainHeaderHeight)
@@ -59,44 +47,6 @@ void TableView::setDelegate(TableViewDelegate *delegate)
     m_tableDelegate.set(delegate);
     ScrollView::setDelegate(delegate);
     scheduleLoad();
-}
-
-// The rows are read at the next turn of the event loop (or at reloadData),
-// never while the screen that sets itself as data source is being built.
-void TableView::scheduleLoad()
-{
-    m_loaded = false;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!m_loaded)
-                reloadData();
-        },
-        Qt::QueuedConnection);
-}
-
-void TableView::registerCell(const QString &identifier, CellFactory factory)
-{
-    m_factories.insert(identifier, std::move(factory));
-}
-
-TableViewCell *TableView::dequeueReusableCellWithIdentifier(const QString &identifier)
-{
-    auto it = m_reusable.find(identifier);
-    if (it != m_reusable.end() && !it->isEmpty()) {
-        TableViewCell *cell = it->takeLast();
-        cell->prepareForReuse();
-        return cell;
-    }
-    const auto factory = m_factories.constFind(identifier);
-    if (factory == m_factories.constEnd() || !*factory)
-        return nullptr;
-    TableViewCell *cell = (*factory)();
-    if (!cell)
-        return nullptr;
-    cell->m_reuseIdentifier = identifier;
-    adopt(cell);
-    return cell;
 }
 
 void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style)
@@ -386,7 +336,6 @@ void TableView::configureSeparator(TableViewCell *cell, const IndexPath &path) c
 
 void TableView::enqueue(TableViewCell *cell)
 {
-    cell->hide();
     cell->setGraphicsEffect(nullptr);
     if (cell->m_highlighted || cell->m_selected) {
         cell->m_highlighted = false;
@@ -394,21 +343,7 @@ void TableView::enqueue(TableViewCell *cell)
     }
     if (cell == m_highlighted)
         m_highlighted = nullptr;
-    if (cell->reuseIdentifier().isEmpty()) {
-        // Nothing can ask for it again; the deletion waits for the event
-        // that may be running on it.
-        cell->deleteLater();
-        return;
-    }
-    m_reusable[cell->reuseIdentifier()].append(cell);
-}
-
-int TableView::cellsAlive() const
-{
-    int count = int(m_visible.size());
-    for (const auto &queue : m_reusable)
-        count += int(queue.size());
-    return count;
+    m_pool.enqueue(cell);
 }
 
 QWidget *TableView::makeSectionView(int section, bool header)
@@ -730,35 +665,6 @@ void TableView::deselectRowAtIndexPath(const IndexPath &path, bool animated)
         cell->setSelected(false, animated);
 }
 
-TableViewCell *TableView::cellForRowAtIndexPath(const IndexPath &path) const
-{
-    return m_visible.value(path);
-}
-
-std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell *cell) const
-{
-    for (auto it = m_visible.cbegin(); it != m_visible.cend(); ++it) {
-        if (it.value() == cell)
-            return it.key();
-    }
-    return std::nullopt;
-}
-
-QList<IndexPath> TableView::indexPathsForVisibleRows() const
-{
-    QList<IndexPath> paths = m_visible.keys();
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
-QList<TableViewCell *> TableView::visibleCells() const
-{
-    QList<TableViewCell *> cells;
-    for (const IndexPath &p : indexPathsForVisibleRows())
-        cells.append(m_visible.value(p));
-    return cells;
-}
-
 void TableView::contentOffsetDidChange()
 {
     if (m_loaded)
@@ -771,54 +677,28 @@ void TableView::viewportSizeDidChange()
         relayoutTableViews();
 }
 
-TableViewCell *TableView::cellOfWidget(QWidget *widget) const
-{
-    for (QWidget *w = widget; w && w != this; w = w->parentWidget()) {
-        if (w->parentWidget() == contentView()) {
-            auto *cell = qobject_cast<TableViewCell *>(w);
-            return cell && indexPathForCell(cell) ? cell : nullptr;
-        }
-        // A scroll view inside a row handles its own taps.
-        if (qobject_cast<ScrollView *>(w))
-            return nullptr;
-    }
-    return nullptr;
-}
-
 void TableView::touchBegan(QWidget *target, QPoint globalPos)
 {
     m_swipeStartPos = globalPos;
-    if (m_swipeRow)
-        return;
-    TableViewCell *cell = cellOfWidget(target);
-    if (cell && !isInteractive(target, cell)) {
-        cell->setHighlighted(true);
-        m_highlighted = cell;
-    }
+    if (!m_swipeRow)
+        highlightCellUnder(target);
 }
 
 void TableView::touchCancelled()
 {
-    if (m_highlighted)
-        m_highlighted->setHighlighted(false);
-    m_highlighted = nullptr;
+    clearHighlight();
 }
 
 void TableView::touchTapped(QWidget *target, QPoint)
 {
-    if (m_highlighted)
-        m_highlighted->setHighlighted(false);
-    m_highlighted = nullptr;
+    clearHighlight();
     if (m_swipeRow) {
         // A tap anywhere but on the delete button closes the open row.
         if (!m_deleteButton || !(target == m_deleteButton || m_deleteButton->isAncestorOf(target)))
             hideDeleteButton(true);
         return;
     }
-    TableViewCell *cell = cellOfWidget(target);
-    if (!cell || isInteractive(target, cell))
-        return;
-    const std::optional<IndexPath> path = indexPathForCell(cell);
+    const std::optional<IndexPath> path = tappedIndexPath(target);
     if (!path)
         return;
     if (m_selected && *m_selected != *path) {
@@ -828,7 +708,8 @@ void TableView::touchTapped(QWidget *target, QPoint)
             d->didDeselectRowAtIndexPath(this, old);
     }
     m_selected = *path;
-    cell->setSelected(true, false);
+    if (TableViewCell *cell = cellAt(*path))
+        cell->setSelected(true, false);
     if (TableViewDelegate *d = delegate())
         d->didSelectRowAtIndexPath(this, *path);
 }

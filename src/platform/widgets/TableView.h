@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/widgets/IndexPath.h"
-#include "platform/widgets/ScrollView.h"
+#include "platform/widgets/CellScrollView.h"
 #include "platform/widgets/TableViewCell.h"
 
 #include <QHash>
@@ -70,12 +69,10 @@ public:
 // and a cell that scrolls off goes to a queue per reuse identifier from
 // which dequeueReusableCellWithIdentifier hands it out for the next row.
 // Row heights come from the delegate and are kept until the next reload.
-class TableView : public ScrollView
+class TableView : public CellScrollView<TableViewCell>
 {
     Q_OBJECT
 public:
-    using CellFactory = std::function<TableViewCell *()>;
-
     explicit TableView(TableViewStyle style = TableViewStyle::Plain, QWidget *parent = nullptr);
     ~TableView() override;
 
@@ -86,12 +83,9 @@ public:
     TableViewDelegate *delegate() const { return m_tableDelegate.get(); }
     void setDelegate(TableViewDelegate *delegate);
 
-    // Cells for an identifier made by a factory, the stand-in for
-    // registering a nib or a class.
-    void registerCell(const QString &identifier, CellFactory factory);
     // A queued cell of that identifier, else a new one from its factory,
     // else nullptr (the caller then creates the cell itself).
-    TableViewCell *dequeueReusableCellWithIdentifier(const QString &identifier);
+    TableViewCell *dequeueReusableCellWithIdentifier(const QString &identifier) { return dequeue(identifier); }
 
     qreal rowHeight() const { return m_rowHeight; }
     void setRowHeight(qreal height) { m_rowHeight = height; }
@@ -117,7 +111,7 @@ public:
     int numberOfSections() const { return int(m_sections.size()); }
     int numberOfRowsInSection(int section) const;
 
-    void reloadData();
+    void reloadData() override;
     void reloadSections(const QList<int> &sections, TableViewRowAnimation animation);
     void reloadRowsAtIndexPaths(const QList<IndexPath> &paths, TableViewRowAnimation animation);
     // The data source has already changed: the table reads it again and
@@ -137,11 +131,9 @@ public:
     void deselectRowAtIndexPath(const IndexPath &path, bool animated);
 
     // Only cells on screen.
-    TableViewCell *cellForRowAtIndexPath(const IndexPath &path) const;
-    std::optional<IndexPath> indexPathForCell(const TableViewCell *cell) const;
+    TableViewCell *cellForRowAtIndexPath(const IndexPath &path) const { return cellAt(path); }
     std::optional<IndexPath> indexPathForRowAtPoint(QPointF contentPoint) const;
-    QList<TableViewCell *> visibleCells() const;
-    QList<IndexPath> indexPathsForVisibleRows() const;
+    QList<IndexPath> indexPathsForVisibleRows() const { return visibleIndexPaths(); }
     QWidget *headerViewForSection(int section) const { return m_headerViews.value(section); }
     QWidget *footerViewForSection(int section) const { return m_footerViews.value(section); }
 
@@ -157,10 +149,6 @@ public:
     void showDeleteButtonForRowAtIndexPath(const IndexPath &path, bool animated);
     void hideDeleteButton(bool animated);
     QPushButton *deleteButton() const { return m_deleteButton; }
-
-    // Every cell this table has created or adopted and not yet deleted:
-    // those on screen plus those waiting in the reuse queues.
-    int cellsAlive() const;
 
 protected:
     void contentOffsetDidChange() override;
@@ -185,7 +173,6 @@ private:
     };
     using IndexMap = std::function<std::optional<IndexPath>(const IndexPath &)>;
 
-    void scheduleLoad();
     void rebuildLayout();
     Section measureSection(int section) const;
     void restackSections(int from);
@@ -201,7 +188,6 @@ private:
     void placeSectionViews();
     void remapVisible(const IndexMap &map, const QSet<IndexPath> &reload, TableViewRowAnimation animation);
     void fadeIn(QWidget *view);
-    TableViewCell *cellOfWidget(QWidget *widget) const;
     void placeTableViews();
     void replaceTableView(QPointer<QWidget> &slot, QWidget *view);
     void relayoutTableViews();
@@ -212,9 +198,6 @@ private:
     TableViewStyle m_style;
     WeakDelegate<TableViewDataSource> m_dataSource;
     WeakDelegate<TableViewDelegate> m_tableDelegate;
-    QHash<QString, CellFactory> m_factories;
-    QHash<QString, QList<TableViewCell *>> m_reusable;
-    QHash<IndexPath, TableViewCell *> m_visible;
     QHash<int, QWidget *> m_headerViews;
     QHash<int, QWidget *> m_footerViews;
     QSet<IndexPath> m_fadeNext;
@@ -228,8 +211,6 @@ private:
     QColor m_separatorColor = QColor(200, 199, 204);
     EdgeInsets m_separatorInset{0, 15, 0, 0};
     std::optional<IndexPath> m_selected;
-    QPointer<TableViewCell> m_highlighted;
-    bool m_loaded = false;
     bool m_tiling = false;
 
     // Swipe to delete

@@ -63,6 +63,7 @@ protected:
 
 private:
     friend class TableView;
+    template <typename> friend class ReusePool;
     void setHighlightLevel(qreal level);
     void fadeHighlightTo(qreal level, bool animated);
 
