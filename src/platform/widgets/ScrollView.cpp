@@ -1,5 +1,7 @@
 #include "platform/widgets/ScrollView.h"
 
+#include "platform/widgets/Gestures.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
@@ -17,7 +19,6 @@ constexpr qreal kDragThreshold = 8;
 constexpr qreal kDecelerationPerMs = 0.998; // momentum kept per millisecond
 constexpr qreal kMinVelocity = 20;          // below this, points per second, motion stops
 constexpr qreal kSpringStiffness = 260;     // bounce back, per second squared
-constexpr int kSampleWindowMs = 100;
 constexpr int kPageSnapMs = 300;
 constexpr int kAnimationMs = 300;
 constexpr int kWheelIdleMs = 160;
@@ -95,11 +96,12 @@ private:
 
 } // namespace
 
-// Watches presses inside scroll views for the whole application: the pressed
-// child gets its press (buttons still work), and once the finger has moved
-// far enough the innermost scroll view that accepts the direction takes the
-// drag and the child's press is cancelled. A press that stops moving content
-// is swallowed, as a touch that catches a flicked list selects nothing.
+// Watches presses inside scroll views for the whole application. The drag
+// itself is each scroll view's pan recogniser; this tells the views of the
+// press (a cell lights up), of a tap (the press let go where it began), and
+// of a press that a recogniser took over (its cancel release). A press that
+// stops moving content is swallowed, as a touch that catches a flicked list
+// selects nothing.
 class ScrollTouchTracker : public QObject
 {
 public:
@@ -115,39 +117,29 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonRelease:
-            break;
-        default:
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+            type != QEvent::MouseButtonRelease)
             return false;
-        }
-        if (m_sendingCancel || !watched->isWidgetType())
+        if (!watched->isWidgetType())
             return false;
         auto *mouse = static_cast<QMouseEvent *>(event);
-        const QPoint global = mouse->globalPosition().toPoint();
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            if (mouse->button() != Qt::LeftButton)
-                return false;
-            // A press that bubbles up to parents reaches the filter again.
-            if (m_pressed && global == m_pressGlobal && mouse->timestamp() == m_pressTime)
-                return m_swallow;
-            return press(static_cast<QWidget *>(watched), global, mouse->timestamp());
-        case QEvent::MouseMove:
-            if (!m_pressed || !(mouse->buttons() & Qt::LeftButton))
-                return false;
-            return move(global);
-        case QEvent::MouseButtonRelease:
-            if (!m_pressed || mouse->button() != Qt::LeftButton)
-                return false;
-            return release(global);
-        default:
+        if (mouse->button() != Qt::LeftButton)
             return false;
+        const QPoint global = mouse->globalPosition().toPoint();
+        if (type == QEvent::MouseButtonRelease) {
+            if (!m_pressed)
+                return false;
+            if (mouse->source() == Qt::MouseEventSynthesizedByApplication) {
+                cancel();
+                return false;
+            }
+            return release(global);
         }
+        // A press that bubbles up to parents reaches the filter again.
+        if (m_pressed && global == m_pressGlobal && mouse->timestamp() == m_pressTime)
+            return m_swallow;
+        return press(static_cast<QWidget *>(watched), global, mouse->timestamp());
     }
 
 private:
@@ -157,22 +149,20 @@ private:
 
     bool press(QWidget *target, QPoint global, quint64 time)
     {
-        m_chain.clear();
+        if (m_pressed)
+            cancel(); // the release of the last press never came
         for (QWidget *w = target; w; w = w->parentWidget()) {
             if (auto *sv = qobject_cast<ScrollView *>(w))
                 m_chain.append(sv);
             if (w->isWindow())
                 break;
         }
-        if (m_chain.isEmpty()) {
-            m_pressed = false;
+        if (m_chain.isEmpty())
             return false;
-        }
         m_pressed = true;
         m_target = target;
         m_pressGlobal = global;
         m_pressTime = time;
-        m_dragger = nullptr;
         m_swallow = false;
         for (const auto &sv : std::as_const(m_chain)) {
             if (sv->m_motion != ScrollView::Motion::None) {
@@ -188,77 +178,47 @@ private:
         return m_swallow;
     }
 
-    bool move(QPoint global)
-    {
-        if (m_dragger) {
-            m_dragger->dragMoved(global);
-            return true;
-        }
-        const QPoint delta = global - m_pressGlobal;
-        if (std::hypot(delta.x(), delta.y()) < kDragThreshold)
-            return m_swallow;
-        const Qt::Orientation axis = std::abs(delta.x()) > std::abs(delta.y()) ? Qt::Horizontal : Qt::Vertical;
-        for (const auto &sv : std::as_const(m_chain)) {
-            if (sv && sv->isEnabled() && sv->acceptsDrag(axis, m_pressGlobal)) {
-                m_dragger = sv;
-                break;
-            }
-        }
-        if (!m_dragger)
-            return m_swallow;
-        cancelTarget();
-        m_dragger->dragBegan(axis, global);
-        return true;
-    }
-
     bool release(QPoint global)
     {
-        m_pressed = false;
-        const bool consumed = m_dragger || m_swallow;
-        for (const auto &sv : std::as_const(m_chain)) {
+        const auto chain = finish();
+        if (m_swallow)
+            return true;
+        for (const auto &sv : chain) {
             if (sv)
-                sv->m_tracking = false;
+                sv->touchTapped(m_target, global);
         }
-        if (m_dragger) {
-            QPointer<ScrollView> dragger = m_dragger;
-            m_dragger = nullptr;
-            dragger->dragEnded(global);
-        } else if (!m_swallow) {
-            const auto chain = m_chain;
-            for (const auto &sv : chain) {
-                if (sv)
-                    sv->touchTapped(m_target, global);
-            }
-        }
-        m_chain.clear();
-        return consumed;
+        return false;
     }
 
-    // The pressed child hears of a release far outside itself, which ends its
-    // press without a click.
-    void cancelTarget()
+    void cancel()
     {
-        for (const auto &sv : std::as_const(m_chain)) {
+        const auto chain = finish();
+        if (m_swallow)
+            return;
+        for (const auto &sv : chain) {
             if (sv)
                 sv->touchCancelled();
         }
-        if (!m_target || qobject_cast<ScrollView *>(m_target))
-            return;
-        const QPointF far(-100000, -100000);
-        QMouseEvent cancel(QEvent::MouseButtonRelease, far, far, far, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        m_sendingCancel = true;
-        QCoreApplication::sendEvent(m_target, &cancel);
-        m_sendingCancel = false;
+    }
+
+    QList<QPointer<ScrollView>> finish()
+    {
+        m_pressed = false;
+        const auto chain = m_chain;
+        m_chain.clear();
+        for (const auto &sv : chain) {
+            if (sv)
+                sv->m_tracking = false;
+        }
+        return chain;
     }
 
     bool m_pressed = false;
     bool m_swallow = false;
-    bool m_sendingCancel = false;
     QPoint m_pressGlobal;
     quint64 m_pressTime = 0;
     QPointer<QWidget> m_target;
     QList<QPointer<ScrollView>> m_chain;
-    QPointer<ScrollView> m_dragger;
 };
 
 ScrollView::ScrollView(QWidget *parent)
@@ -270,6 +230,12 @@ ScrollView::ScrollView(QWidget *parent)
     auto *overlay = new IndicatorOverlay(this);
     overlay->hide();
     m_indicators = overlay;
+    m_pan = new PanGestureRecognizer(this, [this](GestureRecognizer *) { panChanged(); });
+    m_pan->setShouldBegin([this](GestureRecognizer *) {
+        const QPointF translation = m_pan->translationInView();
+        const QPoint current = mapToGlobal(m_pan->locationInView(this)).toPoint();
+        return isEnabled() && acceptsDrag(translation, current - translation.toPoint());
+    });
     m_timer.setInterval(kFrameMs);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &ScrollView::tick);
@@ -386,9 +352,29 @@ bool ScrollView::isControl(QWidget *target, QWidget *stop)
     return false;
 }
 
-bool ScrollView::acceptsDrag(Qt::Orientation axis, QPoint) const
+bool ScrollView::acceptsDrag(QPointF translation, QPoint) const
 {
-    return canScroll(axis);
+    return canScroll(std::abs(translation.x()) > std::abs(translation.y()) ? Qt::Horizontal : Qt::Vertical);
+}
+
+void ScrollView::panChanged()
+{
+    const QPointF translation = m_pan->translationInView();
+    const QPoint global = mapToGlobal(m_pan->locationInView(this)).toPoint();
+    switch (m_pan->state()) {
+    case GestureRecognizer::State::Began:
+        dragBegan(std::abs(translation.x()) > std::abs(translation.y()) ? Qt::Horizontal : Qt::Vertical, global);
+        break;
+    case GestureRecognizer::State::Changed:
+        dragMoved(global);
+        break;
+    case GestureRecognizer::State::Ended:
+    case GestureRecognizer::State::Cancelled:
+        dragEnded(global);
+        break;
+    default:
+        break;
+    }
 }
 
 void ScrollView::touchBegan(QWidget *, QPoint) {}
@@ -404,20 +390,14 @@ void ScrollView::dragBegan(Qt::Orientation axis, QPoint globalPos)
     m_dragAxis = axis;
     m_dragStartOffset = m_offset;
     m_dragStartPos = globalPos;
-    m_samples = {{m_clock.elapsed(), QPointF(globalPos)}};
     if (auto *d = delegate())
         d->scrollViewWillBeginDragging(this);
     Q_EMIT willBeginDragging();
-    Q_EMIT pan(PanPhase::Began, {}, {});
 }
 
 void ScrollView::dragMoved(QPoint globalPos)
 {
     const QPointF translation = QPointF(globalPos - m_dragStartPos);
-    const qint64 now = m_clock.elapsed();
-    m_samples.append({now, QPointF(globalPos)});
-    while (m_samples.size() > 2 && now - m_samples.first().ms > kSampleWindowMs)
-        m_samples.removeFirst();
 
     const QPointF lo = minimumContentOffset(), hi = maximumContentOffset();
     QPointF next = m_offset;
@@ -435,30 +415,17 @@ void ScrollView::dragMoved(QPoint globalPos)
         setAxis(next, axis, value);
     }
     applyOffset(next);
-    Q_EMIT pan(PanPhase::Changed, translation, -dragVelocity());
 }
 
 QPointF ScrollView::dragVelocity() const
 {
-    if (m_samples.size() < 2)
-        return {};
-    const qint64 now = m_clock.elapsed();
-    // Samples older than the window mean the finger rested before lifting.
-    QVector<Sample> recent;
-    for (const Sample &s : m_samples) {
-        if (now - s.ms <= kSampleWindowMs)
-            recent.append(s);
-    }
-    if (recent.size() < 2)
-        return {};
-    const qint64 dt = std::max<qint64>(recent.last().ms - recent.first().ms, 8);
-    // Moving the finger down moves the offset up: the offset's velocity.
-    return -(recent.last().pos - recent.first().pos) * (1000.0 / qreal(dt));
+    // The finger's velocity from the event times (none when it rested before
+    // lifting); the content moves the other way.
+    return -m_pan->velocityInView();
 }
 
-void ScrollView::dragEnded(QPoint globalPos)
+void ScrollView::dragEnded(QPoint)
 {
-    m_samples.append({m_clock.elapsed(), QPointF(globalPos)});
     QPointF velocity = dragVelocity();
     for (Qt::Orientation axis : {Qt::Horizontal, Qt::Vertical}) {
         if (!canScroll(axis))
@@ -470,7 +437,6 @@ void ScrollView::dragEnded(QPoint globalPos)
         m_offset.x() < lo.x() || m_offset.y() < lo.y() || m_offset.x() > hi.x() || m_offset.y() > hi.y();
     const bool moving = std::hypot(velocity.x(), velocity.y()) > kMinVelocity * 5;
     const bool willDecelerate = m_paging || outside || moving;
-    Q_EMIT pan(PanPhase::Ended, QPointF(globalPos - m_dragStartPos), -velocity);
     if (auto *d = delegate())
         d->scrollViewDidEndDragging(this, willDecelerate);
     Q_EMIT didEndDragging(willDecelerate);

@@ -2,6 +2,8 @@
 
 #include "platform/widgets/WeakDelegate.h"
 
+#include <QPointer>
+
 #include <QColor>
 #include <QElapsedTimer>
 #include <QPointF>
@@ -10,6 +12,7 @@
 #include <QVector>
 #include <QWidget>
 
+class PanGestureRecognizer;
 class ScrollView;
 
 // Distances the content keeps from the scroll view's edges, in points.
@@ -50,9 +53,6 @@ class ScrollView : public QWidget
 {
     Q_OBJECT
 public:
-    enum class PanPhase { Began, Changed, Ended };
-    Q_ENUM(PanPhase)
-
     explicit ScrollView(QWidget *parent = nullptr);
     ~ScrollView() override;
 
@@ -98,6 +98,11 @@ public:
     // Stops momentum and animations where the content stands.
     void stopScrolling();
 
+    // The drag of the content, as a gesture recogniser of its own: others can
+    // require it to fail, add targets to it (to hear every drag, also one
+    // that cannot move the content), or take it over.
+    PanGestureRecognizer *panGestureRecognizer() const { return m_pan; }
+
     ScrollViewDelegate *delegate() const { return m_delegate.get(); }
     void setDelegate(ScrollViewDelegate *delegate) { m_delegate.set(delegate); }
 
@@ -107,19 +112,17 @@ Q_SIGNALS:
     void didEndDragging(bool willDecelerate);
     void didEndDecelerating();
     void didEndScrollingAnimation();
-    // The drag of the content, also when the content cannot move (an edge
-    // reached): translation and velocity of the finger, in points (per second).
-    void pan(ScrollView::PanPhase phase, QPointF translation, QPointF velocity);
 
 protected:
     // Runs after every change of the offset, before the delegate hears of it.
     virtual void contentOffsetDidChange() {}
     virtual void viewportSizeDidChange() {}
 
-    // Touch handling, called by the tracker that watches presses inside
-    // scroll views. A drag along `axis` begins on the innermost scroll view
-    // that accepts it.
-    virtual bool acceptsDrag(Qt::Orientation axis, QPoint globalPress) const;
+    // Touch handling. A press inside the view reaches touchBegan, and then
+    // touchTapped when it is let go without a drag or touchCancelled when a
+    // gesture takes it. A drag begins on the innermost scroll view that
+    // accepts it, once the finger has moved `translation` from `globalPress`.
+    virtual bool acceptsDrag(QPointF translation, QPoint globalPress) const;
     virtual void touchBegan(QWidget *target, QPoint globalPos);
     virtual void touchCancelled();
     virtual void touchTapped(QWidget *target, QPoint globalPos);
@@ -134,7 +137,7 @@ protected:
     // A widget that takes clicks of its own (a button, a field), between
     // `target` and `stop`: a tap on it is not a tap on the row around it.
     static bool isControl(QWidget *target, QWidget *stop);
-    // The finger velocity over the last samples of a drag, points per second.
+    // The velocity the content has from the drag, points per second.
     QPointF dragVelocity() const;
 
     void resizeEvent(QResizeEvent *event) override;
@@ -153,11 +156,13 @@ private:
     void animateTo(QPointF target, int durationMs, Motion kind);
     QPointF pagingTarget(QPointF velocity) const;
     void endWheelGesture();
+    void panChanged();
     void updateIndicators();
     void layoutContent();
 
     QWidget *m_content = nullptr;
     QWidget *m_indicators = nullptr;
+    PanGestureRecognizer *m_pan = nullptr;
     QPointF m_offset;
     QSizeF m_contentSize;
     EdgeInsets m_inset;
@@ -179,12 +184,6 @@ private:
     QPointF m_dragStartOffset;
     QPoint m_dragStartPos;
     Qt::Orientation m_dragAxis = Qt::Vertical;
-    struct Sample
-    {
-        qint64 ms;
-        QPointF pos;
-    };
-    QVector<Sample> m_samples;
     QTimer m_wheelIdle;
     QPointF m_wheelRaw;
     QPointF m_wheelDirection;

@@ -714,11 +714,15 @@ void TableView::touchTapped(QWidget *target, QPoint)
         d->didSelectRowAtIndexPath(this, *path);
 }
 
-bool TableView::acceptsDrag(Qt::Orientation axis, QPoint globalPress) const
+bool TableView::acceptsDrag(QPointF translation, QPoint globalPress) const
 {
-    if (axis == Qt::Horizontal) {
+    // A row opens by a drag to the left; a drag to the right stays free for
+    // outer gestures (a swipe back) unless a row is open.
+    if (std::abs(translation.x()) > std::abs(translation.y())) {
         if (m_swipeRow)
             return true;
+        if (translation.x() > 0)
+            return ScrollView::acceptsDrag(translation, globalPress);
         const auto path = indexPathForRowAtPoint(contentView()->mapFromGlobal(globalPress));
         auto *self = const_cast<TableView *>(this);
         TableViewDataSource *ds = dataSource();
@@ -727,7 +731,7 @@ bool TableView::acceptsDrag(Qt::Orientation axis, QPoint globalPress) const
             (!d || d->editingStyleForRowAtIndexPath(self, *path) == TableViewCellEditingStyle::Delete))
             return true;
     }
-    return ScrollView::acceptsDrag(axis, globalPress);
+    return ScrollView::acceptsDrag(translation, globalPress);
 }
 
 void TableView::dragBegan(Qt::Orientation axis, QPoint globalPos)

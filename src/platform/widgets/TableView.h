@@ -153,7 +153,7 @@ public:
 protected:
     void contentOffsetDidChange() override;
     void viewportSizeDidChange() override;
-    bool acceptsDrag(Qt::Orientation axis, QPoint globalPress) const override;
+    bool acceptsDrag(QPointF translation, QPoint globalPress) const override;
     void touchBegan(QWidget *target, QPoint globalPos) override;
     void touchCancelled() override;
     void touchTapped(QWidget *target, QPoint globalPos) override;

@@ -4,8 +4,9 @@
 #include <QTest>
 #include <QWidget>
 
-// Finger moves for scroll tests: press, move in steps with real time between
-// them (momentum is measured in real time), release.
+// Finger moves for scroll tests: press, move in steps, release. The steps
+// are `msPerStep` apart in the events' own times, which is what velocities
+// are measured from, so a flick stays a flick on a loaded machine.
 namespace scrolltest {
 
 inline void drag(QWidget *widget, QPoint from, QPoint to, int steps = 8, int msPerStep = 12, bool release = true)
@@ -13,19 +14,17 @@ inline void drag(QWidget *widget, QPoint from, QPoint to, int steps = 8, int msP
     QTest::mousePress(widget, Qt::LeftButton, {}, from);
     for (int i = 1; i <= steps; ++i) {
         const QPoint p = from + (to - from) * i / steps;
-        QTest::mouseMove(widget, p);
-        QTest::qWait(msPerStep);
+        QTest::mouseMove(widget, p, msPerStep);
     }
     if (release)
-        QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, to, msPerStep);
 }
 
 // A drag that rests before lifting, so no momentum is left.
 inline void slowDrag(QWidget *widget, QPoint from, QPoint to)
 {
     drag(widget, from, to, 8, 12, false);
-    QTest::qWait(150);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, to, 150);
 }
 
 } // namespace scrolltest

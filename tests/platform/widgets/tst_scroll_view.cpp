@@ -1,4 +1,5 @@
 #include "ScrollTestSupport.h"
+#include "platform/widgets/Gestures.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/TableView.h"
 #include "support/TestRegistry.h"
@@ -65,8 +66,7 @@ private Q_SLOTS:
         const qreal pulled = -64 - view->contentOffset().y();
         QVERIFY2(pulled > 40 && pulled < 190, qPrintable(QString::number(pulled)));
         QVERIFY(view->isDragging());
-        QTest::qWait(150);
-        QTest::mouseRelease(view, Qt::LeftButton, {}, {160, 300});
+        QTest::mouseRelease(view, Qt::LeftButton, {}, {160, 300}, 150);
 
         QTRY_COMPARE_WITH_TIMEOUT(view->contentOffset(), QPointF(0, -64), 3000);
         QCOMPARE(rec.calls, (QStringList{"willBegin", "endDrag:decelerate", "endDecelerating"}));
@@ -201,7 +201,8 @@ private Q_SLOTS:
         inner->setGeometry(0, 0, 320, 480);
         inner->setContentSize({320, 3000});
         inner->show();
-        QSignalSpy pans(pager, &ScrollView::pan);
+        QList<GestureRecognizer::State> pans;
+        pager->panGestureRecognizer()->addTarget([&](GestureRecognizer *g) { pans << g->state(); });
 
         scrolltest::slowDrag(inner, {160, 400}, {160, 200});
         QVERIFY(inner->contentOffset().y() > 150);
@@ -213,8 +214,8 @@ private Q_SLOTS:
         QTRY_COMPARE(paged.size(), 1);
         QCOMPARE(pager->contentOffset().x(), 320.0);
         QVERIFY(pans.size() >= 3);
-        QCOMPARE(pans.first().at(0).value<ScrollView::PanPhase>(), ScrollView::PanPhase::Began);
-        QCOMPARE(pans.last().at(0).value<ScrollView::PanPhase>(), ScrollView::PanPhase::Ended);
+        QCOMPARE(pans.first(), GestureRecognizer::State::Began);
+        QCOMPARE(pans.last(), GestureRecognizer::State::Ended);
     }
 };
 
