@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QVariantList>
+
 #include <memory>
 
 class ResultRow;
@@ -18,4 +21,8 @@ public:
     // The base record is never stored, so a row gives none; stored records
     // hide this with their own.
     static std::shared_ptr<TQDbBaseModel> getModelFromRs(const ResultRow &) { return nullptr; }
+
+    // Runs one statement, with bound arguments, on a connection of its own to
+    // the store's database file; true when it ran.
+    bool tq_executeUpdate(const QString &sql, const QVariantList &arguments) const;
 };

@@ -1,5 +1,7 @@
 #include "store/Articles.h"
 #include "store/ResultRow.h"
+#include "store/SqliteDatabase.h"
+#include "store/VqDBManager.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>
@@ -83,6 +85,21 @@ private Q_SLOTS:
         QCOMPARE(a->praiseCount, 0);
         QCOMPARE(a->sectionId, 0);
         QVERIFY(a->html.isEmpty());
+    }
+
+    void executeUpdateRunsOnTheStoreFile()
+    {
+        const auto a = Articles::create();
+        QVERIFY(a->tq_executeUpdate(QStringLiteral("CREATE TABLE IF NOT EXISTS probe(x INTEGER, y TEXT)"), {}));
+        QVERIFY(a->tq_executeUpdate(QStringLiteral("INSERT INTO probe VALUES(?, ?)"), {42, QStringLiteral("'; --")}));
+        QVERIFY(!a->tq_executeUpdate(QStringLiteral("INSERT INTO missing VALUES(1)"), {}));
+
+        SqliteDatabase db(VqDBManager::defaultDBManager()->name());
+        QVERIFY(db.open());
+        auto rs = db.executeQuery(QStringLiteral("SELECT x, y FROM probe"));
+        QVERIFY(rs.next());
+        QCOMPARE(rs.int64(QStringLiteral("x")), 42);
+        QCOMPARE(rs.text(QStringLiteral("y")), QStringLiteral("'; --"));
     }
 };
 
