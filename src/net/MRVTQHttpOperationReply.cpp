@@ -1,0 +1,92 @@
+// How the server's replies read: kept apart from the sending so that it can
+// be exercised on its own (the reply fuzzer builds only this file).
+#include "net/MRVTQHttpOperation.h"
+
+#include "platform/services/HttpClient.h"
+
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+qint64 MRVTQHttpOperation::integerValue(const QString &text)
+{
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    if (end < t.size() && (t.at(end) == QLatin1Char('-') || t.at(end) == QLatin1Char('+')))
+        ++end;
+    while (end < t.size() && t.at(end).isDigit() && t.at(end).unicode() < 128)
+        ++end;
+    return QStringView(t).left(end).toLongLong();
+}
+
+std::optional<qint64> MRVTQHttpOperation::replyRet(const QJsonObject &body)
+{
+    const QJsonValue ret = body.value(QLatin1String("ret"));
+    if (ret.isDouble()) {
+        const double d = ret.toDouble();
+        if (std::isnan(d))
+            return 0;
+        // Saturate instead of overflowing: such a value is a refusal either way.
+        return qint64(std::clamp(d, -9.2e18, 9.2e18));
+    }
+    if (ret.isBool())
+        return ret.toBool() ? 1 : 0;
+    if (ret.isString())
+        return integerValue(ret.toString());
+    return std::nullopt;
+}
+
+namespace {
+
+QString errorDescOf(const QJsonObject &body)
+{
+    const QJsonValue desc = body.value(QLatin1String("errorDesc"));
+    if (desc.isString())
+        return desc.toString();
+    if (desc.isDouble() || desc.isBool())
+        return desc.toVariant().toString();
+    return {};
+}
+
+} // namespace
+
+QString MRVTQHttpOperation::networkErrorText()
+{
+    return QStringLiteral("网络不给力");
+}
+
+QString MRVTQHttpOperation::sessionErrorText()
+{
+    return QStringLiteral("请求失败,请重试");
+}
+
+MRVTQHttpOperation::Outcome MRVTQHttpOperation::outcomeOfReply(const JsonReply &reply, int resultType)
+{
+    Outcome outcome;
+    // A reply whose top level is not an object cannot be read as a reply at all.
+    const bool unreadable = !reply.hasEmptyBody() && (reply.hasJsonError() || !reply.json.isObject());
+    if (reply.hasTransportError() || !reply.isSuccessStatus() || !reply.hasJsonContentType() || unreadable) {
+        outcome.error = networkErrorText();
+        return outcome;
+    }
+    if (reply.hasEmptyBody())
+        return outcome;
+
+    const QJsonObject whole = reply.json.object();
+    const QJsonValue bodyValue = whole.value(QLatin1String("body"));
+    const QJsonObject body = bodyValue.toObject();
+    const std::optional<qint64> ret = replyRet(body);
+    if (ret == 2) {
+        outcome.sessionInvalid = true;
+        outcome.error = sessionErrorText();
+    } else if (ret.has_value() && *ret != 0) {
+        outcome.error = errorDescOf(body);
+    } else {
+        const QJsonValue result = resultType == ResultWholeReply ? QJsonValue(whole) : bodyValue;
+        if (!result.isNull())
+            outcome.result = result;
+    }
+    return outcome;
+}

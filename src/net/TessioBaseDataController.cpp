@@ -1,0 +1,19 @@
+#include "net/TessioBaseDataController.h"
+
+#include "net/MRVTQHttpClient.h"
+
+TessioBaseDataController::TessioBaseDataController(QObject *parent)
+    : QObject(parent)
+    , m_hostUrl(MRVTQHttpClient::endpointUrl().toString())
+{}
+
+void TessioBaseDataController::sendHttpRequestWithMsgCode(int msgCode, const QJsonObject &parameters, ResultBlock block)
+{
+    sendHttpRequestWithMsgCode(msgCode, parameters, MRVTQHttpOperation::ResultBody, std::move(block));
+}
+
+void TessioBaseDataController::sendHttpRequestWithMsgCode(int msgCode, const QJsonObject &parameters, int resultType,
+                                                          ResultBlock block)
+{
+    MRVTQHttpOperation().requestWithMsgCode(msgCode, parameters, resultType, std::move(block));
+}

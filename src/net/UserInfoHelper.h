@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+
+#include <functional>
+
+struct HttpReply;
+
+// The session: signs in with command 1001 on the serial sign-in queue and
+// keeps the session id and user id in the login record.
+class UserInfoHelper
+{
+public:
+    // The session gate of every command. With a session in the login record
+    // the block gets true at once, on the calling thread. Otherwise a sign-in
+    // of its own is queued on the sign-in queue and the block gets its outcome
+    // there: true only when a session id was obtained and stored.
+    static void signWithResultBlock(std::function<void(bool)> block);
+    // Renews the session in the background (after a reply with "ret" 2).
+    static void signIn();
+    // True, after starting signIn(), when the reply's "body"."ret" is 2.
+    static bool checkSessionIvalid(const QJsonObject &reply);
+    // The sign-in type of the stored login: 32→1, 48→3, 49→5, 50→6, else 0.
+    static int getSignType();
+    // Nothing to do after a microblog login callback: the record is already written.
+    static void userLogin() {}
+
+    // The sign-in request document (pretty-printed JSON).
+    static QByteArray signInDocument();
+
+    // What a sign-in reply carries.
+    struct SignInReply
+    {
+        enum Kind { NoReply, Unreadable, Nothing, Parsed } kind = NoReply;
+        QString sessionId; // Parsed only; null when absent
+        QString userId;    // Parsed only; null when absent
+    };
+    static SignInReply readSignInReply(const HttpReply &reply);
+
+private:
+    static SignInReply sendSignIn();
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "support/SampleServer.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+// The sample server for the tests of this folder: started on a free port,
+// the app's server settings pointed at it, and its test controls at hand.
+class ServerControl
+{
+public:
+    bool start();
+    // Points the app's server settings at this server.
+    void use();
+    lanyu::test::SampleServer &server() { return m_server; }
+
+    // Sessions, faults and the request log back to their start.
+    bool reset();
+    // Injects a fault (see the server's README: kind, msgCode, count...).
+    bool fault(const QJsonObject &fault);
+    bool expireSessions();
+    // The logged command requests (method, path, headers, msgCode, envelope),
+    // oldest first; msgCode 0 gives every command.
+    QJsonArray log(int msgCode = 0);
+
+private:
+    QJsonObject call(const QString &path, const QJsonValue &input = QJsonValue::Undefined);
+
+    lanyu::test::SampleServer m_server;
+};

@@ -1,0 +1,328 @@
+#include "ServerControl.h"
+#include "net/DeviceInfo.h"
+#include "net/MRVTQHttpOperation.h"
+#include "net/TQSingleton.h"
+#include "net/TessioBaseDataController.h"
+#include "net/UserInfoHelper.h"
+#include "platform/core/DispatchQueue.h"
+#include "store/UserInfo.h"
+#include "support/TestRegistry.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+// What one command's block received, and how often and where.
+struct Call
+{
+    int calls = 0;
+    bool onMainThread = true;
+    QJsonValue result;
+    QString error;
+};
+
+std::shared_ptr<Call> send(int msgCode, const QJsonObject &parameters = {}, int resultType = 0)
+{
+    auto call = std::make_shared<Call>();
+    TessioBaseDataController controller;
+    controller.sendHttpRequestWithMsgCode(
+        msgCode, parameters, resultType, [call](const QJsonValue &result, const QString &error) {
+            ++call->calls;
+            call->onMainThread &= QThread::currentThread() == QCoreApplication::instance()->thread();
+            call->result = result;
+            call->error = error;
+        });
+    return call;
+}
+
+// Waits for the sign-in queue to run everything queued so far.
+void drainSignInQueue()
+{
+    TQSingleton::share()->signInSerialQueue().sync([] {});
+}
+
+UserInfo record()
+{
+    return UserInfo::readUserInfo().value_or(UserInfo());
+}
+
+QJsonObject envelopeOf(const QJsonValue &entry)
+{
+    return entry.toObject().value(QLatin1String("envelope")).toObject();
+}
+
+} // namespace
+
+// Commands against the sample server: envelope, sign-in, session renewal and
+// every fault the server can inject.
+class TestServerRequests : public QObject
+{
+    Q_OBJECT
+    ServerControl m_control;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_control.start()); }
+    void init()
+    {
+        drainSignInQueue();
+        QVERIFY(m_control.reset());
+        QFile::remove(UserInfo::archivePath());
+    }
+
+    void firstCommandSignsInAndSendsTheEnvelope()
+    {
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        auto call = send(1219);
+        QTRY_COMPARE(call->calls, 1);
+        QVERIFY2(call->error.isNull(), qPrintable(call->error));
+        QVERIFY(call->result.isObject());
+
+        const QJsonArray log = m_control.log();
+        QCOMPARE(log.size(), 2);
+        const QJsonObject signIn = envelopeOf(log.at(0));
+        const QJsonObject command = envelopeOf(log.at(1));
+        const UserInfo stored = record();
+        QVERIFY(!stored.sessionId.isEmpty());
+        QVERIFY(!stored.userId.isEmpty());
+
+        // Sign-in: no session, no userId; the device speaks for an anonymous reader.
+        const QJsonObject sh = signIn.value("header").toObject();
+        QCOMPARE(sh.value("sessionId"), QJsonValue(""));
+        QCOMPARE(sh.value("msgCode"), QJsonValue(1001));
+        QCOMPARE(sh.value("version"), QJsonValue("1.0"));
+        QCOMPARE(sh.value("clientVersion"), QJsonValue(100));
+        QCOMPARE(signIn.value("body").toObject(), (QJsonObject{{"sign", signIn.value("body").toObject().value("sign")},
+                                                               {"sn", DeviceInfo::deviceIdentifier()},
+                                                               {"appVersion", "100"},
+                                                               {"type", 0}}));
+        QCOMPARE(signIn.value("body").toObject().value("sign").toString().size(), 16);
+
+        // The command: the stored session and user, and a body of only "sign" and "userId".
+        const QJsonObject ch = command.value("header").toObject();
+        QCOMPARE(ch.keys(), (QStringList{"clientVersion", "dateTime", "msgCode", "sessionId", "version"}));
+        QCOMPARE(ch.value("sessionId").toString(), stored.sessionId);
+        QCOMPARE(ch.value("msgCode"), QJsonValue(1219));
+        QCOMPARE(ch.value("version"), QJsonValue("1.0"));
+        QCOMPARE(ch.value("clientVersion"), QJsonValue(100));
+        const QDateTime sent = QDateTime::fromString(ch.value("dateTime").toString(), "yyyyMMddHHmmss");
+        QVERIFY(sent.isValid() && sent >= before && sent <= QDateTime::currentDateTime());
+        QCOMPARE(command.value("body").toObject(), (QJsonObject{{"sign", signIn.value("body").toObject().value("sign")},
+                                                                {"userId", stored.userId.toLongLong()}}));
+        QCOMPARE(log.at(1).toObject().value("headers").toObject().value("Accept"), QJsonValue("application/json"));
+    }
+
+    void commandFieldsJoinTheBody()
+    {
+        UserInfo r;
+        r.sessionId = QStringLiteral("stale-but-present");
+        r.userId = QStringLiteral("41");
+        QVERIFY(UserInfo::writeUserInfo(r));
+        const QJsonObject fields{{"page", 2}, {"name", "澜屿"}, {"skipped", QJsonValue::Null}, {"userId", 7}};
+        auto call = send(1021, {{"body", fields}, {"ignored", 1}});
+        QTRY_COMPARE(call->calls, 1);
+        const QJsonObject body = envelopeOf(m_control.log(1021).at(0)).value("body").toObject();
+        QCOMPARE(body.value("page"), QJsonValue(2));
+        QCOMPARE(body.value("name"), QJsonValue("澜屿"));
+        QVERIFY(!body.contains("skipped"));
+        QVERIFY(!body.contains("ignored"));
+        QCOMPARE(body.value("userId"), QJsonValue(7)); // a command's own field wins
+    }
+
+    // Every fault of the server ends in the right text, once, on the main thread.
+    void faults_data()
+    {
+        QTest::addColumn<bool>("withSession");
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<bool>("hasResult");
+        QTest::addColumn<QString>("error"); // null: none
+
+        // A dropped connection is dropped twice: the HTTP stack resends a
+        // request once when a kept-alive connection closes before answering.
+        const QString net = QStringLiteral("网络不给力");
+        const QString session = QStringLiteral("请求失败,请重试");
+        QTest::newRow("success") << true << QJsonObject() << true << QString();
+        QTest::newRow("dropped") << true << QJsonObject{{"kind", "drop"}, {"msgCode", 1219}, {"count", 2}} << false
+                                 << net;
+        QTest::newRow("HTTP 500") << true << QJsonObject{{"kind", "http"}, {"msgCode", 1219}} << false << net;
+        QTest::newRow("bad JSON") << true << QJsonObject{{"kind", "badJson"}, {"msgCode", 1219}} << false << net;
+        QTest::newRow("wrong type") << true << QJsonObject{{"kind", "wrongType"}, {"msgCode", 1219}} << false << net;
+        QTest::newRow("truncated") << true << QJsonObject{{"kind", "truncate"}, {"msgCode", 1219}} << false << net;
+        QTest::newRow("empty body") << true << QJsonObject{{"kind", "emptyBody"}, {"msgCode", 1219}} << false
+                                    << QString();
+        QTest::newRow("ret 2") << true << QJsonObject{{"kind", "ret"}, {"msgCode", 1219}, {"ret", 2}} << false
+                               << session;
+        QTest::newRow("refusal") << true
+                                 << QJsonObject{{"kind", "ret"}, {"msgCode", 1219}, {"ret", 9}, {"errorDesc", "不行"}}
+                                 << false << QStringLiteral("不行");
+        QTest::newRow("refusal without text")
+            << true << QJsonObject{{"kind", "ret"}, {"msgCode", 1219}, {"ret", 9}} << false << QString();
+        QTest::newRow("delayed") << true << QJsonObject{{"kind", "delay"}, {"msgCode", 1219}, {"delayMs", 300}} << true
+                                 << QString();
+        QTest::newRow("sign-in dropped") << false << QJsonObject{{"kind", "drop"}, {"msgCode", 1001}, {"count", 2}}
+                                         << false << session;
+        QTest::newRow("sign-in bad JSON")
+            << false << QJsonObject{{"kind", "badJson"}, {"msgCode", 1001}} << false << session;
+        QTest::newRow("sign-in empty") << false << QJsonObject{{"kind", "emptyBody"}, {"msgCode", 1001}} << false
+                                       << session;
+        QTest::newRow("sign-in without session")
+            << false << QJsonObject{{"kind", "ret"}, {"msgCode", 1001}, {"ret", 1}} << false << session;
+    }
+    void faults()
+    {
+        QFETCH(bool, withSession);
+        QFETCH(QJsonObject, fault);
+        QFETCH(bool, hasResult);
+        QFETCH(QString, error);
+        if (withSession) { // sign in first, outside the fault
+            auto first = send(1219);
+            QTRY_COMPARE(first->calls, 1);
+            QVERIFY(!record().sessionId.isEmpty());
+        }
+        if (!fault.isEmpty())
+            QVERIFY(m_control.fault(fault));
+
+        auto call = send(1219);
+        QTRY_COMPARE(call->calls, 1);
+        drainSignInQueue();
+        QTest::qWait(50); // a second call would come now
+        QCOMPARE(call->calls, 1);
+        QVERIFY(call->onMainThread);
+        QCOMPARE(!call->result.isUndefined(), hasResult);
+        QCOMPARE(call->error.isNull(), error.isNull());
+        QCOMPARE(call->error, error);
+        if (!withSession) { // nothing was sent without a session
+            QCOMPARE(m_control.log(1219).size(), 0);
+            QVERIFY(record().sessionId.isEmpty());
+        }
+    }
+
+    void noServerAtAll()
+    {
+        ServerControl elsewhere; // a server that is gone: the sign-in gets no reply
+        QVERIFY(elsewhere.start());
+        elsewhere.server().stop();
+        UserInfo login;
+        login.loginStaus = UserInfo::LoginQQ;
+        login.qqUID = QStringLiteral("qq-7");
+        QVERIFY(UserInfo::writeUserInfo(login));
+
+        auto call = send(1219);
+        QTRY_COMPARE(call->calls, 1);
+        QCOMPARE(call->error, QStringLiteral("请求失败,请重试"));
+        // A network blip logs nobody out.
+        QCOMPARE(record().loginStaus, int(UserInfo::LoginQQ));
+        QVERIFY(record().sessionId.isEmpty());
+
+        UserInfo withSession = record();
+        withSession.sessionId = QStringLiteral("S");
+        QVERIFY(UserInfo::writeUserInfo(withSession));
+        auto second = send(1219);
+        QTRY_COMPARE(second->calls, 1);
+        QCOMPARE(second->error, QStringLiteral("网络不给力"));
+        m_control.use(); // back to the test's own server
+    }
+
+    void invalidSessionIsRenewed()
+    {
+        auto first = send(1219);
+        QTRY_COMPARE(first->calls, 1);
+        const QString oldSession = record().sessionId;
+        QVERIFY(m_control.expireSessions());
+
+        auto refused = send(1219);
+        QTRY_COMPARE(refused->calls, 1);
+        QCOMPARE(refused->error, QStringLiteral("请求失败,请重试"));
+        QTRY_VERIFY(!record().sessionId.isEmpty() && record().sessionId != oldSession);
+        QCOMPARE(m_control.log(1001).size(), 2); // the first sign-in and the renewal
+
+        const QString renewed = record().sessionId;
+        auto next = send(1219);
+        QTRY_COMPARE(next->calls, 1);
+        QVERIFY(next->error.isNull());
+        const QJsonArray commands = m_control.log(1219);
+        QCOMPARE(envelopeOf(commands.last()).value("header").toObject().value("sessionId").toString(), renewed);
+        QCOMPARE(m_control.log(1001).size(), 2); // the command did not sign in again
+    }
+
+    void failedRenewalMakesTheNextCommandSignIn()
+    {
+        auto first = send(1219);
+        QTRY_COMPARE(first->calls, 1);
+        UserInfo login = record();
+        login.loginStaus = UserInfo::LoginWeiXin;
+        QVERIFY(UserInfo::writeUserInfo(login));
+        QVERIFY(m_control.expireSessions());
+        QVERIFY(m_control.fault({{"kind", "badJson"}, {"msgCode", 1001}}));
+
+        auto refused = send(1219);
+        QTRY_COMPARE(refused->calls, 1);
+        drainSignInQueue();
+        QVERIFY(record().sessionId.isEmpty());
+        QVERIFY(record().userId.isEmpty());
+        QCOMPARE(record().loginStaus, int(UserInfo::LoginWeiXin));
+
+        auto next = send(1219);
+        QTRY_COMPARE(next->calls, 1);
+        QVERIFY(next->error.isNull());
+        const QJsonArray log = m_control.log();
+        QCOMPARE(log.at(log.size() - 2).toObject().value("msgCode"), QJsonValue(1001));
+        QCOMPARE(log.last().toObject().value("msgCode"), QJsonValue(1219));
+    }
+
+    void sessionLessCommandsQueueInCallOrder()
+    {
+        // Slow sign-ins keep the commands apart in time, so the server's log
+        // shows their order.
+        QVERIFY(m_control.fault({{"kind", "delay"}, {"msgCode", 1001}, {"delayMs", 150}, {"count", 3}}));
+        QList<std::shared_ptr<Call>> calls;
+        for (int i = 1; i <= 3; ++i)
+            calls << send(1021, {{"body", QJsonObject{{"seq", i}}}});
+        for (const auto &call : calls)
+            QTRY_COMPARE(call->calls, 1);
+
+        QCOMPARE(m_control.log(1001).size(), 3); // one sign-in each
+        const QJsonArray commands = m_control.log(1021);
+        QCOMPARE(commands.size(), 3);
+        QStringList sessions;
+        for (int i = 0; i < 3; ++i) {
+            const QJsonObject envelope = envelopeOf(commands.at(i));
+            QCOMPARE(envelope.value("body").toObject().value("seq"), QJsonValue(i + 1));
+            sessions << envelope.value("header").toObject().value("sessionId").toString();
+        }
+        sessions.removeDuplicates();
+        QCOMPARE(sessions.size(), 3); // each carried the session of its own sign-in
+    }
+
+    void loginWrittenDuringSignInIsNeverLost()
+    {
+        for (int i = 0; i < 300; ++i) {
+            if (i % 3 == 0)
+                UserInfoHelper::signIn(); // renewals keep the sign-in queue busy
+            UserInfo login = record();
+            login.loginStaus = UserInfo::LoginSystem;
+            login.systemUID = QStringLiteral("uid-%1").arg(i);
+            login.userName = QStringLiteral("读者%1").arg(i);
+            QVERIFY(UserInfo::writeUserInfo(login));
+            QThread::usleep(200);
+            const UserInfo back = record();
+            QCOMPARE(back.systemUID, login.systemUID);
+            QCOMPARE(back.userName, login.userName);
+            QCOMPARE(back.loginStaus, int(UserInfo::LoginSystem));
+        }
+        drainSignInQueue();
+        QCOMPARE(record().systemUID, QStringLiteral("uid-299"));
+        QVERIFY(!record().sessionId.isEmpty());
+        QVERIFY(m_control.log(1001).size() >= 100);
+    }
+};
+
+LANYU_TEST(TestServerRequests)
+#include "tst_server_requests.moc"
