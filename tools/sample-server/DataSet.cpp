@@ -66,11 +66,25 @@ QStringList splitValues(const QString &values)
     return out;
 }
 
+// The word lists of the data set, read once.
+struct Words
+{
+    explicit Words(const QJsonObject &o)
+        : city(o.value(QLatin1String("city")).toString())
+        , lists{{QStringLiteral("{district}"), strings(o.value(QLatin1String("districts")))},
+                {QStringLiteral("{place}"), strings(o.value(QLatin1String("places")))},
+                {QStringLiteral("{org}"), strings(o.value(QLatin1String("orgs")))},
+                {QStringLiteral("{person}"), strings(o.value(QLatin1String("people")))}}
+    {}
+    QString city;
+    QList<QPair<QString, QStringList>> lists; // placeholder, its words
+};
+
 // Fills the placeholders of a template from the word lists.
 class Writer
 {
 public:
-    Writer(const QJsonObject &words, quint32 seed)
+    Writer(const Words &words, quint32 seed)
         : m_words(words)
         , m_rng(seed)
     {}
@@ -80,25 +94,23 @@ public:
 
     QString fill(QString text, const QString &subject, const QDateTime &date)
     {
-        text.replace(QLatin1String("{city}"), m_words.value(QLatin1String("city")).toString());
+        text.replace(QLatin1String("{city}"), m_words.city);
         text.replace(QLatin1String("{subject}"), subject);
         text.replace(QLatin1String("{date}"),
                      QStringLiteral("%1月%2日").arg(date.date().month()).arg(date.date().day()));
         text.replace(QLatin1String("{month}"), QString::number(qMax(1, date.date().month() - 1)));
-        static const char *const lists[][2] = {
-            {"{district}", "districts"}, {"{place}", "places"}, {"{org}", "orgs"}, {"{person}", "people"}};
-        for (const auto &entry : lists) {
-            while (text.contains(QLatin1String(entry[0])))
-                text.replace(text.indexOf(QLatin1String(entry[0])), int(qstrlen(entry[0])),
-                             pick(strings(m_words.value(QLatin1String(entry[1])))));
+        for (const auto &[placeholder, list] : m_words.lists) {
+            for (qsizetype at = text.indexOf(placeholder); at >= 0; at = text.indexOf(placeholder, at))
+                text.replace(at, placeholder.size(), pick(list));
         }
-        while (text.contains(QLatin1String("{num}")))
-            text.replace(text.indexOf(QLatin1String("{num}")), 5, QString::number(2 + next(98)));
+        for (qsizetype at = text.indexOf(QLatin1String("{num}")); at >= 0;
+             at = text.indexOf(QLatin1String("{num}"), at))
+            text.replace(at, 5, QString::number(2 + next(98)));
         return text;
     }
 
 private:
-    const QJsonObject &m_words;
+    const Words &m_words;
     std::mt19937 m_rng;
 };
 
@@ -190,6 +202,7 @@ bool DataSet::load(const QString &dataDir, const QString &channelsSql, const QDa
         return false;
     }
     const QJsonObject words = doc.object();
+    const Words wordLists(words);
     m_paper = words.value(QLatin1String("paper")).toString();
     const QStringList paragraphTemplates = strings(words.value(QLatin1String("paragraphs")));
     QList<QPair<int, QString>> sources;
@@ -203,7 +216,7 @@ bool DataSet::load(const QString &dataDir, const QString &channelsSql, const QDa
         topic.id = t[QLatin1String("id")].toInt();
         topic.name = t[QLatin1String("name")].toString();
         topic.descr = t[QLatin1String("descr")].toString();
-        Writer writer(words, quint32(9000 + topic.id));
+        Writer writer(wordLists, quint32(9000 + topic.id));
         int k = 0;
         for (const QJsonValue &section : t[QLatin1String("sections")].toArray()) {
             topic.sections << section[QLatin1String("name")].toString();
@@ -247,7 +260,7 @@ bool DataSet::load(const QString &dataDir, const QString &channelsSql, const QDa
         const QStringList titles = strings(cw.value(QLatin1String("titles")));
         QList<qint64> ids;
         for (int i = 0; i < kArticlesPerChannel; ++i) {
-            Writer writer(words, quint32(channel.id * 7919 + i));
+            Writer writer(wordLists, quint32(channel.id * 7919 + i));
             Article a;
             a.id = kArticleBase + qint64(channel.id) * 1000 + i + 1;
             a.channelId = channel.id;
@@ -320,7 +333,7 @@ bool DataSet::load(const QString &dataDir, const QString &channelsSql, const QDa
                 ad.urlPath = target.url;
                 ad.type = 0;
             } else {
-                Writer writer(words, quint32(channel.id * 31 + n));
+                Writer writer(wordLists, quint32(channel.id * 31 + n));
                 ad.articleId = kArticleBase + qint64(channel.id) * 1000 + 900 + n;
                 ad.title = writer.fill(advertTitles.value(channel.id % qMax(1, int(advertTitles.size()))), {}, now);
                 ad.urlPath = QStringLiteral("/pages/ad/%1.html").arg(ad.articleId);
@@ -340,7 +353,7 @@ bool DataSet::load(const QString &dataDir, const QString &channelsSql, const QDa
         QList<qint64> ids;
         int b = 0;
         for (const QJsonValue &book : c[QLatin1String("books")].toArray()) {
-            Writer writer(words, quint32(14400 + category * 10 + b));
+            Writer writer(wordLists, quint32(14400 + category * 10 + b));
             Article a;
             a.id = kArticleBase + qint64(kBookChannel) * 1000 + category * 100 + b + 1;
             a.channelId = kBookChannel;
