@@ -1,4 +1,3 @@
-#include "ServerControl.h"
 #include "net/DeviceInfo.h"
 #include "net/MRVTQHttpOperation.h"
 #include "net/TQSingleton.h"
@@ -6,6 +5,7 @@
 #include "net/UserInfoHelper.h"
 #include "platform/core/DispatchQueue.h"
 #include "store/UserInfo.h"
+#include "support/ServerControl.h"
 #include "support/TestRegistry.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "ServerControl.h"
+#include "support/ServerControl.h"
 
 #include "platform/core/Settings.h"
 

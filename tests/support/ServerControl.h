@@ -5,7 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-// The sample server for the tests of this folder: started on a free port,
+// The sample server for a test class: started on a free port,
 // the app's server settings pointed at it, and its test controls at hand.
 class ServerControl
 {

@@ -1,0 +1,87 @@
+#include "reading/DetailPageHtml.h"
+
+#include "platform/core/Sandbox.h"
+#include "util/HtmlParser.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace DetailPageHtml {
+
+namespace {
+
+constexpr double kBaseFontPixels = 17.0;
+
+// Chosen to match the page's native title block: dark grey text, 15 points
+// from the screen's edges.
+QString fontBlock(double screenWidth)
+{
+    return QString::asprintf("'><font style='color: #33332e;display: block;position: absolute;left: 15px;top: 5px;"
+                             "width: %fpx;height: auto;word-break: break-all;line-height:1.529; font-size:17px'>",
+                             screenWidth - 30);
+}
+
+} // namespace
+
+QString colorOf(const QString &themeText, const QString &fallback)
+{
+    static const QRegularExpression sixHexDigits(QStringLiteral("^(?:0[xX]|#)?([0-9A-Fa-f]{6})$"));
+    const QRegularExpressionMatch match = sixHexDigits.match(themeText.trimmed());
+    return match.hasMatch() ? match.captured(1) : fallback;
+}
+
+Page page(const QString &bodyHtml, const Style &style, const QString &videoCacheFolder)
+{
+    Page result;
+    QString body = bodyHtml;
+    if (!videoCacheFolder.isEmpty()) {
+        const QStringList videos = HtmlParser::parserVideoSrc(body);
+        if (!videos.isEmpty()) {
+            const QString address = videos.first();
+            const QString fileName = QUrl(address).fileName();
+            const QString path = QDir(videoCacheFolder).filePath(fileName);
+            if (!fileName.isEmpty() && QFileInfo(path).isFile()) {
+                body.replace(address, QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+                result.baseUrl = QUrl::fromLocalFile(QDir(videoCacheFolder).absolutePath() + QLatin1Char('/'));
+            }
+        }
+    }
+
+    const QString background = colorOf(style.backgroundColorText, QStringLiteral("f0f0f0"));
+    QString head;
+    if (style.themeId.toInt() == 1) {
+        const QString text = colorOf(style.bodyTextColorText, QStringLiteral("ffffff"));
+        head = QStringLiteral("<style type='text/css'>img{width:100% !important; height:auto !important;}"
+                              "p{color:#%1}span{color:#%1}strong{color:#%1}div{color:#%1}</style><body bgcolor=")
+                   .arg(text);
+    } else {
+        head = QStringLiteral("<style type='text/css'>img{width:100% !important; height:auto !important;}</style>"
+                              "<body bgcolor=");
+    }
+    head += QStringLiteral("\"#%1\"").arg(background);
+    result.html = head + fontBlock(style.screenWidth) + body + QStringLiteral("</font></body>");
+    return result;
+}
+
+QString textSizeScript(double fontSize)
+{
+    // The engine ignores the text-size-adjust property, so the text block's
+    // own size carries the percentage too (pictures keep their width).
+    return QString::asprintf("document.getElementsByTagName('body')[0].style.webkitTextSizeAdjust= '%f%%';"
+                             "(function(){var f=document.getElementsByTagName('font')[0];"
+                             "if(f)f.style.fontSize='%fpx';})();",
+                             fontSize, kBaseFontPixels * fontSize / 100.0);
+}
+
+QString heightScript()
+{
+    return QStringLiteral("document.body.scrollHeight;");
+}
+
+QString videoCacheFolder()
+{
+    return QDir(Sandbox::temporaryDirectory()).filePath(QStringLiteral("videoCache"));
+}
+
+} // namespace DetailPageHtml

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// The reading page's HTML: the article body inside the app's own page, with
+// the theme's colours. Pure functions of their arguments (and, for the video
+// rewrite, of what the video cache folder holds), so a page is the same text
+// for the same article, theme and screen. Numbers are always written with a
+// "." decimal point.
+namespace DetailPageHtml {
+
+// The theme as the page needs it: the theme id and the colour texts the
+// theme manager gives for the page background and, at night, the body text.
+struct Style
+{
+    QString themeId;             // "1" is the night theme
+    QString backgroundColorText; // as the theme stores it: "RRGGBB", optionally "0x"-prefixed
+    QString bodyTextColorText;   // read in the night theme only
+    double screenWidth = 375;    // points
+};
+
+// The colour of a theme colour text as six hex digits, or the fallback when
+// the text is missing or not a colour. Only such digits reach the page.
+QString colorOf(const QString &themeText, const QString &fallback);
+
+struct Page
+{
+    QString html;
+    QUrl baseUrl; // empty unless the body plays a cached video from disk
+};
+
+// The first video of the body is played from the video cache folder when
+// its file is there (every occurrence of its address becomes a file: URL);
+// the page then gets that folder as its base, its only file access.
+// videoCacheFolder empty: no rewrite.
+Page page(const QString &bodyHtml, const Style &style, const QString &videoCacheFolder = QString());
+
+// The script that sets the text size in percent (100 normal) on the body's
+// text block.
+QString textSizeScript(double fontSize);
+// The script whose result is the page's height in CSS pixels.
+QString heightScript();
+
+// The video cache folder of the app: tmp/videoCache.
+QString videoCacheFolder();
+
+} // namespace DetailPageHtml

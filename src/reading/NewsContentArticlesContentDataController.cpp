@@ -1,0 +1,130 @@
+#include "reading/NewsContentArticlesContentDataController.h"
+
+#include "store/ArticlesHelper.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QPointer>
+
+namespace {
+
+QJsonObject withBody(const QJsonObject &body)
+{
+    return {{QStringLiteral("body"), body}};
+}
+
+// A counter of a reply: a number or a text holding one; 0 when missing.
+qint64 integerOf(const QJsonValue &value)
+{
+    return value.toVariant().toLongLong();
+}
+
+} // namespace
+
+NewsContentArticlesContentDataController::NewsContentArticlesContentDataController(QObject *parent)
+    : TessioBaseDataController(parent)
+{}
+
+void NewsContentArticlesContentDataController::getNewsContentWithArticles(const ArticlesPtr &article)
+{
+    if (!article)
+        return;
+    QPointer self(this);
+    sendHttpRequestWithMsgCode(1023, withBody({{QStringLiteral("articleId"), QString::number(article->articleId)}}),
+                               [self](const QJsonValue &result, const QString &error) {
+                                   if (self && self->m_delegate)
+                                       self->m_delegate->updateArticleContentWithResult(result, error);
+                               });
+}
+
+void NewsContentArticlesContentDataController::collectArticleWithArticles(const ArticlesPtr &article)
+{
+    if (!article)
+        return;
+    sendHttpRequestWithMsgCode(1023, withBody({{QStringLiteral("collectArticles"), article->articleId}}),
+                               [](const QJsonValue &, const QString &) {});
+}
+
+void NewsContentArticlesContentDataController::getTheNewestArticlesUserOperationCountWithArticles(
+    const ArticlesPtr &article)
+{
+    if (!article)
+        return;
+    QPointer self(this);
+    sendHttpRequestWithMsgCode(1043, withBody({{QStringLiteral("articleId"), article->articleId}}),
+                               [self](const QJsonValue &result, const QString &error) {
+                                   if (!error.isNull() || !self || !self->m_delegate)
+                                       return;
+                                   const QJsonObject counts = result.toObject();
+                                   self->m_delegate->updateCommentCount(
+                                       integerOf(counts.value(QLatin1String("commentCount"))),
+                                       integerOf(counts.value(QLatin1String("praiseCount"))),
+                                       integerOf(counts.value(QLatin1String("hateCount"))),
+                                       integerOf(counts.value(QLatin1String("hit"))));
+                               });
+}
+
+void NewsContentArticlesContentDataController::updateUserActionWithType(qint64 type, const ArticlesPtr &article)
+{
+    if (!article)
+        return;
+    const QString field = type == 0 ? QStringLiteral("loveArticles") : QStringLiteral("hateArticles");
+    QPointer self(this);
+    sendHttpRequestWithMsgCode(1101, withBody({{field, article->articleId}}),
+                               [self, type](const QJsonValue &, const QString &error) {
+                                   if (self && self->m_delegate)
+                                       self->m_delegate->updateUserActionWithType(type, error.isNull());
+                               });
+}
+
+void NewsContentArticlesContentDataController::deleteArticleWithArticle(const ArticlesPtr &article)
+{
+    if (!article)
+        return;
+    sendHttpRequestWithMsgCode(
+        1031, withBody({{QStringLiteral("articleIdDel"), article->articleId}, {QStringLiteral("articleType"), 1}}),
+        [](const QJsonValue &, const QString &) {});
+}
+
+void NewsContentArticlesContentDataController::addArticleToDbWithArticles(const ArticlesPtr &article)
+{
+    if (article)
+        ArticlesHelper().addArticles(article);
+}
+
+void NewsContentArticlesContentDataController::updateIsHadPraisedWithArticles(const ArticlesPtr &article)
+{
+    if (article)
+        ArticlesHelper().update(article, QStringLiteral("isHadPraised"));
+}
+
+void NewsContentArticlesContentDataController::updateIsHadHatedWithArticles(const ArticlesPtr &article)
+{
+    if (article)
+        ArticlesHelper().update(article, QStringLiteral("isHadHated"));
+}
+
+void NewsContentArticlesContentDataController::updateHasReadWithArticles(const ArticlesPtr &article)
+{
+    if (!article)
+        return;
+    // The lookup's block runs on the main thread; the writes it queues reach
+    // the store in this order, so the read time lands in the row inserted
+    // just before it. The record is held by the block, not the controller,
+    // so a page closed meanwhile still gets its read mark.
+    ArticlesHelper().findArticlesById(article->id, [article](const ArticlesPtr &stored) {
+        ArticlesHelper helper;
+        const auto markRead = [&] {
+            article->hasRead = QDateTime::currentDateTime();
+            helper.update(article, QStringLiteral("hasRead"));
+        };
+        if (!stored) {
+            helper.addArticles(article);
+            markRead();
+            helper.updateArticles(article);
+        } else {
+            helper.updateArticles(article);
+            markRead();
+        }
+    });
+}

@@ -1,0 +1,279 @@
+#include "net/TQSingleton.h"
+#include "platform/core/DispatchQueue.h"
+#include "reading/NewsContentArticlesContentDataController.h"
+#include "reading/TQCountDataController.h"
+#include "store/ArticlesHelper.h"
+#include "store/UserInfo.h"
+#include "store/VqDBManager.h"
+#include "support/ServerControl.h"
+#include "support/TestRegistry.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+// An article of the sample server's first channel, with a picture.
+constexpr qint64 kArticle = 3000001001LL;
+
+// Records every answer the controller gives, in order.
+struct RecordingDelegate : NewsContentArticlesContentDataControllerDelegate
+{
+    struct Counts
+    {
+        qint64 comments, praises, treads, reads;
+    };
+    QList<Counts> counts;
+    QList<std::pair<qint64, bool>> actions;
+    int contentCalls = 0;
+    QJsonValue result;
+    QString error;
+
+    void updateCommentCount(qint64 c, qint64 p, qint64 h, qint64 r) override { counts.append({c, p, h, r}); }
+    void updateUserActionWithType(qint64 type, bool success) override { actions.append({type, success}); }
+    void updateArticleContentWithResult(const QJsonValue &r, const QString &e) override
+    {
+        ++contentCalls;
+        result = r;
+        error = e;
+    }
+};
+
+ArticlesPtr article(qint64 id)
+{
+    auto a = Articles::create();
+    a->id = id;
+    a->articleId = id;
+    return a;
+}
+
+ArticlesPtr stored(qint64 id)
+{
+    ArticlesPtr row;
+    bool done = false;
+    ArticlesHelper().findArticlesById(id, [&](const ArticlesPtr &r) {
+        row = r;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 5000))
+        qFatal("store lookup did not answer");
+    return row;
+}
+
+QJsonObject bodyOf(const QJsonValue &logEntry)
+{
+    return logEntry[QLatin1String("envelope")][QLatin1String("body")].toObject();
+}
+
+} // namespace
+
+// The article data controller and the hit counter against the sample server
+// and the store of the test's home.
+class TestArticleData : public QObject
+{
+    Q_OBJECT
+    ServerControl m_control;
+    RecordingDelegate m_delegate;
+    std::optional<NewsContentArticlesContentDataController> m_ctl;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        VqDBManager::defaultDBManager()->createDB();
+        QVERIFY(m_control.start());
+    }
+    void init()
+    {
+        // The server forgets its sessions: so does the login record.
+        TQSingleton::share()->signInSerialQueue().sync([] {});
+        QVERIFY(m_control.reset());
+        QFile::remove(UserInfo::archivePath());
+        m_delegate = RecordingDelegate();
+        m_ctl.emplace();
+        m_ctl->setDelegate(&m_delegate);
+    }
+    void cleanup() { m_ctl.reset(); }
+
+    void bodyRequestSendsTheIdAsTextAndPassesTheAnswerOn()
+    {
+        m_ctl->getNewsContentWithArticles(article(kArticle));
+        QTRY_COMPARE(m_delegate.contentCalls, 1);
+        QVERIFY(m_delegate.error.isNull());
+        const QJsonObject item = m_delegate.result[QLatin1String("articleDetailList")][0].toObject();
+        QVERIFY(item.value(QLatin1String("content")).toString().contains(QLatin1String("<img")));
+        QCOMPARE(bodyOf(m_control.log(1023).last()).value(QLatin1String("articleId")),
+                 QJsonValue(QStringLiteral("3000001001")));
+    }
+
+    void failuresReachTheDelegateAsErrorText_data()
+    {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<QString>("error");
+        // Dropped twice: the HTTP stack resends once on a closed kept-alive connection.
+        QTest::newRow("dropped") << QJsonObject{{"kind", "drop"}, {"msgCode", 1023}, {"count", 2}} << "网络不给力";
+        QTest::newRow("refused") << QJsonObject{{"kind", "ret"}, {"msgCode", 1023}, {"ret", 1}, {"errorDesc", "坏了"}}
+                                 << "坏了";
+        QTest::newRow("session") << QJsonObject{{"kind", "ret"}, {"msgCode", 1023}, {"ret", 2}} << "请求失败,请重试";
+    }
+    void failuresReachTheDelegateAsErrorText()
+    {
+        QFETCH(QJsonObject, fault);
+        QFETCH(QString, error);
+        QVERIFY(m_control.fault(fault));
+        m_ctl->getNewsContentWithArticles(article(kArticle));
+        QTRY_COMPARE(m_delegate.contentCalls, 1);
+        QCOMPARE(m_delegate.error, error);
+        QVERIFY(m_delegate.result.isUndefined());
+    }
+
+    void emptyReplyGivesNeither()
+    {
+        QVERIFY(m_control.fault({{"kind", "emptyBody"}, {"msgCode", 1023}}));
+        m_ctl->getNewsContentWithArticles(article(kArticle));
+        QTRY_COMPARE(m_delegate.contentCalls, 1);
+        QVERIFY(m_delegate.error.isNull());
+        QVERIFY(m_delegate.result.isUndefined());
+    }
+
+    void countersAsNumbersOnSuccessOnly()
+    {
+        m_ctl->getTheNewestArticlesUserOperationCountWithArticles(article(kArticle));
+        QTRY_COMPARE(m_delegate.counts.size(), 1);
+        QVERIFY(m_delegate.counts.first().reads > 0);
+        QCOMPARE(bodyOf(m_control.log(1043).last()).value(QLatin1String("articleId")), QJsonValue(kArticle));
+
+        // An unknown article is refused: nothing reaches the page.
+        m_ctl->getTheNewestArticlesUserOperationCountWithArticles(article(42));
+        QTRY_COMPARE(m_control.log(1043).size(), 2);
+        QTest::qWait(100);
+        QCOMPARE(m_delegate.counts.size(), 1);
+    }
+
+    void praiseAndTreadReportTheirTypeAndOutcome()
+    {
+        m_ctl->updateUserActionWithType(0, article(kArticle));
+        QTRY_COMPARE(m_delegate.actions.size(), 1);
+        QCOMPARE(m_delegate.actions.at(0), std::make_pair(qint64(0), true));
+        QCOMPARE(bodyOf(m_control.log(1101).last()).value(QLatin1String("loveArticles")), QJsonValue(kArticle));
+        // The server refuses a second vote on the same article.
+        m_ctl->updateUserActionWithType(1, article(kArticle));
+        QTRY_COMPARE(m_delegate.actions.size(), 2);
+        QCOMPARE(m_delegate.actions.at(1), std::make_pair(qint64(1), false));
+        QCOMPARE(bodyOf(m_control.log(1101).last()).value(QLatin1String("hateArticles")), QJsonValue(kArticle));
+    }
+
+    void answersAfterTheControllerWentAreDropped()
+    {
+        QVERIFY(m_control.fault({{"kind", "delay"}, {"msgCode", 1023}, {"delayMs", 200}}));
+        m_ctl->getNewsContentWithArticles(article(kArticle));
+        m_ctl.reset();
+        QTRY_COMPARE(m_control.log(1023).size(), 1);
+        QTest::qWait(400);
+        QCOMPARE(m_delegate.contentCalls, 0);
+    }
+
+    void collectAndDeleteBodies()
+    {
+        m_ctl->collectArticleWithArticles(article(kArticle));
+        m_ctl->deleteArticleWithArticle(article(kArticle));
+        QTRY_COMPARE(m_control.log(1031).size(), 1);
+        QTRY_COMPARE(m_control.log(1023).size(), 1);
+        QCOMPARE(bodyOf(m_control.log(1023).last()).value(QLatin1String("collectArticles")), QJsonValue(kArticle));
+        const QJsonObject del = bodyOf(m_control.log(1031).last());
+        QCOMPARE(del.value(QLatin1String("articleIdDel")), QJsonValue(kArticle));
+        QCOMPARE(del.value(QLatin1String("articleType")), QJsonValue(1));
+    }
+
+    void hitCounterSendsReadsSharesAndAdverts()
+    {
+        TQCountDataController *counter = TQCountDataController::share();
+        QCOMPARE(TQCountDataController::share(), counter);
+        counter->countArticle(article(kArticle), TQCountDataController::Read);
+        counter->countArticle(article(kArticle), TQCountDataController::Shared);
+        counter->countAd(77);
+        QTRY_COMPARE(m_control.log(1217).size(), 3);
+        const QJsonArray log = m_control.log(1217);
+        const QJsonObject expected[] = {
+            {{"articleId", kArticle}, {"count", 1}, {"type", 0}},
+            {{"articleId", kArticle}, {"count", 1}, {"type", 1}},
+            {{"articleId", 77}, {"count", 1}, {"type", 0}},
+        };
+        for (int i = 0; i < 3; ++i) {
+            QJsonObject body = bodyOf(log.at(i));
+            body.remove(QLatin1String("sign"));
+            body.remove(QLatin1String("userId"));
+            QCOMPARE(body, expected[i]);
+        }
+    }
+
+    void readMarkInsertsAnUnstoredArticleOnce()
+    {
+        const qint64 id = 9100;
+        auto record = article(id);
+        record->title = QStringLiteral("新标题");
+        record->html = QStringLiteral("<p>正文</p>");
+        m_ctl->updateHasReadWithArticles(record);
+        QTRY_VERIFY(stored(id) && stored(id)->hasRead.isValid());
+        QVERIFY(record->hasRead.isValid());
+        ArticlesPtr row = stored(id);
+        QCOMPARE(row->html, record->html);
+        QCOMPARE(row->title, record->title);
+
+        // Again, for the now stored article: no second row, a newer read time.
+        const QDateTime first = row->hasRead;
+        QTest::qWait(1100);
+        m_ctl->updateHasReadWithArticles(record);
+        QTRY_VERIFY(stored(id)->hasRead > first);
+        qint64 rows = -1;
+        ArticlesHelper().listHasReadWithBlock([&](const ArticlesList &list) {
+            rows = std::count_if(list.begin(), list.end(), [](const ArticlesPtr &a) { return a->id == 9100; });
+        });
+        QTRY_COMPARE(rows, qint64(1));
+    }
+
+    void readMarkKeepsStoredMarksAndNonEmptyTexts()
+    {
+        const qint64 id = 9200;
+        auto row = article(id);
+        row->title = QStringLiteral("旧标题");
+        row->summary = QStringLiteral("旧摘要");
+        row->iscollect = QDateTime::currentDateTime().addDays(-1);
+        row->isHadPraised = 1;
+        ArticlesHelper().addArticles(row);
+        ArticlesHelper().update(row, QStringLiteral("iscollect"));
+        ArticlesHelper().update(row, QStringLiteral("isHadPraised"));
+
+        // A record built from a server answer: empty summary, no marks.
+        auto fromServer = article(id);
+        fromServer->title = QStringLiteral("新标题");
+        fromServer->summary = QString();
+        fromServer->html = QStringLiteral("<p>新正文</p>");
+        m_ctl->updateHasReadWithArticles(fromServer);
+        QTRY_VERIFY(stored(id)->hasRead.isValid());
+        const ArticlesPtr after = stored(id);
+        QCOMPARE(after->title, QStringLiteral("新标题"));
+        QCOMPARE(after->summary, QStringLiteral("旧摘要"));
+        QCOMPARE(after->html, fromServer->html);
+        QCOMPARE(after->isHadPraised, qint64(1));
+        QVERIFY(after->iscollect.isValid() && after->iscollect.toSecsSinceEpoch() > 0);
+    }
+
+    void praiseAndTreadMarksAreWritten()
+    {
+        const qint64 id = 9300;
+        auto row = article(id);
+        ArticlesHelper().addArticles(row);
+        row->isHadPraised = 1;
+        row->isHadHated = 1;
+        m_ctl->updateIsHadPraisedWithArticles(row);
+        m_ctl->updateIsHadHatedWithArticles(row);
+        QTRY_VERIFY(stored(id) && stored(id)->isHadHated == 1);
+        QCOMPARE(stored(id)->isHadPraised, qint64(1));
+    }
+};
+
+LANYU_TEST(TestArticleData)
+#include "tst_article_data.moc"
