@@ -21,20 +21,27 @@ qint64 MRVTQHttpOperation::integerValue(const QString &text)
     return QStringView(t).left(end).toLongLong();
 }
 
+qint64 MRVTQHttpOperation::integerValue(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (std::isnan(d))
+            return 0;
+        // Saturate instead of overflowing.
+        return qint64(std::clamp(d, -9.2e18, 9.2e18));
+    }
+    if (value.isBool())
+        return value.toBool() ? 1 : 0;
+    if (value.isString())
+        return integerValue(value.toString());
+    return 0;
+}
+
 std::optional<qint64> MRVTQHttpOperation::replyRet(const QJsonObject &body)
 {
     const QJsonValue ret = body.value(QLatin1String("ret"));
-    if (ret.isDouble()) {
-        const double d = ret.toDouble();
-        if (std::isnan(d))
-            return 0;
-        // Saturate instead of overflowing: such a value is a refusal either way.
-        return qint64(std::clamp(d, -9.2e18, 9.2e18));
-    }
-    if (ret.isBool())
-        return ret.toBool() ? 1 : 0;
-    if (ret.isString())
-        return integerValue(ret.toString());
+    if (ret.isDouble() || ret.isBool() || ret.isString())
+        return integerValue(ret);
     return std::nullopt;
 }
 

@@ -1,0 +1,3 @@
+#include "personal/PersonalLog.h"
+
+Q_LOGGING_CATEGORY(lcPersonal, "lanyu.personal")

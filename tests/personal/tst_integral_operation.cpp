@@ -1,0 +1,382 @@
+#include "net/MRVTQHttpClient.h"
+#include "net/TQSingleton.h"
+#include "net/TessioBaseDataController.h"
+#include "personal/BSFailedIntegeralModel.h"
+#include "personal/BSIntegralOperation.h"
+#include "platform/core/DispatchQueue.h"
+#include "store/UserInfo.h"
+#include "support/ServerControl.h"
+#include "support/TestRegistry.h"
+#include "util/TQDocumentManager.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMultiMap>
+#include <QNetworkAccessManager>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+using Model = BSFailedIntegeralModel;
+using ModelList = QList<BSFailedIntegeralModel>;
+
+// Scores of the sample server's data set.
+constexpr qint64 kReadScore = 2; // type 2, reading
+constexpr qint64 kBonus51 = 10;  // type 51, once per reader
+
+ModelList stored()
+{
+    return Model::getFailedModelList().value_or(ModelList{});
+}
+
+bool archiveFileExists()
+{
+    return QFile::exists(TQDocumentManager::getFailedIntegeralPath());
+}
+
+// What an award's block received.
+struct Credits
+{
+    int calls = 0;
+    bool onMainThread = true;
+    QList<qint64> scores;
+    bool allSucceeded = true;
+};
+
+BSIntegralOperation::OperationBlock recordInto(const std::shared_ptr<Credits> &credits)
+{
+    return [credits](bool success, qint64 score) {
+        ++credits->calls;
+        credits->onMainThread &= QThread::currentThread() == QCoreApplication::instance()->thread();
+        credits->allSucceeded &= success;
+        credits->scores << score;
+    };
+}
+
+std::shared_ptr<Credits> award(qint64 type, qint64 articleId)
+{
+    auto credits = std::make_shared<Credits>();
+    BSIntegralOperation::shareIntegralOperation()->integralOperationWithScoreType(type, articleId, recordInto(credits));
+    return credits;
+}
+
+// The reader's points on the server (command 1209), or -1.
+qint64 serverScore()
+{
+    qint64 score = -1;
+    bool done = false;
+    TessioBaseDataController controller;
+    controller.sendHttpRequestWithMsgCode(1209, {}, [&](const QJsonValue &result, const QString &) {
+        score = result.toObject().value("score").toInteger(-1);
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        return -1;
+    return score;
+}
+
+// The (scoreType, articleId) of every award the server received, in arrival
+// order, from the given one on.
+QList<Model> awardsReceived(ServerControl &control, qsizetype from = 0)
+{
+    QList<Model> awards;
+    const QJsonArray log = control.log(1207);
+    for (qsizetype i = from; i < log.size(); ++i) {
+        const QJsonObject body = log.at(i)["envelope"]["body"].toObject();
+        awards << Model{body.value("scoreType").toInteger(-1), body.value("articleId").toInteger(-1)};
+    }
+    return awards;
+}
+
+// Counts the replies of the shared client, so a test can wait until an
+// answer that shows nothing has been handled.
+class ReplyCounter
+{
+public:
+    ReplyCounter()
+    {
+        m_connection = QObject::connect(MRVTQHttpClient::shareClient()->networkAccessManager(),
+                                        &QNetworkAccessManager::finished, [this] { ++m_count; });
+    }
+    ~ReplyCounter() { QObject::disconnect(m_connection); }
+    // Waits for n replies, then for their handlers on the main thread.
+    bool waitFor(int n)
+    {
+        if (!QTest::qWaitFor([&] { return m_count >= n; }, 15000))
+            return false;
+        QTest::qWait(150);
+        return true;
+    }
+
+private:
+    int m_count = 0;
+    QMetaObject::Connection m_connection;
+};
+
+} // namespace
+
+// Awards of points against the sample server: what is credited, shown or
+// archived on every answer, and the replay of the archive.
+class TestIntegralOperation : public QObject
+{
+    Q_OBJECT
+    ServerControl m_control;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_control.start()); }
+    void init()
+    {
+        TQSingleton::share()->signInSerialQueue().sync([] {});
+        QVERIFY(m_control.reset());
+        QFile::remove(UserInfo::archivePath());
+        QFile::remove(TQDocumentManager::getFailedIntegeralPath());
+        // A fresh reader with a session, so the faults below hit the award itself.
+        QCOMPARE(serverScore(), 0);
+    }
+
+    void sharedInstanceIsOne()
+    {
+        QCOMPARE(BSIntegralOperation::shareIntegralOperation(), BSIntegralOperation::shareIntegralOperation());
+        QVERIFY(BSIntegralOperation::shareIntegralOperation() != nullptr);
+    }
+
+    void creditCallsTheBlockOnceWithTheScore()
+    {
+        auto credits = award(2, 1001);
+        QTRY_COMPARE(credits->calls, 1);
+        QCOMPARE(credits->scores, QList<qint64>{kReadScore});
+        QVERIFY(credits->allSucceeded);
+        QVERIFY(credits->onMainThread);
+        QTest::qWait(100);
+        QCOMPARE(credits->calls, 1);
+
+        const QJsonArray log = m_control.log(1207);
+        QCOMPARE(log.size(), 1);
+        const QJsonObject body = log.at(0)["envelope"]["body"].toObject();
+        QCOMPARE(body.value("scoreType"), QJsonValue(2));
+        QCOMPARE(body.value("articleId"), QJsonValue(1001));
+        QCOMPARE(serverScore(), kReadScore);
+        QVERIFY(!archiveFileExists());
+    }
+
+    void bigArticleIdIsSentWhole()
+    {
+        ReplyCounter replies;
+        BSIntegralOperation::shareIntegralOperation()->integralOperationWithScoreType(2, Q_INT64_C(4294967301));
+        QVERIFY(replies.waitFor(1));
+        QCOMPARE(awardsReceived(m_control), (QList<Model>{{2, Q_INT64_C(4294967301)}}));
+    }
+
+    void openingTheHomeIsNeverShown()
+    {
+        ReplyCounter replies;
+        auto credits = award(1, 0);
+        QVERIFY(replies.waitFor(1));
+        QCOMPARE(serverScore(), 5);  // credited by the server ...
+        QCOMPARE(credits->calls, 0); // ... but never reported
+        QVERIFY(!archiveFileExists());
+    }
+
+    void refusalShowsNothingAndIsNotArchived()
+    {
+        // The daily limit of type 6 is 3: the fourth is refused with status 0.
+        for (int i = 0; i < 3; ++i) {
+            auto credits = award(6, 500 + i);
+            QTRY_COMPARE(credits->calls, 1);
+        }
+        ReplyCounter replies;
+        auto refused = award(6, 503);
+        QVERIFY(replies.waitFor(1));
+        QCOMPARE(refused->calls, 0);
+        QVERIFY(!archiveFileExists());
+    }
+
+    // Every way the award's answer can go wrong, and what it leaves behind:
+    // whether the block saw a credit, the archive, and what the server counted.
+    void faults_data()
+    {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<bool>("credited");
+        QTest::addColumn<bool>("archived");
+        QTest::addColumn<qint64>("serverCredit");
+
+        const auto on1207 = [](QJsonObject fault) {
+            fault.insert("msgCode", 1207);
+            return fault;
+        };
+        QTest::newRow("late answer") << on1207({{"kind", "delay"}, {"delayMs", 800}}) << true << false << kReadScore;
+        QTest::newRow("dropped twice") << on1207({{"kind", "drop"}, {"count", 2}}) << false << true << qint64(0);
+        QTest::newRow("http 500") << on1207({{"kind", "http"}}) << false << true << qint64(0);
+        QTest::newRow("http 404") << on1207({{"kind", "http"}, {"status", 404}}) << false << true << qint64(0);
+        QTest::newRow("bad json") << on1207({{"kind", "badJson"}}) << false << true << qint64(0);
+        QTest::newRow("invalid session") << on1207({{"kind", "ret"}, {"ret", 2}}) << false << true << qint64(0);
+        QTest::newRow("refusal with text")
+            << on1207({{"kind", "ret"}, {"ret", 1}, {"errorDesc", "系统繁忙"}}) << false << true << qint64(0);
+        // The server answered: a refusal without text and an empty answer are final.
+        QTest::newRow("refusal without text") << on1207({{"kind", "ret"}, {"ret", 1}}) << false << false << qint64(0);
+        QTest::newRow("empty answer") << on1207({{"kind", "emptyBody"}}) << false << false << qint64(0);
+        // Credited by the server, but the answer is unreadable here: kept for
+        // the replay, and the server's limits decide about the second credit.
+        QTest::newRow("wrong content type") << on1207({{"kind", "wrongType"}}) << false << true << kReadScore;
+        QTest::newRow("cut short") << on1207({{"kind", "truncate"}}) << false << true << kReadScore;
+    }
+    void faults()
+    {
+        QFETCH(QJsonObject, fault);
+        QFETCH(bool, credited);
+        QFETCH(bool, archived);
+        QFETCH(qint64, serverCredit);
+
+        QVERIFY(m_control.fault(fault));
+        ReplyCounter replies;
+        auto credits = award(2, 42);
+        QVERIFY(replies.waitFor(1));
+        QCOMPARE(credits->calls, credited ? 1 : 0);
+        QCOMPARE(stored(), (archived ? ModelList{{2, 42}} : ModelList{}));
+        if (!archived)
+            QVERIFY(!archiveFileExists());
+        QCOMPARE(serverScore(), serverCredit);
+    }
+
+    // A sign-in that fails before the award counts as a failed award.
+    void failedSignInArchivesTheAward()
+    {
+        QFile::remove(UserInfo::archivePath());
+        QVERIFY(m_control.fault({{"kind", "http"}, {"msgCode", 1001}}));
+        auto credits = award(3, 8);
+        QTRY_COMPARE(stored(), (ModelList{{3, 8}}));
+        QCOMPARE(credits->calls, 0);
+        QVERIFY(awardsReceived(m_control).isEmpty());
+    }
+
+    // Qt sends a POST again once when a kept-alive connection closes before
+    // any answer: a single drop reaches the server once, so the award is
+    // either credited once or archived, never both and never twice.
+    void singleDropIsCreditedOnceOrArchived()
+    {
+        QVERIFY(m_control.fault({{"kind", "drop"}, {"msgCode", 1207}, {"count", 1}}));
+        ReplyCounter replies;
+        auto credits = award(2, 43);
+        QVERIFY(replies.waitFor(1));
+        const qint64 score = serverScore();
+        QCOMPARE(qint64(credits->calls) * kReadScore, score);
+        QCOMPARE(stored().size() + credits->calls, 1);
+    }
+
+    void failedAwardsAreReplayedInOrderAndLeaveWhenAnswered()
+    {
+        // Three awards failing one after another, as while offline.
+        const ModelList failed{{2, 101}, {51, 0}, {2, 102}};
+        QList<std::shared_ptr<Credits>> blocks;
+        for (const Model &m : failed) {
+            QVERIFY(m_control.fault({{"kind", "http"}, {"msgCode", 1207}}));
+            blocks << award(m.type, m.articleId);
+            QTRY_COMPARE(stored().size(), blocks.size());
+        }
+        QCOMPARE(stored(), failed);
+        const qsizetype before = m_control.log(1207).size();
+
+        ReplyCounter replies;
+        BSIntegralOperation::shareIntegralOperation()->integralOperationWithfailedOperations();
+        QVERIFY(replies.waitFor(3));
+        QTRY_COMPARE(stored(), ModelList{});
+        QVERIFY(archiveFileExists()); // an empty list, not a missing file
+        // Every entry went out once; concurrent connections may reorder arrival.
+        QList<Model> sent = awardsReceived(m_control, before);
+        QCOMPARE(sent.size(), 3);
+        for (const Model &m : failed)
+            QVERIFY(sent.removeOne(m));
+        // Credited by the server, shown to nobody, not even the original blocks.
+        QCOMPARE(serverScore(), 2 * kReadScore + kBonus51);
+        for (const auto &b : blocks)
+            QCOMPARE(b->calls, 0);
+    }
+
+    void replayWithoutArchiveSendsNothing()
+    {
+        BSIntegralOperation::shareIntegralOperation()->integralOperationWithfailedOperations();
+        QCOMPARE(serverScore(), 0);
+        QVERIFY(awardsReceived(m_control).isEmpty());
+        QVERIFY(!archiveFileExists());
+    }
+
+    // Retries whose answer does not come keep their entry, once; answered
+    // ones leave, whatever the status.
+    void replayAnswers_data()
+    {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<int>("left");
+        QTest::newRow("all fail again") << QJsonObject{{"kind", "http"}, {"count", 3}} << 3;
+        QTest::newRow("one fails again") << QJsonObject{{"kind", "http"}, {"count", 1}} << 1;
+        QTest::newRow("empty answers") << QJsonObject{{"kind", "emptyBody"}, {"count", 3}} << 3;
+        QTest::newRow("refusals without text") << QJsonObject{{"kind", "ret"}, {"ret", 1}, {"count", 3}} << 3;
+        QTest::newRow("answered") << QJsonObject{} << 0;
+    }
+    void replayAnswers()
+    {
+        QFETCH(QJsonObject, fault);
+        QFETCH(int, left);
+        const ModelList entries{{2, 7}, {2, 7}, {4, 9}};
+        for (const Model &m : entries)
+            QVERIFY(Model::insert(m));
+        if (!fault.isEmpty()) {
+            fault.insert("msgCode", 1207);
+            QVERIFY(m_control.fault(fault));
+        }
+        ReplyCounter replies;
+        BSIntegralOperation::shareIntegralOperation()->integralOperationWithfailedOperations();
+        QVERIFY(replies.waitFor(3));
+        const ModelList after = stored();
+        QCOMPARE(after.size(), left);
+        // What stays is a sub-list of what was there, in the same order.
+        qsizetype from = 0;
+        for (const Model &m : after) {
+            from = entries.indexOf(m, from);
+            QVERIFY(from >= 0);
+            ++from;
+        }
+    }
+
+    // Status 0 answers to retries (the server's limit) still take the entry out.
+    void refusedRetryLeavesTheArchive()
+    {
+        QVERIFY(Model::insert({51, 0}));
+        QVERIFY(Model::insert({51, 0}));
+        ReplyCounter replies;
+        BSIntegralOperation::shareIntegralOperation()->integralOperationWithfailedOperations();
+        QVERIFY(replies.waitFor(2));
+        QCOMPARE(stored(), ModelList{});
+        QCOMPARE(serverScore(), kBonus51); // the second was refused
+    }
+
+    // A new failure while a replay is under way: neither is lost.
+    void newFailureDuringReplayIsKept_data()
+    {
+        QTest::addColumn<qint64>("newType");
+        QTest::newRow("another award") << qint64(4);
+        QTest::newRow("an equal award") << qint64(2);
+    }
+    void newFailureDuringReplayIsKept()
+    {
+        QFETCH(qint64, newType);
+        QVERIFY(Model::insert({2, 55}));
+        QVERIFY(m_control.fault({{"kind", "delay"}, {"msgCode", 1207}, {"delayMs", 1000}}));
+        ReplyCounter replies;
+        BSIntegralOperation::shareIntegralOperation()->integralOperationWithfailedOperations();
+        QTRY_COMPARE(m_control.log(1207).size(), 1); // the retry waits at the server
+
+        QVERIFY(m_control.fault({{"kind", "http"}, {"msgCode", 1207}}));
+        auto credits = award(newType, 55);
+        QTRY_COMPARE(stored(), (ModelList{{2, 55}, {newType, 55}}));
+
+        QVERIFY(replies.waitFor(2)); // the retry is answered
+        QCOMPARE(stored(), (ModelList{{newType, 55}}));
+        QCOMPARE(credits->calls, 0);
+    }
+};
+
+LANYU_TEST(TestIntegralOperation)
+#include "tst_integral_operation.moc"
