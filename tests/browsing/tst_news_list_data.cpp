@@ -1,0 +1,327 @@
+#include "browsing/HPNewsContentLastRefreshOperation.h"
+#include "browsing/HomePageNewsListDataController.h"
+#include "net/TQSingleton.h"
+#include "platform/core/DispatchQueue.h"
+#include "store/AdvertisementHelper.h"
+#include "store/ArticlesHelper.h"
+#include "store/UserInfo.h"
+#include "store/VqDBManager.h"
+#include "support/ServerControl.h"
+#include "support/TestRegistry.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Records what the data controller hands its delegate.
+class RecordingDelegate : public QObject, public HomePageNewsListDataCtlProtocol
+{
+public:
+    struct Page
+    {
+        ArticlesList articles;
+        int page = 0;
+        bool successed = false;
+        int type = -1;
+        Channels channel;
+    };
+    QList<Page> pages;
+    QList<QList<Advertisement>> adverts;
+
+    void getArtilcels(const ArticlesList &articles, int page, bool successed, int type,
+                      const Channels &channel) override
+    {
+        pages << Page{articles, page, successed, type, channel};
+    }
+    void getAdverts(const QList<Advertisement> &list) override { adverts << list; }
+    void doHeaderRefresh() override {}
+};
+
+Channels channel(int id)
+{
+    Channels c;
+    c.id = id;
+    c.name = QStringLiteral("频道%1").arg(id);
+    return c;
+}
+
+QJsonObject fault(const QString &kind, int msgCode, const QJsonObject &extra = {})
+{
+    QJsonObject f = extra;
+    f.insert(QStringLiteral("kind"), kind);
+    f.insert(QStringLiteral("msgCode"), msgCode);
+    return f;
+}
+
+} // namespace
+
+// The channel data controller against the sample server and the sandbox's store.
+class TestNewsListData : public QObject
+{
+    Q_OBJECT
+    ServerControl m_control;
+    std::unique_ptr<HomePageNewsListDataController> m_ctl;
+    std::unique_ptr<RecordingDelegate> m_delegate;
+
+    RecordingDelegate::Page awaitPage()
+    {
+        if (!QTest::qWaitFor([&] { return !m_delegate->pages.isEmpty(); }, 15000))
+            qFatal("no page answer");
+        return m_delegate->pages.takeFirst();
+    }
+    QList<Advertisement> awaitAdverts()
+    {
+        if (!QTest::qWaitFor([&] { return !m_delegate->adverts.isEmpty(); }, 15000))
+            qFatal("no adverts answer");
+        return m_delegate->adverts.takeFirst();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_control.start());
+        VqDBManager::defaultDBManager()->createDB();
+    }
+    void init()
+    {
+        // A fresh server forgets its sessions: so does the app.
+        TQSingleton::share()->signInSerialQueue().sync([] {});
+        QVERIFY(m_control.reset());
+        QFile::remove(UserInfo::archivePath());
+        m_ctl = std::make_unique<HomePageNewsListDataController>();
+        m_delegate = std::make_unique<RecordingDelegate>();
+        m_ctl->setDelegate(m_delegate.get());
+    }
+
+    void serverPageIsStoredThenHandedOnWithTheRequestFields()
+    {
+        UserInfo login;
+        login.userId = QStringLiteral("4711");
+        login.sessionId = QString();
+        QVERIFY(UserInfo::writeUserInfo(login));
+
+        m_ctl->getNewsWithChannel(channel(2), 1, QDateTime(), true);
+        const auto page = awaitPage();
+        QVERIFY(page.successed);
+        QCOMPARE(page.type, 1);
+        QCOMPARE(page.page, 1);
+        QCOMPARE(page.channel.id, 2);
+        QCOMPARE(page.articles.size(), 20);
+        for (const ArticlesPtr &a : page.articles) {
+            QCOMPARE(a->channelId, 2);
+            QCOMPARE(a->id, a->articleId);
+            QVERIFY(a->publish.isValid());
+            // Stored before the delegate heard of it.
+            QCOMPARE(ArticlesHelper().findArticlesById(a->id)->title, a->title);
+        }
+
+        const QJsonArray log = m_control.log(1021);
+        QVERIFY(!log.isEmpty());
+        const QJsonObject body =
+            log.last().toObject().value(QLatin1String("envelope")).toObject().value(QLatin1String("body")).toObject();
+        QCOMPARE(body.value(QLatin1String("channelId")), QJsonValue(2));
+        QCOMPARE(body.value(QLatin1String("pageSize")), QJsonValue(20));
+        QCOMPARE(body.value(QLatin1String("pageIndex")), QJsonValue(1));
+        QCOMPARE(body.value(QLatin1String("refresh")), QJsonValue(QStringLiteral("0")));
+        QVERIFY(body.value(QLatin1String("userId")).isDouble());
+    }
+
+    void pagePastTheEndIsAnEmptySuccessStoringNothing()
+    {
+        m_ctl->getArtilcelListWithChannelFromNetwork(channel(3), 50);
+        const auto page = awaitPage();
+        QVERIFY(page.successed);
+        QCOMPARE(page.type, 1);
+        QCOMPARE(page.page, 50);
+        QVERIFY(page.articles.isEmpty());
+    }
+
+    void serverFaultsFailThePageOnce_data()
+    {
+        QTest::addColumn<QJsonObject>("fault");
+        // The HTTP stack resends a request once on a dropped kept-alive
+        // connection, so a drop fires twice.
+        QTest::newRow("dropped") << fault(QStringLiteral("drop"), 1021, {{"count", 2}});
+        QTest::newRow("http 500") << fault(QStringLiteral("http"), 1021);
+        QTest::newRow("bad json") << fault(QStringLiteral("badJson"), 1021);
+        QTest::newRow("wrong type") << fault(QStringLiteral("wrongType"), 1021);
+        QTest::newRow("empty body") << fault(QStringLiteral("emptyBody"), 1021);
+        QTest::newRow("truncated") << fault(QStringLiteral("truncate"), 1021);
+        QTest::newRow("ret 1 with text") << fault(QStringLiteral("ret"), 1021,
+                                                  {{"ret", 1}, {"errorDesc", QStringLiteral("出错了")}});
+        QTest::newRow("ret 1 without text") << fault(QStringLiteral("ret"), 1021, {{"ret", 1}});
+        QTest::newRow("invalid session") << fault(QStringLiteral("ret"), 1021, {{"ret", 2}});
+    }
+    void serverFaultsFailThePageOnce()
+    {
+        QFETCH(QJsonObject, fault);
+        QVERIFY(m_control.fault(fault));
+        m_ctl->getArtilcelListWithChannelFromNetwork(channel(4), 2);
+        const auto page = awaitPage();
+        QVERIFY(!page.successed);
+        QCOMPARE(page.type, 1);
+        QCOMPARE(page.page, 2);
+        QCOMPARE(page.channel.id, 4);
+        QVERIFY(page.articles.isEmpty());
+        QTest::qWait(100);
+        QVERIFY(m_delegate->pages.isEmpty());
+    }
+
+    void storedArticleKeepsItsRowAndReadMark()
+    {
+        m_ctl->getArtilcelListWithChannelFromNetwork(channel(5), 1);
+        const ArticlesList list = awaitPage().articles;
+        QVERIFY(!list.isEmpty());
+        const ArticlesPtr first = list.first();
+        const QDateTime read = QDateTime::fromSecsSinceEpoch(1700000000);
+        first->hasRead = read;
+        ArticlesHelper().update(first, QStringLiteral("hasRead"));
+
+        m_ctl->getArtilcelListWithChannelFromNetwork(channel(5), 1);
+        const auto again = awaitPage();
+        QVERIFY(again.articles.first() != first);            // a fresh record
+        QVERIFY(!again.articles.first()->hasRead.isValid()); // that knows nothing of the mark
+        QCOMPARE(ArticlesHelper().findArticlesById(first->id)->hasRead, read);
+    }
+
+    void storePagesByDateNewestFirst()
+    {
+        m_ctl->getArtilcelListWithChannelFromNetwork(channel(6), 1);
+        const ArticlesList server = awaitPage().articles;
+        QCOMPARE(server.size(), 20);
+        m_ctl->getArtilcelListWithChannelFromNetwork(channel(6), 2);
+        awaitPage();
+
+        m_ctl->getNewsWithChannel(channel(6), 1, QDateTime::currentDateTime(), false);
+        auto page = awaitPage();
+        QVERIFY(page.successed);
+        QCOMPARE(page.type, 0);
+        QCOMPARE(page.articles.size(), 20);
+        QCOMPARE(page.articles.first()->id, server.first()->id);
+        for (int i = 1; i < page.articles.size(); ++i)
+            QVERIFY(page.articles.at(i - 1)->publish >= page.articles.at(i)->publish);
+
+        m_ctl->getNewsWithChannel(channel(6), 2, page.articles.last()->publish, false);
+        page = awaitPage();
+        QCOMPARE(page.page, 2);
+        QCOMPARE(page.articles.size(), 20);
+        QVERIFY(page.articles.first()->publish < server.last()->publish.addSecs(1));
+
+        m_ctl->getNewsWithChannel(channel(6), 3, QDateTime::fromSecsSinceEpoch(1000), false);
+        page = awaitPage();
+        QVERIFY(page.successed);
+        QCOMPARE(page.type, 0);
+        QVERIFY(page.articles.isEmpty());
+    }
+
+    void advertsFromServerReplaceTheStoredOnes()
+    {
+        AdvertisementHelper table;
+        Advertisement old;
+        old.channelsId = 1;
+        old.title = QStringLiteral("旧广告");
+        table.addAdvertisement(old);
+
+        m_ctl->getNewsListAdvertsWithChannel(channel(1), true);
+        const QList<Advertisement> fresh = awaitAdverts();
+        QCOMPARE(fresh.size(), 3);
+        for (const Advertisement &ad : fresh) {
+            QCOMPARE(ad.channelsId, 1);
+            QVERIFY(ad.imageUrl.startsWith(QLatin1String("http")));
+        }
+        QCOMPARE(fresh.at(0).type, 0);
+        QCOMPARE(fresh.at(2).type, 1);
+
+        // From the store: answered before the call returns, in the same order.
+        m_ctl->getNewsListAdvertsWithChannel(channel(1), false);
+        QCOMPARE(m_delegate->adverts.size(), 1);
+        const QList<Advertisement> stored = m_delegate->adverts.takeFirst();
+        QCOMPARE(stored.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(stored.at(i).articleId, fresh.at(i).articleId);
+            QCOMPARE(stored.at(i).title, fresh.at(i).title);
+        }
+
+        // A failure keeps what is stored and answers with no adverts.
+        QVERIFY(m_control.fault(fault(QStringLiteral("drop"), 1027, {{"count", 2}})));
+        m_ctl->getNewsListAdvertsWithChannel(channel(1), true);
+        QVERIFY(awaitAdverts().isEmpty());
+        QCOMPARE(table.listAdvertisementByChannelsId(1).size(), 3);
+    }
+
+    void emptyAdvertListClearsTheChannel()
+    {
+        AdvertisementHelper table;
+        Advertisement old;
+        old.channelsId = 99;
+        table.addAdvertisement(old);
+        m_ctl->getNewsListAdvertsWithChannel(channel(99), true); // a channel the server has no adverts for
+        QVERIFY(awaitAdverts().isEmpty());
+        QVERIFY(table.listAdvertisementByChannelsId(99).isEmpty());
+    }
+
+    void itemMapping()
+    {
+        const QJsonObject item{{"articleId", 9007199254740LL},
+                               {"channelId", 3},
+                               {"commentCount", 7},
+                               {"date", "20240305081500"},
+                               {"source", 12},
+                               {"sourceName", QJsonValue::Null},
+                               {"summary", QJsonValue::Null},
+                               {"title", QJsonValue::Null},
+                               {"praiseCount", 4},
+                               {"url", "http://127.0.0.1/x"},
+                               {"smallImg", QJsonValue::Null},
+                               {"thumbnail", "t"},
+                               {"type", 3},
+                               {"topicId", QJsonValue::Null},
+                               {"topicName", QJsonValue::Null},
+                               {"isRecommend", 1},
+                               {"hit", 12}};
+        const ArticlesPtr a = HomePageNewsListDataController::articleFromItem(item);
+        QCOMPARE(a->id, 9007199254740LL);
+        QCOMPARE(a->articleId, a->id);
+        QCOMPARE(a->channelId, 3);
+        QCOMPARE(a->commentCount, 7);
+        QCOMPARE(a->publish, QDateTime(QDate(2024, 3, 5), QTime(8, 15)));
+        QCOMPARE(a->source, QStringLiteral("12"));
+        QVERIFY(a->sourceName.isEmpty() && !a->sourceName.isNull());
+        QVERIFY(a->title.isEmpty() && !a->title.isNull());
+        QVERIFY(a->summary.isNull());
+        QVERIFY(a->smallImage.isNull());
+        QCOMPARE(a->thumbnail, QStringLiteral("t"));
+        QCOMPARE(a->type, 3);
+        QCOMPARE(a->topicId, 0);
+        QCOMPARE(a->isRecommended, 1);
+        QCOMPARE(a->hitCount, 12);
+
+        const ArticlesPtr bad =
+            HomePageNewsListDataController::articleFromItem(QJsonObject{{"date", "2024-03-05"}, {"source", "新华"}});
+        QVERIFY(bad->publish.isNull());
+        QCOMPARE(bad->source, QStringLiteral("新华"));
+
+        const Advertisement ad = HomePageNewsListDataController::advertisementFromItem(
+            QJsonObject{{"articleId", 5}, {"imageUrl", QJsonValue::Null}, {"type", 1}}, 8);
+        QCOMPARE(ad.articleId, 5);
+        QVERIFY(ad.imageUrl.isEmpty());
+        QCOMPARE(ad.type, 1);
+        QCOMPARE(ad.channelsId, 8);
+    }
+
+    void answersAfterTheDelegateIsGoneAreDropped()
+    {
+        m_ctl->getArtilcelListWithChannelFromNetwork(channel(2), 1);
+        m_ctl->getNewsListAdvertsWithChannel(channel(2), true);
+        m_ctl->setDelegate(nullptr);
+        m_delegate.reset();
+        QTest::qWait(300);
+        m_ctl.reset();
+    }
+};
+
+LANYU_TEST(TestNewsListData)
+#include "tst_news_list_data.moc"
