@@ -73,6 +73,11 @@ public:
     void setPagingEnabled(bool on) { m_paging = on; }
     bool bounces() const { return m_bounces; }
     void setBounces(bool on) { m_bounces = on; }
+    // A scroll view whose content fits along an axis takes no drag along it
+    // (an outer view or gesture gets it) unless it always bounces that way;
+    // then it takes the drag and reports its pan, and with bounces() off its
+    // content stays put (a tab strip of a single page that still hears
+    // sideways drags: setAlwaysBounceHorizontal(true) + setBounces(false)).
     bool alwaysBounceVertical() const { return m_alwaysBounceV; }
     void setAlwaysBounceVertical(bool on) { m_alwaysBounceV = on; }
     bool alwaysBounceHorizontal() const { return m_alwaysBounceH; }

@@ -31,7 +31,9 @@ public:
     virtual TableViewCell *cellForRowAtIndexPath(TableView *tableView, const IndexPath &indexPath) = 0;
     virtual QString titleForHeaderInSection(TableView *, int) { return {}; }
     virtual QString titleForFooterInSection(TableView *, int) { return {}; }
-    // Rows that answer true can be swiped open to show the delete button.
+    // Rows can be swiped open to show the delete button only when this
+    // answers true (the default is false) and the delegate's editing style
+    // for the row is Delete; the button then calls commitEditingStyle.
     virtual bool canEditRowAtIndexPath(TableView *, const IndexPath &) { return false; }
     virtual void commitEditingStyle(TableView *, TableViewCellEditingStyle, const IndexPath &) {}
 };
@@ -49,7 +51,15 @@ public:
     virtual qreal heightForHeaderInSection(TableView *, int) { return automaticDimension; }
     virtual qreal heightForFooterInSection(TableView *, int) { return automaticDimension; }
     // Asked each time the section's header comes on screen; the table owns
-    // the view and drops it when it leaves the screen.
+    // the view and drops it when it leaves the screen. A section without a
+    // title gets no header room unless heightForHeaderInSection gives it a
+    // height, and without room its view is never asked for: a delegate that
+    // gives header views gives their heights too.
+    //
+    // In a plain table the header of the section under the top edge (below
+    // contentInset.top) stays there while its rows scroll under it, until the
+    // end of the section (above its footer) pushes it up: the next header
+    // takes its place, and two headers never overlap.
     virtual QWidget *viewForHeaderInSection(TableView *, int) { return nullptr; }
     virtual QWidget *viewForFooterInSection(TableView *, int) { return nullptr; }
     virtual void willDisplayCell(TableView *, TableViewCell *, const IndexPath &) {}

@@ -217,6 +217,45 @@ private Q_SLOTS:
         QCOMPARE(pans.first(), GestureRecognizer::State::Began);
         QCOMPARE(pans.last(), GestureRecognizer::State::Ended);
     }
+
+    // A tab strip of a single page: it cannot move sideways, so it hears a
+    // sideways drag only when it always bounces horizontally, and with
+    // bounces off it then stays put.
+    void aSinglePageHearsSidewaysDragsOnlyWhenItAlwaysBounces_data()
+    {
+        QTest::addColumn<bool>("alwaysBounce");
+        QTest::addColumn<bool>("bounces");
+        QTest::addColumn<bool>("heard");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("default") << false << true << false << false;
+        QTest::newRow("always bounce") << true << true << true << true;
+        QTest::newRow("always bounce, no bounces") << true << false << true << false;
+    }
+    void aSinglePageHearsSidewaysDragsOnlyWhenItAlwaysBounces()
+    {
+        QFETCH(bool, alwaysBounce);
+        QFETCH(bool, bounces);
+        QFETCH(bool, heard);
+        QFETCH(bool, moved);
+        QWidget window;
+        ScrollView *strip = makeView(&window, {320, 480});
+        QVERIFY(strip);
+        strip->setAlwaysBounceHorizontal(alwaysBounce);
+        strip->setBounces(bounces);
+        QList<GestureRecognizer::State> pans;
+        qreal furthest = 0;
+        strip->panGestureRecognizer()->addTarget([&](GestureRecognizer *g) {
+            pans << g->state();
+            furthest = std::max(furthest, std::abs(strip->contentOffset().x()));
+        });
+        scrolltest::slowDrag(strip, {20, 240}, {220, 240});
+        QCOMPARE(!pans.isEmpty(), heard);
+        if (heard)
+            QCOMPARE(pans.last(), GestureRecognizer::State::Ended);
+        QCOMPARE(furthest > 0, moved);
+        QTRY_COMPARE(strip->contentOffset(), QPointF(0, 0));
+        QCOMPARE(strip->contentOffset().y(), 0.0);
+    }
 };
 
 LANYU_TEST(TestScrollView)

@@ -1,4 +1,6 @@
+#include "ScreenFixtures.h"
 #include "ScrollTestSupport.h"
+#include "platform/widgets/NavigationController.h"
 #include "platform/widgets/TableView.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
@@ -18,6 +20,8 @@ public:
     QList<QStringList> sections;
     qreal rowHeight = 60;
     qreal headerHeight = TableViewDelegate::automaticDimension;
+    qreal footerHeight = TableViewDelegate::automaticDimension;
+    bool headerViews = false;
     bool editable = false;
     bool withButton = false;
     int cellsMade = 0;
@@ -72,11 +76,46 @@ public:
         return path.row % 3 == 2 ? rowHeight + 25 : rowHeight;
     }
     qreal heightForHeaderInSection(TableView *, int) override { return headerHeight; }
+    qreal heightForFooterInSection(TableView *, int) override { return footerHeight; }
+    QWidget *viewForHeaderInSection(TableView *, int section) override
+    {
+        if (!headerViews)
+            return nullptr;
+        auto *view = new QLabel(QStringLiteral("栏目 %1").arg(section + 1));
+        view->setObjectName(QStringLiteral("headerView"));
+        view->setAutoFillBackground(true);
+        return view;
+    }
     void didSelectRowAtIndexPath(TableView *, const IndexPath &path) override { selected << path; }
     QString titleForDeleteConfirmationButtonForRowAtIndexPath(TableView *, const IndexPath &) override
     {
         return deleteTitle;
     }
+};
+
+// A screen whose view is a plain table fed by `rows`.
+class TableScreen : public ViewController
+{
+public:
+    explicit TableScreen(Rows *rows)
+        : m_rows(rows)
+    {
+        setTitle(QStringLiteral("栏目"));
+    }
+    TableView *table() { return static_cast<TableView *>(view()); }
+
+protected:
+    void loadView() override
+    {
+        auto *table = new TableView(TableViewStyle::Plain);
+        table->setObjectName(QStringLiteral("table"));
+        table->setDataSource(m_rows);
+        table->setDelegate(m_rows);
+        setView(table);
+    }
+
+private:
+    Rows *m_rows;
 };
 
 QString textOf(TableViewCell *cell)
@@ -179,19 +218,80 @@ private Q_SLOTS:
         lanyu::test::grabScreenshot(&window, QStringLiteral("table_view_grouped"));
     }
 
-    void plainHeadersStayAtTheTopOfTheirSection()
+    // Scrolled point by point through every section boundary, a plain
+    // table shows one header at the top edge: the header of the section
+    // under the edge sits there until the end of its section pushes it up
+    // and away, and headers never overlap.
+    void plainHeadersArePushedOffByTheNext_data()
+    {
+        QTest::addColumn<bool>("headerViews");
+        QTest::addColumn<qreal>("headerHeight");
+        QTest::addColumn<qreal>("footerHeight");
+        QTest::addColumn<qreal>("inset");
+        QTest::newRow("titles") << false << qreal(TableViewDelegate::automaticDimension) << 0.0 << 0.0;
+        QTest::newRow("titles under a bar") << false << 30.0 << 0.0 << 64.0;
+        QTest::newRow("delegate views") << true << 40.0 << 0.0 << 64.0;
+        QTest::newRow("with footers") << false << 30.0 << 12.0 << 64.0;
+    }
+    void plainHeadersArePushedOffByTheNext()
+    {
+        QFETCH(bool, headerViews);
+        QFETCH(qreal, headerHeight);
+        QFETCH(qreal, footerHeight);
+        QFETCH(qreal, inset);
+        Rows rows({4, 1, 0, 5, 3});
+        rows.headerViews = headerViews;
+        rows.headerHeight = headerHeight;
+        rows.footerHeight = footerHeight;
+        QVERIFY(show(rows));
+        table->setContentInset({inset, 0, 0, 0});
+        for (qreal y = -inset; y <= table->maximumContentOffset().y(); y += 1) {
+            table->setContentOffset({0, y});
+            const qreal edge = y + inset;
+            QWidget *previous = nullptr;
+            int atEdge = 0;
+            for (int s = 0; s < table->numberOfSections(); ++s) {
+                const QRectF section = table->rectForSection(s);
+                const QRectF natural = table->rectForHeaderInSection(s);
+                QWidget *header = table->headerViewForSection(s);
+                if (section.bottom() <= y || section.top() >= y + table->height()) {
+                    QVERIFY(!header || header->isHidden());
+                    continue;
+                }
+                QVERIFY2(header && header->isVisible(), qPrintable(QStringLiteral("%1 at %2").arg(s).arg(y)));
+                QCOMPARE(header->objectName(),
+                         headerViews ? QStringLiteral("headerView") : QStringLiteral("sectionHeader"));
+                QCOMPARE(header->height(), int(natural.height()));
+                const qreal pushedTo = section.bottom() - (footerHeight > 0 ? footerHeight : 0) - natural.height();
+                const qreal expected = edge > natural.top() ? std::min(edge, pushedTo) : natural.top();
+                QCOMPARE(header->y(), int(std::round(expected)));
+                if (previous)
+                    QVERIFY2(previous->geometry().bottom() < header->y(), qPrintable(QString::number(y)));
+                if (header->y() < edge && header->geometry().bottom() >= edge)
+                    ++atEdge;
+                previous = header;
+            }
+            QVERIFY2(atEdge <= 1, qPrintable(QString::number(y)));
+        }
+    }
+
+    // What a reader sees at a section boundary under a translucent bar: the
+    // next header pushing the previous one up behind the bar.
+    void plainTableUnderABarScreenshot()
     {
         Rows rows({10, 10});
         rows.headerHeight = 30;
-        QVERIFY(show(rows));
-        table->setContentInset({64, 0, 0, 0});
-        const qreal section1 = table->rectForSection(1).y();
-        table->setContentOffset({0, section1 + 100 - 64});
-        QCOMPARE(table->headerViewForSection(1)->y(), int(section1 + 100));
-        // At the end of section 0 its header is pushed up by the next one.
-        table->setContentOffset({0, section1 - 10 - 64});
-        QCOMPARE(table->headerViewForSection(0)->y(), int(section1 - 30));
-        lanyu::test::grabScreenshot(&window, QStringLiteral("table_view_plain"));
+        auto *screen = new TableScreen(&rows);
+        auto *nav = new NavigationController(screen);
+        auto window = showWindow(nav);
+        TableView *list = screen->table();
+        QTRY_COMPARE(list->numberOfSections(), 2);
+        list->setContentInset({64, 0, 0, 0});
+        const qreal boundary = list->rectForSection(1).y();
+        list->setContentOffset({0, boundary - 64 - 12});
+        QCOMPARE(list->headerViewForSection(1)->y(), int(boundary));
+        QCOMPARE(list->headerViewForSection(0)->geometry().bottom() + 1, int(boundary));
+        lanyu::test::grabScreenshot(window.get(), QStringLiteral("table_view_plain"));
     }
 
     void tapSelectsRowsButNotThroughButtons()
