@@ -90,7 +90,9 @@ private Q_SLOTS:
         QProcess reader;
         reader.start(QStringLiteral(LANYU_READER_PATH), {"--push", file});
         QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 15000);
-        QVERIFY(reader.waitForFinished(15000));
+        // It may have exited while the wait above ran the event loop, and
+        // waitForFinished() is false for a process that has already finished.
+        QVERIFY(reader.state() == QProcess::NotRunning || reader.waitForFinished(15000));
         QCOMPARE(reader.exitCode(), 0);
         QCOMPARE(received.at(0).at(0).toMap().value("article_id").toString(), QStringLiteral("1001"));
 
