@@ -1,12 +1,9 @@
 #include "platform/services/AnalyticsClient.h"
 
+#include "platform/core/JsonLines.h"
 #include "platform/core/Sandbox.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 
@@ -46,12 +43,9 @@ void AnalyticsClient::event(const QString &eventId, const QVariantMap &attribute
                            {QStringLiteral("attributes"), QJsonObject::fromVariantMap(attributes)},
                            {QStringLiteral("version"), m_version},
                            {QStringLiteral("channel"), m_channelId}};
-    const QString path = logPath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) ||
-        file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n') < 0)
-        qCWarning(lcAnalytics) << "event" << eventId << "not recorded:" << file.errorString();
+    QString error;
+    if (!JsonLines::append(logPath(), line, &error))
+        qCWarning(lcAnalytics) << "event" << eventId << "not recorded:" << error;
 }
 
 QString AnalyticsClient::logPath()
@@ -61,14 +55,5 @@ QString AnalyticsClient::logPath()
 
 QList<QVariantMap> AnalyticsClient::recordedEvents()
 {
-    QList<QVariantMap> events;
-    QFile file(logPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return events;
-    while (!file.atEnd()) {
-        const QJsonDocument line = QJsonDocument::fromJson(file.readLine());
-        if (line.isObject())
-            events << line.object().toVariantMap();
-    }
-    return events;
+    return JsonLines::read(logPath());
 }

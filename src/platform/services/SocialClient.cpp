@@ -1,6 +1,12 @@
 #include "platform/services/SocialClient.h"
 
+#include "platform/core/JsonLines.h"
+#include "platform/core/Sandbox.h"
+
+#include <QDateTime>
+#include <QJsonObject>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcSocial, "lanyu.social")
@@ -14,6 +20,24 @@ QPointer<SocialClient> &installedClient()
 }
 
 } // namespace
+
+QString SocialPlatform::name(int platform)
+{
+    switch (platform) {
+    case Microblog:
+        return QStringLiteral("新浪微博");
+    case QZone:
+        return QStringLiteral("QQ空间");
+    case WeChatFriend:
+        return QStringLiteral("微信好友");
+    case WeChatMoments:
+        return QStringLiteral("微信朋友圈");
+    case QQ:
+        return QStringLiteral("QQ");
+    default:
+        return QString();
+    }
+}
 
 SocialClient *SocialClient::shared()
 {
@@ -62,7 +86,8 @@ void LocalSocialClient::setLoginError(int platform, const QString &error)
 }
 
 void LocalSocialClient::decide(int platform, const QString &what, QObject *context,
-                               std::function<void(bool accepted)> then)
+                               std::function<void(bool accepted)> then,
+                               std::function<void(std::function<void(bool)>)> present)
 {
     QPointer<QObject> guard(context);
     const bool hadContext = context != nullptr;
@@ -71,6 +96,10 @@ void LocalSocialClient::decide(int platform, const QString &what, QObject *conte
             return;
         then(accepted);
     };
+    if (present) {
+        present(answer);
+        return;
+    }
     if (m_presenter) {
         m_presenter(platform, what, answer);
         return;
@@ -85,14 +114,59 @@ void LocalSocialClient::share(int platform, const ShareContent &content, QObject
     if (callback)
         callback(ShareState::Begin, QString(), false);
     const auto outcome = m_shareOutcomes.value(platform, {ShareState::Success, QString()});
-    decide(platform, QStringLiteral("share"), context, [outcome, callback](bool accepted) {
-        if (!callback)
-            return;
-        if (accepted)
-            callback(outcome.first, outcome.second, true);
-        else
-            callback(ShareState::Cancel, QString(), true);
-    });
+    std::function<void(std::function<void(bool)>)> present;
+    if (m_sharePresenter) {
+        present = [presenter = m_sharePresenter, platform, content](std::function<void(bool)> answer) {
+            presenter(platform, content, std::move(answer));
+        };
+    }
+    decide(
+        platform, QStringLiteral("share"), context,
+        [platform, content, outcome, callback](bool accepted) {
+            if (accepted)
+                logShare(platform, content, outcome.first);
+            if (!callback)
+                return;
+            if (accepted)
+                callback(outcome.first, outcome.second, true);
+            else
+                callback(ShareState::Cancel, QString(), true);
+        },
+        present);
+}
+
+QString LocalSocialClient::shareLogPath()
+{
+    return Sandbox::cachesDirectory() + QStringLiteral("/social/shares.jsonl");
+}
+
+void LocalSocialClient::logShare(int platform, const ShareContent &content, ShareState state)
+{
+    QJsonObject line{{QStringLiteral("time"), QDateTime::currentDateTime().toString(Qt::ISODateWithMs)},
+                     {QStringLiteral("platform"), platform},
+                     {QStringLiteral("platformName"), SocialPlatform::name(platform)},
+                     {QStringLiteral("content"), content.content},
+                     {QStringLiteral("defaultContent"), content.defaultContent},
+                     {QStringLiteral("title"), content.title},
+                     {QStringLiteral("url"), content.url},
+                     {QStringLiteral("description"), content.description},
+                     {QStringLiteral("mediaType"), content.mediaType},
+                     {QStringLiteral("state"), int(state)}};
+    if (!content.imageUrl.isEmpty())
+        line.insert(QStringLiteral("imageUrl"), content.imageUrl.toString());
+    else if (!content.image.isNull())
+        line.insert(QStringLiteral("imageSize"),
+                    QStringLiteral("%1x%2").arg(content.image.width()).arg(content.image.height()));
+    static QMutex mutex; // one line at a time, whole
+    QMutexLocker lock(&mutex);
+    QString error;
+    if (!JsonLines::append(shareLogPath(), line, &error))
+        qCWarning(lcSocial) << "share to platform" << platform << "not logged:" << error;
+}
+
+QList<QVariantMap> LocalSocialClient::recordedShares()
+{
+    return JsonLines::read(shareLogPath());
 }
 
 void LocalSocialClient::login(int platform, QObject *context, LoginCallback callback)

@@ -19,6 +19,9 @@ constexpr int QZone = 6; // its connector also serves the QQ login
 constexpr int WeChatFriend = 22;
 constexpr int WeChatMoments = 23; // its connector serves the WeChat login
 constexpr int QQ = 24;
+
+// The platform's name as the reader knows it ("新浪微博"); empty for an unknown code.
+QString name(int platform);
 } // namespace SocialPlatform
 
 struct ShareContent
@@ -72,16 +75,20 @@ public:
 
 // The client of this system: no platform app exists here, so shares and
 // logins are answered locally. Identities come from the settings
-// (setIdentity); a presenter (the share panels' sheet) may let the reader
-// accept or cancel, and without one the scripted outcome answers (success
-// unless set otherwise). Every request is recorded, which makes it the
-// scripted double of tests as well.
+// (setIdentity); a presenter may let the reader accept or cancel (the share
+// sheet, SocialShareSheet, shows what would be posted), and without one the
+// scripted outcome answers (success unless set otherwise). Every request is
+// recorded, which makes it the scripted double of tests as well. Shares that
+// were sent are appended to the share log in the caches folder.
 class LocalSocialClient : public SocialClient
 {
     Q_OBJECT
 public:
     // Shows what is about to happen and answers accepted or not.
     using Presenter = std::function<void(int platform, const QString &what, std::function<void(bool accepted)>)>;
+    // Shows what a share would post; takes precedence over the presenter for shares.
+    using SharePresenter =
+        std::function<void(int platform, const ShareContent &content, std::function<void(bool accepted)>)>;
 
     struct ShareRecord
     {
@@ -105,6 +112,15 @@ public:
     void setShareOutcome(int platform, ShareState state, const QString &error = QString());
     void setLoginError(int platform, const QString &error); // empty: log in with the identity
     void setPresenter(Presenter presenter) { m_presenter = std::move(presenter); }
+    void setSharePresenter(SharePresenter presenter) { m_sharePresenter = std::move(presenter); }
+    bool hasSharePresenter() const { return bool(m_sharePresenter); }
+
+    // The share log of the current sandbox home: one JSON line per share
+    // sent ({"time", "platform", "platformName", "content", "defaultContent",
+    // "title", "url", "description", "mediaType", "imageUrl" or "imageSize",
+    // "state"}), and what it holds.
+    static QString shareLogPath();
+    static QList<QVariantMap> recordedShares();
 
     bool isRegistered() const { return m_registered; }
     QList<int> connectedPlatforms() const { return m_connected; }
@@ -113,7 +129,9 @@ public:
     QList<int> cancelledPlatforms;
 
 private:
-    void decide(int platform, const QString &what, QObject *context, std::function<void(bool accepted)> then);
+    void decide(int platform, const QString &what, QObject *context, std::function<void(bool accepted)> then,
+                std::function<void(std::function<void(bool)>)> present = {});
+    static void logShare(int platform, const ShareContent &content, ShareState state);
 
     bool m_registered = false;
     QList<int> m_connected;
@@ -123,4 +141,5 @@ private:
     QHash<int, QPair<ShareState, QString>> m_shareOutcomes;
     QHash<int, QString> m_loginErrors;
     Presenter m_presenter;
+    SharePresenter m_sharePresenter;
 };

@@ -1,0 +1,32 @@
+#include "platform/core/JsonLines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+bool JsonLines::append(const QString &path, const QJsonObject &line, QString *error)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append) &&
+        file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n') >= 0)
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
+}
+
+QList<QVariantMap> JsonLines::read(const QString &path)
+{
+    QList<QVariantMap> lines;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    while (!file.atEnd()) {
+        const QJsonDocument line = QJsonDocument::fromJson(file.readLine());
+        if (line.isObject())
+            lines << line.object().toVariantMap();
+    }
+    return lines;
+}

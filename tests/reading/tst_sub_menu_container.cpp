@@ -1,0 +1,178 @@
+#include "reading/NCSubMenuOperationBackGroundView.h"
+#include "support/ScreenDriver.h"
+#include "support/TestRegistry.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+using namespace lanyu::test;
+
+namespace {
+
+constexpr int kWidth = 375;
+constexpr int kHeight = 667 - 44; // above the page's bottom toolbar
+
+// A page with containers as the reading page keeps them.
+struct Page
+{
+    QWidget root;
+    int hidden[2] = {0, 0};
+
+    Page()
+    {
+        root.resize(kWidth, 667);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+    }
+
+    NCSubMenuOperationBackGroundView *container(int index, int panelHeight, bool custom = false)
+    {
+        auto *view = new NCSubMenuOperationBackGroundView(QRect(0, 0, kWidth, kHeight), &root);
+        view->setIsCustomOperation(custom);
+        view->setHideSelfBlock([this, index] { ++hidden[index]; });
+        if (panelHeight > 0) {
+            auto *panel = new QLabel(QStringLiteral("panel"));
+            panel->resize(kWidth, panelHeight);
+            view->setContentView(panel);
+        }
+        view->show();
+        return view;
+    }
+};
+
+bool settled(QWidget *panel, int y)
+{
+    return waitFor([&] { return panel->y() == y; }, 3000);
+}
+
+} // namespace
+
+class TestSubMenuContainer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void showsPanelFromBottomEdge()
+    {
+        Page page;
+        auto *view = page.container(0, 120);
+        QVERIFY(view->testAttribute(Qt::WA_NoSystemBackground));
+        view->setHidden(true);
+        view->showContentAnimation();
+        QVERIFY(view->isVisible());
+        QWidget *panel = view->contentView();
+        // It starts just below the bottom edge, clipped away, and rises.
+        QVERIFY(panel->y() > kHeight - 120);
+        QVERIFY(settled(panel, kHeight - 120));
+        QCOMPARE(panel->x(), 0);
+        QCOMPARE(panel->height(), 120);
+        QCOMPARE(page.hidden[0], 0);
+    }
+
+    // Opening one container slides the other away without calling its block.
+    void openingOneClosesTheOther()
+    {
+        Page page;
+        auto *share = page.container(0, 120);
+        auto *more = page.container(1, 200);
+        share->showContentAnimation();
+        QVERIFY(settled(share->contentView(), kHeight - 120));
+        more->showContentAnimation();
+        QVERIFY(settled(more->contentView(), kHeight - 200));
+        QVERIFY(waitFor([&] { return share->isHidden(); }, 3000));
+        QCOMPARE(share->contentView()->y(), kHeight);
+        QVERIFY(more->isVisible());
+        QCOMPARE(page.hidden[0], 0);
+        QCOMPARE(page.hidden[1], 0);
+    }
+
+    void backdropTapClosesOnce_data()
+    {
+        QTest::addColumn<bool>("drag");
+        QTest::newRow("tap") << false;
+        QTest::newRow("short drag") << true; // too far for a tap, still a touch ending on the backdrop
+    }
+    void backdropTapClosesOnce()
+    {
+        QFETCH(bool, drag);
+        Page page;
+        auto *view = page.container(0, 120);
+        view->showContentAnimation();
+        QVERIFY(settled(view->contentView(), kHeight - 120));
+        const QPoint at(100, 100);
+        if (drag) {
+            QTest::mousePress(view, Qt::LeftButton, {}, at);
+            QTest::mouseMove(view, at + QPoint(30, 0), 10);
+            QTest::mouseRelease(view, Qt::LeftButton, {}, at + QPoint(30, 0), 10);
+        } else {
+            QVERIFY(click(view, at));
+        }
+        QVERIFY(waitFor([&] { return view->isHidden(); }, 3000));
+        QCOMPARE(view->contentView()->y(), kHeight);
+        QTest::qWait(100);
+        QCOMPARE(page.hidden[0], 1);
+    }
+
+    void tapOnPanelKeepsItOpen()
+    {
+        Page page;
+        auto *view = page.container(0, 120);
+        view->showContentAnimation();
+        QVERIFY(settled(view->contentView(), kHeight - 120));
+        QVERIFY(click(view->contentView(), QPoint(50, 50)));
+        QTest::qWait(400);
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->contentView()->y(), kHeight - 120);
+        QCOMPARE(page.hidden[0], 0);
+    }
+
+    // Custom mode leaves the closing to the owner's block.
+    void customModeOnlyCallsTheBlock()
+    {
+        Page page;
+        auto *note = page.container(0, 150, true);
+        note->showContentAnimation();
+        QVERIFY(settled(note->contentView(), kHeight - 150));
+        QVERIFY(click(note, QPoint(100, 100)));
+        QVERIFY(waitFor([&] { return page.hidden[0] == 1; }));
+        QTest::qWait(400);
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->contentView()->y(), kHeight - 150);
+        note->hideContentAnimation();
+        QCOMPARE(page.hidden[0], 2);
+    }
+
+    void withoutPanelStillClosesOthers()
+    {
+        Page page;
+        auto *share = page.container(0, 120);
+        auto *empty = page.container(1, 0);
+        empty->setHidden(true);
+        share->showContentAnimation();
+        QVERIFY(settled(share->contentView(), kHeight - 120));
+        empty->showContentAnimation();
+        QVERIFY(empty->isHidden());
+        QVERIFY(waitFor([&] { return share->isHidden(); }, 3000));
+        QCOMPARE(page.hidden[0], 0);
+    }
+
+    // Opened again while closing: the panel stays up and the block is not called.
+    void reopenWhileClosingStaysOpen()
+    {
+        Page page;
+        auto *view = page.container(0, 120);
+        view->showContentAnimation();
+        QVERIFY(settled(view->contentView(), kHeight - 120));
+        view->hideContentAnimation();
+        QTest::qWait(60);
+        view->showContentAnimation();
+        QVERIFY(settled(view->contentView(), kHeight - 120));
+        QTest::qWait(400);
+        QVERIFY(view->isVisible());
+        QCOMPARE(page.hidden[0], 0);
+    }
+};
+
+LANYU_TEST(TestSubMenuContainer)
+#include "tst_sub_menu_container.moc"
