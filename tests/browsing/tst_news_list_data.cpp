@@ -118,10 +118,7 @@ private Q_SLOTS:
             QCOMPARE(ArticlesHelper().findArticlesById(a->id)->title, a->title);
         }
 
-        const QJsonArray log = m_control.log(1021);
-        QVERIFY(!log.isEmpty());
-        const QJsonObject body =
-            log.last().toObject().value(QLatin1String("envelope")).toObject().value(QLatin1String("body")).toObject();
+        const QJsonObject body = m_control.lastBody(1021);
         QCOMPARE(body.value(QLatin1String("channelId")), QJsonValue(2));
         QCOMPARE(body.value(QLatin1String("pageSize")), QJsonValue(20));
         QCOMPARE(body.value(QLatin1String("pageIndex")), QJsonValue(1));

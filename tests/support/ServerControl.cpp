@@ -67,3 +67,16 @@ QJsonArray ServerControl::log(int msgCode)
     }
     return commands;
 }
+
+QJsonObject ServerControl::lastBody(int msgCode)
+{
+    const QJsonArray entries = log(msgCode);
+    if (entries.isEmpty())
+        return {};
+    return entries.last()
+        .toObject()
+        .value(QLatin1String("envelope"))
+        .toObject()
+        .value(QLatin1String("body"))
+        .toObject();
+}

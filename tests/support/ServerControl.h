@@ -23,6 +23,8 @@ public:
     // The logged command requests (method, path, headers, msgCode, envelope),
     // oldest first; msgCode 0 gives every command.
     QJsonArray log(int msgCode = 0);
+    // The envelope body of the latest logged request of msgCode (empty when none).
+    QJsonObject lastBody(int msgCode);
 
 private:
     QJsonObject call(const QString &path, const QJsonValue &input = QJsonValue::Undefined);
