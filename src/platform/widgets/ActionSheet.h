@@ -46,6 +46,8 @@ public:
     int cancelButtonIndex() const { return m_cancelIndex; }
     int destructiveButtonIndex() const { return m_destructiveIndex; }
 
+    // Shows it at the bottom of the phone window of `view`, else of the key
+    // window (see overlayHost()).
     void showInView(QWidget *view = nullptr);
     void dismissWithClickedButtonIndex(int buttonIndex);
 

@@ -59,7 +59,8 @@ public:
     QString buttonTitleAtIndex(int index) const { return m_buttons.value(index); }
     int cancelButtonIndex() const { return m_cancelIndex; }
 
-    // Shows it on the window of `from`, or on the active window.
+    // Shows it on the phone window of `from`, else on the key window (see
+    // overlayHost()).
     void show(QWidget *from = nullptr);
     void dismissWithClickedButtonIndex(int buttonIndex);
 

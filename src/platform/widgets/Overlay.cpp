@@ -1,11 +1,17 @@
 #include "platform/widgets/Overlay.h"
 
+#include "platform/widgets/Window.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
 QWidget *overlayHost(QWidget *from)
 {
+    if (Window *window = Window::windowOf(from))
+        return window;
+    if (Window *key = Window::keyWindow())
+        return key;
     if (from)
         return from->window();
     if (QWidget *active = QApplication::activeWindow())
@@ -26,6 +32,16 @@ Overlay::Overlay(QWidget *host, QColor dim)
     setGeometry(host->rect());
     host->installEventFilter(this);
     raise();
+}
+
+bool Overlay::event(QEvent *event)
+{
+    // Raised over the window's other children: the status bar goes back on top.
+    if (event->type() == QEvent::ZOrderChange) {
+        if (auto *window = qobject_cast<Window *>(parentWidget()))
+            window->statusBar()->raise();
+    }
+    return QWidget::event(event);
 }
 
 bool Overlay::eventFilter(QObject *watched, QEvent *event)

@@ -7,14 +7,15 @@
 
 #include <functional>
 
-// The widget that alerts, sheets and HUD-like overlays go on when no other
-// is given: the window of `from`, else the application's active window, else
-// its first visible top-level widget.
+// The widget that alerts, sheets and HUD-like overlays go on: the phone
+// window `from` is on, else the key window (Window::keyWindow()). Only where
+// no phone window exists: the window of `from`, else the application's
+// active window, else its first visible top-level widget.
 QWidget *overlayHost(QWidget *from = nullptr);
 
 // A widget that covers the whole of its host and follows the host's size.
 // It can dim what lies below it and reports taps on itself (outside its
-// children) to a handler.
+// children) to a handler. On a phone window it stays below the status bar.
 class Overlay : public QWidget
 {
     Q_OBJECT
@@ -26,6 +27,7 @@ public:
     void setLayoutHandler(std::function<void()> handler) { m_onLayout = std::move(handler); }
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

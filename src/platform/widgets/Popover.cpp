@@ -52,10 +52,12 @@ void Popover::showAtPoint(const QPoint &point, QWidget *view, QWidget *content)
 {
     if (overlay() || !view || !content)
         return;
-    Overlay *shown = present(view, QStringLiteral("popover"), Qt::transparent);
+    Overlay *shown = present(view->window(), QStringLiteral("popover"), Qt::transparent);
     if (!shown)
         return;
-    m_point = point;
+    m_view = view;
+    m_pointInView = point;
+    m_point = view->mapTo(view->window(), point);
     shown->setBackgroundTapHandler([this] { dismiss(); });
     auto *bubble = new Bubble(shown);
     bubble->setObjectName(QStringLiteral("popoverBubble"));
@@ -72,6 +74,8 @@ void Popover::showAtPoint(const QPoint &point, QWidget *view, QWidget *content)
 void Popover::place()
 {
     auto *bubble = static_cast<Bubble *>(m_bubble);
+    if (m_view)
+        m_point = m_view->mapTo(overlay()->parentWidget(), m_pointInView);
     const QSize contentSize = m_content->size().isEmpty() ? m_content->sizeHint() : m_content->size();
     const int height = contentSize.height() + ArrowHeight;
     const int width = contentSize.width();

@@ -3,6 +3,7 @@
 #include "platform/widgets/Overlay.h"
 
 #include <QPoint>
+#include <QPointer>
 
 class Popover;
 class QWidget;
@@ -17,7 +18,8 @@ public:
 
 // A bubble that holds a content widget and points with an arrow at a point of
 // a view. It opens above the point when the content fits there, else below.
-// A tap outside the bubble dismisses it. The popover owns its content and
+// It covers the whole window the view is on (bars included), and a tap
+// anywhere outside the bubble dismisses it. The popover owns its content and
 // deletes itself (and the content) once dismissed.
 class Popover : public OverlayPresentation
 {
@@ -46,6 +48,8 @@ private:
     PopoverDelegate *m_delegate = nullptr;
     QWidget *m_bubble = nullptr;
     QWidget *m_content = nullptr;
-    QPoint m_point;
+    QPointer<QWidget> m_view; // the point's view, which may move
+    QPoint m_pointInView;
+    QPoint m_point; // in the overlay
     bool m_pointsUp = false;
 };

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/widgets/ViewController.h"
+
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
-
-class ViewController;
 
 // Light content is white text (for dark bars), default is black text.
 enum class StatusBarStyle { Default, LightContent };

@@ -1,5 +1,7 @@
+#include "ScreenFixtures.h"
 #include "platform/widgets/ActionSheet.h"
 #include "platform/widgets/AlertView.h"
+#include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Popover.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
@@ -155,6 +157,57 @@ private Q_SLOTS:
         other->dismiss();
 
         QVERIFY(click(popover->bubble()->parentWidget(), QPoint(10, 10)));
+        QCOMPARE(recorder.calls, QStringList{"popover gone"});
+        QVERIFY(waitFor([&] { return !popover; }));
+    }
+
+    // While a phone window exists, alerts, sheets and popovers cover the
+    // whole of it, whichever view or other top-level they are shown from,
+    // and its status bar stays on top.
+    void overlaysGoOnThePhoneWindow()
+    {
+        auto *screen = new ViewController;
+        auto window = showWindow(new NavigationController(screen));
+        QCOMPARE(Window::keyWindow(), window.get());
+        QWidget *page = screen->view();
+        auto *toolbar = new QWidget(page);
+        toolbar->setGeometry(0, page->height() - 44, page->width(), 44);
+        toolbar->show();
+        QWidget other;
+        other.resize(200, 200);
+        other.show();
+        other.activateWindow();
+        const auto onWindowBelowStatusBar = [&](QWidget *overlay) {
+            const QObjectList stack = window->children();
+            return overlay->parentWidget() == window.get() && overlay->geometry() == window->rect() &&
+                   stack.indexOf(window->statusBar()) > stack.indexOf(overlay);
+        };
+
+        Recorder recorder;
+        auto *alert = new AlertView("提示", "恭喜您注册成功", &recorder, "确定");
+        alert->show();
+        QVERIFY(onWindowBelowStatusBar(alert->view()));
+        alert->dismissWithClickedButtonIndex(0);
+        auto *elsewhere = new AlertView("提示", "m", &recorder, "确定");
+        elsewhere->show(&other);
+        QVERIFY(onWindowBelowStatusBar(elsewhere->view()));
+        elsewhere->dismissWithClickedButtonIndex(0);
+
+        auto *sheet = new ActionSheet("分享到", &recorder, "取消", QString(), {"新浪微博"});
+        sheet->showInView(page);
+        QVERIFY(onWindowBelowStatusBar(sheet->view()));
+        sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex());
+
+        auto *content = new QWidget;
+        content->resize(200, 100);
+        QPointer<Popover> popover = new Popover(&recorder);
+        popover->showAtPoint(QPoint(300, 0), toolbar, content);
+        QVERIFY(onWindowBelowStatusBar(popover->view()));
+        const QRect bubble(popover->bubble()->mapTo(window.get(), QPoint()), popover->bubble()->size());
+        QCOMPARE(bubble.bottom() + 1, toolbar->mapTo(window.get(), QPoint()).y());
+        // A tap on the navigation bar, outside the screen's page, dismisses it.
+        recorder.calls.clear();
+        QVERIFY(click(popover->view(), QPoint(10, 40)));
         QCOMPARE(recorder.calls, QStringList{"popover gone"});
         QVERIFY(waitFor([&] { return !popover; }));
     }
