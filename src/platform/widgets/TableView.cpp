@@ -9,15 +9,99 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 constexpr int kFadeMs = 250;
+constexpr int kRowSlideMs = 300;
 constexpr int kSwipeMs = 200;
 constexpr qreal kPlainHeaderHeight = 22;
 constexpr qreal kGroupedHeaderHeight = 35;
 constexpr qreal kGroupedFooterHeight = 10;
 const QColor kGroupedBackground(239, 239, 244);
+
+// Where a row that slides in comes from, or one that slides out goes to,
+// from its place.
+QPoint sideShift(TableViewRowAnimation animation, QSize row)
+{
+    switch (animation) {
+    case TableViewRowAnimation::Right:
+        return {row.width(), 0};
+    case TableViewRowAnimation::Left:
+        return {-row.width(), 0};
+    case TableViewRowAnimation::Top:
+        return {0, -row.height()};
+    default:
+        return {0, row.height()};
+    }
+}
+
+using IndexMapping = std::function<std::optional<IndexPath>(const IndexPath &)>;
+
+template <typename T> QList<T> sortedUnique(QList<T> list)
+{
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    return list;
+}
+
+// Index paths across an insert or a delete. Opening `rows` (sorted, given
+// as they are after the opening) moves each row at or after one of them on
+// by one; closing them (given as they were) drops them and moves the rows
+// after them back. Opening is the way from old paths to new ones for an
+// insert and from new to old for a delete; closing the other way round.
+IndexMapping rowsOpened(const QList<IndexPath> &rows)
+{
+    return [rows](const IndexPath &p) -> std::optional<IndexPath> {
+        IndexPath n = p;
+        for (const IndexPath &r : rows) {
+            if (r.section == n.section && r.row <= n.row)
+                ++n.row;
+        }
+        return n;
+    };
+}
+
+IndexMapping rowsClosed(const QList<IndexPath> &rows)
+{
+    return [rows](const IndexPath &p) -> std::optional<IndexPath> {
+        int before = 0;
+        for (const IndexPath &r : rows) {
+            if (r == p)
+                return std::nullopt;
+            if (r.section == p.section && r.row < p.row)
+                ++before;
+        }
+        return IndexPath{p.section, p.row - before};
+    };
+}
+
+IndexMapping sectionsOpened(const QList<int> &sections)
+{
+    return [sections](const IndexPath &p) -> std::optional<IndexPath> {
+        IndexPath n = p;
+        for (int s : sections) {
+            if (s <= n.section)
+                ++n.section;
+        }
+        return n;
+    };
+}
+
+IndexMapping sectionsClosed(const QList<int> &sections)
+{
+    return [sections](const IndexPath &p) -> std::optional<IndexPath> {
+        int before = 0;
+        for (int s : sections) {
+            if (s == p.section)
+                return std::nullopt;
+            if (s < p.section)
+                ++before;
+        }
+        return IndexPath{p.section - before, p.row};
+    };
+}
 
 } // namespace
 
@@ -198,15 +282,20 @@ void TableView::placeTableViews()
     }
 }
 
-QRectF TableView::rectForRowAtIndexPath(const IndexPath &path) const
+QRectF TableView::rowRect(const QVector<Section> &sections, qreal base, qreal width, const IndexPath &path)
 {
-    if (path.section < 0 || path.section >= m_sections.size())
+    if (path.section < 0 || path.section >= sections.size())
         return {};
-    const Section &s = m_sections[path.section];
+    const Section &s = sections[path.section];
     if (path.row < 0 || path.row >= s.rowTops.size() - 1)
         return {};
-    const qreal y = sectionsTop() + s.top + s.header + s.rowTops[path.row];
-    return {0, y, qreal(width()), s.rowTops[path.row + 1] - s.rowTops[path.row]};
+    const qreal y = base + s.top + s.header + s.rowTops[path.row];
+    return {0, y, width, s.rowTops[path.row + 1] - s.rowTops[path.row]};
+}
+
+QRectF TableView::rectForRowAtIndexPath(const IndexPath &path) const
+{
+    return rowRect(m_sections, sectionsTop(), width(), path);
 }
 
 QRectF TableView::rectForSection(int section) const
@@ -314,6 +403,7 @@ void TableView::adopt(TableViewCell *cell)
 
 void TableView::placeCell(TableViewCell *cell, const IndexPath &path)
 {
+    m_rowMoves.remove(cell);
     const QRectF r = rectForRowAtIndexPath(path);
     const int shift = m_swipeRow == path ? int(m_swipeShift) : 0;
     const int y = int(std::round(r.y()));
@@ -336,6 +426,8 @@ void TableView::configureSeparator(TableViewCell *cell, const IndexPath &path) c
 
 void TableView::enqueue(TableViewCell *cell)
 {
+    m_rowMoves.remove(cell);
+    cell->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     cell->setGraphicsEffect(nullptr);
     if (cell->m_highlighted || cell->m_selected) {
         cell->m_highlighted = false;
@@ -477,110 +569,189 @@ void TableView::reloadRowsAtIndexPaths(const QList<IndexPath> &paths, TableViewR
 
 void TableView::insertRowsAtIndexPaths(const QList<IndexPath> &paths, TableViewRowAnimation animation)
 {
-    QList<IndexPath> sorted = paths;
-    std::sort(sorted.begin(), sorted.end());
-    remapVisible(
-        [sorted](const IndexPath &p) -> std::optional<IndexPath> {
-            IndexPath n = p;
-            for (const IndexPath &ins : sorted) {
-                if (ins.section == n.section && ins.row <= n.row)
-                    ++n.row;
-            }
-            return n;
-        },
-        QSet<IndexPath>(paths.cbegin(), paths.cend()), animation);
+    const QList<IndexPath> rows = sortedUnique(paths);
+    remapVisible(rowsOpened(rows), QSet<IndexPath>(paths.cbegin(), paths.cend()), animation, rowsClosed(rows));
 }
 
-void TableView::deleteRowsAtIndexPaths(const QList<IndexPath> &paths, TableViewRowAnimation)
+void TableView::deleteRowsAtIndexPaths(const QList<IndexPath> &paths, TableViewRowAnimation animation)
 {
-    const QSet<IndexPath> set(paths.cbegin(), paths.cend());
-    remapVisible(
-        [set](const IndexPath &p) -> std::optional<IndexPath> {
-            if (set.contains(p))
-                return std::nullopt;
-            int shift = 0;
-            for (const IndexPath &d : set) {
-                if (d.section == p.section && d.row < p.row)
-                    ++shift;
-            }
-            return IndexPath{p.section, p.row - shift};
-        },
-        {}, TableViewRowAnimation::None);
+    const QList<IndexPath> rows = sortedUnique(paths);
+    remapVisible(rowsClosed(rows), {}, animation, rowsOpened(rows));
 }
 
 void TableView::insertSections(const QList<int> &sections, TableViewRowAnimation animation)
 {
-    QList<int> sorted = sections;
-    std::sort(sorted.begin(), sorted.end());
-    remapVisible(
-        [sorted](const IndexPath &p) -> std::optional<IndexPath> {
-            IndexPath n = p;
-            for (int ins : sorted) {
-                if (ins <= n.section)
-                    ++n.section;
-            }
-            return n;
-        },
-        {}, animation);
-    if (animation != TableViewRowAnimation::None) {
-        for (auto it = m_visible.cbegin(); it != m_visible.cend(); ++it) {
-            if (sorted.contains(it.key().section))
-                fadeIn(it.value());
-        }
-    }
+    const QList<int> sorted = sortedUnique(sections);
+    remapVisible(sectionsOpened(sorted), {}, animation, sectionsClosed(sorted));
 }
 
-void TableView::deleteSections(const QList<int> &sections, TableViewRowAnimation)
+void TableView::deleteSections(const QList<int> &sections, TableViewRowAnimation animation)
 {
-    const QSet<int> set(sections.cbegin(), sections.cend());
-    remapVisible(
-        [set](const IndexPath &p) -> std::optional<IndexPath> {
-            if (set.contains(p.section))
-                return std::nullopt;
-            int shift = 0;
-            for (int d : set) {
-                if (d < p.section)
-                    ++shift;
-            }
-            return IndexPath{p.section - shift, p.row};
-        },
-        {}, TableViewRowAnimation::None);
+    const QList<int> sorted = sortedUnique(sections);
+    remapVisible(sectionsClosed(sorted), {}, animation, sectionsOpened(sorted));
 }
 
 // Re-reads the data source, keeps the cells on screen whose rows survive (at
-// their new index paths) and asks for the rest.
-void TableView::remapVisible(const IndexMap &map, const QSet<IndexPath> &reload, TableViewRowAnimation animation)
+// their new index paths) and asks for the rest. Given `previous` (new index
+// path to old) and an animation, the rows then slide from their old places.
+void TableView::remapVisible(const IndexMap &map, const QSet<IndexPath> &reload, TableViewRowAnimation animation,
+                             const IndexMap &previous)
 {
+    finishRowAnimation();
     hideDeleteButton(false);
+    const bool slide = previous && animation != TableViewRowAnimation::None && isVisible();
     if (m_selected) {
         m_selected = map(*m_selected);
         if (m_selected && reload.contains(*m_selected))
             m_selected.reset();
     }
+    const QVector<Section> oldSections = m_sections;
+    const qreal oldBase = sectionsTop();
+    QHash<TableViewCell *, QPoint> oldPos;
+    QList<TableViewCell *> leaving;
     const auto old = m_visible;
     m_visible.clear();
     for (auto it = old.cbegin(); it != old.cend(); ++it) {
         const std::optional<IndexPath> moved = map(it.key());
-        if (!moved || reload.contains(*moved))
+        if (slide)
+            oldPos.insert(it.value(), it.value()->pos());
+        if (!moved && slide)
+            leaving.append(it.value());
+        else if (!moved || reload.contains(*moved))
             enqueue(it.value());
         else
             m_visible.insert(*moved, it.value());
     }
     dropSectionViews();
     rebuildLayout();
+    QHash<TableViewCell *, QPoint> slidingAway;
+    const qreal top = contentOffset().y(), bottom = top + height();
     for (auto it = m_visible.begin(); it != m_visible.end();) {
         const IndexPath p = it.key();
+        TableViewCell *cell = it.value();
         if (p.section >= m_sections.size() || p.row >= numberOfRowsInSection(p.section)) {
-            enqueue(it.value());
+            enqueue(cell);
             it = m_visible.erase(it);
-        } else {
-            placeCell(it.value(), p);
-            ++it;
+            continue;
         }
+        placeCell(cell, p);
+        // A row pushed off the screen slides there before it is queued.
+        if (slide && (cell->geometry().bottom() < top || cell->y() >= bottom)) {
+            slidingAway.insert(cell, cell->pos());
+            it = m_visible.erase(it);
+            continue;
+        }
+        ++it;
     }
-    if (animation != TableViewRowAnimation::None)
+    if (animation != TableViewRowAnimation::None && !slide)
         m_fadeNext = reload;
     tile();
+    if (slide)
+        animateRowChanges(oldSections, oldBase, oldPos, leaving, slidingAway, reload, previous, animation);
+}
+
+void TableView::animateRowChanges(const QVector<Section> &oldSections, qreal oldBase,
+                                  const QHash<TableViewCell *, QPoint> &oldPos, const QList<TableViewCell *> &leaving,
+                                  const QHash<TableViewCell *, QPoint> &slidingAway, const QSet<IndexPath> &inserted,
+                                  const IndexMap &previous, TableViewRowAnimation animation)
+{
+    const bool fades = animation == TableViewRowAnimation::Fade || animation == TableViewRowAnimation::Middle ||
+                       animation == TableViewRowAnimation::Automatic;
+    for (auto it = m_visible.cbegin(); it != m_visible.cend(); ++it) {
+        TableViewCell *cell = it.value();
+        RowMove move;
+        move.from = move.to = cell->pos();
+        if (oldPos.contains(cell)) {
+            move.from = oldPos.value(cell);
+        } else if (const auto was = previous(it.key()); was && !inserted.contains(it.key())) {
+            // Came on screen because rows before it went or came: it slides
+            // in from where its row stood.
+            const QRectF r = rowRect(oldSections, oldBase, width(), *was);
+            if (r.isNull())
+                continue;
+            move.from.setY(int(std::round(r.y())));
+        } else if (fades) {
+            move.fromOpacity = 0;
+        } else {
+            move.from += sideShift(animation, cell->size());
+            cell->lower();
+        }
+        if (move.from != move.to || move.fromOpacity != move.toOpacity)
+            m_rowMoves.insert(cell, move);
+    }
+    for (auto it = slidingAway.cbegin(); it != slidingAway.cend(); ++it) {
+        RowMove move;
+        move.from = oldPos.value(it.key());
+        move.to = it.value();
+        m_outgoing.append(it.key());
+        m_rowMoves.insert(it.key(), move);
+    }
+    for (TableViewCell *cell : leaving) {
+        RowMove move;
+        move.from = move.to = oldPos.value(cell);
+        if (fades)
+            move.toOpacity = 0;
+        else
+            move.to += sideShift(animation, cell->size());
+        m_outgoing.append(cell);
+        m_rowMoves.insert(cell, move);
+        // Under the rows that close the gap, and no longer a row to tap.
+        cell->lower();
+        cell->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    }
+    for (TableViewCell *cell : std::as_const(m_outgoing))
+        cell->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    if (m_rowMoves.isEmpty() && m_outgoing.isEmpty())
+        return;
+    for (auto it = m_rowMoves.cbegin(); it != m_rowMoves.cend(); ++it) {
+        if (it->fromOpacity != 1 || it->toOpacity != 1) {
+            auto *effect = new QGraphicsOpacityEffect(it.key());
+            it.key()->setGraphicsEffect(effect);
+        }
+    }
+    if (!m_rowAnimation) {
+        m_rowAnimation = new QVariantAnimation(this);
+        m_rowAnimation->setDuration(kRowSlideMs);
+        m_rowAnimation->setEasingCurve(QEasingCurve::InOutQuad);
+        m_rowAnimation->setStartValue(0.0);
+        m_rowAnimation->setEndValue(1.0);
+        connect(m_rowAnimation, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant &v) { applyRowAnimation(v.toReal()); });
+        connect(m_rowAnimation, &QVariantAnimation::finished, this, &TableView::finishRowAnimation);
+    }
+    applyRowAnimation(0);
+    m_rowAnimation->start();
+}
+
+bool TableView::isAnimatingRows() const
+{
+    return m_rowAnimation && m_rowAnimation->state() == QAbstractAnimation::Running;
+}
+
+void TableView::applyRowAnimation(qreal progress)
+{
+    for (auto it = m_rowMoves.cbegin(); it != m_rowMoves.cend(); ++it) {
+        TableViewCell *cell = it.key();
+        const RowMove &m = it.value();
+        cell->move(m.from + (m.to - m.from) * progress);
+        if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(cell->graphicsEffect()))
+            effect->setOpacity(m.fromOpacity + (m.toOpacity - m.fromOpacity) * progress);
+    }
+}
+
+// Puts every moving row where it ends and queues the cells that have left.
+void TableView::finishRowAnimation()
+{
+    if (m_rowAnimation)
+        m_rowAnimation->stop();
+    const auto moves = std::exchange(m_rowMoves, {});
+    for (auto it = moves.cbegin(); it != moves.cend(); ++it) {
+        it.key()->move(it->to);
+        if (qobject_cast<QGraphicsOpacityEffect *>(it.key()->graphicsEffect()))
+            it.key()->setGraphicsEffect(nullptr);
+    }
+    for (TableViewCell *cell : std::exchange(m_outgoing, {}))
+        enqueue(cell);
 }
 
 void TableView::fadeIn(QWidget *view)
@@ -737,6 +908,7 @@ bool TableView::acceptsDrag(QPointF translation, QPoint globalPress) const
 void TableView::dragBegan(Qt::Orientation axis, QPoint globalPos)
 {
     if (axis == Qt::Horizontal && !canScroll(Qt::Horizontal)) {
+        finishRowAnimation(); // a row that still slides cannot be swiped
         const auto path = indexPathForRowAtPoint(contentView()->mapFromGlobal(m_swipeStartPos));
         if (m_swipeRow && path != m_swipeRow) {
             hideDeleteButton(true);

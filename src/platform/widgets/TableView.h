@@ -119,13 +119,23 @@ public:
     void setTableFooterView(QWidget *view);
 
     int numberOfSections() const { return int(m_sections.size()); }
+    // Rows still sliding after an insert or delete.
+    bool isAnimatingRows() const;
+    // Cells on screen, in the reuse queues, and on their way out.
+    int cellsAlive() const { return CellScrollView::cellsAlive() + int(m_outgoing.size()); }
     int numberOfRowsInSection(int section) const;
 
     void reloadData() override;
     void reloadSections(const QList<int> &sections, TableViewRowAnimation animation);
     void reloadRowsAtIndexPaths(const QList<IndexPath> &paths, TableViewRowAnimation animation);
     // The data source has already changed: the table reads it again and
-    // moves the rows on screen to their new places.
+    // moves the rows on screen to their new places. With an animation other
+    // than None the rows slide there, while inserted rows come in and deleted
+    // ones go out: Fade (also Middle and Automatic) fades them, Right and
+    // Left slide them in from or out to that side, Top and Bottom slide them
+    // from or to above or below their place. Index paths, cells and
+    // cellForRowAtIndexPath() are those of the new rows at once; a cell on its
+    // way out belongs to no row and goes to its reuse queue at the end.
     void insertRowsAtIndexPaths(const QList<IndexPath> &paths, TableViewRowAnimation animation);
     void deleteRowsAtIndexPaths(const QList<IndexPath> &paths, TableViewRowAnimation animation);
     void insertSections(const QList<int> &sections, TableViewRowAnimation animation);
@@ -182,6 +192,15 @@ private:
         qreal height() const { return header + rowTops.last() + footer; }
     };
     using IndexMap = std::function<std::optional<IndexPath>(const IndexPath &)>;
+    // A cell moving from where it stood to where its row is now, fading in
+    // or out on the way.
+    struct RowMove
+    {
+        QPoint from;
+        QPoint to;
+        qreal fromOpacity = 1;
+        qreal toOpacity = 1;
+    };
 
     void rebuildLayout();
     Section measureSection(int section) const;
@@ -196,7 +215,15 @@ private:
     QWidget *makeSectionView(int section, bool header);
     void dropSectionViews();
     void placeSectionViews();
-    void remapVisible(const IndexMap &map, const QSet<IndexPath> &reload, TableViewRowAnimation animation);
+    static QRectF rowRect(const QVector<Section> &sections, qreal base, qreal width, const IndexPath &path);
+    void remapVisible(const IndexMap &map, const QSet<IndexPath> &reload, TableViewRowAnimation animation,
+                      const IndexMap &previous = {});
+    void animateRowChanges(const QVector<Section> &oldSections, qreal oldBase,
+                           const QHash<TableViewCell *, QPoint> &oldPos, const QList<TableViewCell *> &leaving,
+                           const QHash<TableViewCell *, QPoint> &slidingAway, const QSet<IndexPath> &inserted,
+                           const IndexMap &previous, TableViewRowAnimation animation);
+    void applyRowAnimation(qreal progress);
+    void finishRowAnimation();
     void fadeIn(QWidget *view);
     void placeTableViews();
     void replaceTableView(QPointer<QWidget> &slot, QWidget *view);
@@ -211,6 +238,9 @@ private:
     QHash<int, QWidget *> m_headerViews;
     QHash<int, QWidget *> m_footerViews;
     QSet<IndexPath> m_fadeNext;
+    QHash<TableViewCell *, RowMove> m_rowMoves;
+    QList<TableViewCell *> m_outgoing; // deleted or pushed off screen, still moving
+    class QVariantAnimation *m_rowAnimation = nullptr;
     QVector<Section> m_sections;
     QPointer<QWidget> m_tableHeader;
     QPointer<QWidget> m_tableFooter;

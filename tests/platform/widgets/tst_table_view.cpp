@@ -5,6 +5,7 @@
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -147,6 +148,20 @@ class TestTableView : public QObject
             return nullptr;
         table->reloadData();
         return table;
+    }
+
+    // Only the cells of rows on screen show, none of them half faded.
+    static bool onlyRowCellsShow(TableView *table)
+    {
+        int shown = 0;
+        for (auto *cell : table->contentView()->findChildren<TableViewCell *>(Qt::FindDirectChildrenOnly)) {
+            if (!cell->isHidden()) {
+                ++shown;
+                if (cell->graphicsEffect() || !table->indexPathForCell(cell))
+                    return false;
+            }
+        }
+        return shown == table->visibleCells().size();
     }
 
     // Every cell on screen shows its own row and sits where its row is.
@@ -346,7 +361,7 @@ private Q_SLOTS:
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(rows.committed, QList<IndexPath>{(IndexPath{0, 2})});
         QCOMPARE(table->numberOfRowsInSection(0), 19);
-        QVERIFY(cellsMatchRows(table, rows));
+        QTRY_VERIFY(cellsMatchRows(table, rows));
         QCOMPARE(textOf(table->cellForRowAtIndexPath({0, 2})), QStringLiteral("0.3"));
         QVERIFY(!button->isVisible());
 
@@ -385,18 +400,114 @@ private Q_SLOTS:
         table->insertRowsAtIndexPaths({{0, 0}}, TableViewRowAnimation::Automatic);
         QCOMPARE(rows.asked, QList<IndexPath>{(IndexPath{0, 0})});
         QCOMPARE(table->cellForRowAtIndexPath({0, 2}), kept);
-        QVERIFY(cellsMatchRows(table, rows));
+        QTRY_VERIFY(cellsMatchRows(table, rows));
 
         rows.sections.removeAt(1);
         table->deleteSections({1}, TableViewRowAnimation::Automatic);
         QCOMPARE(table->numberOfSections(), 2);
-        QVERIFY(cellsMatchRows(table, rows));
+        QTRY_VERIFY(cellsMatchRows(table, rows));
 
         table->selectRowAtIndexPath({0, 1}, false, TableViewScrollPosition::None);
         rows.sections[0] = QStringList{"a"};
         table->reloadData();
         QVERIFY(!table->indexPathForSelectedRow());
         QVERIFY(cellsMatchRows(table, rows));
+    }
+
+    // Inserted rows come in and deleted rows go out the way asked, while
+    // the rows around them slide from their old places to their new ones.
+    void insertsAndDeletesSlideTheRows_data()
+    {
+        QTest::addColumn<int>("animation");
+        QTest::newRow("fade") << int(TableViewRowAnimation::Fade);
+        QTest::newRow("right") << int(TableViewRowAnimation::Right);
+        QTest::newRow("left") << int(TableViewRowAnimation::Left);
+        QTest::newRow("top") << int(TableViewRowAnimation::Top);
+        QTest::newRow("bottom") << int(TableViewRowAnimation::Bottom);
+    }
+    void insertsAndDeletesSlideTheRows()
+    {
+        QFETCH(int, animation);
+        const auto kind = TableViewRowAnimation(animation);
+        Rows rows({30});
+        rows.headerHeight = 0;
+        QVERIFY(show(rows));
+        table->setContentOffset({0, 100});
+        TableViewCell *below = table->cellForRowAtIndexPath({0, 5});
+        const int belowWas = below->y();
+
+        rows.sections[0].insert(3, QStringLiteral("new"));
+        table->insertRowsAtIndexPaths({{0, 3}}, kind);
+        QVERIFY(table->isAnimatingRows());
+        QCOMPARE(table->cellForRowAtIndexPath({0, 6}), below);
+        QCOMPARE(below->y(), belowWas);
+        TableViewCell *added = table->cellForRowAtIndexPath({0, 3});
+        QCOMPARE(textOf(added), QStringLiteral("new"));
+        const QRect place = table->rectForRowAtIndexPath({0, 3}).toRect();
+        const auto faded = [](QWidget *cell) {
+            auto *effect = qobject_cast<QGraphicsOpacityEffect *>(cell->graphicsEffect());
+            return effect ? effect->opacity() : 1.0;
+        };
+        const QMap<TableViewRowAnimation, QPoint> shifts{{TableViewRowAnimation::Fade, {0, 0}},
+                                                         {TableViewRowAnimation::Right, {375, 0}},
+                                                         {TableViewRowAnimation::Left, {-375, 0}},
+                                                         {TableViewRowAnimation::Top, {0, -place.height()}},
+                                                         {TableViewRowAnimation::Bottom, {0, place.height()}}};
+        QCOMPARE(added->pos(), place.topLeft() + shifts.value(kind));
+        QCOMPARE(faded(added), kind == TableViewRowAnimation::Fade ? 0.0 : 1.0);
+        QTRY_VERIFY(!table->isAnimatingRows());
+        QCOMPARE(below->y(), int(table->rectForRowAtIndexPath({0, 6}).y()));
+        QVERIFY(cellsMatchRows(table, rows));
+        QVERIFY(onlyRowCellsShow(table));
+
+        // Rows 2 and 4 go; the rest close up, and rows from below the
+        // screen slide in from where they stood.
+        TableViewCell *gone = table->cellForRowAtIndexPath({0, 2});
+        const QPoint goneAt = gone->pos();
+        const int belowAt = below->y();
+        rows.sections[0].removeAt(4);
+        rows.sections[0].removeAt(2);
+        table->deleteRowsAtIndexPaths({{0, 2}, {0, 4}}, kind);
+        QVERIFY(!table->indexPathForCell(gone));
+        QVERIFY(gone->isVisible());
+        QCOMPARE(gone->pos(), goneAt);
+        QCOMPARE(textOf(table->cellForRowAtIndexPath({0, 4})), QStringLiteral("0.5"));
+        QCOMPARE(table->cellForRowAtIndexPath({0, 4}), below);
+        QCOMPARE(below->y(), belowAt);
+        TableViewCell *last = table->visibleCells().last();
+        QVERIFY(last->y() > table->rectForRowAtIndexPath(*table->indexPathForCell(last)).y());
+        QVERIFY(table->cellsAlive() >= table->visibleCells().size() + 2);
+        QTRY_VERIFY(!table->isAnimatingRows());
+        QVERIFY(gone->isHidden());
+        QVERIFY(cellsMatchRows(table, rows));
+        QVERIFY(onlyRowCellsShow(table));
+        QVERIFY(table->cellsAlive() <= table->visibleCells().size() + 3);
+    }
+
+    // Updates that come while rows still slide, and scrolling meanwhile,
+    // leave no cell showing that belongs to no row.
+    void updatesWhileRowsSlideLeaveNoStaleCells()
+    {
+        Rows rows({200});
+        rows.headerHeight = 0;
+        QVERIFY(show(rows));
+        for (int i = 0; i < 8; ++i) {
+            rows.sections[0].removeAt(1);
+            table->deleteRowsAtIndexPaths({{0, 1}}, TableViewRowAnimation::Left);
+            rows.sections[0].insert(0, QStringLiteral("n%1").arg(i));
+            table->insertRowsAtIndexPaths({{0, 0}}, TableViewRowAnimation::Fade);
+            table->setContentOffset({0, 45.0 * i});
+            QTest::qWait(i * 15);
+        }
+        QTRY_VERIFY(!table->isAnimatingRows());
+        QVERIFY(cellsMatchRows(table, rows));
+        QVERIFY(onlyRowCellsShow(table));
+        QVERIFY(table->cellsAlive() <= table->visibleCells().size() + 3);
+        for (qreal y = 0; y <= table->maximumContentOffset().y(); y += 300) {
+            table->setContentOffset({0, y});
+            QVERIFY(cellsMatchRows(table, rows));
+            QVERIFY(onlyRowCellsShow(table));
+        }
     }
 
     void scrollToRowPlacesIt_data()
