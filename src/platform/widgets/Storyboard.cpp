@@ -58,3 +58,12 @@ bool Storyboard::registerScene(const QString &sceneId, Factory factory, const QS
     registry().insert(key, std::move(factory));
     return true;
 }
+
+Storyboard::Factory Storyboard::replaceScene(const QString &sceneId, Factory factory, const QString &storyboard)
+{
+    const QString key = keyOf(storyboard, sceneId);
+    Factory previous = registry().take(key);
+    if (factory)
+        registry().insert(key, std::move(factory));
+    return previous;
+}

@@ -274,6 +274,16 @@ private Q_SLOTS:
         QVERIFY(!Storyboard::registerScene("SceneFromRegistry", [] { return nullptr; }));
         std::unique_ptr<ViewController> first(Storyboard::instantiate("SceneFromRegistry"));
         QVERIFY(qobject_cast<SceneFromRegistry *>(first.get())); // the first factory stays
+
+        // A stand-in replaces the scene until the original is put back.
+        Storyboard::Factory original = Storyboard::replaceScene("SceneFromRegistry", [] { return new ViewController; });
+        QVERIFY(original);
+        std::unique_ptr<ViewController> standIn(Storyboard::instantiate("SceneFromRegistry"));
+        QVERIFY(standIn && !qobject_cast<SceneFromRegistry *>(standIn.get()));
+        QVERIFY(!Storyboard::replaceScene("NoSuchScene", {}));
+        Storyboard::replaceScene("SceneFromRegistry", original);
+        std::unique_ptr<ViewController> again(Storyboard::instantiate("SceneFromRegistry"));
+        QVERIFY(qobject_cast<SceneFromRegistry *>(again.get()));
     }
 };
 
