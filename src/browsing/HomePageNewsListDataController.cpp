@@ -96,36 +96,42 @@ void HomePageNewsListDataController::getArtilcelListWithChannelFromNetwork(const
                            {QStringLiteral("userId"), login ? login->userId.toInt() : 0},
                            {QStringLiteral("refresh"), QStringLiteral("0")}};
     QPointer<HomePageNewsListDataController> self(this);
-    sendHttpRequestWithMsgCode(
-        1021, bodyOf(body), [self, channel, page](const QJsonValue &result, const QString &error) {
-            if (!self)
-                return;
-            // A reply with neither a result nor an error is a failure too, so the
-            // list never waits for an answer that will not come.
-            if (!error.isNull() || result.isUndefined()) {
-                if (auto *d = self->delegate())
-                    d->getArtilcels({}, page, false, 1, channel);
-                return;
-            }
-            const QJsonArray items = result.toObject().value(QLatin1String("articleList")).toArray();
-            if (!result.isObject() || items.isEmpty()) {
-                if (auto *d = self->delegate())
-                    d->getArtilcels({}, page, true, 1, channel);
-                return;
-            }
-            ArticlesList list;
-            list.reserve(items.size());
-            for (const QJsonValue &item : items)
-                list << articleFromItem(item.toObject());
-            // Stored first, so that a store page read afterwards already sees them.
-            ArticlesHelper().addArticlesList(
-                list,
-                [self, list, page, channel](bool) {
-                    if (auto *d = self ? self->delegate() : nullptr)
-                        d->getArtilcels(list, page, true, 1, channel);
-                },
-                self);
-        });
+    sendHttpRequestWithMsgCode(1021, bodyOf(body),
+                               [self, channel, page](const QJsonValue &result, const QString &error) {
+                                   if (self)
+                                       self->newsPageReplied(channel, page, result, error);
+                               });
+}
+
+void HomePageNewsListDataController::newsPageReplied(const Channels &channel, int page, const QJsonValue &result,
+                                                     const QString &error)
+{
+    // A reply with neither a result nor an error is a failure too, so the
+    // list never waits for an answer that will not come.
+    if (!error.isNull() || result.isUndefined()) {
+        if (auto *d = delegate())
+            d->getArtilcels({}, page, false, 1, channel);
+        return;
+    }
+    const QJsonArray items = result.toObject().value(QLatin1String("articleList")).toArray();
+    if (items.isEmpty()) {
+        if (auto *d = delegate())
+            d->getArtilcels({}, page, true, 1, channel);
+        return;
+    }
+    ArticlesList list;
+    list.reserve(items.size());
+    for (const QJsonValue &item : items)
+        list << articleFromItem(item.toObject());
+    // Stored first, so that a store page read afterwards already sees them.
+    QPointer<HomePageNewsListDataController> self(this);
+    ArticlesHelper().addArticlesList(
+        list,
+        [self, list, page, channel](bool) {
+            if (auto *d = self ? self->delegate() : nullptr)
+                d->getArtilcels(list, page, true, 1, channel);
+        },
+        this);
 }
 
 void HomePageNewsListDataController::getArticleListWithChannelFromDb(const Channels &channel, int page,

@@ -47,6 +47,9 @@ public:
     void getNewsWithChannel(const Channels &channel, int page, const QDateTime &lastPublish, bool fromServer);
     void getArtilcelListWithChannelFromNetwork(const Channels &channel, int page);
     void getArticleListWithChannelFromDb(const Channels &channel, int page, const QDateTime &lastPublish, int pageSize);
+    // The outcome of a 1021 reply (result and error as the request block
+    // gets them), handed to the delegate.
+    void newsPageReplied(const Channels &channel, int page, const QJsonValue &result, const QString &error);
     // From the store the delegate hears before this returns.
     void getNewsListAdvertsWithChannel(const Channels &channel, bool fromServer);
 
