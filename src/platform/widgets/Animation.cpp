@@ -46,14 +46,18 @@ QVariantAnimation *run(double seconds, const QEasingCurve &curve, QObject *conte
         QObject::connect(animation, &QVariantAnimation::valueChanged, animation,
                          [step](const QVariant &v) { step(v.toDouble()); });
     // A stop before the end reports false; the state changes before finished() is sent.
-    QObject::connect(animation, &QAbstractAnimation::stateChanged, animation,
-                     [animation, done](QAbstractAnimation::State now, QAbstractAnimation::State) {
-                         if (now != QAbstractAnimation::Stopped)
-                             return;
-                         if (done)
-                             done(animation->currentTime() >= animation->duration());
-                         animation->deleteLater();
-                     });
+    // A running animation also reports a stop from its destructor, which runs
+    // when its context is destroyed: by then the context's guard is clear.
+    const QPointer<QObject> guard(context);
+    QObject::connect(
+        animation, &QAbstractAnimation::stateChanged, animation,
+        [animation, done, guard, owned = context != nullptr](QAbstractAnimation::State now, QAbstractAnimation::State) {
+            if (now != QAbstractAnimation::Stopped)
+                return;
+            if (done && (guard || !owned))
+                done(animation->currentTime() >= animation->duration());
+            animation->deleteLater();
+        });
     animation->start();
     return animation;
 }

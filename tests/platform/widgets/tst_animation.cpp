@@ -5,10 +5,12 @@
 #include "support/TestRegistry.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QVariantAnimation>
 
 using namespace lanyu::test;
 using Animation::Transform;
@@ -77,6 +79,24 @@ private Q_SLOTS:
         QCOMPARE(done, QList<bool>({true, false, true}));
         QCOMPARE(Animation::alpha(view), 1.0);
         QVERIFY(!view->graphicsEffect()); // opaque views carry no effect
+    }
+
+    // The owner of a running animation is gone: its steps and its end are
+    // not heard, also not from the animation's own teardown.
+    void aContextGoneMidwayHearsNothing()
+    {
+        auto *context = new QObject;
+        int steps = 0;
+        int ends = 0;
+        QPointer<QVariantAnimation> running = Animation::run(
+            1.0, QEasingCurve::Linear, context, [&](double) { ++steps; }, [&](bool) { ++ends; });
+        QVERIFY(running);
+        const int stepsBefore = steps;
+        delete context;
+        QVERIFY(!running);
+        QTest::qWait(50);
+        QCOMPARE(ends, 0);
+        QCOMPARE(steps, stepsBefore);
     }
 
     void aTransformedScreenIsAScaledSnapshot()
