@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -50,6 +51,32 @@ protected:
         path.lineTo(20, cy + 10.5);
         p.drawPath(path);
     }
+};
+
+// A picture of the items a bar showed, fading out over it.
+class ItemFadeLayer : public QWidget
+{
+public:
+    ItemFadeLayer(QWidget *bar, const QPixmap &picture)
+        : QWidget(bar)
+        , m_picture(picture)
+    {
+        setObjectName(QStringLiteral("navigationBarFade"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(bar->rect());
+    }
+    double opacity = 1;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setOpacity(opacity);
+        p.drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    QPixmap m_picture;
 };
 
 QSize itemSize(QWidget *w)
@@ -271,6 +298,72 @@ void NavigationBar::showItem(NavigationItem *item, bool withBackButton)
     m_titleLabel->setText(item->title());
     m_titleLabel->setVisible(!m_titleView);
     layoutItems();
+    if (m_fadeLayer)
+        fadeInShownItems();
+}
+
+QList<QWidget *> NavigationBar::itemWidgets() const
+{
+    return {m_titleLabel, m_backButton, m_leftView.data(), m_rightView.data(), m_titleView.data()};
+}
+
+void NavigationBar::beginItemFade()
+{
+    endItemFade();
+    const qreal dpr = devicePixelRatioF();
+    QPixmap picture(size() * dpr);
+    picture.setDevicePixelRatio(dpr);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        for (QWidget *w : itemWidgets()) {
+            if (w && w->isVisibleTo(this))
+                w->render(&painter, w->pos(), QRegion(), QWidget::DrawChildren);
+        }
+    }
+    m_fadeLayer = new ItemFadeLayer(this, picture);
+    m_fadeLayer->show();
+    m_fadeLayer->raise();
+    m_fadeProgress = 0;
+}
+
+// The items on show fade in with the progress; an item that has an effect
+// of its own shows at once.
+void NavigationBar::fadeInShownItems()
+{
+    for (QWidget *w : itemWidgets()) {
+        if (!w || !w->isVisibleTo(this) || w->graphicsEffect())
+            continue;
+        auto *effect = new QGraphicsOpacityEffect(w);
+        effect->setOpacity(m_fadeProgress);
+        w->setGraphicsEffect(effect);
+        m_fadeEffects.append({w, effect});
+    }
+    m_fadeLayer->raise();
+}
+
+void NavigationBar::setItemFade(double progress)
+{
+    if (!m_fadeLayer)
+        return;
+    m_fadeProgress = progress;
+    static_cast<ItemFadeLayer *>(m_fadeLayer.data())->opacity = 1 - progress;
+    m_fadeLayer->update();
+    for (const auto &[widget, effect] : std::as_const(m_fadeEffects)) {
+        if (effect)
+            effect->setOpacity(progress);
+    }
+}
+
+void NavigationBar::endItemFade()
+{
+    delete m_fadeLayer.data();
+    for (const auto &[widget, effect] : std::as_const(m_fadeEffects)) {
+        if (widget && effect && widget->graphicsEffect() == effect)
+            widget->setGraphicsEffect(nullptr);
+    }
+    m_fadeEffects.clear();
+    m_fadeProgress = 1;
 }
 
 void NavigationBar::layoutItems()
@@ -448,7 +541,7 @@ void NavigationController::viewDidDisappear(bool)
 bool NavigationController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == viewIfLoaded() && event->type() == QEvent::Resize) {
-        m_bar->setGeometry(0, 0, viewIfLoaded()->width(), BarBottom);
+        m_bar->setGeometry(0, m_bar->y(), viewIfLoaded()->width(), BarBottom);
         if (m_transition)
             setTransitionProgress(m_transition->progress);
         else
@@ -488,7 +581,7 @@ void NavigationController::layoutViews()
 {
     if (!viewIfLoaded() || !m_bar)
         return;
-    m_bar->setVisible(!m_barHidden);
+    m_bar->setVisible(!m_barHidden || m_barAnimation);
     if (m_transition) {
         setTransitionProgress(m_transition->progress);
         return;
@@ -514,12 +607,52 @@ void NavigationController::updateBar()
     m_bar->showItem(shown ? shown->navigationItem() : nullptr, index > 0);
 }
 
-void NavigationController::setNavigationBarHidden(bool hidden, bool)
+void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
 {
     if (hidden == m_barHidden)
         return;
+    // A change while the bar still slides goes on from where the bar is.
+    const bool sliding = m_barAnimation;
+    const int barFrom = sliding || (m_bar && !m_bar->isHidden()) ? (m_bar ? m_bar->y() : 0) : -BarBottom;
+    ++m_barAnimations;
+    if (QVariantAnimation *running = m_barAnimation)
+        running->stop();
+    m_barAnimation = nullptr;
+    ViewController *top = m_transition ? nullptr : topViewController();
+    QPointer<QWidget> content = top ? top->viewIfLoaded() : nullptr;
+    const QRect contentFrom = content ? content->geometry() : QRect();
     m_barHidden = hidden;
-    layoutViews();
+    if (!animated || !m_bar || !isShowing()) {
+        if (m_bar)
+            m_bar->move(0, 0);
+        layoutViews();
+        return;
+    }
+    const QRect contentTo = content ? contentFrameFor(top) : QRect();
+    const int barTo = hidden ? -BarBottom : 0;
+    m_bar->move(0, barFrom);
+    m_bar->show();
+    m_bar->raise();
+    const int generation = m_barAnimations;
+    m_barAnimation = Animation::run(
+        HideShowBarDuration, QEasingCurve::InOutQuad, this,
+        [this, barFrom, barTo, content, contentFrom, contentTo](double p) {
+            m_bar->move(0, qRound(barFrom + (barTo - barFrom) * p));
+            if (content && !m_transition) {
+                const auto mix = [p](int a, int b) { return qRound(a + (b - a) * p); };
+                content->setGeometry(
+                    QRect(QPoint(mix(contentFrom.left(), contentTo.left()), mix(contentFrom.top(), contentTo.top())),
+                          QPoint(mix(contentFrom.right(), contentTo.right()),
+                                 mix(contentFrom.bottom(), contentTo.bottom()))));
+            }
+        },
+        [this, generation](bool) {
+            if (generation != m_barAnimations)
+                return;
+            m_barAnimation = nullptr;
+            m_bar->move(0, 0);
+            layoutViews();
+        });
 }
 
 void NavigationController::removeFromStack(ViewController *controller)
@@ -666,6 +799,8 @@ void NavigationController::startTransition(ViewController *from, ViewController 
             from->beginAppearanceTransition(false, animated || interactive);
         to->beginAppearanceTransition(true, animated || interactive);
     }
+    if (t->onScreen && (animated || interactive))
+        m_bar->beginItemFade();
     updateBar();
     setTransitionProgress(0);
     if (interactive)
@@ -702,6 +837,7 @@ void NavigationController::setTransitionProgress(double progress)
         place(t->from, w * progress);
         place(t->to, -w * 0.3 * (1 - progress));
     }
+    m_bar->setItemFade(progress);
 }
 
 void NavigationController::finishTransition(bool completed)
@@ -751,6 +887,7 @@ void NavigationController::finishTransition(bool completed)
     delete t;
     layoutViews();
     updateBar();
+    m_bar->endItemFade();
     Q_EMIT transitionFinished();
 }
 

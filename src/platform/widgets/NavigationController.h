@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class QGraphicsOpacityEffect;
 class QLabel;
 class QVariantAnimation;
 class NavigationController;
@@ -125,6 +126,14 @@ private:
     friend class NavigationController;
     void showItem(NavigationItem *item, bool withBackButton);
     void layoutItems();
+    // Cross-fading the items of one screen into those of the next: a picture
+    // of the items on show fades out over the bar while the items shown
+    // after it fade in, by the progress given.
+    void beginItemFade();
+    void setItemFade(double progress);
+    void endItemFade();
+    void fadeInShownItems();
+    QList<QWidget *> itemWidgets() const;
 
     NavigationController *m_controller;
     QPixmap m_images[2];
@@ -139,6 +148,9 @@ private:
     QPointer<QWidget> m_titleView;
     QPointer<NavigationItem> m_item;
     QMetaObject::Connection m_itemChanged;
+    QPointer<QWidget> m_fadeLayer;
+    QList<QPair<QPointer<QWidget>, QPointer<QGraphicsOpacityEffect>>> m_fadeEffects;
+    double m_fadeProgress = 1;
 };
 
 // A stack of screens with a navigation bar. Pushes slide the new screen in
@@ -153,6 +165,7 @@ class NavigationController : public ViewController
     Q_OBJECT
 public:
     static constexpr double TransitionDuration = 0.35;
+    static constexpr double HideShowBarDuration = 0.2;
     static constexpr int EdgeWidth = 20;
 
     explicit NavigationController(ViewController *root = nullptr, QObject *parent = nullptr);
@@ -171,6 +184,9 @@ public:
 
     NavigationBar *navigationBar();
     bool isNavigationBarHidden() const { return m_barHidden; }
+    // Animated, the bar slides up out of the screen (or down into it) while
+    // the top screen's view grows (or shrinks) with it when it does not lie
+    // under the bar. isNavigationBarHidden() is the new state at once.
     void setNavigationBarHidden(bool hidden, bool animated = false);
 
     PanGestureRecognizer *interactivePopGestureRecognizer();
@@ -213,6 +229,8 @@ private:
 
     NavigationBar *m_bar = nullptr;
     bool m_barHidden = false;
+    QPointer<QVariantAnimation> m_barAnimation;
+    int m_barAnimations = 0;
     PanGestureRecognizer *m_swipeBack = nullptr;
     Transition *m_transition = nullptr;
 };

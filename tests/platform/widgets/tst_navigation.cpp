@@ -4,6 +4,7 @@
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -30,6 +31,32 @@ class SceneFromRegistry : public ViewController
 {
     Q_OBJECT
 };
+
+// Where a widget has been moved to, in order.
+class MoveLog : public QObject
+{
+public:
+    explicit MoveLog(QWidget *watched) { watched->installEventFilter(this); }
+    QList<int> ys;
+    bool passedBetween(int a, int b) const
+    {
+        return std::any_of(ys.cbegin(), ys.cend(), [=](int y) { return y > std::min(a, b) && y < std::max(a, b); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move)
+            ys << static_cast<QWidget *>(watched)->y();
+        return false;
+    }
+};
+
+double opacityOf(QWidget *widget)
+{
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(widget->graphicsEffect());
+    return effect ? effect->opacity() : 1.0;
+}
 
 } // namespace
 
@@ -242,6 +269,105 @@ private Q_SLOTS:
         nav->popViewController(false);
         QTRY_VERIFY(!menuGuard);
         QCOMPARE(bar->titleLabel()->text(), QString());
+    }
+
+    // Hidden or shown with animation, the bar slides up out of the screen
+    // or down into it, and a screen below an opaque bar grows or shrinks
+    // along; a change while it slides goes on from where it is.
+    void barSlidesWhenHiddenOrShownAnimated()
+    {
+        auto *screen = new ViewController;
+        auto *nav = new NavigationController(screen);
+        auto window = showWindow(nav);
+        NavigationBar *bar = nav->navigationBar();
+        bar->setTranslucent(false);
+        QCOMPARE(screen->view()->y(), 64);
+        MoveLog barMoves(bar);
+        MoveLog contentMoves(screen->view());
+
+        nav->setNavigationBarHidden(true, true);
+        QVERIFY(nav->isNavigationBarHidden());
+        QVERIFY(bar->isVisible());
+        QCOMPARE(screen->view()->y(), 64);
+        QTRY_VERIFY(!bar->isVisible());
+        QCOMPARE(screen->view()->geometry(), window->rect());
+        QCOMPARE(screen->topLayoutGuide(), 20);
+        QVERIFY(barMoves.passedBetween(0, -64));
+        QVERIFY(contentMoves.passedBetween(0, 64));
+
+        barMoves.ys.clear();
+        nav->setNavigationBarHidden(false, true);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->y(), -64);
+        QTRY_VERIFY(bar->y() == 0 && screen->view()->y() == 64);
+        QVERIFY(barMoves.passedBetween(-64, 0));
+        QCOMPARE(bar->barFrame(), QRect(0, 20, 375, 44));
+
+        // Hidden and at once shown again: it ends where it began, on screen.
+        nav->setNavigationBarHidden(true, true);
+        QTest::qWait(60);
+        nav->setNavigationBarHidden(false, true);
+        QVERIFY(bar->y() <= 0 && bar->y() > -64);
+        QTRY_VERIFY(bar->y() == 0 && screen->view()->y() == 64);
+        QTest::qWait(300);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(screen->view()->y(), 64);
+    }
+
+    // During a push or a pop the items of the leaving screen fade out over
+    // the bar while those of the arriving one fade in, following a swipe
+    // back as it goes.
+    void barItemsCrossFadeDuringTransitions()
+    {
+        auto *root = new ViewController;
+        root->setTitle(QStringLiteral("要闻"));
+        auto *nav = new NavigationController(root);
+        auto window = showWindow(nav);
+        NavigationBar *bar = nav->navigationBar();
+        auto *detail = new ViewController;
+        detail->setTitle(QStringLiteral("正文"));
+        detail->navigationItem()->setRightBarButtonItem(new BarButtonItem(QStringLiteral("分享"), [] {}));
+
+        nav->pushViewController(detail, true);
+        auto *fading = bar->findChild<QWidget *>(QStringLiteral("navigationBarFade"));
+        QVERIFY(fading && fading->isVisible());
+        // The picture fading out holds the old title in the middle of the bar.
+        const QImage old = fading->grab().toImage();
+        const QRect titleArea = bar->titleLabel()->geometry();
+        bool inked = false;
+        for (int x = titleArea.left(); x <= titleArea.right() && !inked; ++x)
+            inked = old.pixelColor(x, titleArea.center().y()).alpha() > 0;
+        QVERIFY(inked);
+        QCOMPARE(bar->titleLabel()->text(), QStringLiteral("正文"));
+        QCOMPARE(opacityOf(bar->titleLabel()), 0.0);
+        QCOMPARE(opacityOf(bar->rightView()), 0.0);
+        QCOMPARE(opacityOf(bar->backButton()), 0.0);
+        QTRY_VERIFY(!nav->isInTransition());
+        QVERIFY(!bar->findChild<QWidget *>(QStringLiteral("navigationBarFade")));
+        for (QWidget *item : {static_cast<QWidget *>(bar->titleLabel()), bar->rightView(), bar->backButton()})
+            QVERIFY(!item->graphicsEffect());
+
+        Finger finger(window.get());
+        finger.press({5, 300});
+        for (int x = 30; x <= 190; x += 20)
+            finger.move({x, 300});
+        QVERIFY(nav->isInTransition());
+        QCOMPARE(bar->titleLabel()->text(), QStringLiteral("要闻"));
+        const double halfway = opacityOf(bar->titleLabel());
+        QVERIFY2(halfway > 0.25 && halfway < 0.75, qPrintable(QString::number(halfway)));
+        QVERIFY(bar->findChild<QWidget *>(QStringLiteral("navigationBarFade")));
+        grabScreenshot(window.get(), "widgets-navigation-swipe-back-halfway");
+        // Given up: the detail's items are back, whole.
+        finger.move({60, 300}, 20);
+        finger.move({20, 300}, 150);
+        finger.release();
+        QTRY_VERIFY(!nav->isInTransition());
+        QCOMPARE(nav->topViewController(), detail);
+        QCOMPARE(bar->titleLabel()->text(), QStringLiteral("正文"));
+        QVERIFY(bar->rightView() && bar->rightView()->isVisible());
+        QVERIFY(!bar->findChild<QWidget *>(QStringLiteral("navigationBarFade")));
+        for (QWidget *item : {static_cast<QWidget *>(bar->titleLabel()), bar->rightView(), bar->backButton()})
+            QVERIFY(!item->graphicsEffect());
     }
 
     void valuesByKeyAndOwningScreen()
