@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+class QMovie;
+class QObject;
+
+// The app package's images: files under ":/images/". A name is looked up
+// with the variant for the screen's scale first ("name@3x.png",
+// "name@2x.png", "name.png"), then the others; a name may carry ".png"
+// itself. The pixmap carries its scale as its device pixel ratio, so it
+// draws at its size in points. A name with no file gives a null pixmap.
+namespace Images {
+
+QPixmap named(const QString &name);
+// The same as an image (ImageView takes images).
+QImage imageNamed(const QString &name);
+
+// An animated GIF of the package ("name.gif" or the name as given), ready to
+// start, owned by parent; null when there is no such file.
+QMovie *movieNamed(const QString &name, QObject *parent = nullptr);
+
+// The scale images are picked for: the screen's, truncated to a whole
+// number, unless set. Tests set it to try other screens; 0 follows the
+// screen again.
+int screenScale();
+void setScreenScale(int scale);
+
+// A PNG file loaded at the given scale (its device pixel ratio); null when
+// the file is missing or not an image.
+QPixmap fromFile(const QString &path, int scale);
+
+} // namespace Images

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class ActivityIndicatorView;
+class QLabel;
+
+// A busy indicator with a text under the spinner on a dark rounded box,
+// centred on its host, which it covers (so touches stop at it while it is up).
+class ProgressHUD : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ProgressHUD(QWidget *host);
+
+    void setLabelText(const QString &text);
+    QString labelText() const;
+
+    // Puts the HUD on top of host (following its size) and fades it in.
+    void showInView(QWidget *host, bool animated);
+    // Fades it out and takes it off its host; it is deleted afterwards.
+    void hide(bool animated);
+
+    QWidget *box() const { return m_box; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void layoutBox();
+
+    QWidget *m_box;
+    ActivityIndicatorView *m_indicator;
+    QLabel *m_label;
+    QPointer<QWidget> m_host;
+};
