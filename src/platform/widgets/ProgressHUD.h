@@ -12,7 +12,7 @@ class ProgressHUD : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ProgressHUD(QWidget *host);
+    explicit ProgressHUD(QWidget *parent = nullptr);
 
     void setLabelText(const QString &text);
     QString labelText() const;

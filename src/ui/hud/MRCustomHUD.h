@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/hud/TransientView.h"
+
 #include <QPointer>
-#include <QWidget>
 
 class ImageView;
 class QLabel;
@@ -12,7 +13,7 @@ class QLabel;
 // in and out. Showing it removes every message HUD (MRVTQCustomHUD) from the
 // key window and the host; a plain toast in a host that already shows one
 // updates that one instead of being added.
-class MRCustomHUD : public QWidget
+class MRCustomHUD : public TransientView
 {
     Q_OBJECT
 public:
@@ -26,7 +27,7 @@ public:
     // older one) deletes itself later: hold it in a QPointer.
     void showHUDInView(QWidget *host, qint64 kind, const QString &text, qint64 layoutKind);
     // Fades the toast (and the one it updated) out and removes it.
-    void dismiss();
+    void dismiss() override;
 
     // Outlets of the nib.
     ImageView *customImage() const { return m_customImage; }
@@ -40,12 +41,13 @@ public:
     void setAttributeStr(const QString &richText) { m_attributeStr = richText; }
 
     MRCustomHUD *preHud() const { return m_preHud.data(); }
-    bool hasPendingDismiss() const { return m_dismissPending; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     explicit MRCustomHUD(QWidget *parent = nullptr);
-    void scheduleDismiss(double seconds);
-    void cancelDismiss();
 
     ImageView *m_customImage = nullptr;
     QLabel *m_textLabel = nullptr;
@@ -53,5 +55,4 @@ private:
     QWidget *m_backGroundView = nullptr;
     QString m_attributeStr;
     QPointer<MRCustomHUD> m_preHud;
-    bool m_dismissPending = false;
 };

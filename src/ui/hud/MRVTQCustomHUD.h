@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ui/hud/TransientView.h"
+
 #include <QImage>
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 
@@ -14,7 +15,7 @@ class QLabel;
 // run once it has gone. Showing it removes every points toast (MRCustomHUD)
 // from the host and the key window; a second message HUD for a host that
 // already shows one updates that one instead of being added.
-class MRVTQCustomHUD : public QWidget
+class MRVTQCustomHUD : public TransientView
 {
     Q_OBJECT
 public:
@@ -36,7 +37,7 @@ public:
     void showInView(QWidget *host);
     // Fades the HUD (and the HUD it updated) out and removes it; its timer
     // calls it.
-    void dismiss();
+    void dismiss() override;
 
     // Outlets of the nib.
     ImageView *pic() const { return m_pic; }
@@ -66,14 +67,13 @@ public:
     // The HUD already in the host that this one updated, if any.
     MRVTQCustomHUD *preHUD() const { return m_preHUD.data(); }
 
-    // The scheduled dismissal, if any, as seconds from now (for tests).
-    bool hasPendingDismiss() const;
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     explicit MRVTQCustomHUD(QWidget *parent = nullptr);
     void applyImagesOfType();
-    void scheduleDismiss(double seconds);
-    void cancelDismiss();
 
     ImageView *m_pic = nullptr;
     QLabel *m_title = nullptr;
@@ -87,5 +87,4 @@ private:
     double m_dismissAfterWithTime = 0;
     DismissBlock m_dismissBlock;
     QPointer<MRVTQCustomHUD> m_preHUD;
-    bool m_dismissPending = false;
 };

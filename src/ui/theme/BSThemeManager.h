@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/widgets/ProgressHUD.h"
 #include "ui/theme/BSThemeColorKeys.h"
 
 #include <QColor>
@@ -11,8 +12,6 @@
 #include <QVariantMap>
 
 #include <optional>
-
-class ProgressHUD;
 
 // Posted on the default centre, object the new theme id text, on the main
 // thread once the new id and colour table are in place.

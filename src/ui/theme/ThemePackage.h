@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Unpacking of a theme package (a zip file) into the theme folder.
+namespace ThemePackage {
+
+// Unpacks every entry of the zip at zipPath (a file or a Qt resource) into a
+// fresh folder beside destination, then moves each top-level item into
+// destination, replacing what is there, so an interrupted unpack never leaves
+// a half-written theme behind. A package with an entry that is absolute or
+// climbs out with ".." is refused whole. False on any failure, with the
+// reason in *error; destination is then unchanged.
+bool unpack(const QString &zipPath, const QString &destination, QString *error = nullptr);
+
+} // namespace ThemePackage
