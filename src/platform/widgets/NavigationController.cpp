@@ -240,6 +240,22 @@ void NavigationBar::setTintColor(const QColor &color)
     m_tint = color;
     static_cast<BackButton *>(m_backButton)->tint = color;
     m_backButton->update();
+    tintTextItems();
+}
+
+// Title and image items take the tint; custom views keep their own colours.
+void NavigationBar::tintTextItems()
+{
+    if (!m_item)
+        return;
+    for (BarButtonItem *item : {m_item->leftBarButtonItem(), m_item->rightBarButtonItem()}) {
+        if (!item || item->customView())
+            continue;
+        QWidget *button = item->view();
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, m_tint);
+        button->setPalette(palette);
+    }
 }
 
 void NavigationBar::setTitleTextAttributes(const TitleTextAttributes &attributes)
@@ -297,6 +313,7 @@ void NavigationBar::showItem(NavigationItem *item, bool withBackButton)
     m_backButton->setVisible(!m_leftView && withBackButton && !item->hidesBackButton());
     m_titleLabel->setText(item->title());
     m_titleLabel->setVisible(!m_titleView);
+    tintTextItems();
     layoutItems();
     if (m_fadeLayer)
         fadeInShownItems();

@@ -134,6 +134,7 @@ private:
     void endItemFade();
     void fadeInShownItems();
     QList<QWidget *> itemWidgets() const;
+    void tintTextItems();
 
     NavigationController *m_controller;
     QPixmap m_images[2];

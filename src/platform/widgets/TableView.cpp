@@ -1,6 +1,7 @@
 #include "platform/widgets/TableView.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -20,6 +21,11 @@ constexpr qreal kPlainHeaderHeight = 22;
 constexpr qreal kGroupedHeaderHeight = 35;
 constexpr qreal kGroupedFooterHeight = 10;
 const QColor kGroupedBackground(239, 239, 244);
+constexpr int kGroupedFooterTop = 6;
+constexpr int kGroupedFooterMargins = kGroupedFooterTop + 10;
+// Footer notes are measured before the table has its width when it is
+// loaded early; they wrap at least as wide as the narrowest phone allows.
+constexpr int kNarrowestScreen = 320;
 
 // Where a row that slides in comes from, or one that slides out goes to,
 // from its place.
@@ -221,8 +227,18 @@ TableView::Section TableView::measureSection(int section) const
     if (header < 0)
         header = grouped || (ds && !ds->titleForHeaderInSection(self, section).isEmpty()) ? m_sectionHeaderHeight : 0;
     qreal footer = d ? d->heightForFooterInSection(self, section) : TableViewDelegate::automaticDimension;
-    if (footer < 0)
-        footer = grouped || (ds && !ds->titleForFooterInSection(self, section).isEmpty()) ? m_sectionFooterHeight : 0;
+    if (footer < 0) {
+        const QString title = ds ? ds->titleForFooterInSection(self, section) : QString();
+        footer = grouped || !title.isEmpty() ? m_sectionFooterHeight : 0;
+        // A grouped footer's note wraps under its group and gets the room
+        // its lines take.
+        if (grouped && !title.isEmpty()) {
+            const QFontMetrics metrics(sectionTitleFont());
+            const QRect text = metrics.boundingRect(QRect(0, 0, std::max(width(), kNarrowestScreen) - 30, 10000),
+                                                    Qt::TextWordWrap, title);
+            footer = std::max(footer, qreal(text.height() + kGroupedFooterMargins));
+        }
+    }
     s.header = header;
     s.footer = footer;
     s.rowTops.resize(rows + 1);
@@ -438,6 +454,14 @@ void TableView::enqueue(TableViewCell *cell)
     m_pool.enqueue(cell);
 }
 
+QFont TableView::sectionTitleFont() const
+{
+    QFont font;
+    font.setPixelSize(m_style == TableViewStyle::Grouped ? 13 : 15);
+    font.setBold(m_style == TableViewStyle::Plain);
+    return font;
+}
+
 QWidget *TableView::makeSectionView(int section, bool header)
 {
     TableViewDelegate *d = delegate();
@@ -450,15 +474,18 @@ QWidget *TableView::makeSectionView(int section, bool header)
                                        : ds->titleForFooterInSection(this, section);
         if (title.isEmpty())
             return nullptr;
+        const bool grouped = m_style == TableViewStyle::Grouped;
         auto *label = new QLabel(title);
         label->setObjectName(header ? QStringLiteral("sectionHeader") : QStringLiteral("sectionFooter"));
-        label->setAlignment(Qt::AlignLeft |
-                            (m_style == TableViewStyle::Grouped && header ? Qt::AlignBottom : Qt::AlignVCenter));
-        label->setContentsMargins(15, 0, 15, m_style == TableViewStyle::Grouped && header ? 6 : 0);
-        QFont font = label->font();
-        font.setPixelSize(m_style == TableViewStyle::Grouped ? 13 : 15);
-        font.setBold(m_style == TableViewStyle::Plain);
-        label->setFont(font);
+        if (grouped && !header) {
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setWordWrap(true);
+            label->setContentsMargins(15, kGroupedFooterTop, 15, 0);
+        } else {
+            label->setAlignment(Qt::AlignLeft | (grouped ? Qt::AlignBottom : Qt::AlignVCenter));
+            label->setContentsMargins(15, 0, 15, grouped ? 6 : 0);
+        }
+        label->setFont(sectionTitleFont());
         QPalette pal = label->palette();
         pal.setColor(QPalette::WindowText, m_style == TableViewStyle::Grouped ? QColor(109, 109, 114) : Qt::black);
         pal.setColor(QPalette::Window, QColor(247, 247, 247));

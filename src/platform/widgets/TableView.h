@@ -3,6 +3,7 @@
 #include "platform/widgets/CellScrollView.h"
 #include "platform/widgets/TableViewCell.h"
 
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -213,6 +214,7 @@ private:
     void enqueue(TableViewCell *cell);
     void adopt(TableViewCell *cell);
     QWidget *makeSectionView(int section, bool header);
+    QFont sectionTitleFont() const;
     void dropSectionViews();
     void placeSectionViews();
     static QRectF rowRect(const QVector<Section> &sections, qreal base, qreal width, const IndexPath &path);

@@ -261,6 +261,11 @@ private Q_SLOTS:
         QCOMPARE(menu->geometry(), QRect(16, 20, 60, 44));
         QVERIFY(click(bar->rightView()));
         QCOMPARE(rightTaps, 1);
+        // Text items take the bar's tint; a custom view keeps its colours.
+        const QColor menuText = menu->palette().color(QPalette::ButtonText);
+        bar->setTintColor(QColor(255, 240, 200));
+        QCOMPARE(bar->rightView()->palette().color(QPalette::ButtonText), QColor(255, 240, 200));
+        QCOMPARE(menu->palette().color(QPalette::ButtonText), menuText);
         QCOMPARE(bar->grab().toImage().pixelColor(5, 5), QColor(200, 30, 30));
         grabScreenshot(window.get(), "widgets-navigation-bar");
 

@@ -23,6 +23,7 @@ public:
     qreal headerHeight = TableViewDelegate::automaticDimension;
     qreal footerHeight = TableViewDelegate::automaticDimension;
     bool headerViews = false;
+    QString footerTitle;
     bool editable = false;
     bool withButton = false;
     int cellsMade = 0;
@@ -63,6 +64,10 @@ public:
     QString titleForHeaderInSection(TableView *, int section) override
     {
         return QStringLiteral("第%1组").arg(section + 1);
+    }
+    QString titleForFooterInSection(TableView *, int section) override
+    {
+        return section == 0 ? footerTitle : QString();
     }
     bool canEditRowAtIndexPath(TableView *, const IndexPath &) override { return editable; }
     void commitEditingStyle(TableView *table, TableViewCellEditingStyle style, const IndexPath &path) override
@@ -231,6 +236,24 @@ private Q_SLOTS:
         QVERIFY(table->headerViewForSection(2));
         QCOMPARE(qobject_cast<QLabel *>(table->headerViewForSection(2))->text(), QStringLiteral("第3组"));
         lanyu::test::grabScreenshot(&window, QStringLiteral("table_view_grouped"));
+    }
+
+    // A grouped footer note wraps under its group and gets room for all of
+    // its lines; groups without a note keep the small gap.
+    void groupedFooterNotesGetRoomForTheirLines()
+    {
+        Rows rows({2, 2});
+        rows.headerHeight = 30;
+        rows.footerTitle = QStringLiteral("离线下载只在无线网络下进行，下载的文章保存在本机，可在没有网络时阅读，"
+                                          "清除缓存会一并删除它们。");
+        QVERIFY(show(rows, TableViewStyle::Grouped));
+        auto *note = qobject_cast<QLabel *>(table->footerViewForSection(0));
+        QVERIFY(note && note->wordWrap());
+        QCOMPARE(note->height(), int(table->rectForFooterInSection(0).height()));
+        QVERIFY2(note->heightForWidth(note->width()) <= note->height(), qPrintable(QString::number(note->height())));
+        QVERIFY(note->height() > 2 * note->fontMetrics().height());
+        QCOMPARE(table->rectForFooterInSection(1).height(), 10.0);
+        lanyu::test::grabScreenshot(&window, QStringLiteral("table_view_grouped_footer"));
     }
 
     // Scrolled point by point through every section boundary, a plain
