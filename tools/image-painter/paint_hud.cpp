@@ -11,7 +11,7 @@ namespace {
 
 const QColor kAccent(0xc8, 0x10, 0x2e);
 const QColor kOk(0x3a, 0x9a, 0x4a);
-const QColor kBox(0x1e, 0x1e, 0x1e);
+const QColor kBox(0x3a, 0x3a, 0x3a); // the HUDs' grey
 
 QPainter *begin(QImage &image)
 {
@@ -96,7 +96,7 @@ LANYU_PAINT_IMAGES(loading)
     constexpr int frames = 12;
     // Every pixel is a blend of the box with the accent, the track or white.
     QList<QRgb> colours{qRgba(0, 0, 0, 0)};
-    const QColor ends[] = {kAccent, QColor(0x6a, 0x6a, 0x6a), Qt::white};
+    const QColor ends[] = {kAccent, QColor(0x75, 0x75, 0x75), Qt::white};
     for (const QColor &to : ends) {
         for (int i = 0; i < 85; ++i) {
             const double t = i / 84.0;
@@ -116,7 +116,7 @@ LANYU_PAINT_IMAGES(loading)
         p.drawRoundedRect(QRectF(0, 0, side, side), 24, 24);
         const QRectF ring(52, 40, 96, 96);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QColor(0x6a, 0x6a, 0x6a), 10, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(QColor(0x75, 0x75, 0x75), 10, Qt::SolidLine, Qt::RoundCap));
         p.drawEllipse(ring);
         p.setPen(QPen(kAccent, 10, Qt::SolidLine, Qt::RoundCap));
         const int start = 90 * 16 - f * (360 * 16 / frames);

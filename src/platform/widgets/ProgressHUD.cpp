@@ -16,7 +16,7 @@ constexpr int kMinBoxWidth = 110;
 
 ProgressHUD::ProgressHUD(QWidget *parent)
     : QWidget(parent)
-    , m_box(new BoxView(QColor(0, 0, 0, 204), 10, this))
+    , m_box(new BoxView(QColor(0x30, 0x30, 0x30, 235), 10, this))
     , m_indicator(new ActivityIndicatorView(ActivityIndicatorView::Style::WhiteLarge, m_box))
     , m_label(new QLabel(m_box))
 {

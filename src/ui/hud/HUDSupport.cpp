@@ -57,6 +57,11 @@ void shrinkFontToFit(QLabel *label, int lines)
     label->setFont(font);
 }
 
+QColor backgroundColor()
+{
+    return QColor(0x3a, 0x3a, 0x3a, 240);
+}
+
 QLabel *makeLabel(QWidget *parent, const QString &objectName, int pixelSize, bool bold)
 {
     auto *label = new QLabel(parent);

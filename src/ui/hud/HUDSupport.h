@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QWidget>
 
@@ -34,6 +35,10 @@ template <typename T> void removeDirectSubviews(QWidget *host)
 // Shrinks the label's font (down to half its size) until its text fits its
 // width on one line, or its box on `lines` wrapped lines.
 void shrinkFontToFit(QLabel *label, int lines = 1);
+
+// The HUDs' own dark grey, the same in both themes: it stands out from the
+// day theme's light pages and from the night theme's near-black ones.
+QColor backgroundColor();
 
 // A white label of the given pixel size, centred.
 QLabel *makeLabel(QWidget *parent, const QString &objectName, int pixelSize, bool bold = false);

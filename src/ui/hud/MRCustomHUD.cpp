@@ -146,6 +146,6 @@ void MRCustomHUD::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x1e, 0x1e, 0x1e, 224));
+    painter.setBrush(HUDSupport::backgroundColor());
     painter.drawRoundedRect(rect(), kCornerRadius, kCornerRadius);
 }

@@ -56,7 +56,7 @@ MRVTQCustomHUD *MRVTQCustomHUD::loadFromNib()
     hud->setAttribute(Qt::WA_TranslucentBackground);
     hud->resize(kBoxSize);
 
-    auto *box = new BoxView(QColor(0x1e, 0x1e, 0x1e, 224), kCornerRadius, hud);
+    auto *box = new BoxView(HUDSupport::backgroundColor(), kCornerRadius, hud);
     box->setObjectName(QStringLiteral("hudBox"));
     box->setGeometry(QRect(QPoint(0, 0), kBoxSize));
 

@@ -17,6 +17,13 @@
 // thread once the new id and colour table are in place.
 inline const QString TQChangeThemeNotification = QStringLiteral("TQChangeThemeNotification");
 
+// A theme as a record (id and name); the manager itself goes by id texts.
+struct BSThemeModel
+{
+    qint64 themeId = 0;
+    QString themeName;
+};
+
 // The app's current theme: "0" day (the default; colours and images from the
 // app package) or "1" night (from the night package, unpacked into
 // Documents/Theme on the first switch to it). Answers every themed colour and
