@@ -2,8 +2,8 @@
 
 #include "net/MRVTQHttpOperation.h"
 #include "personal/BSFailedIntegeralModel.h"
-#include "platform/widgets/ViewController.h" // Window.h needs it complete
 #include "platform/widgets/Window.h"
+#include "ui/hud/MRCustomHUD.h"
 
 #include <QJsonObject>
 
@@ -17,13 +17,6 @@ QJsonObject awardParameters(qint64 scoreType, qint64 articleId)
 {
     return QJsonObject{{QStringLiteral("body"), QJsonObject{{QStringLiteral("scoreType"), scoreType},
                                                             {QStringLiteral("articleId"), articleId}}}};
-}
-
-// Where the points toast goes up; the toast view itself is the core HUD's.
-void presentToast(QWidget *host, const QString &text)
-{
-    Q_UNUSED(host)
-    Q_UNUSED(text)
 }
 
 } // namespace
@@ -100,5 +93,5 @@ void BSIntegralOperation::showHudWithScore(qint64 score)
     Window *window = Window::keyWindow();
     if (!window)
         return;
-    presentToast(window, scoreText(score));
+    MRCustomHUD::loadFromNib()->showHUDInView(window, 0, scoreText(score), MRCustomHUD::LayoutSingleLabel);
 }

@@ -4,13 +4,17 @@
 #include "personal/BSFailedIntegeralModel.h"
 #include "personal/BSIntegralOperation.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/widgets/Window.h"
 #include "store/UserInfo.h"
+#include "support/ScreenDriver.h"
 #include "support/ServerControl.h"
 #include "support/TestRegistry.h"
+#include "ui/hud/MRCustomHUD.h"
 #include "util/TQDocumentManager.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMultiMap>
 #include <QNetworkAccessManager>
 #include <QTest>
@@ -116,6 +120,15 @@ private:
     QMetaObject::Connection m_connection;
 };
 
+// The texts of the points toasts on a window.
+QStringList toastTexts(QWidget *window)
+{
+    QStringList texts;
+    for (MRCustomHUD *toast : window->findChildren<MRCustomHUD *>(Qt::FindDirectChildrenOnly))
+        texts << toast->singleLabel()->text();
+    return texts;
+}
+
 } // namespace
 
 // Awards of points against the sample server: what is credited, shown or
@@ -124,11 +137,19 @@ class TestIntegralOperation : public QObject
 {
     Q_OBJECT
     ServerControl m_control;
+    std::unique_ptr<Window> m_window;
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_control.start()); }
+    void initTestCase()
+    {
+        QVERIFY(m_control.start());
+        m_window = std::make_unique<Window>();
+        m_window->makeKeyAndVisible();
+    }
+    void cleanupTestCase() { m_window.reset(); }
     void init()
     {
+        qDeleteAll(m_window->findChildren<MRCustomHUD *>(Qt::FindDirectChildrenOnly));
         TQSingleton::share()->signInSerialQueue().sync([] {});
         QVERIFY(m_control.reset());
         QFile::remove(UserInfo::archivePath());
@@ -191,6 +212,48 @@ private Q_SLOTS:
         auto refused = award(6, 503);
         QVERIFY(replies.waitFor(1));
         QCOMPARE(refused->calls, 0);
+        QVERIFY(!archiveFileExists());
+    }
+
+    // The plain variant shows its own toast on the key window, and only for
+    // a credit of a type other than 1.
+    void plainVariantToast_data()
+    {
+        QTest::addColumn<qint64>("type");
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<QStringList>("toasts");
+        QTest::newRow("reading") << qint64(2) << QJsonObject{} << QStringList{"积分+2"};
+        QTest::newRow("first play") << qint64(51) << QJsonObject{} << QStringList{"积分+10"};
+        QTest::newRow("opening the home") << qint64(1) << QJsonObject{} << QStringList{};
+        QTest::newRow("failed") << qint64(2) << QJsonObject{{"kind", "http"}, {"msgCode", 1207}} << QStringList{};
+        QTest::newRow("refusal without text")
+            << qint64(2) << QJsonObject{{"kind", "ret"}, {"ret", 1}, {"msgCode", 1207}} << QStringList{};
+    }
+    void plainVariantToast()
+    {
+        QFETCH(qint64, type);
+        QFETCH(QJsonObject, fault);
+        QFETCH(QStringList, toasts);
+        if (!fault.isEmpty())
+            QVERIFY(m_control.fault(fault));
+        ReplyCounter replies;
+        BSIntegralOperation::shareIntegralOperation()->integralOperationWithScoreType(type, 0);
+        QVERIFY(replies.waitFor(1));
+        QCOMPARE(toastTexts(m_window.get()), toasts);
+    }
+
+    void refusedBonusShowsNothing()
+    {
+        BSIntegralOperation *operation = BSIntegralOperation::shareIntegralOperation();
+        operation->integralOperationWithScoreType(54, 0);
+        QTRY_COMPARE(toastTexts(m_window.get()), QStringList{"积分+20"});
+        QTest::qWait(300); // faded in
+        QVERIFY(!lanyu::test::grabScreenshot(m_window.get(), "points-toast").isEmpty());
+        qDeleteAll(m_window->findChildren<MRCustomHUD *>(Qt::FindDirectChildrenOnly));
+        ReplyCounter replies;
+        operation->integralOperationWithScoreType(54, 0); // once per reader: status 0
+        QVERIFY(replies.waitFor(1));
+        QCOMPARE(toastTexts(m_window.get()), QStringList{});
         QVERIFY(!archiveFileExists());
     }
 
@@ -293,6 +356,7 @@ private Q_SLOTS:
         QCOMPARE(serverScore(), 2 * kReadScore + kBonus51);
         for (const auto &b : blocks)
             QCOMPARE(b->calls, 0);
+        QCOMPARE(toastTexts(m_window.get()), QStringList{});
     }
 
     void replayWithoutArchiveSendsNothing()
