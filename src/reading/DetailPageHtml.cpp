@@ -76,7 +76,11 @@ QString textSizeScript(double fontSize)
 
 QString heightScript()
 {
-    return QStringLiteral("document.body.scrollHeight;");
+    // The text block is positioned absolutely, so the body's own scroll
+    // height leaves it out: the block's bottom counts too.
+    return QStringLiteral("(function(){var f=document.getElementsByTagName('font')[0];"
+                          "var b=f?f.getBoundingClientRect().bottom+window.scrollY:0;"
+                          "return Math.max(document.body.scrollHeight,Math.ceil(b));})();");
 }
 
 QString videoCacheFolder()

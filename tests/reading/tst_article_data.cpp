@@ -1,3 +1,4 @@
+#include "ReadingFixture.h"
 #include "net/TQSingleton.h"
 #include "platform/core/DispatchQueue.h"
 #include "reading/NewsContentArticlesContentDataController.h"
@@ -48,19 +49,6 @@ ArticlesPtr article(qint64 id)
     a->id = id;
     a->articleId = id;
     return a;
-}
-
-ArticlesPtr stored(qint64 id)
-{
-    ArticlesPtr row;
-    bool done = false;
-    ArticlesHelper().findArticlesById(id, [&](const ArticlesPtr &r) {
-        row = r;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 5000))
-        qFatal("store lookup did not answer");
-    return row;
 }
 
 QJsonObject bodyOf(const QJsonValue &logEntry)
@@ -216,9 +204,9 @@ private Q_SLOTS:
         record->title = QStringLiteral("新标题");
         record->html = QStringLiteral("<p>正文</p>");
         m_ctl->updateHasReadWithArticles(record);
-        QTRY_VERIFY(stored(id) && stored(id)->hasRead.isValid());
+        QTRY_VERIFY(storedArticle(id) && storedArticle(id)->hasRead.isValid());
         QVERIFY(record->hasRead.isValid());
-        ArticlesPtr row = stored(id);
+        ArticlesPtr row = storedArticle(id);
         QCOMPARE(row->html, record->html);
         QCOMPARE(row->title, record->title);
 
@@ -226,7 +214,7 @@ private Q_SLOTS:
         const QDateTime first = row->hasRead;
         QTest::qWait(1100);
         m_ctl->updateHasReadWithArticles(record);
-        QTRY_VERIFY(stored(id)->hasRead > first);
+        QTRY_VERIFY(storedArticle(id)->hasRead > first);
         qint64 rows = -1;
         ArticlesHelper().listHasReadWithBlock([&](const ArticlesList &list) {
             rows = std::count_if(list.begin(), list.end(), [](const ArticlesPtr &a) { return a->id == 9100; });
@@ -252,8 +240,8 @@ private Q_SLOTS:
         fromServer->summary = QString();
         fromServer->html = QStringLiteral("<p>新正文</p>");
         m_ctl->updateHasReadWithArticles(fromServer);
-        QTRY_VERIFY(stored(id)->hasRead.isValid());
-        const ArticlesPtr after = stored(id);
+        QTRY_VERIFY(storedArticle(id)->hasRead.isValid());
+        const ArticlesPtr after = storedArticle(id);
         QCOMPARE(after->title, QStringLiteral("新标题"));
         QCOMPARE(after->summary, QStringLiteral("旧摘要"));
         QCOMPARE(after->html, fromServer->html);
@@ -270,8 +258,8 @@ private Q_SLOTS:
         row->isHadHated = 1;
         m_ctl->updateIsHadPraisedWithArticles(row);
         m_ctl->updateIsHadHatedWithArticles(row);
-        QTRY_VERIFY(stored(id) && stored(id)->isHadHated == 1);
-        QCOMPARE(stored(id)->isHadPraised, qint64(1));
+        QTRY_VERIFY(storedArticle(id) && storedArticle(id)->isHadHated == 1);
+        QCOMPARE(storedArticle(id)->isHadPraised, qint64(1));
     }
 };
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "store/ArticlesHelper.h"
+
+#include <QTest>
+
+// The stored row of an article, read through the store's queue (null when
+// there is none).
+inline ArticlesPtr storedArticle(qint64 id)
+{
+    ArticlesPtr row;
+    bool done = false;
+    ArticlesHelper().findArticlesById(id, [&](const ArticlesPtr &r) {
+        row = r;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 5000))
+        qFatal("store lookup did not answer");
+    return row;
+}

@@ -1,0 +1,177 @@
+// The reading page's icons (toolbar, praise, tread, listen), day and night,
+// and the pictures of its newcomer overlay.
+#include "ImagePainter.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QColor kAccent(0xc8, 0x10, 0x2e);
+const QColor kDayInk(0x55, 0x55, 0x55);
+const QColor kNightInk(0xa8, 0xa8, 0xa8);
+
+// Shapes on a 24-point square.
+QPainterPath heart()
+{
+    QPainterPath p;
+    p.moveTo(12, 20);
+    p.cubicTo(2, 13, 3, 4, 8.5, 4);
+    p.cubicTo(10.5, 4, 11.5, 5.5, 12, 7);
+    p.cubicTo(12.5, 5.5, 13.5, 4, 15.5, 4);
+    p.cubicTo(21, 4, 22, 13, 12, 20);
+    return p;
+}
+
+QPainterPath star()
+{
+    QPainterPath p;
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 ? 4.3 : 9.5;
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        const QPointF pt(12 + r * std::cos(a), 12.5 + r * std::sin(a));
+        if (i == 0)
+            p.moveTo(pt);
+        else
+            p.lineTo(pt);
+    }
+    p.closeSubpath();
+    return p;
+}
+
+using Draw = std::function<void(QPainter &, const QColor &ink)>;
+
+QImage icon(int scale, const QColor &ink, const Draw &draw)
+{
+    QImage image = ImagePainter::canvas(24, 24, scale);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    draw(p, ink);
+    return image;
+}
+
+void filled(QPainter &p, const QPainterPath &path)
+{
+    p.setPen(QPen(kAccent, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(kAccent);
+    p.drawPath(path);
+}
+
+void crack(QPainter &p, const QColor &colour)
+{
+    p.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({{12, 7}, {10, 11}, {13.5, 14}, {11.5, 18}}));
+}
+
+const std::pair<const char *, Draw> kIcons[] = {
+    {"NewsContent_btn_like", [](QPainter &p, const QColor &) { p.drawPath(heart()); }},
+    {"NewsContent_btn_like_sel", [](QPainter &p, const QColor &) { filled(p, heart()); }},
+    {"NewsContent_btn_dislike",
+     [](QPainter &p, const QColor &ink) {
+         p.drawPath(heart());
+         crack(p, ink);
+     }},
+    {"NewsContent_btn_dislike_sel",
+     [](QPainter &p, const QColor &) {
+         filled(p, heart());
+         crack(p, Qt::white);
+     }},
+    {"NewsContent_btn_collect", [](QPainter &p, const QColor &) { p.drawPath(star()); }},
+    {"NewsContent_btn_collect_sel", [](QPainter &p, const QColor &) { filled(p, star()); }},
+    {"NewsContent_btn_share",
+     [](QPainter &p, const QColor &) {
+         p.drawPolyline(QPolygonF({{8, 10}, {5, 10}, {5, 20}, {19, 20}, {19, 10}, {16, 10}}));
+         p.drawLine(QPointF(12, 4), QPointF(12, 15));
+         p.drawPolyline(QPolygonF({{8.5, 7.5}, {12, 4}, {15.5, 7.5}}));
+     }},
+    {"NewsContent_btn_more",
+     [](QPainter &p, const QColor &ink) {
+         p.setBrush(ink);
+         p.setPen(Qt::NoPen);
+         for (int x : {6, 12, 18})
+             p.drawEllipse(QPointF(x, 12), 1.5, 1.5);
+     }},
+    {"NewsContent_btn_comment",
+     [](QPainter &p, const QColor &) {
+         QPainterPath bubble;
+         bubble.addRoundedRect(QRectF(3.5, 4.5, 17, 12), 3, 3);
+         QPainterPath tail;
+         tail.moveTo(8, 16);
+         tail.lineTo(7, 20.5);
+         tail.lineTo(12.5, 16);
+         p.drawPath(bubble.united(tail));
+     }},
+    {"NewsContent_btn_listen",
+     [](QPainter &p, const QColor &ink) {
+         p.setBrush(ink);
+         p.drawPolygon(QPolygonF({{4, 9.5}, {8, 9.5}, {13, 5}, {13, 19}, {8, 14.5}, {4, 14.5}}));
+         p.setBrush(Qt::NoBrush);
+         p.drawArc(QRectF(11, 7, 7, 10), -60 * 16, 120 * 16);
+         p.drawArc(QRectF(11, 4, 11, 16), -60 * 16, 120 * 16);
+     }},
+};
+
+// A white hint text in a rounded, dashed frame.
+QImage hint(int scale, int w, int h, const QString &text)
+{
+    QImage image = ImagePainter::canvas(w, h, scale);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 1.5, Qt::DashLine));
+    p.drawRoundedRect(QRectF(1, 1, w - 2, h - 2), 10, 10);
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(16);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(8, 0, w - 16, h), Qt::AlignCenter | Qt::TextWordWrap, text);
+    return image;
+}
+
+// A white curved arrow, pointing up (towards the control) or down.
+QImage arrow(int scale, int w, int h, bool up)
+{
+    QImage image = ImagePainter::canvas(w, h, scale);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!up) {
+        p.translate(0, h);
+        p.scale(1, -1);
+    }
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath shaft;
+    shaft.moveTo(w * 0.5, 3);
+    shaft.cubicTo(w * 0.2, h * 0.35, w * 0.8, h * 0.65, w * 0.5, h - 2);
+    p.drawPath(shaft);
+    p.drawPolyline(QPolygonF({{w * 0.5 - 6, 9}, {w * 0.5, 3}, {w * 0.5 + 6, 9}}));
+    return image;
+}
+
+} // namespace
+
+LANYU_PAINT_IMAGES(reading)
+{
+    bool ok = true;
+    for (int scale : {2, 3}) {
+        const QString suffix = QStringLiteral("@%1x.png").arg(scale);
+        for (const auto &[name, draw] : kIcons) {
+            ok &= ImagePainter::savePng(out, QStringLiteral("images/%1%2").arg(QLatin1String(name), suffix),
+                                        icon(scale, kDayInk, draw));
+            ok &= ImagePainter::savePng(out, QStringLiteral("theme/1/%1%2").arg(QLatin1String(name), suffix),
+                                        icon(scale, kNightInk, draw));
+        }
+        ok &= ImagePainter::savePng(out, "images/guide_playnews_arrow" + suffix, arrow(scale, 40, 48, true));
+        ok &= ImagePainter::savePng(out, "images/guide_playnews" + suffix,
+                                    hint(scale, 206, 60, QStringLiteral("点这里，新闻读给你听")));
+        ok &= ImagePainter::savePng(out, "images/guide_sharenews_arrow" + suffix, arrow(scale, 24, 55, false));
+        ok &= ImagePainter::savePng(out, "images/guide_sharenews" + suffix,
+                                    hint(scale, 180, 98, QStringLiteral("好新闻，分享给朋友")));
+    }
+    return ok;
+}
