@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/widgets/ImageView.h"
+
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
-
-class ImageView;
-class QLabel;
 
 // The empty view of the news, topic and book lists: a picture and two texts,
 // set by its users.

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/widgets/ImageView.h"
+
+#include <QLabel>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
-
-class ImageView;
-class QLabel;
 
 // The empty page of the web pages, the reading page and the main paging page:
 // a logo, a main text and a hint, over the whole screen.

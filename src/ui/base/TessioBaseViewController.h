@@ -1,17 +1,17 @@
 #pragma once
 
+#include "platform/widgets/ImageView.h"
 #include "platform/widgets/ViewController.h"
+#include "ui/hud/MRVTQCustomActivityIndicatorView.h"
 
+#include <QLabel>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 
 #include <functional>
 
-class ImageView;
-class QLabel;
-class QPushButton;
-class MRVTQCustomActivityIndicatorView;
 struct Notification;
 
 // Posted (object nil) after every re-skin of a base screen, so that views
@@ -38,6 +38,7 @@ public:
     ImageView *baseBackGroundImageView() const { return m_baseBackGroundImageView; }
     // The covering layer over the background image (white at 0.7 by day).
     QWidget *baseBackGroundCover() const { return m_backGroundCover; }
+    QColor baseBackGroundCoverColor() const;
 
     // A custom left bar button; null gives the default back button. The
     // screen takes ownership.

@@ -2,10 +2,10 @@
 
 #include "platform/widgets/WeakDelegate.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
-class QLabel;
 class TapGestureRecognizer;
 class TessioLoadMoreFootView;
 

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "platform/widgets/RefreshHeader.h"
 #include "platform/widgets/TableView.h"
 #include "ui/base/TessioBaseViewController.h"
 #include "ui/base/TessioLoadMoreFootView.h"
 
 #include <QPointer>
-
-class RefreshHeader;
 
 // The base of the paged lists: a full-screen table under the bar (top inset
 // 64), a pull-down refresh header and the load-more footer, with page
@@ -20,8 +19,8 @@ class RefreshHeader;
 // further page, 3 the stored pages are used up (the footer offers a reload
 // from the first page).
 class TessioRefreshAndLoadMoreBaseViewController : public TessioBaseViewController,
-                                                    public TableViewDelegate,
-                                                    public TessioLoadMoreFootViewDelegate
+                                                   public TableViewDelegate,
+                                                   public TessioLoadMoreFootViewDelegate
 {
     Q_OBJECT
 public:

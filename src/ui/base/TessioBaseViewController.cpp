@@ -1,0 +1,389 @@
+#include "ui/base/TessioBaseViewController.h"
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/widgets/Drawing.h"
+#include "platform/widgets/Gestures.h"
+#include "platform/widgets/ImageView.h"
+#include "platform/widgets/NavigationController.h"
+#include "platform/widgets/Window.h"
+#include "ui/hud/MRCustomHUD.h"
+#include "ui/hud/MRVTQCustomActivityIndicatorView.h"
+#include "ui/hud/MRVTQCustomHUD.h"
+#include "ui/theme/BSThemeColorKeys.h"
+#include "ui/theme/BSThemeManager.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+// A plain coloured layer over the background image.
+class CoverLayer : public QWidget
+{
+public:
+    explicit CoverLayer(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setColor(const QColor &color)
+    {
+        m_color = color;
+        update();
+    }
+    QColor color() const { return m_color; }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_color); }
+
+private:
+    QColor m_color;
+};
+
+// The default back button: its image is drawn with the button's image
+// insets (top 6, left -45, bottom 6, right 0), so the chevron sits at the
+// left edge of the 60-point button.
+class BackButton : public QPushButton
+{
+public:
+    explicit BackButton(const QPixmap &image)
+        : m_image(image)
+    {
+        setObjectName(QStringLiteral("leftBarButton"));
+        setFixedSize(60, 44);
+        setFlat(true);
+        setCursor(Qt::PointingHandCursor);
+        QPalette pal = palette();
+        pal.setColor(QPalette::ButtonText, QColor(255, 127, 0));
+        setPalette(pal);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QRectF area = QRectF(rect()).adjusted(-45, 6, 0, -6);
+        const QSizeF size = m_image.deviceIndependentSize();
+        QPainter p(this);
+        if (isDown())
+            p.setOpacity(0.3);
+        p.drawPixmap(QPointF(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2), m_image);
+    }
+
+private:
+    QPixmap m_image;
+};
+
+QColor coverColorByDay()
+{
+    return QColor::fromRgbF(1, 1, 1, 0.7f);
+}
+
+} // namespace
+
+TessioBaseViewController::TessioBaseViewController(QObject *parent)
+    : ViewController(parent)
+{}
+
+TessioBaseViewController::~TessioBaseViewController()
+{
+    // Buttons never handed to a bar item are still ours.
+    if (m_leftButton && !m_leftButton->parent())
+        delete m_leftButton;
+    if (m_rightButton && !m_rightButton->parent())
+        delete m_rightButton;
+}
+
+void TessioBaseViewController::setLeftButton(QPushButton *button)
+{
+    if (m_leftButton && m_leftButton != button && !m_leftButton->parent())
+        delete m_leftButton;
+    m_leftButton = button;
+}
+
+void TessioBaseViewController::setRightButton(QPushButton *button)
+{
+    if (m_rightButton && m_rightButton != button && !m_rightButton->parent())
+        delete m_rightButton;
+    m_rightButton = button;
+}
+
+void TessioBaseViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    if (!m_doNotSetBackGroundImage)
+        addBackGroundImage();
+    if (!m_doNotSetNavi)
+        createCustomNavigation();
+    addNoContentView();
+    NotificationCenter::defaultCenter().addObserver(this, TQChangeThemeNotification, QVariant(),
+                                                    [this](const Notification &n) { themeChanged(&n); });
+}
+
+void TessioBaseViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    if (NavigationController *nav = navigationController())
+        nav->setNavigationBarHidden(false, false);
+    setStatusBar();
+}
+
+void TessioBaseViewController::viewWillDisappear(bool animated)
+{
+    ViewController::viewWillDisappear(animated);
+    NavigationController *nav = navigationController();
+    if (!nav || !nav->viewControllers().contains(this))
+        doWhenDisapper();
+}
+
+void TessioBaseViewController::addBackGroundImage()
+{
+    const QSize screen = Window::mainScreenSize();
+    auto *background = new ImageView(view());
+    background->setObjectName(QStringLiteral("baseBackGroundImageView"));
+    background->setGeometry(0, 0, screen.width(), screen.height());
+    QPalette pal = background->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    background->setPalette(pal);
+    background->setAutoFillBackground(true);
+    m_baseBackGroundImageView = background;
+    background->show();
+    background->lower();
+
+    auto *cover = new CoverLayer(background);
+    cover->setObjectName(QStringLiteral("baseBackGroundCover"));
+    cover->setColor(coverColorByDay());
+    cover->setGeometry(background->rect());
+    m_backGroundCover = cover;
+
+    themeChanged(nullptr);
+}
+
+QColor TessioBaseViewController::baseBackGroundCoverColor() const
+{
+    auto *cover = static_cast<CoverLayer *>(m_backGroundCover.data());
+    return cover ? cover->color() : QColor();
+}
+
+void TessioBaseViewController::themeChanged(const Notification *notification)
+{
+    Q_UNUSED(notification)
+    const int theme = BSThemeManager::shareThemeManager()->themeId().toInt();
+    auto *cover = static_cast<CoverLayer *>(m_backGroundCover.data());
+    if (theme == 0) {
+        if (m_baseBackGroundImageView)
+            m_baseBackGroundImageView->setImage(
+                BSThemeManager::themeImageNamed(QStringLiteral("BoardSide_backGourndImage.png")).toImage());
+        if (cover)
+            cover->setColor(coverColorByDay());
+    } else if (theme == 1) {
+        if (m_baseBackGroundImageView)
+            m_baseBackGroundImageView->setImage(QImage());
+        if (cover)
+            cover->setColor(BSThemeManager::getColorWithColorUse(HomePage_list_bg));
+    }
+    setStatusBar();
+    setNaviImage();
+    NotificationCenter::defaultCenter().post(TQOperationAfterThemeChanged);
+}
+
+void TessioBaseViewController::setStatusBar()
+{
+    Window::setStatusBarStyle(StatusBarStyle::LightContent);
+}
+
+namespace {
+
+// A bar image over the bar and the status bar behind it.
+void setBarImage(NavigationController *nav, const QPixmap &image)
+{
+    NavigationBar *bar = nav->navigationBar();
+    const int width = bar->width() > 0 ? bar->width() : Window::mainScreenSize().width();
+    bar->setBackgroundImage(Drawing::scaleToSize(image, QSizeF(width, NavigationBar::Height + Window::StatusBarHeight)),
+                            BarMetrics::Default);
+}
+
+} // namespace
+
+void TessioBaseViewController::setNaviImage()
+{
+    if (NavigationController *nav = navigationController())
+        setBarImage(nav, BSThemeManager::themeImageNamed(QStringLiteral("HomePage_nav_bg")));
+}
+
+void TessioBaseViewController::createCustomNavigation()
+{
+    setNaviImage();
+    setEdgesForExtendedLayout(RectEdgeAll);
+    setExtendedLayoutIncludesOpaqueBars(false);
+    setAutomaticallyAdjustsScrollViewInsets(true);
+    NavigationController *nav = navigationController();
+    if (nav) {
+        nav->navigationBar()->setTranslucent(true);
+        QFont font;
+        font.setPixelSize(18);
+        font.setBold(true);
+        nav->navigationBar()->setTitleTextAttributes({BSThemeManager::getColorWithColorUse(Nav_title_textColor), font});
+    }
+
+    if (m_leftButton) {
+        navigationItem()->setLeftBarButtonItem(new BarButtonItem(m_leftButton));
+    } else {
+        auto *back = new BackButton(getLeftImage());
+        QObject::connect(back, &QPushButton::clicked, this, [this, back] { clickLeftButton(back); });
+        navigationItem()->setLeftBarButtonItem(new BarButtonItem(back));
+    }
+    if (m_rightButton)
+        navigationItem()->setRightBarButtonItem(new BarButtonItem(m_rightButton));
+}
+
+void TessioBaseViewController::addNoContentView()
+{
+    QWidget *root = view();
+    const QSize screen = Window::mainScreenSize();
+    const int w = screen.width();
+    const int h = screen.height();
+    QPalette pal = root->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    root->setPalette(pal);
+    root->setAutoFillBackground(true);
+
+    auto *container = new QWidget(root);
+    container->setObjectName(QStringLiteral("noContentView"));
+    const QPoint viewCentre(root->width() / 2, root->height() / 2);
+    container->setGeometry(viewCentre.x() - w / 2, viewCentre.y() - (h - 100) / 2, w, h - 100);
+    new TapGestureRecognizer(container, [this](GestureRecognizer *) { clickWhenNoData(); });
+    m_noContentView = container;
+
+    // The container's centre in the screen view's coordinates, used inside
+    // the container as the screens have always placed it.
+    const QPoint containerCentre = container->geometry().topLeft() + QPoint(w / 2, (h - 100) / 2);
+    auto *image = new ImageView(container);
+    image->setObjectName(QStringLiteral("noContentImage"));
+    image->setContentMode(ImageView::ContentMode::Center);
+    image->setImage(BSThemeManager::themeImageNamed(QStringLiteral("other_default_pic_nodate")).toImage());
+    image->setGeometry(containerCentre.x() - 225 / 2, containerCentre.y() - 50 - 260 / 2, 225, 260);
+    m_noContentImage = image;
+
+    auto *title = new QLabel(QStringLiteral("没有数据"), container);
+    title->setObjectName(QStringLiteral("noContentTitle"));
+    QFont font = title->font();
+    font.setPixelSize(15);
+    title->setFont(font);
+    QPalette titlePal = title->palette();
+    titlePal.setColor(QPalette::WindowText, Qt::gray);
+    title->setPalette(titlePal);
+    title->setAlignment(Qt::AlignCenter);
+    title->setGeometry(containerCentre.x() - 50, image->geometry().bottom() + 1, 100, 20);
+    title->hide();
+    m_noContentTitle = title;
+
+    container->hide();
+}
+
+void TessioBaseViewController::showNoContentView()
+{
+    if (m_noContentView)
+        m_noContentView->show();
+}
+
+void TessioBaseViewController::hidenNOContentView()
+{
+    if (m_noContentView)
+        m_noContentView->hide();
+}
+
+namespace {
+
+void centreOn(QWidget *widget, QWidget *on)
+{
+    widget->move(on->width() / 2 - widget->width() / 2, on->height() / 2 - widget->height() / 2);
+}
+
+} // namespace
+
+void TessioBaseViewController::showHUDWith(int type, const QString &title, double afterTime)
+{
+    showHUDWith(type, title, afterTime, DismissBlock());
+}
+
+void TessioBaseViewController::showHUDWith(int type, const QString &title, double afterTime, DismissBlock dismissBlock)
+{
+    auto *hud = MRVTQCustomHUD::fromNib(this);
+    hud->setType(type);
+    hud->setDismissAfterWithTime(afterTime);
+    centreOn(hud, view());
+    hud->setTitleStr(title);
+    if (dismissBlock)
+        hud->setDismissBlock(std::move(dismissBlock));
+    hud->showInView(view());
+}
+
+void TessioBaseViewController::showHUDWith(int type, const QString &title)
+{
+    showHUDWith(type, title, 0.0);
+}
+
+void TessioBaseViewController::showHUDWith(int type, const QString &title, bool shade, QWidget *host,
+                                           DismissBlock dismissBlock)
+{
+    auto *hud = MRVTQCustomHUD::fromNib(this);
+    hud->setType(type);
+    centreOn(hud, view());
+    hud->setTitleStr(title);
+    hud->setIsWithShade(shade);
+    hud->setDismissBlock(std::move(dismissBlock));
+    hud->showInView(host ? host : view());
+}
+
+void TessioBaseViewController::showHUDWith(int, const QString &, const QPixmap &, bool, int, bool, QWidget *) {}
+
+void TessioBaseViewController::hidenHUDWith(bool) {}
+
+void TessioBaseViewController::showActicity()
+{
+    if (!m_activity) {
+        auto *activity = new MRVTQCustomActivityIndicatorView(view());
+        activity->setObjectName(QStringLiteral("activityIndicator"));
+        centreOn(activity, view());
+        m_activity = activity;
+    }
+    m_activity->show();
+}
+
+void TessioBaseViewController::hidenActivity()
+{
+    if (m_activity)
+        m_activity->hide();
+}
+
+void TessioBaseViewController::showAddIntegralWithScore(long score)
+{
+    auto *toast = MRCustomHUD::fromNib(this);
+    toast->showHUDInView(view(), 0, QStringLiteral("积分+%1").arg(score), 1);
+}
+
+QPixmap TessioBaseViewController::getLeftImage() const
+{
+    const double scale = Drawing::screenScale();
+    QPixmap image(QSize(qRound(12 * scale), qRound(20 * scale)));
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 1.5));
+    const QPointF chevron[] = {{12, 0}, {0, 10}, {12, 20}};
+    p.drawPolyline(chevron, 3);
+    p.end();
+    return image;
+}
+
+void TessioBaseViewController::clickLeftButton(QObject *sender)
+{
+    Q_UNUSED(sender)
+    NavigationController *nav = navigationController();
+    if (!nav || nav->viewControllers().size() < 2)
+        dismiss(true);
+    else
+        nav->popViewController(true);
+}

@@ -1,0 +1,297 @@
+#include "BaseScreenFixtures.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/widgets/NavigationController.h"
+#include "support/ScreenDriver.h"
+#include "support/TestRegistry.h"
+#include "ui/base/TessioBaseViewController.h"
+#include "ui/hud/MRCustomHUD.h"
+#include "ui/hud/MRVTQCustomHUD.h"
+#include "ui/theme/BSThemeColorKeys.h"
+
+#include <QPushButton>
+#include <QTest>
+
+using namespace lanyu::test;
+
+namespace {
+
+// Counts its hooks.
+class HookedScreen : public TessioBaseViewController
+{
+    Q_OBJECT
+public:
+    int noData = 0;
+    int disappear = 0;
+    void clickWhenNoData() override { ++noData; }
+    void doWhenDisapper() override { ++disappear; }
+};
+
+// Posts of the notification the base screens send after each re-skin.
+class PostCounter
+{
+public:
+    PostCounter()
+    {
+        NotificationCenter::defaultCenter().addObserver(&m_owner, TQOperationAfterThemeChanged, QVariant(),
+                                                        [this](const Notification &n) {
+                                                            ++count;
+                                                            QVERIFY(n.object.isNull());
+                                                        });
+    }
+    int count = 0;
+
+private:
+    QObject m_owner;
+};
+
+QColor dayCover()
+{
+    return QColor::fromRgbF(1, 1, 1, 0.7f);
+}
+
+} // namespace
+
+class TestBaseScreen : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { QVERIFY(switchTheme(QStringLiteral("0"))); }
+    void cleanupTestCase() { QVERIFY(switchTheme(QStringLiteral("0"))); }
+
+    void everyLoadedScreenReskinsAndAnnouncesIt()
+    {
+        PostCounter posts;
+        auto *root = new HookedScreen;
+        auto *nav = new NavigationController(root);
+        auto window = showInWindow(nav);
+        auto *top = new HookedScreen;
+        nav->pushViewController(top, false);
+        // Loaded but in no stack, and one never loaded.
+        std::unique_ptr<HookedScreen> aside(new HookedScreen);
+        aside->view();
+        std::unique_ptr<HookedScreen> unloaded(new HookedScreen);
+        QCOMPARE(posts.count, 3); // the first re-skin of each load
+
+        const QList<TessioBaseViewController *> loaded{root, top, aside.get()};
+        for (auto *screen : loaded) {
+            QVERIFY(!screen->baseBackGroundImageView()->image().isNull());
+            QCOMPARE(screen->baseBackGroundCoverColor(), dayCover());
+        }
+
+        posts.count = 0;
+        QVERIFY(switchTheme(QStringLiteral("1")));
+        QTRY_COMPARE(posts.count, 3);
+        for (auto *screen : loaded) {
+            QVERIFY(screen->baseBackGroundImageView()->image().isNull());
+            QCOMPARE(screen->baseBackGroundCoverColor(), BSThemeManager::getColorWithColorUse(HomePage_list_bg));
+        }
+        QVERIFY(!unloaded->isViewLoaded());
+        QCOMPARE(Window::statusBarStyle(), StatusBarStyle::LightContent);
+        QVERIFY(!nav->navigationBar()->backgroundImage().isNull());
+        QCOMPARE(nav->navigationBar()->backgroundImage().deviceIndependentSize(),
+                 QSizeF(nav->navigationBar()->width(), 64));
+
+        posts.count = 0;
+        QVERIFY(switchTheme(QStringLiteral("0")));
+        QTRY_COMPARE(posts.count, 3);
+        for (auto *screen : loaded)
+            QCOMPARE(screen->baseBackGroundCoverColor(), dayCover());
+
+        // A released screen stops listening.
+        aside.reset();
+        posts.count = 0;
+        QVERIFY(switchTheme(QStringLiteral("0")));
+        QTRY_COMPARE(posts.count, 2);
+    }
+
+    void flagsSetBeforeLoad_data()
+    {
+        QTest::addColumn<bool>("noNavi");
+        QTest::addColumn<bool>("noBackground");
+        QTest::newRow("both set up") << false << false;
+        QTest::newRow("no bar set-up") << true << false;
+        QTest::newRow("no background") << false << true;
+    }
+    void flagsSetBeforeLoad()
+    {
+        QFETCH(bool, noNavi);
+        QFETCH(bool, noBackground);
+        PostCounter posts;
+        auto *screen = new HookedScreen;
+        screen->setDoNotSetNavi(noNavi);
+        screen->setDoNotSetBackGroundImage(noBackground);
+        auto *nav = new NavigationController(screen);
+        auto window = showInWindow(nav);
+        NavigationBar *bar = nav->navigationBar();
+
+        QCOMPARE(screen->baseBackGroundImageView() == nullptr, noBackground);
+        QCOMPARE(posts.count, noBackground ? 0 : 1);
+        if (noBackground)
+            QCOMPARE(screen->view()->grab().toImage().pixelColor(5, 300), QColor(Qt::white));
+        QCOMPARE(screen->navigationItem()->leftBarButtonItem() == nullptr, noNavi);
+        QCOMPARE(bar->titleTextAttributes().font.has_value(), !noNavi);
+        if (!noNavi) {
+            QVERIFY(bar->titleTextAttributes().font->bold());
+            QCOMPARE(bar->titleTextAttributes().font->pixelSize(), 18);
+        }
+        QCOMPARE(!bar->backgroundImage().isNull(), !noNavi || !noBackground);
+
+        // A theme change still sets the bar image and announces itself.
+        bar->setBackgroundImage(QPixmap());
+        Window::setStatusBarStyle(StatusBarStyle::Default);
+        posts.count = 0;
+        QVERIFY(switchTheme(QStringLiteral("1")));
+        QTRY_COMPARE(posts.count, 1);
+        QVERIFY(!bar->backgroundImage().isNull());
+        QCOMPARE(Window::statusBarStyle(), StatusBarStyle::LightContent);
+    }
+
+    void customButtonsAreTheBarItems()
+    {
+        auto *screen = new HookedScreen;
+        auto *left = new QPushButton(QStringLiteral("L"));
+        auto *right = new QPushButton(QStringLiteral("R"));
+        screen->setLeftButton(left);
+        screen->setRightButton(right);
+        auto window = showInWindow(new NavigationController(screen));
+        QCOMPARE(screen->navigationItem()->leftBarButtonItem()->customView(), left);
+        QCOMPARE(screen->navigationItem()->rightBarButtonItem()->customView(), right);
+
+        // Without them: the drawn back button and no right item.
+        auto *plain = new HookedScreen;
+        auto window2 = showInWindow(new NavigationController(plain));
+        QWidget *back = plain->navigationItem()->leftBarButtonItem()->customView();
+        QCOMPARE(back->objectName(), QStringLiteral("leftBarButton"));
+        QCOMPARE(back->size(), QSize(60, 44));
+        QVERIFY(!plain->navigationItem()->rightBarButtonItem());
+    }
+
+    void backButtonPopsOrDismisses()
+    {
+        auto *root = new HookedScreen;
+        auto window = showInWindow(root);
+
+        // The only screen of a presented stack dismisses the presentation.
+        QPointer<HookedScreen> first = new HookedScreen;
+        QPointer<NavigationController> presented = new NavigationController(first);
+        root->present(presented, false);
+        QTRY_VERIFY(first->isOnScreen());
+
+        // The second screen of the stack pops.
+        QPointer<HookedScreen> second = new HookedScreen;
+        presented->pushViewController(second, false);
+        QTRY_VERIFY(second->isOnScreen());
+        QVERIFY(click(presented->navigationBar()->leftView()));
+        QTRY_VERIFY(!second);
+        QCOMPARE(presented->viewControllers().size(), 1);
+        QVERIFY(root->presentedViewController());
+
+        QTRY_VERIFY(first->isOnScreen());
+        QVERIFY(click(presented->navigationBar()->leftView()));
+        QTRY_VERIFY(!presented);
+        QVERIFY(!root->presentedViewController());
+    }
+
+    void leavingTheStackRunsTheDisappearHook()
+    {
+        auto *root = new HookedScreen;
+        auto *nav = new NavigationController(root);
+        auto window = showInWindow(nav);
+        QPointer<HookedScreen> second = new HookedScreen;
+        nav->pushViewController(second, false);
+        QCOMPARE(root->disappear, 0); // covered, not leaving
+        nav->pushViewController(new HookedScreen, false);
+        QCOMPARE(second->disappear, 0);
+        nav->popViewController(false);
+        QCOMPARE(second->disappear, 0);
+        nav->popViewController(false);
+        QCOMPARE(second->disappear, 1);
+
+        // Presented without a stack: every disappearance.
+        auto *modal = new HookedScreen;
+        QPointer<HookedScreen> guard = modal;
+        root->present(modal, false);
+        QTRY_VERIFY(modal->isOnScreen());
+        modal->beginAppearanceTransition(false, false);
+        modal->endAppearanceTransition();
+        QCOMPARE(modal->disappear, 1);
+        modal->beginAppearanceTransition(true, false);
+        modal->endAppearanceTransition();
+        modal->beginAppearanceTransition(false, false);
+        modal->endAppearanceTransition();
+        QCOMPARE(modal->disappear, 2);
+    }
+
+    void emptyStateShowsThePictureOnly()
+    {
+        auto *screen = new HookedScreen;
+        auto window = showInWindow(screen);
+        QWidget *container = screen->noContentView();
+        QVERIFY(container->isHidden());
+        QCOMPARE(container->size(), QSize(window->width(), window->height() - 100));
+        QCOMPARE(screen->noContentImage()->size(), QSize(225, 260));
+        screen->showNoContentView();
+        QVERIFY(container->isVisible());
+        QVERIFY(screen->noContentImage()->isVisible());
+        QVERIFY(!screen->noContentTitle()->isVisible());
+        QCOMPARE(screen->noContentTitle()->text(), QStringLiteral("没有数据"));
+        QCOMPARE(screen->noContentTitle()->y(), screen->noContentImage()->geometry().bottom() + 1);
+
+        QVERIFY(click(container));
+        QTRY_COMPARE(screen->noData, 1);
+        screen->hidenNOContentView();
+        QVERIFY(container->isHidden());
+    }
+
+    void hudHelpersShareOneViewEach()
+    {
+        auto *screen = new HookedScreen;
+        auto window = showInWindow(screen);
+        auto huds = [&] {
+            int n = 0;
+            for (QObject *child : screen->view()->children())
+                n += dynamic_cast<MRVTQCustomHUD *>(child) != nullptr;
+            return n;
+        };
+        screen->showHUDWith(0, QStringLiteral("第一条"), 2.0);
+        screen->showHUDWith(3, QStringLiteral("第二条"), 3.0);
+        QCoreApplication::processEvents();
+        QCOMPARE(huds(), 1);
+
+        QVERIFY(!screen->activityIndicator());
+        screen->hidenActivity(); // nothing to hide yet
+        QVERIFY(!screen->activityIndicator());
+        screen->showActicity();
+        auto *indicator = screen->activityIndicator();
+        QVERIFY(indicator && indicator->isVisible());
+        QVERIFY((QRectF(indicator->geometry()).center() - QRectF(screen->view()->rect()).center()).manhattanLength() <=
+                1);
+        screen->hidenActivity();
+        QVERIFY(indicator->isHidden());
+        screen->showActicity();
+        QCOMPARE(screen->activityIndicator(), indicator);
+        QVERIFY(indicator->isVisible());
+        QCOMPARE(std::count_if(screen->view()->children().cbegin(), screen->view()->children().cend(),
+                               [](QObject *c) { return dynamic_cast<MRVTQCustomActivityIndicatorView *>(c); }),
+                 1);
+
+        screen->showAddIntegralWithScore(5);
+        QTRY_VERIFY(std::any_of(screen->view()->children().cbegin(), screen->view()->children().cend(),
+                                [](QObject *c) { return dynamic_cast<MRCustomHUD *>(c) != nullptr; }));
+    }
+
+    void backChevronIsAWhiteLine()
+    {
+        HookedScreen screen;
+        const QPixmap chevron = screen.getLeftImage();
+        QCOMPARE(chevron.deviceIndependentSize(), QSizeF(12, 20));
+        const QImage image = chevron.toImage();
+        const double s = chevron.devicePixelRatio();
+        QCOMPARE(image.pixelColor(int(1 * s), int(10 * s)).red(), 255);
+        QVERIFY(image.pixelColor(int(1 * s), int(10 * s)).alpha() > 100);
+        QCOMPARE(image.pixelColor(int(10 * s), int(10 * s)).alpha(), 0);
+    }
+};
+
+LANYU_TEST(TestBaseScreen)
+#include "tst_base_screen.moc"
