@@ -22,7 +22,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, int pixelSize, const QColor
 
 } // namespace
 
-MRVTQShowNoDataView *MRVTQShowNoDataView::fromNib(QWidget *parent)
+MRVTQShowNoDataView *MRVTQShowNoDataView::loadFromNib(QWidget *parent)
 {
     return new MRVTQShowNoDataView(parent);
 }

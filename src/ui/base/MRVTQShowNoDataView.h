@@ -13,7 +13,7 @@ class MRVTQShowNoDataView : public QWidget
     Q_OBJECT
 public:
     // The nib "MRVTQShowNoDataView".
-    static MRVTQShowNoDataView *fromNib(QWidget *parent = nullptr);
+    static MRVTQShowNoDataView *loadFromNib(QWidget *parent = nullptr);
 
     ImageView *pic() const { return m_pic; }
     QLabel *customTitle() const { return m_customTitle; }

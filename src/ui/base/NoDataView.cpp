@@ -27,7 +27,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, int pixelSize, const QColor
 
 // The nib: a 120 x 120 logo near the upper third, the main text and the hint
 // under it; connecting the two labels lays the view out over the screen.
-NoDataView *NoDataView::fromNib(QWidget *parent)
+NoDataView *NoDataView::loadFromNib(QWidget *parent)
 {
     auto *view = new NoDataView(parent);
     view->setAboutLabel(makeLabel(view, "aboutLabel", 17, QColor(102, 102, 102), 330));

@@ -14,7 +14,7 @@ class NoDataView : public QWidget
     Q_OBJECT
 public:
     // The nib "NoDataView".
-    static NoDataView *fromNib(QWidget *parent = nullptr);
+    static NoDataView *loadFromNib(QWidget *parent = nullptr);
 
     ImageView *logoImageView() const { return m_logoImageView; }
     QLabel *aboutLabel() const { return m_aboutLabel; }

@@ -309,7 +309,7 @@ void TessioBaseViewController::showHUDWith(int type, const QString &title, doubl
 
 void TessioBaseViewController::showHUDWith(int type, const QString &title, double afterTime, DismissBlock dismissBlock)
 {
-    auto *hud = MRVTQCustomHUD::fromNib(this);
+    auto *hud = MRVTQCustomHUD::loadFromNib();
     hud->setType(type);
     hud->setDismissAfterWithTime(afterTime);
     centreOn(hud, view());
@@ -327,7 +327,7 @@ void TessioBaseViewController::showHUDWith(int type, const QString &title)
 void TessioBaseViewController::showHUDWith(int type, const QString &title, bool shade, QWidget *host,
                                            DismissBlock dismissBlock)
 {
-    auto *hud = MRVTQCustomHUD::fromNib(this);
+    auto *hud = MRVTQCustomHUD::loadFromNib();
     hud->setType(type);
     centreOn(hud, view());
     hud->setTitleStr(title);
@@ -359,7 +359,7 @@ void TessioBaseViewController::hidenActivity()
 
 void TessioBaseViewController::showAddIntegralWithScore(long score)
 {
-    auto *toast = MRCustomHUD::fromNib(this);
+    auto *toast = MRCustomHUD::loadFromNib();
     toast->showHUDInView(view(), 0, QStringLiteral("积分+%1").arg(score), 1);
 }
 

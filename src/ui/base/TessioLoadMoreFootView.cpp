@@ -65,7 +65,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
 
 } // namespace
 
-TessioLoadMoreFootView *TessioLoadMoreFootView::fromNib(QWidget *parent)
+TessioLoadMoreFootView *TessioLoadMoreFootView::loadFromNib(QWidget *parent)
 {
     return new TessioLoadMoreFootView(parent);
 }

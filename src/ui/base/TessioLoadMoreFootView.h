@@ -32,7 +32,7 @@ public:
     static constexpr int kHeight = 44;
 
     // The nib "TessioLoadMoreFootView": screen-wide, kHeight high.
-    static TessioLoadMoreFootView *fromNib(QWidget *parent = nullptr);
+    static TessioLoadMoreFootView *loadFromNib(QWidget *parent = nullptr);
 
     QWidget *activity() const { return m_activity; }
     QLabel *refreshLabel() const { return m_refreshLabel; }

@@ -28,7 +28,7 @@ void TessioRefreshAndLoadMoreBaseViewController::viewDidLoad()
 
     m_refreshHeader = new RefreshHeader(table, [this] { refreshStartIn(); });
 
-    auto *foot = TessioLoadMoreFootView::fromNib();
+    auto *foot = TessioLoadMoreFootView::loadFromNib();
     foot->addGesture();
     foot->setDelegate(this);
     foot->setType(TessioLoadMoreFootView::Loading);
