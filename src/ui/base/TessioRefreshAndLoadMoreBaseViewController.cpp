@@ -1,7 +1,6 @@
 #include "ui/base/TessioRefreshAndLoadMoreBaseViewController.h"
 
 #include "platform/core/Dispatch.h"
-#include "platform/core/Log.h"
 #include "platform/widgets/RefreshHeader.h"
 #include "platform/widgets/Window.h"
 
@@ -14,7 +13,7 @@ TessioRefreshAndLoadMoreBaseViewController::~TessioRefreshAndLoadMoreBaseViewCon
 void TessioRefreshAndLoadMoreBaseViewController::viewDidLoad()
 {
     TessioBaseViewController::viewDidLoad();
-    m_hadMore = true;
+    m_paging.hadMore = true;
 
     const QSize screen = Window::mainScreenSize();
     auto *table = new TableView(TableViewStyle::Plain, view());
@@ -32,7 +31,7 @@ void TessioRefreshAndLoadMoreBaseViewController::viewDidLoad()
     foot->addGesture();
     foot->setDelegate(this);
     foot->setType(TessioLoadMoreFootView::Loading);
-    m_footView = foot;
+    m_paging.footView = foot;
     table->setTableFooterView(foot);
     if (table->contentSize().height() < table->height())
         table->setTableFooterView(nullptr);
@@ -40,63 +39,15 @@ void TessioRefreshAndLoadMoreBaseViewController::viewDidLoad()
     table->show();
 }
 
-void TessioRefreshAndLoadMoreBaseViewController::setStartPage(int startPage)
-{
-    m_startPage = startPage;
-    m_page = startPage;
-}
-
-void TessioRefreshAndLoadMoreBaseViewController::updateFooter()
-{
-    const bool taller = m_tableView->contentSize().height() > m_tableView->height();
-    QWidget *wanted = taller ? m_footView.data() : nullptr;
-    if (m_tableView->tableFooterView() != wanted)
-        m_tableView->setTableFooterView(wanted);
-}
-
 void TessioRefreshAndLoadMoreBaseViewController::scrollViewDidScroll(ScrollView *scrollView)
 {
-    if (!m_tableView || scrollView != m_tableView)
-        return;
-    updateFooter();
-
-    const qreal contentHeight = m_tableView->contentSize().height();
-    const qreal frameHeight = m_tableView->height();
-    if (contentHeight > frameHeight && m_tableView->contentOffset().y() + frameHeight >= contentHeight &&
-        !m_isRefreshing && m_hadMore) {
+    if (m_tableView && scrollView == m_tableView && m_paging.tableDidScroll(m_tableView))
         loadMoreIn();
-        LOG_DEBUG("请求了{}", m_loadMoreCount++);
-    }
 }
 
 void TessioRefreshAndLoadMoreBaseViewController::loadMoreFinished(int code)
 {
-    switch (code) {
-    case 0:
-        m_hadMore = true;
-        m_lastLoadFailed = false;
-        break;
-    case 1:
-        if (m_footView)
-            m_footView->setType(TessioLoadMoreFootView::Retry);
-        m_hadMore = true;
-        m_lastLoadFailed = true;
-        break;
-    case 2:
-        if (m_footView)
-            m_footView->setType(TessioLoadMoreFootView::NoMore);
-        m_hadMore = false;
-        m_lastLoadFailed = false;
-        break;
-    case 3:
-        if (m_footView)
-            m_footView->setType(TessioLoadMoreFootView::GetNewest);
-        m_hadMore = false;
-        m_lastLoadFailed = false;
-        break;
-    default:
-        break;
-    }
+    m_paging.finished(code);
 }
 
 void TessioRefreshAndLoadMoreBaseViewController::autoRefresh()
@@ -109,29 +60,20 @@ void TessioRefreshAndLoadMoreBaseViewController::autoRefresh()
 
 void TessioRefreshAndLoadMoreBaseViewController::endRefresh()
 {
-    m_isRefreshing = false;
+    m_paging.isRefreshing = false;
     if (m_refreshHeader)
         m_refreshHeader->endRefreshing();
 }
 
 void TessioRefreshAndLoadMoreBaseViewController::refreshStartIn()
 {
-    m_page = m_startPage;
-    m_isRefreshing = true;
-    m_hadMore = true;
-    m_lastLoadFailed = false;
+    m_paging.beginRefresh();
     startRefresh();
 }
 
 void TessioRefreshAndLoadMoreBaseViewController::loadMoreIn()
 {
-    m_isRefreshing = true;
-    if (m_footView)
-        m_footView->setType(TessioLoadMoreFootView::Loading);
-    // After a failed page the same page is asked for again, so none is lost.
-    if (!m_lastLoadFailed)
-        ++m_page;
-    m_lastLoadFailed = false;
+    m_paging.beginLoadMore();
     loadMore();
 }
 
@@ -144,19 +86,12 @@ void TessioRefreshAndLoadMoreBaseViewController::disabledHeaderRefresh()
 
 void TessioRefreshAndLoadMoreBaseViewController::disabledLoadMore()
 {
-    if (!m_footView)
-        return;
-    if (m_tableView && m_tableView->tableFooterView() == m_footView)
-        m_tableView->setTableFooterView(nullptr);
-    m_footView->deleteLater();
-    m_footView = nullptr;
+    m_paging.dropFooter(m_tableView);
 }
 
 void TessioRefreshAndLoadMoreBaseViewController::loadMoreRetry()
 {
-    m_isRefreshing = true;
-    if (m_footView)
-        m_footView->setType(TessioLoadMoreFootView::Loading);
+    m_paging.beginRetry();
     retryWhenloadMoreFailed();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/RefreshHeader.h"
 #include "platform/widgets/TableView.h"
+#include "ui/base/LoadMorePaging.h"
 #include "ui/base/TessioBaseViewController.h"
 #include "ui/base/TessioLoadMoreFootView.h"
 
@@ -34,18 +35,18 @@ public:
     TableView *tableView() const { return m_tableView; }
     RefreshHeader *refreshHeader() const { return m_refreshHeader; }
     // Null after disabledLoadMore.
-    TessioLoadMoreFootView *footView() const { return m_footView; }
+    TessioLoadMoreFootView *footView() const { return m_paging.footView; }
 
-    int startPage() const { return m_startPage; }
+    int startPage() const { return m_paging.startPage; }
     // Sets the start page and the current page.
-    void setStartPage(int startPage);
+    void setStartPage(int startPage) { m_paging.setStartPage(startPage); }
     // The page being loaded.
-    int page() const { return m_page; }
-    void setPage(int page) { m_page = page; }
+    int page() const { return m_paging.page; }
+    void setPage(int page) { m_paging.page = page; }
     // A load (refresh or load-more) is running; it blocks the load-more trigger.
-    bool isRefreshing() const { return m_isRefreshing; }
+    bool isRefreshing() const { return m_paging.isRefreshing; }
     // Further pages may exist.
-    bool hadMore() const { return m_hadMore; }
+    bool hadMore() const { return m_paging.hadMore; }
 
     // The footer and the load-more trigger; only for the list's own table.
     void scrollViewDidScroll(ScrollView *scrollView) override;
@@ -78,16 +79,7 @@ protected:
     void startRefresh();
 
 private:
-    void updateFooter();
-
     QPointer<TableView> m_tableView;
     QPointer<RefreshHeader> m_refreshHeader;
-    QPointer<TessioLoadMoreFootView> m_footView;
-    int m_startPage = 0;
-    int m_page = 0;
-    bool m_isRefreshing = false;
-    bool m_hadMore = false;
-    // The last page load failed: the next load-more asks for the same page.
-    bool m_lastLoadFailed = false;
-    long m_loadMoreCount = 0;
+    LoadMorePaging m_paging;
 };

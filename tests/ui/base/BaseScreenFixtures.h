@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/widgets/ViewController.h"
 #include "platform/widgets/Window.h"
 #include "ui/theme/BSThemeManager.h"
 

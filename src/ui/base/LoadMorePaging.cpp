@@ -1,0 +1,86 @@
+#include "ui/base/LoadMorePaging.h"
+
+#include "platform/core/Log.h"
+#include "platform/widgets/TableView.h"
+
+bool LoadMorePaging::tableDidScroll(TableView *table)
+{
+    const qreal frameHeight = table->height();
+    const bool taller = table->contentSize().height() > frameHeight;
+    QWidget *wanted = taller ? footView.data() : nullptr;
+    if (table->tableFooterView() != wanted)
+        table->setTableFooterView(wanted);
+
+    // Read again: the footer is part of the content.
+    const qreal contentHeight = table->contentSize().height();
+    if (contentHeight > frameHeight && table->contentOffset().y() + frameHeight >= contentHeight && !isRefreshing &&
+        hadMore) {
+        LOG_DEBUG("请求了{}", m_loadMoreCount++);
+        return true;
+    }
+    return false;
+}
+
+void LoadMorePaging::beginRefresh()
+{
+    page = startPage;
+    isRefreshing = true;
+    hadMore = true;
+    lastLoadFailed = false;
+}
+
+void LoadMorePaging::beginLoadMore()
+{
+    isRefreshing = true;
+    setFooterType(TessioLoadMoreFootView::Loading);
+    // After a failed page the same page is asked for again, so none is lost.
+    if (!lastLoadFailed)
+        ++page;
+    lastLoadFailed = false;
+}
+
+void LoadMorePaging::beginRetry()
+{
+    isRefreshing = true;
+    setFooterType(TessioLoadMoreFootView::Loading);
+}
+
+void LoadMorePaging::setFooterType(int type)
+{
+    if (footView)
+        footView->setType(type);
+}
+
+void LoadMorePaging::dropFooter(TableView *table)
+{
+    if (!footView)
+        return;
+    if (table && table->tableFooterView() == footView)
+        table->setTableFooterView(nullptr);
+    footView->deleteLater();
+    footView = nullptr;
+}
+
+void LoadMorePaging::finished(int code)
+{
+    switch (code) {
+    case 0:
+        hadMore = true;
+        break;
+    case 1:
+        setFooterType(TessioLoadMoreFootView::Retry);
+        hadMore = true;
+        break;
+    case 2:
+        setFooterType(TessioLoadMoreFootView::NoMore);
+        hadMore = false;
+        break;
+    case 3:
+        setFooterType(TessioLoadMoreFootView::GetNewest);
+        hadMore = false;
+        break;
+    default:
+        return;
+    }
+    lastLoadFailed = code == 1;
+}
