@@ -1,12 +1,19 @@
-// The night theme's first switch: unpacking the package alone, and
-// changeTheme("1") with unpacking until TQChangeThemeNotification arrives
-// (busy HUD up, unpack on the thread pool, colour table read, post). Each
-// round starts from a home without the unpacked theme.
+// Theme changes.
+// 1. The night theme's first switch: unpacking the package alone, and
+//    changeTheme("1") with unpacking until TQChangeThemeNotification arrives
+//    (busy HUD up, unpack on the thread pool, colour table read, post). Each
+//    round starts from a home without the unpacked theme.
+// 2. Re-skinning: 30 loaded base screens in a navigation stack on the shown
+//    window; the time from changeTheme to the last screen's re-skin (its
+//    TQOperationAfterThemeChanged post), switching between day and night with
+//    the night package already unpacked. Target: under 50 ms.
 #include "BenchUtil.h"
 
 #include "platform/core/NotificationCenter.h"
+#include "platform/widgets/NavigationController.h"
 #include "platform/widgets/ViewController.h"
 #include "platform/widgets/Window.h"
+#include "ui/base/TessioBaseViewController.h"
 #include "ui/theme/BSThemeManager.h"
 #include "ui/theme/ThemePackage.h"
 #include "util/TQDocumentManager.h"
@@ -16,6 +23,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int Screens = 30;
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -56,11 +71,45 @@ int main(int argc, char *argv[])
             return 1;
     }
 
+    // The night package stays unpacked from here on.
+    auto *nav = new NavigationController(new TessioBaseViewController);
+    window.setRootViewController(nav);
+    for (int i = 1; i < Screens; ++i)
+        nav->pushViewController(new TessioBaseViewController, false);
+    QCoreApplication::processEvents();
+    int reskins = 0;
+    NotificationCenter::defaultCenter().addObserver(&owner, TQOperationAfterThemeChanged, QVariant(),
+                                                    [&reskins](const Notification &) { ++reskins; });
+    QList<double> toNightMs, toDayMs;
+    for (int i = 0; i < rounds; ++i) {
+        for (const QString &id : {QStringLiteral("0"), QStringLiteral("1")}) {
+            reskins = 0;
+            QElapsedTimer clock;
+            clock.start();
+            manager->changeTheme(id);
+            while (reskins < Screens && clock.elapsed() < 10000)
+                QCoreApplication::processEvents();
+            if (reskins != Screens) {
+                std::fprintf(stderr, "bench_theme: %d of %d screens re-skinned\n", reskins, Screens);
+                return 1;
+            }
+            (id == QLatin1String("1") ? toNightMs : toDayMs) << clock.nsecsElapsed() / 1e6;
+        }
+    }
+
     bench::report(QStringLiteral("night package unpack, median"), bench::median(unpackMs), QStringLiteral("ms"));
     bench::report(QStringLiteral("night package unpack, p90"), bench::percentile(unpackMs, 90), QStringLiteral("ms"));
     bench::report(QStringLiteral("first switch to night with unpack, median"), bench::median(switchMs),
                   QStringLiteral("ms"));
     bench::report(QStringLiteral("first switch to night with unpack, p90"), bench::percentile(switchMs, 90),
+                  QStringLiteral("ms"));
+    bench::report(QStringLiteral("re-skin of 30 base screens to night, median"), bench::median(toNightMs),
+                  QStringLiteral("ms"));
+    bench::report(QStringLiteral("re-skin of 30 base screens to night, p90"), bench::percentile(toNightMs, 90),
+                  QStringLiteral("ms"));
+    bench::report(QStringLiteral("re-skin of 30 base screens to day, median"), bench::median(toDayMs),
+                  QStringLiteral("ms"));
+    bench::report(QStringLiteral("re-skin of 30 base screens to day, p90"), bench::percentile(toDayMs, 90),
                   QStringLiteral("ms"));
     return 0;
 }
