@@ -3,6 +3,7 @@
 #include "platform/widgets/NavigationController.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "ui/base/CustomNavigation.h"
 #include "ui/base/TessioBaseViewController.h"
 #include "ui/hud/MRCustomHUD.h"
 #include "ui/hud/MRVTQCustomHUD.h"
@@ -278,6 +279,18 @@ private Q_SLOTS:
         screen->showAddIntegralWithScore(5);
         QTRY_VERIFY(std::any_of(screen->view()->children().cbegin(), screen->view()->children().cend(),
                                 [](QObject *c) { return dynamic_cast<MRCustomHUD *>(c) != nullptr; }));
+    }
+
+    void plainBarOfAStack()
+    {
+        auto *nav = new NavigationController(new ViewController);
+        auto window = showInWindow(nav);
+        customNavigation(nav);
+        NavigationBar *bar = nav->navigationBar();
+        QCOMPARE(bar->backgroundImage().deviceIndependentSize(), QSizeF(bar->width(), 64));
+        QCOMPARE(bar->titleTextAttributes().font->pixelSize(), 18);
+        QVERIFY(!bar->titleTextAttributes().font->bold());
+        QCOMPARE(bar->titleTextAttributes().color->name(), QStringLiteral("#555555"));
     }
 
     void backChevronIsAWhiteLine()
