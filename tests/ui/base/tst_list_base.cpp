@@ -207,6 +207,26 @@ private Q_SLOTS:
         QCOMPARE(list->isRefreshing(), refreshing);
     }
 
+    void aFingerScrollingToTheEndLoadsMore()
+    {
+        auto *list = new PagedList;
+        auto window = showInWindow(list);
+        list->rows = 30;
+        list->tableView()->reloadData();
+        QCoreApplication::processEvents();
+        TableView *table = list->tableView();
+        for (int i = 0; i < 12 && list->requested.isEmpty(); ++i) {
+            // Slow drags upwards, resting before the lift, so no momentum.
+            QTest::mousePress(table, Qt::LeftButton, {}, QPoint(187, 600));
+            for (int step = 1; step <= 8; ++step)
+                QTest::mouseMove(table, QPoint(187, 600 - step * 60), 12);
+            QTest::mouseRelease(table, Qt::LeftButton, {}, QPoint(187, 120), 150);
+            QTest::qWait(700);
+        }
+        QCOMPARE(list->requested, QList<int>{1});
+        QCOMPARE(footerState(list), QStringLiteral("loading"));
+    }
+
     void autoRefreshBeginsTheHeaderAfterASecond()
     {
         auto *list = new PagedList;
