@@ -6,6 +6,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/SpeechSynthesizer.h"
+#include "platform/widgets/Images.h"
 #include "store/ArticlesHelper.h"
 #include "store/ImageCacheHelper.h"
 #include "util/Digest.h"
@@ -16,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QIcon>
 #include <QJsonArray>
 #include <QSaveFile>
 
@@ -26,11 +28,14 @@ bool isComplete(const Articles &a)
     return !a.html.isEmpty() && !a.title.isEmpty() && !a.sourceName.isEmpty() && !a.publish.isNull();
 }
 
-// The button's images by name; the selected image shows while it is checked.
+// The button's images: the selected one shows while it is checked.
 void setButtonImages(QAbstractButton *button, const QString &normal, const QString &selected = {})
 {
-    button->setProperty("normalImage", normal);
-    button->setProperty("selectedImage", selected);
+    QIcon icon;
+    icon.addPixmap(Images::named(normal), QIcon::Normal, QIcon::Off);
+    if (!selected.isEmpty())
+        icon.addPixmap(Images::named(selected), QIcon::Normal, QIcon::On);
+    button->setIcon(icon);
 }
 
 } // namespace

@@ -1,0 +1,3 @@
+#include "browsing/BrowsingLog.h"
+
+Q_LOGGING_CATEGORY(lcBrowsing, "lanyu.browsing")

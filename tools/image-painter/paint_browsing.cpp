@@ -1,0 +1,88 @@
+// The news lists' picture placeholders and the news player's buttons.
+#include "ImagePainter.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <memory>
+
+namespace {
+
+const QColor kPaper(0xee, 0xee, 0xee);
+const QColor kInk(0xc4, 0xc4, 0xc4);
+
+std::unique_ptr<QPainter> begin(QImage &image)
+{
+    auto painter = std::make_unique<QPainter>(&image);
+    painter->setRenderHint(QPainter::Antialiasing);
+    return painter;
+}
+
+// A grey card with a folded newspaper in its middle: the picture shown until
+// an article's or advert's picture arrives.
+QImage placeholder(int w, int h, int scale)
+{
+    QImage image = ImagePainter::canvas(w, h, scale);
+    auto p = begin(image);
+    p->fillRect(QRectF(0, 0, w, h), kPaper);
+    const qreal size = qMin(w, h) * 0.42;
+    const QRectF sheet(w / 2.0 - size / 2, h / 2.0 - size * 0.4, size, size * 0.8);
+    p->setPen(Qt::NoPen);
+    p->setBrush(kInk);
+    p->drawRoundedRect(sheet, size * 0.06, size * 0.06);
+    p->setBrush(kPaper);
+    const qreal m = size * 0.1;
+    p->drawRect(QRectF(sheet.left() + m, sheet.top() + m, sheet.width() * 0.4, sheet.height() * 0.35));
+    for (int i = 0; i < 3; ++i) {
+        const qreal y = sheet.top() + sheet.height() * (0.58 + 0.12 * i);
+        p->drawRect(QRectF(sheet.left() + m, y, sheet.width() - 2 * m, size * 0.04));
+    }
+    return image;
+}
+
+// A 24-point round button with a play triangle or pause bars.
+QImage playerButton(int scale, const QColor &colour, bool pauseBars)
+{
+    QImage image = ImagePainter::canvas(24, 24, scale);
+    auto p = begin(image);
+    p->setPen(QPen(colour, 1.5));
+    p->setBrush(Qt::NoBrush);
+    p->drawEllipse(QRectF(1.5, 1.5, 21, 21));
+    p->setPen(Qt::NoPen);
+    p->setBrush(colour);
+    if (pauseBars) {
+        p->drawRect(QRectF(8, 7, 3, 10));
+        p->drawRect(QRectF(13, 7, 3, 10));
+    } else {
+        QPainterPath path;
+        path.moveTo(9.5, 6.5);
+        path.lineTo(17.5, 12);
+        path.lineTo(9.5, 17.5);
+        path.closeSubpath();
+        p->drawPath(path);
+    }
+    return image;
+}
+
+} // namespace
+
+LANYU_PAINT_IMAGES(browsing)
+{
+    bool ok = true;
+    const QColor white(Qt::white);
+    const QColor dimmed(255, 255, 255, 110);
+    for (int scale : {2, 3}) {
+        const QString suffix = QStringLiteral("@%1x.png").arg(scale);
+        ok &= ImagePainter::savePng(out, QStringLiteral("images/HomePage_default_small") + suffix,
+                                    placeholder(100, 65, scale));
+        ok &= ImagePainter::savePng(out, QStringLiteral("images/HomePage_default_big") + suffix,
+                                    placeholder(320, 200, scale));
+        ok &= ImagePainter::savePng(out, QStringLiteral("images/HomePage_nav_btn_play_nor") + suffix,
+                                    playerButton(scale, white, false));
+        ok &= ImagePainter::savePng(out, QStringLiteral("images/HomePage_nav_btn_play_pre") + suffix,
+                                    playerButton(scale, dimmed, false));
+        ok &= ImagePainter::savePng(out, QStringLiteral("images/HomePage_nav_btn_pause_pre") + suffix,
+                                    playerButton(scale, white, true));
+    }
+    return ok;
+}
