@@ -1,5 +1,8 @@
 #include "BenchUtil.h"
 
+#include <QProcess>
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,4 +27,19 @@ void bench::report(const QString &name, double value, const QString &unit)
 {
     std::printf("%-48s %12.3f %s\n", qPrintable(name), value, qPrintable(unit));
     std::fflush(stdout);
+}
+
+int bench::startSampleServer(QProcess &server, const QString &path)
+{
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    server.start(path, {"--host", "127.0.0.1", "--port", "0"});
+    QString output;
+    static const QRegularExpression listening(QStringLiteral("listening on http://[^:\\s]+:(\\d+)"));
+    while (server.waitForReadyRead(10000)) {
+        output += QString::fromUtf8(server.readAll());
+        const QRegularExpressionMatch match = listening.match(output);
+        if (match.hasMatch())
+            return match.captured(1).toInt();
+    }
+    return 0;
 }

@@ -18,7 +18,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -28,21 +27,6 @@ namespace {
 constexpr int kMsgCode = 1219;
 constexpr int kWarmUp = 50;
 constexpr int kRounds = 1000;
-
-int startServer(QProcess &server)
-{
-    server.setProcessChannelMode(QProcess::MergedChannels);
-    server.start(QStringLiteral(LANYU_SAMPLE_SERVER_PATH), {"--host", "127.0.0.1", "--port", "0"});
-    QString output;
-    static const QRegularExpression listening(QStringLiteral("listening on http://[^:\\s]+:(\\d+)"));
-    while (server.waitForReadyRead(10000)) {
-        output += QString::fromUtf8(server.readAll());
-        const QRegularExpressionMatch match = listening.match(output);
-        if (match.hasMatch())
-            return match.captured(1).toInt();
-    }
-    return 0;
-}
 
 double viaController()
 {
@@ -97,7 +81,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(LANYU_VERSION));
 
     QProcess server;
-    const int port = startServer(server);
+    const int port = bench::startSampleServer(server, QStringLiteral(LANYU_SAMPLE_SERVER_PATH));
     if (port == 0) {
         std::fprintf(stderr, "bench_request: the sample server did not start\n");
         return 1;

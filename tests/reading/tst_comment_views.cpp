@@ -3,6 +3,7 @@
 #include "platform/widgets/Window.h"
 #include "reading/Comment.h"
 #include "reading/CommentViews.h"
+#include "reading/ReadingIcons.h"
 #include "reading/SCNetworkAlertView.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
@@ -46,6 +47,28 @@ private Q_SLOTS:
         QCOMPARE(cell.reuseIdentifier(), QStringLiteral("RelatedArticlesTableViewCellId"));
         cell.setArticlesId(3000001001LL);
         QCOMPARE(cell.articlesId(), 3000001001LL);
+    }
+
+    void pageIconsInBothThemes()
+    {
+        const QStringList names{"NewsContent_btn_like",        "NewsContent_btn_like_sel", "NewsContent_btn_dislike",
+                                "NewsContent_btn_dislike_sel", "NewsContent_btn_collect",  "NewsContent_btn_share",
+                                "NewsContent_btn_more",        "NewsContent_btn_comment",  "NewsContent_btn_listen"};
+        QList<QImage> day;
+        for (const QString &name : names) {
+            day << ReadingIcons::image(name);
+            QVERIFY2(!day.last().isNull(), qPrintable(name));
+        }
+        BSThemeManager *theme = BSThemeManager::shareThemeManager();
+        theme->changeTheme(QStringLiteral("1"));
+        QTRY_VERIFY_WITH_TIMEOUT(theme->themeId() == QLatin1String("1") && !theme->isUnpacking(), 30000);
+        for (int i = 0; i < names.size(); ++i) {
+            const QImage night = ReadingIcons::image(names.at(i));
+            QVERIFY2(!night.isNull(), qPrintable(names.at(i)));
+            QVERIFY2(night != day.at(i) || names.at(i).endsWith(QLatin1String("_sel")), qPrintable(names.at(i)));
+        }
+        theme->changeTheme(QStringLiteral("0"));
+        QTRY_COMPARE(theme->themeId(), QStringLiteral("0"));
     }
 
     void networkAlertCoversTheScreenUntilItsButton()

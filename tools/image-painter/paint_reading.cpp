@@ -158,14 +158,19 @@ QImage arrow(int scale, int w, int h, bool up)
 LANYU_PAINT_IMAGES(reading)
 {
     bool ok = true;
-    for (int scale : {2, 3}) {
-        const QString suffix = QStringLiteral("@%1x.png").arg(scale);
+    for (int scale : {1, 2, 3}) {
+        const QString suffix = scale == 1 ? QStringLiteral(".png") : QStringLiteral("@%1x.png").arg(scale);
+        // The night theme looks for exactly the screen's scale at 1x, so it
+        // gets all three; the app package's lookup falls back by itself.
         for (const auto &[name, draw] : kIcons) {
-            ok &= ImagePainter::savePng(out, QStringLiteral("images/%1%2").arg(QLatin1String(name), suffix),
-                                        icon(scale, kDayInk, draw));
             ok &= ImagePainter::savePng(out, QStringLiteral("theme/1/%1%2").arg(QLatin1String(name), suffix),
                                         icon(scale, kNightInk, draw));
+            if (scale > 1)
+                ok &= ImagePainter::savePng(out, QStringLiteral("images/%1%2").arg(QLatin1String(name), suffix),
+                                            icon(scale, kDayInk, draw));
         }
+        if (scale == 1)
+            continue;
         ok &= ImagePainter::savePng(out, "images/guide_playnews_arrow" + suffix, arrow(scale, 40, 48, true));
         ok &= ImagePainter::savePng(out, "images/guide_playnews" + suffix,
                                     hint(scale, 206, 60, QStringLiteral("点这里，新闻读给你听")));

@@ -14,9 +14,8 @@ class QObject;
 // draws at its size in points. A name with no file gives a null pixmap.
 namespace Images {
 
-// Pixmaps are cached, so call it on the main thread.
 QPixmap named(const QString &name);
-// The same as an image (ImageView takes images); from any thread.
+// The same as an image (ImageView takes images).
 QImage imageNamed(const QString &name);
 
 // An animated GIF of the package ("name.gif" or the name as given), ready to

@@ -1,0 +1,364 @@
+#include "ReadingFixture.h"
+#include "net/CheckVersionHelper.h"
+#include "net/TQSingleton.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/services/NetworkMonitor.h"
+#include "platform/widgets/NavigationController.h"
+#include "platform/widgets/ScrollView.h"
+#include "platform/widgets/Storyboard.h"
+#include "platform/widgets/Window.h"
+#include "reading/DetailViewController.h"
+#include "store/ArticlesHelper.h"
+#include "store/ChannelsHelper.h"
+#include "store/UserInfo.h"
+#include "store/VqDBManager.h"
+#include "support/ScreenDriver.h"
+#include "support/ServerControl.h"
+#include "support/TestRegistry.h"
+#include "ui/theme/BSThemeManager.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Articles of the sample server: channel 1 ("要闻" in the default channel
+// rows), the first with a picture and a source page, the tenth a video.
+constexpr qint64 kArticle = 3000001001LL;
+constexpr qint64 kVideoArticle = 3000001010LL;
+constexpr int kLoadTimeout = 60000;
+
+ArticlesPtr record(qint64 id, qint64 channelId = 1, qint64 type = 0)
+{
+    auto a = Articles::create();
+    a->id = id;
+    a->articleId = id;
+    a->channelId = channelId;
+    a->type = type;
+    a->publish = QDateTime::currentDateTime().addSecs(-3600);
+    return a;
+}
+
+qint64 appVersion()
+{
+    return CheckVersionHelper::createAppVersion().toLongLong();
+}
+
+// A phone window with a navigation stack, the page pushed on it.
+struct OpenPage
+{
+    std::unique_ptr<Window> window;
+    QPointer<DetailViewController> page;
+
+    explicit OpenPage(const ArticlesPtr &article)
+        : window(std::make_unique<Window>())
+    {
+        auto *home = new ViewController;
+        auto *nav = new NavigationController(home);
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        page = qobject_cast<DetailViewController *>(Storyboard::instantiate(QStringLiteral("DetailViewController")));
+        page->setValue(QStringLiteral("outArticles"), QVariant::fromValue(article));
+        nav->pushViewController(page, false);
+    }
+    // The finished load has laid the page out.
+    bool waitForLoad() const
+    {
+        return lanyu::test::waitFor([this] { return page && !page->relateView()->isHidden(); }, kLoadTimeout);
+    }
+    bool showsEmptyState() const { return page->noContentView() && page->noContentView()->isVisible(); }
+    QVariant script(const QString &js) const
+    {
+        QVariant result;
+        bool done = false;
+        page->webView()->evaluateJavaScript(js, [&](const QVariant &v) {
+            result = v;
+            done = true;
+        });
+        lanyu::test::waitFor([&] { return done; }, 20000);
+        return result;
+    }
+};
+
+} // namespace
+
+// The reading page against the sample server, a store of its own and the
+// real web engine.
+class TestDetailPage : public QObject
+{
+    Q_OBJECT
+    ServerControl m_control;
+    QList<Notification> m_readNotifications;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        VqDBManager::defaultDBManager()->createDB();
+        QVERIFY(m_control.start());
+        NotificationCenter::defaultCenter().addObserver(this, DetailViewController::refreshTableWhenHasRead(),
+                                                        QVariant(),
+                                                        [this](const Notification &n) { m_readNotifications << n; });
+        // The newcomer overlay is the subject of its own test.
+        UserDefaults::standard().setInteger(appVersion(), DetailViewController::appearVersionKey());
+    }
+    void init()
+    {
+        TQSingleton::share()->signInSerialQueue().sync([] {});
+        QVERIFY(m_control.reset());
+        QFile::remove(UserInfo::archivePath());
+        m_readNotifications.clear();
+        DetailViewController::setReach(nullptr);
+        // Every case starts from an empty articles table.
+        bool cleared = false;
+        ArticlesHelper().operationWithSql(QStringLiteral("DELETE FROM articles"), {}, [&](bool) { cleared = true; });
+        QTRY_VERIFY(cleared);
+    }
+
+    void storedCompleteRowShowsWithoutAskingTheServer()
+    {
+        auto row = record(9001);
+        row->title = QStringLiteral("澜屿港新航线开通");
+        row->html = QStringLiteral("<p>第一段。</p><p>第二段&nbsp;&ldquo;引语&rdquo;</p>");
+        row->sourceName = QStringLiteral("澜屿晨报");
+        ArticlesHelper().addArticles(row);
+        ArticlesHelper().updateArticles(row);
+        QTRY_VERIFY(storedArticle(9001) && !storedArticle(9001)->html.isEmpty());
+
+        OpenPage open(record(9001));
+        QVERIFY(open.waitForLoad());
+        DetailViewController *page = open.page;
+        QCOMPARE(page->titleTextView()->text(), row->title);
+        QCOMPARE(page->sourceLabel()->text(), row->sourceName);
+        QCOMPARE(page->dateLabel()->text(), QStringLiteral("1小时前"));
+        QCOMPARE(page->channelname()->text(), QStringLiteral("澜晨-要闻"));
+        QCOMPARE(page->text(), QStringLiteral("第一段。第二段引语"));
+        QVERIFY(page->outArticles()->hasRead.isValid());
+        QVERIFY(page->buttonShare()->isEnabled());
+        QTRY_VERIFY(page->loadingCover()->isHidden());
+        QVERIFY(page->webView()->height() > 20);
+        QCOMPARE(open.script(QStringLiteral("document.getElementsByTagName('p')[0].textContent")).toString(),
+                 QStringLiteral("第一段。"));
+
+        QCOMPARE(m_control.log(1023).size(), 0);
+        QTRY_COMPARE(m_control.log(1217).size(), 1);
+        const QJsonObject hit = m_control.log(1217).at(0)[QLatin1String("envelope")][QLatin1String("body")].toObject();
+        QCOMPARE(hit.value(QLatin1String("type")).toInt(), 0);
+        QTRY_VERIFY(storedArticle(9001)->hasRead.isValid());
+        QVERIFY(!m_readNotifications.isEmpty());
+        QCOMPARE(m_readNotifications.first().object.value<Channels>().id, 1);
+        QCOMPARE(m_readNotifications.first().object.value<Channels>().name, QStringLiteral("要闻"));
+    }
+
+    void futurePublishTimeShowsTheFullDate()
+    {
+        auto row = record(9002);
+        row->title = QStringLiteral("明日预告");
+        row->html = QStringLiteral("<p>预告</p>");
+        row->sourceName = QStringLiteral("澜屿晚报");
+        row->publish = QDateTime(QDate(2099, 5, 6), QTime(7, 8, 9));
+        ArticlesHelper().addArticles(row);
+        ArticlesHelper().updateArticles(row);
+        QTRY_VERIFY(storedArticle(9002) && !storedArticle(9002)->html.isEmpty());
+        OpenPage open(record(9002));
+        QVERIFY(open.waitForLoad());
+        QCOMPARE(open.page->dateLabel()->text(), QStringLiteral("2099-05-06 07:08:09"));
+    }
+
+    void incompleteRowIsStoredThenLoadedFromTheServer()
+    {
+        // A stored row without a body keeps its marks; the page loads the body.
+        auto row = record(kArticle);
+        row->title = QStringLiteral("列表标题");
+        row->isHadPraised = 1;
+        ArticlesHelper().addArticles(row);
+        ArticlesHelper().update(row, QStringLiteral("isHadPraised"));
+        QTRY_VERIFY(storedArticle(kArticle) && storedArticle(kArticle)->isHadPraised == 1);
+
+        OpenPage open(record(kArticle));
+        QVERIFY(open.waitForLoad());
+        DetailViewController *page = open.page;
+        QCOMPARE(m_control.log(1023).size(), 1);
+        const QJsonObject body = m_control.log(1023).at(0)[QLatin1String("envelope")][QLatin1String("body")].toObject();
+        QCOMPARE(body.value(QLatin1String("articleId")), QJsonValue(QStringLiteral("3000001001")));
+        QVERIFY(page->articles()->html.contains(QLatin1String("<img")));
+        QCOMPARE(page->imageCount(), 1);
+        QVERIFY(!page->originalUrlLabel()->isHidden());
+        QCOMPARE(page->relateView()->height(), 150);
+        // The stored mark carries over to the record from the answer.
+        QCOMPARE(page->articles()->isHadPraised, qint64(1));
+        QTRY_VERIFY(!storedArticle(kArticle)->html.isEmpty() && storedArticle(kArticle)->hasRead.isValid());
+        QCOMPARE(storedArticle(kArticle)->isHadPraised, qint64(1));
+        QCOMPARE(storedArticle(kArticle)->title, page->articles()->title);
+        // No hit count on this path.
+        QTest::qWait(200);
+        QCOMPARE(m_control.log(1217).size(), 0);
+    }
+
+    void unstoredArticleIsStoredFirst()
+    {
+        OpenPage open(record(kArticle + 1));
+        QVERIFY(open.waitForLoad());
+        QTRY_VERIFY(storedArticle(kArticle + 1) && !storedArticle(kArticle + 1)->html.isEmpty());
+        QCOMPARE(m_control.log(1023).size(), 1);
+    }
+
+    void failuresShowTheEmptyStateAndATapRetries_data()
+    {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<qint64>("articleId");
+        QTest::newRow("dropped") << QJsonObject{{"kind", "drop"}, {"msgCode", 1023}, {"count", 2}} << kArticle;
+        QTest::newRow("refused") << QJsonObject{{"kind", "ret"}, {"msgCode", 1023}, {"ret", 1}} << kArticle;
+        QTest::newRow("bad JSON") << QJsonObject{{"kind", "badJson"}, {"msgCode", 1023}} << kArticle;
+        QTest::newRow("neither result nor error") << QJsonObject{{"kind", "emptyBody"}, {"msgCode", 1023}} << kArticle;
+        QTest::newRow("no item") << QJsonObject() << qint64(42);
+    }
+    void failuresShowTheEmptyStateAndATapRetries()
+    {
+        QFETCH(QJsonObject, fault);
+        QFETCH(qint64, articleId);
+        if (!fault.isEmpty())
+            QVERIFY(m_control.fault(fault));
+        OpenPage open(record(articleId));
+        QVERIFY(lanyu::test::waitFor([&] { return open.showsEmptyState(); }, kLoadTimeout));
+        QVERIFY(!open.page->activityIndicator() || !open.page->activityIndicator()->isVisible());
+        QVERIFY(!open.page->buttonShare()->isEnabled());
+        QVERIFY(open.page->loadingCover()->isVisible());
+        if (articleId != kArticle)
+            return;
+        QVERIFY(lanyu::test::click(open.page->noContentView()));
+        QVERIFY(!open.page->noContentView()->isVisible());
+        QVERIFY(open.waitForLoad());
+        QCOMPARE(m_control.log(1023).size(), fault.value(QLatin1String("kind")) == QLatin1String("drop") ? 3 : 2);
+    }
+
+    void unknownChannelPostsAnEmptyChannel()
+    {
+        OpenPage open(record(kArticle, 999));
+        QVERIFY(open.waitForLoad());
+        QCOMPARE(open.page->channelname()->text(), QStringLiteral("澜晨"));
+        QVERIFY(!m_readNotifications.isEmpty());
+        QCOMPARE(m_readNotifications.first().object.value<Channels>().id, 0);
+    }
+
+    void countersArriveAndNotifyAgain()
+    {
+        OpenPage open(record(kArticle));
+        QVERIFY(open.waitForLoad());
+        DetailViewController *page = open.page;
+        QTRY_VERIFY(page->hitCountLabel()->text() != QStringLiteral("0人阅读"));
+        QTRY_COMPARE(m_readNotifications.size(), 2);
+        const qint64 hits = page->hitCountLabel()->text().remove(QStringLiteral("人阅读")).toLongLong();
+        QVERIFY(hits > 0);
+        QCOMPARE(page->outArticles()->hitCount, hits);
+        QVERIFY(page->praiseNumber()->text().endsWith(QStringLiteral("赞")));
+        QTRY_COMPARE(storedArticle(kArticle)->hitCount, hits);
+    }
+
+    void readingPointsAfterTheLoad()
+    {
+        OpenPage open(record(kArticle));
+        QVERIFY(open.waitForLoad());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_control.log(1207).isEmpty(), 5000);
+        const QJsonObject award =
+            m_control.log(1207).at(0)[QLatin1String("envelope")][QLatin1String("body")].toObject();
+        QCOMPARE(award.value(QLatin1String("scoreType")).toVariant().toLongLong(), 2);
+        QCOMPARE(award.value(QLatin1String("articleId")).toVariant().toLongLong(), kArticle);
+    }
+
+    void videoArticleOffWiFiShowsTheNetworkAlert_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("alert");
+        QTest::newRow("cellular") << int(NetworkMonitor::ReachableViaCellular) << true;
+        QTest::newRow("none") << int(NetworkMonitor::NotReachable) << true;
+        QTest::newRow("WiFi") << int(NetworkMonitor::ReachableViaWiFi) << false;
+    }
+    void videoArticleOffWiFiShowsTheNetworkAlert()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, alert);
+        NetworkMonitor monitor{QString()};
+        monitor.setStatus(NetworkMonitor::Status(status));
+        DetailViewController::setReach(&monitor);
+        OpenPage open(record(kVideoArticle, 1, 3));
+        QVERIFY(open.waitForLoad());
+        const auto alertView = [&] { return open.window->findChild<QWidget *>(QStringLiteral("networkAlertView")); };
+        if (!alert) {
+            QTest::qWait(1500);
+            QVERIFY(!alertView());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(alertView() && alertView()->isVisible(), 5000);
+        QCOMPARE(alertView()->geometry(), QRect(QPoint(0, 0), Window::mainScreenSize()));
+        QVERIFY(lanyu::test::click(alertView(), QStringLiteral("konwButton")));
+        QTRY_VERIFY(!alertView());
+        DetailViewController::setReach(nullptr);
+    }
+
+    void pageColoursFollowTheTheme_data()
+    {
+        QTest::addColumn<QString>("themeId");
+        QTest::newRow("day") << "0";
+        QTest::newRow("night") << "1";
+    }
+    void pageColoursFollowTheTheme()
+    {
+        QFETCH(QString, themeId);
+        BSThemeManager *theme = BSThemeManager::shareThemeManager();
+        theme->changeTheme(themeId);
+        QTRY_VERIFY_WITH_TIMEOUT(theme->themeId() == themeId && !theme->isUnpacking(), 30000);
+        OpenPage open(record(kArticle));
+        QVERIFY(open.waitForLoad());
+        const QColor background(QLatin1Char('#') + BSThemeManager::colorStrWithColorUse(NewsContent_bg));
+        QCOMPARE(
+            open.script(QStringLiteral("getComputedStyle(document.body).backgroundColor")).toString(),
+            QStringLiteral("rgb(%1, %2, %3)").arg(background.red()).arg(background.green()).arg(background.blue()));
+        const QColor text =
+            themeId == QLatin1String("1")
+                ? QColor(QLatin1Char('#') + BSThemeManager::colorStrWithColorUse(NewsContent_body_textColor))
+                : QColor(0x33, 0x33, 0x2e);
+        QCOMPARE(
+            open.script(QStringLiteral("getComputedStyle(document.getElementsByTagName('p')[0]).color")).toString(),
+            QStringLiteral("rgb(%1, %2, %3)").arg(text.red()).arg(text.green()).arg(text.blue()));
+        theme->changeTheme(QStringLiteral("0"));
+        QTRY_VERIFY_WITH_TIMEOUT(theme->themeId() == QLatin1String("0"), 30000);
+    }
+
+    void linksDoNotNavigateTheArticle()
+    {
+        OpenPage open(record(kArticle));
+        QVERIFY(open.waitForLoad());
+        open.script(QStringLiteral("var a=document.createElement('a');a.href='http://127.0.0.1:9/x';a.id='l';"
+                                   "a.textContent='x';document.body.appendChild(a);a.click();true"));
+        QTest::qWait(500);
+        QVERIFY(open.script(QStringLiteral("document.getElementById('l') !== null")).toBool());
+    }
+
+    void newcomerOverlayOncePerVersion()
+    {
+        UserDefaults::standard().setInteger(0, DetailViewController::appearVersionKey());
+        {
+            OpenPage open(record(kArticle));
+            QVERIFY(open.waitForLoad());
+            QVERIFY(open.page->mask());
+            QCOMPARE(open.page->mask()->clearBoundsArray().size(), 2);
+            QCOMPARE(open.page->mask()->parentWidget(), open.window.get());
+            QTRY_VERIFY(open.page->loadingCover()->isHidden());
+            lanyu::test::grabScreenshot(open.window.get(), QStringLiteral("reading-newcomer-overlay"));
+        }
+        QCOMPARE(UserDefaults::standard().integerForKey(DetailViewController::appearVersionKey()), appVersion());
+        OpenPage again(record(kArticle));
+        QVERIFY(again.waitForLoad());
+        QVERIFY(!again.page->mask());
+    }
+};
+
+LANYU_TEST(TestDetailPage)
+#include "tst_detail_page.moc"
