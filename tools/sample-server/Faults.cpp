@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kLogLimit = 5000;
 
-constexpr std::array<std::pair<Fault::Kind, const char *>, 8> kNames{{
+constexpr std::array<std::pair<Fault::Kind, const char *>, 9> kNames{{
     {Fault::Kind::Delay, "delay"},
     {Fault::Kind::Drop, "drop"},
     {Fault::Kind::HttpError, "http"},
@@ -17,6 +17,7 @@ constexpr std::array<std::pair<Fault::Kind, const char *>, 8> kNames{{
     {Fault::Kind::EmptyBody, "emptyBody"},
     {Fault::Kind::Ret, "ret"},
     {Fault::Kind::Truncate, "truncate"},
+    {Fault::Kind::Body, "body"},
 }};
 
 } // namespace
@@ -50,6 +51,8 @@ QJsonObject Fault::toJson() const
                   {QStringLiteral("ret"), ret}};
     if (errorDesc)
         o.insert(QStringLiteral("errorDesc"), *errorDesc);
+    if (kind == Kind::Body)
+        o.insert(QStringLiteral("body"), body);
     return o;
 }
 

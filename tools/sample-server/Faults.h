@@ -23,6 +23,7 @@ struct Fault
         EmptyBody, // 200 with an empty body
         Ret,       // "ret" `ret` (2: invalid session), with "errorDesc" when `errorDesc` is set
         Truncate,  // the normal answer cut in half, then the connection closes
+        Body,      // the command runs; a successful answer's fields become `body` ("ret" kept)
     };
     Kind kind = Kind::Delay;
     int msgCode = 0; // 0: any command, or a path fault
@@ -32,6 +33,7 @@ struct Fault
     int status = 500;
     int ret = 2;
     std::optional<QString> errorDesc;
+    QJsonObject body;
 
     static std::optional<Kind> kindFromName(const QString &name);
     static QString nameOf(Kind kind);

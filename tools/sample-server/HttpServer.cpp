@@ -98,7 +98,8 @@ std::optional<Fault> faultFromJson(const QJsonObject &o, QString *error)
 {
     const std::optional<Fault::Kind> kind = Fault::kindFromName(o.value(QLatin1String("kind")).toString());
     if (!kind) {
-        *error = QStringLiteral("unknown kind; one of delay, drop, http, badJson, wrongType, emptyBody, ret, truncate");
+        *error = QStringLiteral(
+            "unknown kind; one of delay, drop, http, badJson, wrongType, emptyBody, ret, truncate, body");
         return std::nullopt;
     }
     Fault fault;
@@ -111,6 +112,7 @@ std::optional<Fault> faultFromJson(const QJsonObject &o, QString *error)
     fault.ret = o.value(QLatin1String("ret")).toInt(2);
     if (o.contains(QLatin1String("errorDesc")))
         fault.errorDesc = o.value(QLatin1String("errorDesc")).toString();
+    fault.body = o.value(QLatin1String("body")).toObject();
     return fault;
 }
 
@@ -245,6 +247,7 @@ bool HttpServer::faultBefore(const std::optional<Fault> &fault, const httplib::R
     case Fault::Kind::Ret:
     case Fault::Kind::WrongType:
     case Fault::Kind::Truncate:
+    case Fault::Kind::Body:
         return false;
     }
     return false;
@@ -293,6 +296,11 @@ void HttpServer::serveCommand(const httplib::Request &req, httplib::Response &re
             reply.body.insert(QStringLiteral("errorDesc"), *fault->errorDesc);
     } else {
         reply = m_commands.handle({msgCode, header, envelope.value(QLatin1String("body")).toObject(), baseOf(req)});
+        if (fault && fault->kind == Fault::Kind::Body && reply.body.value(QLatin1String("ret")).toInt(-1) == 0) {
+            QJsonObject body = fault->body;
+            body.insert(QStringLiteral("ret"), 0);
+            reply.body = body;
+        }
     }
     res.status = 200;
     send(fault, res, json(replyDocument(msgCode, reply.sessionId, reply.body)), kJsonType);

@@ -1,0 +1,116 @@
+#include "browsing/BSMenuItem.h"
+
+#include "net/MRVTQHttpOperation.h"
+#include "platform/core/KeyedArchive.h"
+#include "util/StringTools.h"
+#include "util/TQDocumentManager.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcMenuItem, "lanyu.browsing.menu")
+
+const QString kChannelIdKey = QStringLiteral("channelId");
+const QString kTypeKey = QStringLiteral("type");
+const QString kImgUrlKey = QStringLiteral("imgUrl");
+const QString kUrlKey = QStringLiteral("url");
+const QString kMenuNameKey = QStringLiteral("menuName");
+// The archive's root is the list itself, kept under this one key.
+const QString kListKey = QStringLiteral("root");
+
+// A reply text field: "" for JSON null, none when absent, numbers as their text.
+QString textField(const QJsonObject &dic, const QString &key)
+{
+    const QJsonValue value = StringTools::parseNullString(dic.value(key));
+    if (value.isUndefined())
+        return {};
+    if (value.isString())
+        return value.toString().isNull() ? QString(QLatin1String("")) : value.toString();
+    if (value.isDouble() || value.isBool())
+        return value.toVariant().toString();
+    return QString(QLatin1String(""));
+}
+
+void encodeText(KeyedArchive &coder, const QString &key, const QString &text)
+{
+    if (!text.isNull())
+        coder.encodeObject(key, text);
+}
+
+QString decodeText(const KeyedArchive &coder, const QString &key)
+{
+    if (!coder.containsValueForKey(key))
+        return {};
+    const QString text = coder.decodeString(key);
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+} // namespace
+
+BSMenuItem BSMenuItem::itemWithDic(const QJsonObject &dic)
+{
+    BSMenuItem item;
+    item.channelId = MRVTQHttpOperation::integerValue(dic.value(kChannelIdKey));
+    item.menuName = textField(dic, kMenuNameKey);
+    item.imgUrl = textField(dic, kImgUrlKey);
+    item.type = MRVTQHttpOperation::integerValue(dic.value(kTypeKey));
+    item.url = textField(dic, kUrlKey);
+    return item;
+}
+
+bool BSMenuItem::insertMenuItems(const QList<BSMenuItem> &items)
+{
+    QList<KeyedArchive> entries;
+    entries.reserve(items.size());
+    for (const BSMenuItem &item : items) {
+        KeyedArchive entry;
+        item.encodeWithCoder(entry);
+        entries.append(entry);
+    }
+    KeyedArchive root;
+    root.encodeObject(kListKey, entries);
+    if (KeyedArchiver::archiveRootObject(root, TQDocumentManager::getMenuItemPath()))
+        return true;
+    qCWarning(lcMenuItem) << "the side-menu entries could not be archived";
+    return false;
+}
+
+std::optional<QList<BSMenuItem>> BSMenuItem::getMenuItems()
+{
+    const QString path = TQDocumentManager::getMenuItemPath();
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    const std::optional<KeyedArchive> archive = KeyedArchiver::unarchiveObjectWithFile(path);
+    if (!archive) {
+        qCWarning(lcMenuItem) << "the side-menu entries archive cannot be read";
+        return std::nullopt;
+    }
+    QList<BSMenuItem> items;
+    for (const KeyedArchive &entry : archive->decodeArchiveList(kListKey)) {
+        BSMenuItem item;
+        item.initWithCoder(entry);
+        items.append(item);
+    }
+    return items;
+}
+
+void BSMenuItem::encodeWithCoder(KeyedArchive &coder) const
+{
+    coder.encodeInteger(kChannelIdKey, channelId);
+    coder.encodeInteger(kTypeKey, type);
+    encodeText(coder, kImgUrlKey, imgUrl);
+    encodeText(coder, kUrlKey, url);
+    encodeText(coder, kMenuNameKey, menuName);
+}
+
+void BSMenuItem::initWithCoder(const KeyedArchive &coder)
+{
+    channelId = coder.decodeInteger(kChannelIdKey);
+    type = coder.decodeInteger(kTypeKey);
+    imgUrl = decodeText(coder, kImgUrlKey);
+    url = decodeText(coder, kUrlKey);
+    menuName = decodeText(coder, kMenuNameKey);
+    identifiter.clear();
+}
