@@ -1,5 +1,6 @@
 #include "platform/widgets/Window.h"
 
+#include "platform/widgets/Overlay.h"
 #include "platform/widgets/ViewController.h"
 
 #include <QApplication>
@@ -212,6 +213,14 @@ void Window::childEvent(QChildEvent *event)
 
 void Window::keepStatusBarOnTop()
 {
-    if (m_statusBar)
-        m_statusBar->raise();
+    if (!m_statusBar)
+        return;
+    // Alerts, sheets and popovers stay above screens presented after them,
+    // as on a phone where they have a window of their own.
+    const QObjectList stack = children();
+    for (QObject *child : stack) {
+        if (auto *overlay = qobject_cast<Overlay *>(child))
+            overlay->raise();
+    }
+    m_statusBar->raise();
 }

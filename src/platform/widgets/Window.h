@@ -12,7 +12,8 @@ enum class StatusBarStyle { Default, LightContent };
 // The phone screen: a fixed-size top-level widget that draws the 20-point
 // status bar over its content, holds the root view controller, shows modal
 // presentations above it and is the key window that HUDs and overlays go on.
-// Widgets added to a window always stay below its status bar.
+// Widgets added to a window always stay below its status bar, and overlays
+// (alerts, sheets, popovers) above screens presented after them.
 class Window : public QWidget
 {
     Q_OBJECT

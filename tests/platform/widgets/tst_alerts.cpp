@@ -210,6 +210,17 @@ private Q_SLOTS:
         QVERIFY(click(popover->view(), QPoint(10, 40)));
         QCOMPARE(recorder.calls, QStringList{"popover gone"});
         QVERIFY(waitFor([&] { return !popover; }));
+
+        // A screen presented while an alert shows goes under the alert.
+        QPointer<AlertView> pending = new AlertView("发现新版本", "m", &recorder, "下次提醒", {"马上升级"});
+        pending->show();
+        auto *modal = new ViewController;
+        screen->present(modal, false);
+        const QObjectList stack = window->children();
+        QVERIFY(stack.indexOf(pending->view()) > stack.indexOf(modal->view()));
+        QVERIFY(onWindowBelowStatusBar(pending->view()));
+        QVERIFY(click(pending->view(), "alertButton1"));
+        QVERIFY(waitFor([&] { return !pending; }));
     }
 };
 
