@@ -2,6 +2,7 @@
 
 #include "platform/widgets/ViewController.h"
 #include "platform/widgets/Window.h"
+#include "support/Finger.h"
 #include "ui/theme/BSThemeManager.h"
 
 #include <QTest>
@@ -11,12 +12,7 @@
 // A shown phone window with the given root screen.
 inline std::unique_ptr<Window> showInWindow(ViewController *root)
 {
-    auto window = std::make_unique<Window>();
-    window->setRootViewController(root);
-    window->makeKeyAndVisible();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        qWarning("test window was not exposed");
-    return window;
+    return showWindow(root);
 }
 
 // Switches the theme and waits until the change is announced (the first

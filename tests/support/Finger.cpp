@@ -1,5 +1,6 @@
-#include "ScreenFixtures.h"
+#include "Finger.h"
 
+#include <QCoreApplication>
 #include <QTest>
 #include <QWindow>
 
