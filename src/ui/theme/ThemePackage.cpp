@@ -133,6 +133,12 @@ bool ThemePackage::unpack(const QString &zipPath, const QString &destination, QS
         return fail(error, QStringLiteral("no package"));
     }
 
+    // A staging folder left by an unpack that never finished (the app was
+    // stopped) is only litter: theme changes unpack one at a time.
+    const QDir folder(destination);
+    for (const QString &stale : folder.entryList({QStringLiteral(".unpack-*")}, QDir::Dirs | QDir::Hidden))
+        QDir(folder.filePath(stale)).removeRecursively();
+
     // Beside the destination, so the final moves are renames on one disk.
     QTemporaryDir staging(QDir(destination).filePath(QStringLiteral(".unpack-XXXXXX")));
     if (!staging.isValid())

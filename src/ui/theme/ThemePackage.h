@@ -10,7 +10,9 @@ namespace ThemePackage {
 // destination, replacing what is there, so an interrupted unpack never leaves
 // a half-written theme behind. A package with an entry that is absolute or
 // climbs out with ".." is refused whole. False on any failure, with the
-// reason in *error; destination is then unchanged.
+// reason in *error; destination is then unchanged. Staging folders left in
+// destination by an unpack that was stopped are removed first, so one unpack
+// at a time per destination.
 bool unpack(const QString &zipPath, const QString &destination, QString *error = nullptr);
 
 } // namespace ThemePackage

@@ -202,12 +202,14 @@ private Q_SLOTS:
         QVERIFY(writeZip(zip, {{"1/", ""}, {"1/themeConfig.txt", "a=ffffff\n"}, {"1/deep/er/x.png", "png"}}));
         const QString destination = dir.filePath("Theme");
         QDir().mkpath(destination + "/1");
+        QDir().mkpath(destination + "/.unpack-AbC123/1"); // a stopped unpack's leftovers
         QFile stale(destination + "/1/stale.txt");
         QVERIFY(stale.open(QIODevice::WriteOnly));
         stale.close();
         QVERIFY(ThemePackage::unpack(zip, destination));
         QVERIFY(QFile::exists(destination + "/1/deep/er/x.png"));
         QVERIFY(!QFile::exists(destination + "/1/stale.txt"));
+        QCOMPARE(QDir(destination).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"1"});
         QVERIFY(!ThemePackage::unpack(dir.filePath("missing.zip"), destination));
     }
 
