@@ -103,9 +103,10 @@ protected:
         const QPixmap &shown = isDown() && !pressedImage.isNull() ? pressedImage : image;
         if (!shown.isNull()) {
             const QRectF area = bounds.adjusted(inset, inset, -inset, -inset);
-            // Fit, keeping the picture's shape, centred in the inset area.
+            // At its own size, centred in the inset area; shrunk to fit when larger.
             QSizeF size = shown.deviceIndependentSize();
-            size.scale(area.size(), Qt::KeepAspectRatio);
+            if (size.width() > area.width() || size.height() > area.height())
+                size.scale(area.size(), Qt::KeepAspectRatio);
             painter.drawPixmap(QRectF(area.center() - QPointF(size.width(), size.height()) / 2, size), shown,
                                shown.rect());
         }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/widgets/NavigationController.h"
+#include "platform/widgets/WebView.h"
+#include "ui/base/NoDataView.h"
+
+#include <QPointer>
+
+// The source page's own navigation stack (scene
+// "OriginalNavigationViewController"), presented modally; its root is an
+// OriginalWebViewController, which takes the stack's `url` when it has none.
+class OriginalNavigationViewController : public NavigationController
+{
+    Q_OBJECT
+    Q_PROPERTY(QString url READ url WRITE setUrl)
+public:
+    explicit OriginalNavigationViewController(QObject *parent = nullptr);
+
+    QString url() const { return m_url; }
+    void setUrl(const QString &url) { m_url = url; }
+
+    // Hands the stack's url to a destination that takes one.
+    void prepareForSegue(ViewController *destination);
+
+private:
+    QString m_url;
+};
+
+// The article's web page in a modal screen (scene
+// "OriginalWebViewController"): the address is loaded as it is, the title
+// comes from the document, and a failed load shows the empty page.
+class OriginalWebViewController : public ViewController, public WebViewDelegate
+{
+    Q_OBJECT
+    Q_PROPERTY(QString url READ url WRITE setUrl)
+public:
+    explicit OriginalWebViewController(QObject *parent = nullptr);
+    ~OriginalWebViewController() override;
+
+    QString url() const { return m_url; }
+    void setUrl(const QString &url) { m_url = url; }
+    WebView *webview() const { return m_webview; }
+    NoDataView *noDataView() const { return m_noDataView; }
+
+    // Loads the address unchanged; nothing for an empty one.
+    void loadServerDocument(const QString &address);
+    void goBack(QObject *sender = nullptr);
+    void showNoDataView();
+    void hideNoDataView();
+
+    void webViewDidFinishLoad(WebView *webView) override;
+    void webView(WebView *webView, const WebLoadError &error) override;
+    using WebViewDelegate::webView;
+
+protected:
+    void viewDidLoad() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void layoutPage();
+    QString m_url;
+    WebView *m_webview = nullptr;
+    QPointer<NoDataView> m_noDataView;
+};

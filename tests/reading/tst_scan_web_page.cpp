@@ -1,0 +1,416 @@
+#include "platform/core/Settings.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/services/OutsideLinks.h"
+#include "platform/services/SocialClient.h"
+#include "platform/widgets/NavigationController.h"
+#include "platform/widgets/SocialShareSheet.h"
+#include "platform/widgets/Storyboard.h"
+#include "platform/widgets/ToolBar.h"
+#include "platform/widgets/Window.h"
+#include "reading/MRScanWebViewController.h"
+#include "support/ScreenDriver.h"
+#include "support/ServerControl.h"
+#include "support/TestRegistry.h"
+#include "ui/theme/BSThemeManager.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QTest>
+#include <QWebEngineView>
+
+#include <memory>
+
+using namespace lanyu::test;
+
+namespace {
+
+constexpr qint64 kArticle = 3000001001LL; // a link page of the sample server
+
+// Stands for the screens of later issues when they are not built in.
+class StandInScreen : public ViewController
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isComeFromStore MEMBER isComeFromStore)
+public:
+    bool isComeFromStore = false;
+};
+
+QVariant evaluate(WebView *view, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    view->evaluateJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    waitFor([&] { return done; }, 20000);
+    return result;
+}
+
+// Puts a link over the page's top left corner and taps it as the reader
+// would: the engine keeps script navigations out of the back list.
+void tapLink(WebView *view, const QString &href)
+{
+    evaluate(view, QStringLiteral("var a = document.createElement('a'); a.href = '%1'; a.textContent = 'GO';"
+                                  "a.style = 'position:fixed;left:0;top:0;width:200px;height:80px;display:block;"
+                                  "background:#fc0;font-size:40px;z-index:9'; document.body.appendChild(a); true")
+                       .arg(href));
+    QTest::qWait(300);
+    QTest::mouseClick(view->engineView()->focusProxy(), Qt::LeftButton, {}, QPoint(50, 40));
+}
+
+bool waitForScript(WebView *view, const QString &condition, int timeoutMs = 20000)
+{
+    return waitFor([&] { return evaluate(view, condition).toBool(); }, timeoutMs);
+}
+
+} // namespace
+
+class TestScanWebPage : public QObject
+{
+    Q_OBJECT
+
+    mutable ServerControl m_control;
+    std::unique_ptr<Window> m_window;
+    NavigationController *m_nav = nullptr;
+    std::unique_ptr<LocalSocialClient> m_social;
+    std::shared_ptr<RecordingLinks> m_links;
+    QList<std::pair<QString, Storyboard::Factory>> m_replaced;
+
+    QString dataUrl(const QString &path) const
+    {
+        return QStringLiteral("http://%1%2").arg(m_control.server().hostAndPort(), path);
+    }
+    QString storeUrl() const { return dataUrl(QStringLiteral("/goods/index.jhtml?client=1")); }
+
+    MRScanWebViewController *open(const std::function<void(ViewController *)> &set)
+    {
+        ViewController *screen = Storyboard::instantiate(QStringLiteral("MRScanWebViewController"));
+        auto *page = qobject_cast<MRScanWebViewController *>(screen);
+        if (!page)
+            return nullptr;
+        set(page);
+        m_nav->pushViewController(page, false);
+        return page;
+    }
+    // Opened and loaded: the title comes from the document.
+    bool loaded(MRScanWebViewController *page, const QString &title)
+    {
+        return waitFor([&] { return page->title() == title && !page->showsStop(); }, 30000);
+    }
+    QAbstractButton *toolButton(const char *name) { return find<QAbstractButton>(m_window.get(), name); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_control.start());
+        Settings::shared().setValue(Settings::DataHost, m_control.server().hostAndPort());
+        for (const char *scene : {"VqSettingTableViewController", "BSIntegralViewController"})
+            m_replaced.append({QString::fromLatin1(scene),
+                               Storyboard::replaceScene(QString::fromLatin1(scene), [] { return new StandInScreen; })});
+    }
+    void cleanupTestCase()
+    {
+        for (const auto &[scene, factory] : std::as_const(m_replaced))
+            Storyboard::replaceScene(scene, factory);
+    }
+
+    void init()
+    {
+        QVERIFY(m_control.reset());
+        m_social = std::make_unique<LocalSocialClient>();
+        SocialClient::setShared(m_social.get());
+        SocialShareSheet::installOn(m_social.get());
+        m_links = std::make_shared<RecordingLinks>();
+        OutsideLinks::setShared(m_links);
+        m_window = std::make_unique<Window>();
+        m_nav = new NavigationController(new ViewController);
+        m_window->setRootViewController(m_nav);
+        m_window->makeKeyAndVisible();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        QTest::qWait(0);
+        SocialClient::setShared(nullptr);
+        m_social.reset();
+        OutsideLinks::setShared(nullptr);
+    }
+
+    void addressesGetASchemeOnlyWhenTheyLackOne_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("loaded");
+        QTest::newRow("no scheme") << "news.example/a.html"
+                                   << "http://news.example/a.html";
+        QTest::newRow("host and port") << "127.0.0.1:8080/a"
+                                       << "http://127.0.0.1:8080/a";
+        QTest::newRow("name and port") << "localhost:8080/a"
+                                       << "http://localhost:8080/a";
+        QTest::newRow("http") << "http://news.example/"
+                              << "http://news.example/";
+        QTest::newRow("https") << "https://news.example/x?y=1"
+                               << "https://news.example/x?y=1";
+        QTest::newRow("tel") << "tel:10086"
+                             << "tel:10086";
+        QTest::newRow("empty") << "  "
+                               << "";
+    }
+    void addressesGetASchemeOnlyWhenTheyLackOne()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, loaded);
+        QCOMPARE(MRScanWebViewController::addressOf(text).toString(), loaded);
+    }
+
+    // An advert: loaded, titled by its page, counted, reported and rewarded at
+    // each opening.
+    void advertIsCountedOncePerOpening()
+    {
+        Advertisement ad;
+        ad.articleId = kArticle;
+        ad.title = QStringLiteral("港口开放日");
+        ad.url = dataUrl(QStringLiteral("/pages/link/%1.html").arg(kArticle));
+        for (int opening = 1; opening <= 2; ++opening) {
+            MRScanWebViewController *page = open([&](ViewController *p) {
+                p->setValue(QStringLiteral("ad"), QVariant::fromValue(ad));
+                p->setValue(QStringLiteral("url"),
+                            storeUrl()); // ignored beside an advert
+            });
+            QVERIFY(page);
+            QVERIFY(waitFor([&] { return !page->title().isEmpty(); }, 30000));
+            QCOMPARE(page->webview()->url().path(), QStringLiteral("/pages/link/%1.html").arg(kArticle));
+            QVERIFY(page->title() != QStringLiteral("积分商城"));
+            // Navigating inside the page counts nothing more.
+            evaluate(page->webview(), QStringLiteral("location.href = '/source/%1.html'").arg(kArticle));
+            QVERIFY(waitFor([&] { return page->webview()->url().path().startsWith("/source/"); }, 30000));
+            QTRY_COMPARE_WITH_TIMEOUT(m_control.log(1217).size(), opening, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(m_control.log(1207).size(), opening, 10000);
+            QCOMPARE(m_control.lastBody(1217).value("articleId").toInteger(), kArticle);
+            QCOMPARE(m_control.lastBody(1207).value("scoreType").toInteger(), 6);
+            QCOMPARE(m_control.lastBody(1207).value("articleId").toInteger(), kArticle);
+            m_nav->popViewController(false);
+        }
+        QList<QVariantMap> clicks;
+        for (const QVariantMap &event : AnalyticsClient::recordedEvents())
+            if (event.value("event") == "AdClick")
+                clicks.append(event);
+        QCOMPARE(clicks.size(), 2);
+        QCOMPARE(clicks.first().value("attributes").toMap().value("adIdAndName").toString(),
+                 QStringLiteral("%1(港口开放日)").arg(kArticle));
+        QTest::qWait(200);
+        QCOMPARE(m_control.log(1217).size(), 2);
+    }
+
+    // While a page loads the toolbar shows stop; afterwards refresh, and
+    // back and forward follow the history.
+    void toolbarFollowsLoadingAndHistory()
+    {
+        MRScanWebViewController *page = open([&](ViewController *p) {
+            p->setValue(QStringLiteral("url"), dataUrl(QStringLiteral("/pages/link/%1.html").arg(kArticle)));
+        });
+        QVERIFY(waitFor([&] { return !page->title().isEmpty() && !page->showsStop(); }, 30000));
+        QVERIFY(toolButton("scanWebRefresh")->isVisible());
+        QVERIFY(!toolButton("scanWebBack")->isEnabled());
+        QVERIFY(!toolButton("scanWebForward")->isEnabled());
+        QCOMPARE(page->toolBar()->items().size(), 5);
+
+        QVERIFY(m_control.fault({{"kind", "delay"}, {"path", "/source/"}, {"delayMs", 1500}}));
+        tapLink(page->webview(), QStringLiteral("/source/%1.html").arg(kArticle));
+        QVERIFY(waitFor([&] { return page->showsStop(); }, 10000));
+        QVERIFY(toolButton("scanWebStop")->isVisible());
+        QVERIFY(!toolButton("scanWebRefresh")->isVisible());
+        QVERIFY(waitFor([&] { return !page->showsStop(); }, 30000));
+        QVERIFY(waitFor([&] { return page->title().endsWith(QStringLiteral("原文")); }));
+        QVERIFY(toolButton("scanWebBack")->isEnabled());
+        QVERIFY(!toolButton("scanWebForward")->isEnabled());
+
+        QVERIFY(click(toolButton("scanWebBack")));
+        QVERIFY(waitFor([&] { return page->webview()->url().path().startsWith("/pages/link/") && !page->showsStop(); },
+                        30000));
+        QVERIFY(waitFor([&] { return toolButton("scanWebForward")->isEnabled(); }));
+        QVERIFY(!toolButton("scanWebBack")->isEnabled());
+
+        // Stop while loading: the fifth entry returns to refresh.
+        QVERIFY(m_control.fault({{"kind", "delay"}, {"path", "/source/"}, {"delayMs", 3000}}));
+        QVERIFY(click(toolButton("scanWebForward")));
+        QVERIFY(waitFor([&] { return page->showsStop(); }, 10000));
+        QVERIFY(click(toolButton("scanWebStop")));
+        QVERIFY(waitFor([&] { return !page->showsStop(); }, 10000));
+    }
+
+    void httpsAddressIsLoadedUnchanged()
+    {
+        const QString address =
+            QStringLiteral("https://%1/pages/link/%2.html").arg(m_control.server().hostAndPort()).arg(kArticle);
+        MRScanWebViewController *page = open([&](ViewController *p) { p->setValue(QStringLiteral("url"), address); });
+        // The sample server speaks no TLS: the load fails, but it was asked for as
+        // given.
+        QVERIFY(waitFor([&] { return page->webview()->url().scheme() == QLatin1String("https"); }, 10000));
+        QCOMPARE(page->webview()->url().toString(), address);
+        QVERIFY(waitFor([&] { return !page->showsStop(); }, 30000));
+    }
+
+    void emptyAddressLoadsNothing()
+    {
+        MRScanWebViewController *page = open([&](ViewController *) {});
+        QTest::qWait(300);
+        QVERIFY(page->webview()->url().isEmpty() || page->webview()->url() == QUrl("about:blank"));
+        QVERIFY(!page->showsStop());
+    }
+
+    void storeModeAddsTheTaskButton_data()
+    {
+        QTest::addColumn<bool>("store");
+        QTest::newRow("store") << true;
+        QTest::newRow("plain address") << false;
+    }
+    void storeModeAddsTheTaskButton()
+    {
+        QFETCH(bool, store);
+        MRScanWebViewController *page = open([&](ViewController *p) {
+            p->setValue(QStringLiteral("url"), storeUrl());
+            p->setValue(QStringLiteral("isIntegralStore"), store);
+        });
+        QVERIFY(loaded(page, QStringLiteral("积分商城")));
+        auto *button = find<QPushButton>(m_window.get(), QStringLiteral("myTaskButton"));
+        QCOMPARE(button != nullptr, store);
+        if (!store)
+            return;
+        QCOMPARE(button->text(), QStringLiteral("我的任务"));
+        QCOMPARE(button->size(), QSize(60, 25));
+        QVERIFY(click(button));
+        QVERIFY(waitFor([&] { return m_nav->topViewController() != page; }));
+        auto *task = qobject_cast<StandInScreen *>(m_nav->topViewController());
+        QVERIFY(task);
+        QVERIFY(task->isComeFromStore);
+    }
+
+    // The store's "shareGoods": a panel over a mask; the page hears "1"
+    // after a send and "0" after a cancel, nothing after a close.
+    void shareGoodsAnswersThePage()
+    {
+        MRScanWebViewController *page =
+            open([&](ViewController *p) { p->setValue(QStringLiteral("url"), storeUrl()); });
+        QVERIFY(loaded(page, QStringLiteral("积分商城")));
+        WebView *web = page->webview();
+        const QString firstGoods = evaluate(web, "Object.keys(goods)[0]").toString();
+        QVERIFY(!firstGoods.isEmpty());
+        const QString share = QStringLiteral("share(goods[%1])").arg(firstGoods);
+
+        // Sent.
+        evaluate(web, share);
+        QVERIFY(waitFor([&] { return page->webShareView() != nullptr; }, 20000));
+        QVERIFY(page->shareMask() && page->shareMask()->isVisible());
+        QCOMPARE(page->webShareView()->content().value("goodsName").toString().isEmpty(), false);
+        QVERIFY(click(page->webShareView(), QStringLiteral("webShareButton100")));
+        QVERIFY(waitFor([&] { return find<QWidget>(m_window.get(), "socialShareSheet") != nullptr; }));
+        QVERIFY(!page->webShareView()); // gone at the begin report
+        QVERIFY(!page->shareMask());
+        QVERIFY(click(m_window.get(), "socialShareSheetSend"));
+        QVERIFY(waitForScript(web, "document.body.getAttribute('data-share-answer') === '1'"));
+        QCOMPARE(LocalSocialClient::recordedShares().size(), 1);
+
+        // Cancelled.
+        evaluate(web, "document.body.removeAttribute('data-share-answer')");
+        evaluate(web, share);
+        QVERIFY(waitFor([&] { return page->webShareView() != nullptr; }, 20000));
+        QVERIFY(click(page->webShareView(), QStringLiteral("webShareButton102")));
+        QVERIFY(waitFor([&] { return find<QWidget>(m_window.get(), "socialShareSheet") != nullptr; }));
+        QVERIFY(click(m_window.get(), "socialShareSheetCancel"));
+        QVERIFY(waitForScript(web, "document.body.getAttribute('data-share-answer') === '0'"));
+
+        // Closed: no answer, panel and mask gone.
+        evaluate(web, "document.body.removeAttribute('data-share-answer')");
+        evaluate(web, share);
+        QVERIFY(waitFor([&] { return page->webShareView() != nullptr; }, 20000));
+        QVERIFY(click(page->webShareView(), QStringLiteral("webShareButton105")));
+        QVERIFY(waitFor([&] { return !page->webShareView() && !page->shareMask(); }));
+        QTest::qWait(300);
+        QCOMPARE(evaluate(web, "document.body.getAttribute('data-share-answer')").toString(), QString());
+        QCOMPARE(m_social->shares.size(), 2);
+    }
+
+    // Two messages in a row: one panel, and the answer goes to the second caller.
+    void secondShareGoodsReplacesTheFirst()
+    {
+        MRScanWebViewController *page =
+            open([&](ViewController *p) { p->setValue(QStringLiteral("url"), storeUrl()); });
+        QVERIFY(loaded(page, QStringLiteral("积分商城")));
+        WebView *web = page->webview();
+        const QStringList ids = evaluate(web, "Object.keys(goods)").toStringList();
+        QVERIFY(ids.size() >= 2);
+        evaluate(web, QStringLiteral("share(goods[%1])").arg(ids[0]));
+        QVERIFY(waitFor([&] { return page->webShareView() != nullptr; }, 20000));
+        QPointer<MRcanWebShareView> first = page->webShareView();
+        evaluate(web, QStringLiteral("share(goods[%1])").arg(ids[1]));
+        QVERIFY(waitFor([&] { return page->webShareView() != first; }, 20000));
+        QVERIFY(waitFor([&] { return first.isNull(); }));
+        QCOMPARE(m_window->findChildren<MRcanWebShareView *>().size(), 1);
+        QCOMPARE(m_window->findChildren<QWidget *>(QStringLiteral("webShareMask")).size(), 1);
+        QVERIFY(click(page->webShareView(), QStringLiteral("webShareButton100")));
+        QVERIFY(waitFor([&] { return find<QWidget>(m_window.get(), "socialShareSheet") != nullptr; }));
+        QVERIFY(click(m_window.get(), "socialShareSheetSend"));
+        QVERIFY(waitForScript(
+            web, QStringLiteral("document.getElementById('share-%1').textContent === '分享成功'").arg(ids[1])));
+        QCOMPARE(
+            evaluate(web, QStringLiteral("document.getElementById('share-%1').textContent").arg(ids[0])).toString(),
+            QStringLiteral("正在分享…"));
+    }
+
+    void userLoginOpensTheSettings()
+    {
+        MRScanWebViewController *page =
+            open([&](ViewController *p) { p->setValue(QStringLiteral("url"), storeUrl()); });
+        QVERIFY(loaded(page, QStringLiteral("积分商城")));
+        evaluate(page->webview(), "login()");
+        QVERIFY(waitFor([&] { return m_nav->topViewController() != page; }, 20000));
+        QVERIFY(qobject_cast<StandInScreen *>(m_nav->topViewController()));
+    }
+
+    // The same store page from another origin reaches no handler.
+    void otherOriginsReachNoHandler()
+    {
+        const QString foreign =
+            QStringLiteral("http://localhost:%1/goods/index.jhtml?client=1").arg(m_control.server().port());
+        MRScanWebViewController *page = open([&](ViewController *p) { p->setValue(QStringLiteral("url"), foreign); });
+        QVERIFY(loaded(page, QStringLiteral("积分商城")));
+        QCOMPARE(evaluate(page->webview(), "typeof window.lanyuBridge").toString(), QStringLiteral("undefined"));
+        const QString firstGoods = evaluate(page->webview(), "Object.keys(goods)[0]").toString();
+        evaluate(page->webview(), QStringLiteral("share(goods[%1]); login();").arg(firstGoods));
+        QTest::qWait(1000);
+        QVERIFY(!page->webShareView());
+        QCOMPARE(m_nav->topViewController(), page);
+    }
+
+    void navigationsOutsideTheWebAreRefused_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("handedOn");
+        QTest::newRow("tel") << "tel:10086" << true;
+        QTest::newRow("mailto") << "mailto:news@lanyu.example" << true;
+        QTest::newRow("file") << "file:///etc/hostname" << false;
+        QTest::newRow("ftp") << "ftp://127.0.0.1/x" << false;
+        QTest::newRow("app scheme") << "lanyu-cache://x" << false;
+    }
+    void navigationsOutsideTheWebAreRefused()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, handedOn);
+        const QString start = dataUrl(QStringLiteral("/pages/link/%1.html").arg(kArticle));
+        MRScanWebViewController *page = open([&](ViewController *p) { p->setValue(QStringLiteral("url"), start); });
+        QVERIFY(waitFor([&] { return !page->title().isEmpty() && !page->showsStop(); }, 30000));
+        // A link the reader taps, and the same address set by script.
+        tapLink(page->webview(), target);
+        QTest::qWait(500);
+        evaluate(page->webview(), QStringLiteral("location.href = '%1'").arg(target));
+        QTest::qWait(800);
+        QCOMPARE(page->webview()->url().toString(), start);
+        QCOMPARE(m_links->opened(), handedOn ? QList<QUrl>{QUrl(target)} : QList<QUrl>{});
+    }
+};
+
+LANYU_TEST(TestScanWebPage)
+#include "tst_scan_web_page.moc"

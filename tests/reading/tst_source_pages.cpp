@@ -1,0 +1,146 @@
+#include "platform/widgets/Storyboard.h"
+#include "platform/widgets/ToolBar.h"
+#include "platform/widgets/Window.h"
+#include "reading/AdvertWebViewController.h"
+#include "reading/OriginalWebViewController.h"
+#include "support/ScreenDriver.h"
+#include "support/ServerControl.h"
+#include "support/TestRegistry.h"
+
+#include <QTcpServer>
+#include <QTest>
+
+#include <memory>
+
+using namespace lanyu::test;
+
+namespace {
+
+constexpr qint64 kArticle = 3000001001LL;
+
+// An address where nothing answers.
+QString deadAddress()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1/gone.html").arg(port);
+}
+
+} // namespace
+
+class TestSourcePages : public QObject
+{
+    Q_OBJECT
+
+    mutable ServerControl m_control;
+    std::unique_ptr<Window> m_window;
+
+    QString sourceUrl() const
+    {
+        return QStringLiteral("http://%1/source/%2.html").arg(m_control.server().hostAndPort()).arg(kArticle);
+    }
+
+    // Presents a screen modally over a plain root, as the segues do.
+    void present(ViewController *screen)
+    {
+        m_window = std::make_unique<Window>();
+        m_window->setRootViewController(new ViewController);
+        m_window->makeKeyAndVisible();
+        m_window->rootViewController()->present(screen, false);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_control.start()); }
+    void cleanup() { m_window.reset(); }
+
+    // Inside its own stack with no url of its own, the page takes the stack's.
+    void sourcePageTakesItsStacksAddressAndTitle()
+    {
+        auto *nav = qobject_cast<OriginalNavigationViewController *>(
+            Storyboard::instantiate(QStringLiteral("OriginalNavigationViewController")));
+        QVERIFY(nav);
+        nav->setValue(QStringLiteral("url"), sourceUrl());
+        present(nav);
+        auto *page = qobject_cast<OriginalWebViewController *>(nav->topViewController());
+        QVERIFY(page);
+        QVERIFY(waitFor([&] { return page->title().endsWith(QStringLiteral("原文")); }, 30000));
+        QCOMPARE(page->webview()->url().toString(), sourceUrl());
+        QVERIFY(!page->noDataView());
+        QVERIFY(!grabScreenshot(m_window.get(), QStringLiteral("source_page")).isEmpty());
+
+        QVERIFY(click(m_window.get(), QStringLiteral("originalBack")));
+        QVERIFY(waitFor([&] { return m_window->rootViewController()->presentedViewController() == nullptr; }));
+    }
+
+    void sourcePageInAnotherStackLoadsNothing()
+    {
+        auto *nav = new NavigationController(Storyboard::instantiate(QStringLiteral("OriginalWebViewController")));
+        present(nav);
+        auto *page = qobject_cast<OriginalWebViewController *>(nav->topViewController());
+        QVERIFY(page);
+        QTest::qWait(300);
+        QVERIFY(page->webview()->url().isEmpty() || page->webview()->url() == QUrl("about:blank"));
+    }
+
+    // The address goes to the web view unchanged: no scheme is put in front.
+    void addressWithoutSchemeIsNotMended()
+    {
+        auto *nav = qobject_cast<OriginalNavigationViewController *>(
+            Storyboard::instantiate(QStringLiteral("OriginalNavigationViewController")));
+        const QString bare = QStringLiteral("%1/source/%2.html").arg(m_control.server().hostAndPort()).arg(kArticle);
+        nav->setUrl(bare);
+        present(nav);
+        auto *page = qobject_cast<OriginalWebViewController *>(nav->topViewController());
+        QVERIFY(waitFor([&] { return page->noDataView() && page->noDataView()->isVisible(); }, 30000));
+        QVERIFY(page->title().isEmpty());
+    }
+
+    // A failure shows the empty page on top; the next good load removes it.
+    void failureShowsTheEmptyPageUntilALoadSucceeds()
+    {
+        auto *nav = qobject_cast<OriginalNavigationViewController *>(
+            Storyboard::instantiate(QStringLiteral("OriginalNavigationViewController")));
+        nav->setUrl(deadAddress());
+        present(nav);
+        auto *page = qobject_cast<OriginalWebViewController *>(nav->topViewController());
+        QVERIFY(waitFor([&] { return page->noDataView() && page->noDataView()->isVisible(); }, 30000));
+        QCOMPARE(page->noDataView()->aboutLabel()->text(), QStringLiteral("没有数据"));
+        QCOMPARE(page->noDataView()->reminderLabel()->text(), QStringLiteral("请返回重试"));
+        QVERIFY(!grabScreenshot(m_window.get(), QStringLiteral("source_page_failed")).isEmpty());
+        QPointer<NoDataView> empty = page->noDataView();
+        page->loadServerDocument(sourceUrl());
+        QVERIFY(waitFor([&] { return !empty->isVisible(); }, 30000));
+        // Reused by the next failure.
+        page->loadServerDocument(deadAddress());
+        QVERIFY(waitFor([&] { return empty->isVisible(); }, 30000));
+        QCOMPARE(page->noDataView(), empty.data());
+    }
+
+    void advertPageKeepsItsTitle()
+    {
+        ViewController *screen = Storyboard::instantiate(QStringLiteral("AdvertWebViewController"));
+        screen->setValue(QStringLiteral("url"), sourceUrl());
+        screen->setValue(QStringLiteral("vcTitle"), QStringLiteral("广告"));
+        auto *nav = new NavigationController(screen);
+        present(nav);
+        auto *page = qobject_cast<AdvertWebViewController *>(screen);
+        QVERIFY(waitFor([&] { return page->webview()->url() == QUrl(sourceUrl()) && !page->webview()->isLoading(); },
+                        30000));
+        QTest::qWait(200);
+        QCOMPARE(page->title(), QStringLiteral("广告"));
+        QVERIFY(!page->myToolBar()->backgroundImage().isNull());
+        QVERIFY(!grabScreenshot(m_window.get(), QStringLiteral("advert_page")).isEmpty());
+
+        // A failure: the empty page below the toolbar.
+        page->loadServerDocument(deadAddress());
+        QVERIFY(waitFor([&] { return page->noDataView() && page->noDataView()->isVisible(); }, 30000));
+        QVERIFY(page->noDataView()->geometry().bottom() < page->myToolBar()->geometry().top());
+        QVERIFY(page->myToolBar()->isVisible());
+        QCOMPARE(page->title(), QStringLiteral("广告"));
+    }
+};
+
+LANYU_TEST(TestSourcePages)
+#include "tst_source_pages.moc"
