@@ -216,6 +216,10 @@ private Q_SLOTS:
         QTest::newRow("dropped") << QJsonObject{{"kind", "drop"}, {"msgCode", 1023}, {"count", 2}} << kArticle;
         QTest::newRow("refused") << QJsonObject{{"kind", "ret"}, {"msgCode", 1023}, {"ret", 1}} << kArticle;
         QTest::newRow("bad JSON") << QJsonObject{{"kind", "badJson"}, {"msgCode", 1023}} << kArticle;
+        QTest::newRow("HTTP 500") << QJsonObject{{"kind", "http"}, {"msgCode", 1023}} << kArticle;
+        QTest::newRow("wrong type") << QJsonObject{{"kind", "wrongType"}, {"msgCode", 1023}} << kArticle;
+        QTest::newRow("truncated") << QJsonObject{{"kind", "truncate"}, {"msgCode", 1023}} << kArticle;
+        QTest::newRow("session gone") << QJsonObject{{"kind", "ret"}, {"msgCode", 1023}, {"ret", 2}} << kArticle;
         QTest::newRow("neither result nor error") << QJsonObject{{"kind", "emptyBody"}, {"msgCode", 1023}} << kArticle;
         QTest::newRow("no item") << QJsonObject() << qint64(42);
     }
@@ -331,14 +335,25 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(theme->themeId() == QLatin1String("0"), 30000);
     }
 
-    void linksDoNotNavigateTheArticle()
+    void linksOpenTheInAppWebPageNotTheArticleView()
     {
+        // The in-app web page is another area's screen: a stand-in records the push.
+        QPointer<ViewController> opened;
+        const Storyboard::Factory previous =
+            Storyboard::replaceScene(QStringLiteral("MRScanWebViewController"), [&opened] {
+                opened = new ViewController;
+                return opened.data();
+            });
         OpenPage open(record(kArticle));
         QVERIFY(open.waitForLoad());
         open.script(QStringLiteral("var a=document.createElement('a');a.href='http://127.0.0.1:9/x';a.id='l';"
                                    "a.textContent='x';document.body.appendChild(a);a.click();true"));
-        QTest::qWait(500);
+        QTRY_VERIFY(opened);
+        QCOMPARE(opened->value(QStringLiteral("url")).toString(), QStringLiteral("http://127.0.0.1:9/x"));
+        QCOMPARE(open.page->navigationController()->topViewController(), opened.data());
+        // The article stays where it was.
         QVERIFY(open.script(QStringLiteral("document.getElementById('l') !== null")).toBool());
+        Storyboard::replaceScene(QStringLiteral("MRScanWebViewController"), previous);
     }
 
     void newcomerOverlayOncePerVersion()
