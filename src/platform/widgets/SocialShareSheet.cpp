@@ -121,10 +121,12 @@ void SocialShareSheet::build(Overlay *overlay)
         picture->setFixedSize(kPicture, kPicture);
         picture->setContentMode(ImageView::ContentMode::ScaleAspectFill);
         picture->setCornerRadius(4);
+        const QString scheme = m_content.imageUrl.scheme().toLower();
         if (!m_content.image.isNull())
             picture->setImage(m_content.image);
-        else
-            picture->setImageWithURL(m_content.imageUrl);
+        else if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+            picture->setImageWithURL(m_content.imageUrl); // addresses come from pages: never a local file
+
         postRow->addWidget(picture, 0, Qt::AlignTop);
     }
     column->addWidget(post);

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -134,6 +135,24 @@ private Q_SLOTS:
         QCOMPARE(log.size(), 1);
         QCOMPARE(log[0].value("imageUrl").toString(), content.imageUrl.toString());
         QCOMPARE(log[0].value("state").toInt(), 2);
+    }
+
+    // An image address from a page is fetched from the web only, never read from a local file.
+    void localImageAddressIsNotRead()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("secret.png"));
+        QImage secret(8, 8, QImage::Format_RGB32);
+        secret.fill(Qt::red);
+        QVERIFY(secret.save(path));
+        ShareContent content = goods();
+        content.image = QImage();
+        content.imageUrl = QUrl::fromLocalFile(path);
+        share(SocialPlatform::QQ, content);
+        QVERIFY(waitFor([&] { return sheet() != nullptr; }));
+        QTest::qWait(200);
+        QVERIFY(find<ImageView>(window.get(), "socialShareSheetImage")->image().isNull());
+        QVERIFY(click(window.get(), QStringLiteral("socialShareSheetCancel")));
     }
 
     // The window goes before the reader answers: the share ends as cancelled, once.
