@@ -171,5 +171,7 @@ int main(int argc, char *argv[])
     bench::report(QStringLiteral("reading: memory with pages closed"), double(closed) / 1024, QStringLiteral("MiB"));
     bench::report(QStringLiteral("reading: memory one open page adds"), double(open - closed) / 1024,
                   QStringLiteral("MiB"));
+    server.kill();
+    server.waitForFinished();
     return 0;
 }
