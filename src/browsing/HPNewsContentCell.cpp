@@ -26,8 +26,12 @@ QString colorCss(const QColor &c)
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
 
+// Colour and style changes are skipped when nothing changes: a row scrolled
+// into view must not restyle its cell for nothing.
 void fillColor(QWidget *view, const QColor &color)
 {
+    if (view->autoFillBackground() && view->palette().color(QPalette::Window) == color)
+        return;
     QPalette palette = view->palette();
     palette.setColor(QPalette::Window, color);
     view->setPalette(palette);
@@ -36,6 +40,8 @@ void fillColor(QWidget *view, const QColor &color)
 
 void setTextColor(QLabel *label, const QColor &color)
 {
+    if (label->palette().color(QPalette::WindowText) == color)
+        return;
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
@@ -44,10 +50,12 @@ void setTextColor(QLabel *label, const QColor &color)
 // A flat button whose normal and pressed background is one colour.
 void styleButton(QPushButton *button, const QColor &background, const QColor &text, int radius)
 {
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; "
+    const QString sheet = QStringLiteral("QPushButton { background-color: %1; color: %2; border: none; "
                                          "border-radius: %3px; padding: 0px; font-size: 10px; }")
                               .arg(colorCss(background), colorCss(text))
-                              .arg(radius));
+                              .arg(radius);
+    if (button->styleSheet() != sheet)
+        button->setStyleSheet(sheet);
 }
 
 // Whole points, so that neighbours placed by it meet exactly.
@@ -292,8 +300,10 @@ void HPNewsContentNormalTableViewCell::setNews(const ArticlesPtr &news)
     const int y = h < 30 ? 64 : 84;
     m_line->setGeometry(m_line->x(), y, m_line->width(), 1);
     m_line->hide();
-    qDeleteAll(dividers());
-    auto *divider = new QWidget(contentView());
+    // One divider, kept across reuses.
+    QList<QWidget *> existing = dividers();
+    QWidget *divider = existing.isEmpty() ? new QWidget(contentView()) : existing.takeFirst();
+    qDeleteAll(existing);
     divider->setObjectName(QStringLiteral("divider"));
     divider->setGeometry(15, y, screenWidth - 30, 1);
     fillColor(divider, BSThemeManager::getColorWithColorUse(HomePage_news_div));
