@@ -1,11 +1,11 @@
+#include "app/AppDelegate.h"
 #include "app/AppOptions.h"
-#include "platform/core/FirstFrameProbe.h"
 #include "platform/core/Settings.h"
 #include "platform/services/PushClient.h"
+#include "platform/widgets/Window.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QWidget>
 
 #include <cstdio>
 
@@ -34,6 +34,7 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    QVariantMap launchPayload;
     if (!options.pushFile.isEmpty()) {
         QString error;
         const std::optional<QVariantMap> payload = PushClient::readPayloadFile(options.pushFile, &error);
@@ -43,15 +44,12 @@ int main(int argc, char *argv[])
         }
         if (PushClient::sendToRunningInstance(*payload))
             return 0; // the running instance handles it
-        PushClient::shared()->setLaunchPayload(*payload);
+        launchPayload = *payload;
+        PushClient::shared()->setLaunchPayload(launchPayload);
     }
     PushClient::shared()->listen();
 
-    QWidget window;
-    window.setObjectName(QStringLiteral("phoneWindow"));
-    window.setWindowTitle(QStringLiteral("澜屿晨报"));
-    window.setFixedSize(options.screen);
-    FirstFrameProbe::installIfRequested(&window);
-    window.show();
+    AppDelegate delegate;
+    delegate.didFinishLaunchingWithOptions(launchPayload, options.screen);
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "platform/core/FirstFrameProbe.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -16,7 +17,9 @@ void FirstFrameProbe::installIfRequested(QWidget *window)
 {
     if (!window || qEnvironmentVariableIsEmpty("LANYU_REPORT_FIRST_FRAME"))
         return;
-    window->installEventFilter(new FirstFrameProbe(window));
+    // Opaque screens cover the window, which then paints nothing itself: any
+    // widget of the window painting is its first frame.
+    qApp->installEventFilter(new FirstFrameProbe(window));
 }
 
 long FirstFrameProbe::peakResidentKilobytes()
@@ -34,7 +37,8 @@ long FirstFrameProbe::peakResidentKilobytes()
 
 bool FirstFrameProbe::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_reported && event->type() == QEvent::Paint) {
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!m_reported && event->type() == QEvent::Paint && widget && widget->window() == parent()) {
         m_reported = true;
         // Queued so the report follows the paint and the flush to the screen.
         QTimer::singleShot(0, this, [] {

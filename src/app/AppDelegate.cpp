@@ -1,0 +1,300 @@
+#include "app/AppDelegate.h"
+
+#include "app/VqWelcomeViewControViewController.h"
+#include "browsing/TQSideMenuViewController.h"
+#include "net/CheckVersionHelper.h"
+#include "platform/core/FirstFrameProbe.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Settings.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/services/NetworkMonitor.h"
+#include "platform/services/OutsideLinks.h"
+#include "platform/services/PushClient.h"
+#include "platform/services/SocialClient.h"
+#include "platform/widgets/Storyboard.h"
+#include "platform/widgets/Window.h"
+#include "reading/DetailViewController.h"
+#include "store/Advertisement.h"
+#include "store/Articles.h"
+#include "ui/base/TQNavigationController.h"
+#include "ui/hud/MRVTQCustomHUD.h"
+#include "util/LocalUrlCache.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <utility>
+
+namespace {
+QPointer<AppDelegate> g_shared;
+
+QString setting(const QString &key)
+{
+    return Settings::shared().string(key);
+}
+} // namespace
+
+AppDelegate::AppDelegate(QObject *parent)
+    : QObject(parent)
+{
+    g_shared = this;
+}
+
+AppDelegate::~AppDelegate()
+{
+    delete m_window;
+}
+
+AppDelegate *AppDelegate::shared()
+{
+    return g_shared;
+}
+
+void AppDelegate::step(const char *name, const std::function<void()> &work)
+{
+    work();
+    m_launchSteps.append(QString::fromLatin1(name));
+}
+
+bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchPayload, QSize screenSize)
+{
+    step("urlCache", [] { LocalUrlCache::install(); });
+
+    step("networkMonitor", [this] {
+        QString host = setting(Settings::ProbeHost);
+        if (host.isEmpty())
+            host = setting(Settings::AppHost);
+        const std::optional<HostPort> probe = HostPort::parse(host);
+        m_reach = new NetworkMonitor(probe ? probe->authority(Settings::DefaultAppPort) : host, this);
+        NotificationCenter::defaultCenter().addObserver(this, NetworkMonitor::changedNotification(), QVariant(),
+                                                        [this](const Notification &n) { reachabilityChanged(n); });
+        m_reach->startNotifier();
+        DetailViewController::setReach(m_reach);
+    });
+
+    step("socialClient", [] {
+        SocialClient *social = SocialClient::shared();
+        social->registerApp(setting(Settings::ShareServiceKey));
+        social->connectPlatform(SocialPlatform::Microblog,
+                                {{QStringLiteral("appKey"), setting(Settings::WeiboAppKey)},
+                                 {QStringLiteral("appSecret"), setting(Settings::WeiboAppSecret)},
+                                 {QStringLiteral("redirectUri"), setting(Settings::WeiboRedirectUrl)}});
+        const QVariantMap qqKeys{{QStringLiteral("appId"), setting(Settings::QQAppId)},
+                                 {QStringLiteral("appKey"), setting(Settings::QQAppKey)}};
+        social->connectPlatform(SocialPlatform::QZone, qqKeys);
+        social->connectPlatform(SocialPlatform::QQ, qqKeys);
+        social->connectPlatform(SocialPlatform::WeChatMoments,
+                                {{QStringLiteral("appId"), setting(Settings::WeixinAppId)},
+                                 {QStringLiteral("appSecret"), setting(Settings::WeixinAppSecret)}});
+    });
+
+    step("pushClient", [this] {
+        PushClient *push = PushClient::shared();
+        connect(push, &PushClient::methodResponse, this, &AppDelegate::onMethod, Qt::UniqueConnection);
+        connect(push, &PushClient::notificationReceived, this, &AppDelegate::didReceiveRemoteNotification,
+                Qt::UniqueConnection);
+    });
+
+    step("badge", [this] { m_badgeNumber = 0; });
+
+    step("remoteNotifications", [this] {
+        // Badge, sound and alert are all a desktop has to grant; the token follows at once.
+        didRegisterForRemoteNotificationsWithDeviceToken(PushClient::shared()->registerForRemoteNotifications());
+    });
+
+    step("analytics", [] {
+        AnalyticsClient &analytics = AnalyticsClient::shared();
+        analytics.start(setting(Settings::AnalyticsKey), 1, QString());
+        analytics.setAppVersion(QCoreApplication::applicationVersion());
+    });
+
+    step("logging", [] { Log::install(); });
+
+    step("window", [this, screenSize] {
+        m_window = new Window(screenSize);
+        m_window->setObjectName(QStringLiteral("phoneWindow"));
+        m_window->setWindowTitle(QStringLiteral("澜屿晨报"));
+        FirstFrameProbe::installIfRequested(m_window);
+        m_window->makeKeyAndVisible();
+    });
+
+    step("firstScreen", [this, &launchPayload] {
+        if (launchPayload.isEmpty()) {
+            if (ViewController *welcome = Storyboard::instantiate(QStringLiteral("VqWelcomeViewControViewController")))
+                m_window->setRootViewController(welcome);
+            return;
+        }
+        NavigationController *centerNav = nullptr;
+        if (ViewController *tree = buildHomeTree(&centerNav))
+            m_window->setRootViewController(tree);
+        didReceiveRemoteNotification(launchPayload);
+    });
+    return true;
+}
+
+ViewController *AppDelegate::buildHomeTree(NavigationController **centerNav)
+{
+    ViewController *menu = Storyboard::instantiate(QStringLiteral("BSMenuViewController"));
+    ViewController *home = Storyboard::instantiate(QStringLiteral("SUNSlideSwitchDemoViewController"));
+    if (!home) {
+        delete menu;
+        return nullptr;
+    }
+    auto *center = new TQNavigationController(home);
+    auto *container = new TQSideMenuViewController;
+    if (menu)
+        container->setLeftViewController(menu);
+    container->setCenterViewController(center);
+    if (centerNav)
+        *centerNav = center;
+    return new TQNavigationController(container);
+}
+
+NavigationController *AppDelegate::centerStack() const
+{
+    if (!m_window)
+        return nullptr;
+    ViewController *root = m_window->rootViewController();
+    if (auto *outer = qobject_cast<TQNavigationController *>(root)) {
+        const QList<ViewController *> screens = outer->viewControllers();
+        auto *container = screens.isEmpty() ? nullptr : qobject_cast<TQSideMenuViewController *>(screens.first());
+        return container ? qobject_cast<NavigationController *>(container->centerViewController()) : nullptr;
+    }
+    if (auto *welcome = qobject_cast<VqWelcomeViewControViewController *>(root))
+        return welcome->centerNav();
+    return nullptr;
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray &token)
+{
+    Q_UNUSED(token) // the push client made it and keeps it
+    PushClient::shared()->bindChannel();
+}
+
+void AppDelegate::onMethod(const QString &method, const QVariantMap &response)
+{
+    Q_UNUSED(method)
+    Q_UNUSED(response) // the bind's answer is not used
+}
+
+bool AppDelegate::isApplicationActive() const
+{
+    if (m_activeOverride)
+        return *m_activeOverride;
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
+void AppDelegate::didReceiveRemoteNotification(const QVariantMap &payload)
+{
+    m_userInfo = payload;
+    if (isApplicationActive()) {
+        auto *alert =
+            new AlertView(QStringLiteral("澜屿晨报推送消息"),
+                          payload.value(QStringLiteral("aps")).toMap().value(QStringLiteral("alert")).toString(), this,
+                          QStringLiteral("忽略"), {QStringLiteral("查看")});
+        alert->setTag(PushAlertTag);
+        alert->show();
+    } else {
+        showMessage(payload);
+    }
+    m_badgeNumber = 0;
+    PushClient::shared()->handleNotification(payload);
+}
+
+namespace {
+bool isWebAddress(const QUrl &url)
+{
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+} // namespace
+
+void AppDelegate::showMessage(const QVariantMap &payload)
+{
+    const QString type = payload.value(QStringLiteral("msg_type")).toString();
+    const qint64 articleId = payload.value(QStringLiteral("article_id")).toLongLong();
+    if (type == QLatin1String("4") || type == QLatin1String("5")) {
+        // Without a centre stack the message waits for the home tree.
+        if (!centerStack()) {
+            m_pendingPayload = payload;
+            return;
+        }
+    }
+    if (type == QLatin1String("4")) {
+        ViewController *detail = Storyboard::instantiate(QStringLiteral("DetailViewController"));
+        if (!detail)
+            return;
+        ArticlesPtr article = Articles::create();
+        article->id = articleId;
+        article->articleId = articleId;
+        detail->setValue(QStringLiteral("outArticles"), QVariant::fromValue(article));
+        detail->setValue(QStringLiteral("articlesId"), QVariant::fromValue(articleId));
+        goHandlePushViewCtr(detail);
+    } else if (type == QLatin1String("5")) {
+        const QString url = payload.value(QStringLiteral("url")).toString();
+        if (!isWebAddress(QUrl(url))) {
+            LOG_WARN("push message: web page target is not an http or https address");
+            return;
+        }
+        ViewController *page = Storyboard::instantiate(QStringLiteral("MRScanWebViewController"));
+        if (!page)
+            return;
+        Advertisement ad;
+        ad.articleId = articleId;
+        ad.url = url;
+        ad.title = payload.value(QStringLiteral("title")).toString();
+        page->setValue(QStringLiteral("ad"), QVariant::fromValue(ad));
+        goHandlePushViewCtr(page);
+    } else if (type == QLatin1String("1")) {
+        m_appStoreUrl = payload.value(QStringLiteral("url")).toString();
+        auto *alert = new AlertView(payload.value(QStringLiteral("title")).toString(),
+                                    payload.value(QStringLiteral("message")).toString(), this, QStringLiteral("确定"),
+                                    {QStringLiteral("取消")});
+        alert->setTag(UpdateAlertTag);
+        alert->show();
+    } else if (type == QLatin1String("3")) {
+        auto *alert = new AlertView(payload.value(QStringLiteral("title")).toString(),
+                                    payload.value(QStringLiteral("message")).toString(), this, QStringLiteral("确定"));
+        alert->show();
+    }
+}
+
+void AppDelegate::goHandlePushViewCtr(ViewController *controller)
+{
+    if (NavigationController *center = centerStack())
+        center->pushViewController(controller, true);
+    else
+        delete controller;
+}
+
+void AppDelegate::homeTreeShown()
+{
+    if (m_pendingPayload.isEmpty())
+        return;
+    const QVariantMap payload = std::exchange(m_pendingPayload, QVariantMap());
+    showMessage(payload);
+}
+
+bool AppDelegate::openURL(const QUrl &url)
+{
+    return SocialClient::shared()->handleOpenUrl(url);
+}
+
+void AppDelegate::reachabilityChanged(const Notification &notification)
+{
+    auto *monitor = notification.objectAs<NetworkMonitor>();
+    if (monitor && monitor->currentStatus() == NetworkMonitor::NotReachable)
+        MRVTQCustomHUD::showWithTitle(QStringLiteral("无网络\n请检查网络"), 2.0, MRVTQCustomHUD::Failure);
+}
+
+void AppDelegate::alertView(AlertView *alertView, int buttonIndex)
+{
+    if (alertView->tag() == PushAlertTag) {
+        if (buttonIndex == 1)
+            showMessage(m_userInfo);
+    } else if (alertView->tag() == UpdateAlertTag) {
+        const QUrl url(m_appStoreUrl);
+        if (buttonIndex == 0 && url.isValid() && !m_appStoreUrl.isEmpty())
+            OutsideLinks::shared()->openUrl(url);
+    }
+}

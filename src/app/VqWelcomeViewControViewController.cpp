@@ -1,0 +1,376 @@
+#include "app/VqWelcomeViewControViewController.h"
+
+#include "app/AppDelegate.h"
+#include "net/CheckVersionHelper.h"
+#include "net/TessioBaseDataController.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Settings.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/services/ImageLoader.h"
+#include "platform/services/NetworkMonitor.h"
+#include "platform/services/OutsideLinks.h"
+#include "platform/widgets/Animation.h"
+#include "platform/widgets/ImageView.h"
+#include "platform/widgets/NavigationController.h"
+#include "platform/widgets/Storyboard.h"
+#include "platform/widgets/Window.h"
+#include "store/VqDBManager.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTimeZone>
+
+#include <unicode/calendar.h>
+#include <unicode/locid.h>
+
+#include <memory>
+
+LANYU_REGISTER_SCENE(VqWelcomeViewControViewController)
+
+namespace {
+constexpr int UpdateForcedTag = 1;
+constexpr int UpdateOptionalTag = 2;
+
+// The hold picture shown under the date while the app starts: our own drawing
+// of the paper's colours and name, sized to the screen.
+QImage holdImage(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    QLinearGradient sky(0, 0, 0, size.height());
+    sky.setColorAt(0, QColor(0x0b, 0x4f, 0x8a));
+    sky.setColorAt(0.7, QColor(0x3f, 0x9c, 0xd8));
+    sky.setColorAt(1, QColor(0xf2, 0xf7, 0xfb));
+    p.fillRect(image.rect(), sky);
+    p.setPen(Qt::white);
+    QFont font = p.font();
+    font.setPixelSize(size.width() / 8);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRect(0, size.height() / 5, size.width(), size.width() / 4), Qt::AlignCenter,
+               QStringLiteral("澜屿晨报"));
+    return image;
+}
+
+QString cycleYearName(int cycleYear)
+{
+    static const QStringList stems{
+        QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁"), QStringLiteral("戊"),
+        QStringLiteral("己"), QStringLiteral("庚"), QStringLiteral("辛"), QStringLiteral("壬"), QStringLiteral("癸")};
+    static const QStringList branches{QStringLiteral("子"), QStringLiteral("丑"), QStringLiteral("寅"),
+                                      QStringLiteral("卯"), QStringLiteral("辰"), QStringLiteral("巳"),
+                                      QStringLiteral("午"), QStringLiteral("未"), QStringLiteral("申"),
+                                      QStringLiteral("酉"), QStringLiteral("戌"), QStringLiteral("亥")};
+    const int i = cycleYear - 1;
+    if (i < 0 || i >= 60)
+        return QString();
+    return stems[i % 10] + branches[i % 12];
+}
+
+QString lunarDayName(int day)
+{
+    static const QStringList digits{QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
+                                    QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六"),
+                                    QStringLiteral("七"), QStringLiteral("八"), QStringLiteral("九")};
+    if (day < 1 || day > 30)
+        return QString();
+    if (day <= 10)
+        return QStringLiteral("初") + (day == 10 ? QStringLiteral("十") : digits[day - 1]);
+    if (day < 20)
+        return QStringLiteral("十") + digits[day - 11];
+    if (day == 20)
+        return QStringLiteral("二十");
+    if (day < 30)
+        return QStringLiteral("廿") + digits[day - 21];
+    return QStringLiteral("三十");
+}
+} // namespace
+
+DateShowView::DateShowView(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("DateShowView"));
+    m_calendarLabel = new QLabel(this);
+    m_calendarLabel->setObjectName(QStringLiteral("calendarLabel"));
+    m_chineseCalendar = new QLabel(this);
+    m_chineseCalendar->setObjectName(QStringLiteral("chineseCalendar"));
+    for (QLabel *label : {m_calendarLabel.data(), m_chineseCalendar.data()}) {
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setStyleSheet(QStringLiteral("color: #ffffff; font-size: 13px;"));
+    }
+    m_calendarLabel->setGeometry(0, 0, 147, 20);
+    m_chineseCalendar->setGeometry(0, 20, 147, 20);
+}
+
+DateShowView *DateShowView::loadFromNib()
+{
+    return new DateShowView;
+}
+
+VqWelcomeViewControViewController::VqWelcomeViewControViewController(QObject *parent)
+    : TessioBaseViewController(parent)
+{
+    setDoNotSetNavi(true);
+}
+
+void VqWelcomeViewControViewController::viewDidLoad()
+{
+    TessioBaseViewController::viewDidLoad();
+    // The two picture views of the scene.
+    m_backgroundImageView = new ImageView(view());
+    m_backgroundImageView->setObjectName(QStringLiteral("backgroundImageView"));
+    m_logoImageView = new ImageView(view());
+    m_logoImageView->setObjectName(QStringLiteral("logoImageView"));
+    m_logoImageView->hide(); // only fills the image cache for the next start
+    m_backgroundImageView->hide();
+    setTitle(QStringLiteral("开始"));
+    buildStartPageView();
+    getStartImg();
+}
+
+void VqWelcomeViewControViewController::buildStartPageView()
+{
+    const QSize screen = Window::mainScreenSize();
+    const int w = screen.width();
+    const int h = screen.height();
+    QWidget *root = view();
+
+    m_holdImageView = new ImageView(root);
+    m_holdImageView->setObjectName(QStringLiteral("holdImageView"));
+    m_holdImageView->setGeometry(0, 0, w, h);
+    if (!getSystemStartImg(h).isEmpty())
+        m_holdImageView->setImage(holdImage(screen));
+    m_holdImageView->show();
+
+    m_backgroundImageView->setGeometry(0, 0, w, qRound(1.5 * w));
+    m_backgroundImageView->raise();
+
+    m_dateShowView = DateShowView::loadFromNib();
+    m_dateShowView->setParent(root);
+    const QDate today = QDate::currentDate();
+    // Qt counts Monday as 1; the week names count Sunday as 1.
+    m_dateShowView->calendarLabel()->setText(QStringLiteral("%1年%2月%3日周%4")
+                                                 .arg(today.year())
+                                                 .arg(today.month())
+                                                 .arg(today.day())
+                                                 .arg(getWeekStr(today.dayOfWeek() % 7 + 1)));
+    m_dateShowView->chineseCalendar()->setText(getChineseCalendarWithDate(QDateTime::currentDateTime()));
+    if (h == 480) {
+        m_dateShowView->hide();
+    } else {
+        int x = w - 150;
+        double y = h - (0.275 * w + 40) / 2;
+        if (h == 667) {
+            x = w - 170;
+            y = h - (0.275 * w + 44) / 2;
+        } else if (h == 736) {
+            x = w - 180;
+            y = h - (0.275 * w + 50) / 2;
+        }
+        m_dateShowView->setGeometry(x, int(y), 147, 40);
+        m_dateShowView->show();
+    }
+    m_dateShowView->raise();
+}
+
+QString VqWelcomeViewControViewController::getWeekStr(int weekday)
+{
+    static const QStringList names{QStringLiteral("日"), QStringLiteral("一"), QStringLiteral("二"),
+                                   QStringLiteral("三"), QStringLiteral("四"), QStringLiteral("五"),
+                                   QStringLiteral("六")};
+    return weekday >= 1 && weekday <= 7 ? names[weekday - 1] : QString();
+}
+
+QString VqWelcomeViewControViewController::getChineseCalendarWithDate(const QDateTime &date)
+{
+    static const QStringList months{QStringLiteral("正月"), QStringLiteral("二月"), QStringLiteral("三月"),
+                                    QStringLiteral("四月"), QStringLiteral("五月"), QStringLiteral("六月"),
+                                    QStringLiteral("七月"), QStringLiteral("八月"), QStringLiteral("九月"),
+                                    QStringLiteral("十月"), QStringLiteral("冬月"), QStringLiteral("腊月")};
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Calendar> calendar(
+        icu::Calendar::createInstance(icu::Locale("zh_CN@calendar=chinese"), status));
+    if (U_FAILURE(status) || !calendar)
+        return QString();
+    // The local wall-clock day decides, as the Gregorian date shown beside it.
+    const QDateTime local = date.toLocalTime();
+    const QDateTime asUtc(local.date(), local.time(), QTimeZone::utc());
+    calendar->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
+    calendar->setTime(UDate(asUtc.toMSecsSinceEpoch()), status);
+    const int year = calendar->get(UCAL_YEAR, status);
+    const int month = calendar->get(UCAL_MONTH, status) + 1; // a leap month has its number
+    const int day = calendar->get(UCAL_DATE, status);
+    if (U_FAILURE(status) || month < 1 || month > 12)
+        return QString();
+    return QStringLiteral("农历%1年%2%3").arg(cycleYearName(year), months[month - 1], lunarDayName(day));
+}
+
+QString VqWelcomeViewControViewController::getSystemStartImg(int screenHeight)
+{
+    switch (screenHeight) {
+    case 480:
+        return QStringLiteral("start_img_35");
+    case 568:
+        return QStringLiteral("start_img_40");
+    case 667:
+        return QStringLiteral("start_img_47");
+    case 736:
+        return QStringLiteral("start_img_55");
+    default:
+        return QString();
+    }
+}
+
+int VqWelcomeViewControViewController::getStartImgIndex()
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    const QString key = QString::fromLatin1(StartImgIndexKey);
+    const qint64 stored = defaults.integerForKey(key);
+    const int next = stored <= 999 ? int(qMax<qint64>(stored, 0)) + 1 : 0;
+    defaults.setInteger(next, key);
+    defaults.synchronize();
+    return next;
+}
+
+namespace {
+int networkStatus()
+{
+    AppDelegate *app = AppDelegate::shared();
+    NetworkMonitor *reach = app ? app->reach() : nullptr;
+    return reach ? int(reach->currentStatus()) : int(NetworkMonitor::ReachableViaWiFi);
+}
+} // namespace
+
+void VqWelcomeViewControViewController::getStartImg()
+{
+    const bool online = networkStatus() != NetworkMonitor::NotReachable;
+    const QString key = QString::fromLatin1(StartImgUrlKey);
+    if (online) {
+        getStartImgIndex();
+        const int index = int(UserDefaults::standard().integerForKey(QString::fromLatin1(StartImgIndexKey)));
+        auto *data = new TessioBaseDataController(this);
+        QPointer<VqWelcomeViewControViewController> self(this);
+        data->sendHttpRequestWithMsgCode(
+            1185, {{QStringLiteral("index"), index}},
+            [self, data, key](const QJsonValue &result, const QString &error) {
+                data->deleteLater();
+                if (!error.isEmpty())
+                    return;
+                const QString url = result.toObject().value(QStringLiteral("imageUrl")).toString();
+                if (self && !url.isEmpty())
+                    self->m_logoImageView->setImageWithURL(QUrl(url));
+                else if (!url.isEmpty())
+                    ImageLoader::shared()->load(QUrl(url), nullptr, [](const QImage &, bool) {});
+                UserDefaults &defaults = UserDefaults::standard();
+                defaults.setObject(url.isEmpty() ? QVariant() : QVariant(url), key);
+                defaults.synchronize();
+            });
+    }
+    showCachedStartImage(online);
+}
+
+void VqWelcomeViewControViewController::showCachedStartImage(bool removeAfterShowing)
+{
+    const QString address = UserDefaults::standard().stringForKey(QString::fromLatin1(StartImgUrlKey));
+    const QUrl url(address);
+    ImageLoader *loader = ImageLoader::shared();
+    const bool cached =
+        !address.isEmpty() && QFile::exists(loader->diskDirectory() + QLatin1Char('/') + ImageLoader::fileNameFor(url));
+    if (!cached) {
+        scheduleHome(2.0);
+        return;
+    }
+    QPointer<ImageView> background = m_backgroundImageView;
+    m_backgroundImageView->setImageWithURL(
+        url, QImage(), [removeAfterShowing, background](const QImage &image, const QUrl &shown) {
+            if (removeAfterShowing && !image.isNull())
+                ImageLoader::shared()->removeImage(shown); // a start picture shows once
+        });
+    Animation::setAlpha(m_backgroundImageView, 0);
+    m_backgroundImageView->show();
+    Animation::Change fade;
+    fade.view = m_backgroundImageView;
+    fade.alpha = 1.0;
+    Animation::animate(1.2, Animation::Curve::Linear, {fade});
+    scheduleHome(4.0);
+}
+
+void VqWelcomeViewControViewController::scheduleHome(double seconds)
+{
+    m_homeDelay = seconds;
+    Dispatch::after(seconds, this, [this] { goDrawer(); });
+}
+
+void VqWelcomeViewControViewController::viewDidAppear(bool animated)
+{
+    TessioBaseViewController::viewDidAppear(animated);
+    VqDBManager::defaultDBManager()->createDB();
+    if (networkStatus() != NetworkMonitor::NotReachable)
+        checkUpdate();
+}
+
+void VqWelcomeViewControViewController::checkUpdate()
+{
+    auto *data = new TessioBaseDataController(this);
+    QPointer<VqWelcomeViewControViewController> self(this);
+    data->sendHttpRequestWithMsgCode(
+        1141, {{QStringLiteral("os"), 2}, {QStringLiteral("version"), CheckVersionHelper::appVersion()}},
+        [self, data](const QJsonValue &result, const QString &error) {
+            data->deleteLater();
+            const QJsonObject body = result.toObject();
+            if (!self || !error.isEmpty() || !body.value(QStringLiteral("updateRet")).toBool())
+                return;
+            const QString desc = body.value(QStringLiteral("desc")).toString();
+            const QString dateKey = QString::fromLatin1(VersionCheckDateKey);
+            UserDefaults &defaults = UserDefaults::standard();
+            AlertView *alert = nullptr;
+            if (body.value(QStringLiteral("force")).toBool()) {
+                alert = new AlertView(QStringLiteral("版本更新"), desc, self, QStringLiteral("更新"));
+                alert->setTag(UpdateForcedTag);
+            } else {
+                const QDateTime last = defaults.dateForKey(dateKey);
+                if (last.isValid() && last.secsTo(QDateTime::currentDateTime()) < 24 * 3600)
+                    return;
+                defaults.setObject(QDateTime::currentDateTime(), dateKey);
+                defaults.synchronize();
+                alert = new AlertView(QStringLiteral("版本更新"), desc, self, QStringLiteral("忽略"),
+                                      {QStringLiteral("更新")});
+                alert->setTag(UpdateOptionalTag);
+            }
+            alert->show();
+        });
+}
+
+void VqWelcomeViewControViewController::alertView(AlertView *alertView, int buttonIndex)
+{
+    const QUrl store(Settings::shared().string(Settings::AppStoreUrl));
+    if (alertView->tag() == UpdateForcedTag) {
+        UserDefaults::standard().setObject(QDateTime::currentDateTime(), QString::fromLatin1(VersionCheckDateKey));
+        UserDefaults::standard().synchronize();
+        OutsideLinks::shared()->openUrl(store);
+        // The outdated version cannot go on: the app ends in order.
+        QCoreApplication::quit();
+    } else if (alertView->tag() == UpdateOptionalTag && buttonIndex == 1) {
+        OutsideLinks::shared()->openUrl(store);
+    }
+}
+
+void VqWelcomeViewControViewController::goDrawer()
+{
+    if (m_homeScheduled)
+        return;
+    NavigationController *center = nullptr;
+    ViewController *tree = AppDelegate::buildHomeTree(&center);
+    if (!tree)
+        return; // a missing scene was logged; the start screen stays
+    m_homeScheduled = true;
+    m_centerNav = center;
+    present(tree, true, [] {
+        if (AppDelegate *app = AppDelegate::shared())
+            app->homeTreeShown();
+    });
+}

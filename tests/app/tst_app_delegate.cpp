@@ -1,0 +1,171 @@
+#include "app/AppDelegate.h"
+#include "app/VqWelcomeViewControViewController.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/services/NetworkMonitor.h"
+#include "platform/widgets/NavigationController.h"
+#include "platform/widgets/Storyboard.h"
+#include "platform/widgets/Window.h"
+#include "store/Advertisement.h"
+#include "store/Articles.h"
+#include "support/ScreenDriver.h"
+#include "support/TestRegistry.h"
+#include "ui/hud/MRVTQCustomHUD.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace lanyu::test;
+
+namespace {
+// A screen standing in for the scenes of other areas, keeping the values handed over.
+class StandIn : public ViewController
+{
+    Q_OBJECT
+    Q_PROPERTY(ArticlesPtr outArticles MEMBER outArticles)
+    Q_PROPERTY(qint64 articlesId MEMBER articlesId)
+    Q_PROPERTY(Advertisement ad READ getAd WRITE setAd)
+public:
+    explicit StandIn(const QString &scene) { setObjectName(scene); }
+    ArticlesPtr outArticles;
+    qint64 articlesId = 0;
+    Advertisement ad;
+    Advertisement getAd() const { return ad; }
+    void setAd(const Advertisement &value) { ad = value; }
+};
+
+struct Scenes
+{
+    QList<QPair<QString, Storyboard::Factory>> saved;
+    Scenes()
+    {
+        for (const char *scene : {"BSMenuViewController", "SUNSlideSwitchDemoViewController", "DetailViewController",
+                                  "MRScanWebViewController"}) {
+            const QString id = QString::fromLatin1(scene);
+            saved.append(
+                {id, Storyboard::replaceScene(id, [id] { return static_cast<ViewController *>(new StandIn(id)); })});
+        }
+    }
+    ~Scenes()
+    {
+        for (const auto &[id, factory] : saved)
+            Storyboard::replaceScene(id, factory);
+    }
+};
+} // namespace
+
+class TestAppDelegate : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void lunarDate_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("new year 2023, cycle year 40") << QDate(2023, 1, 22) << QStringLiteral("农历癸卯年正月初一");
+        QTest::newRow("2001, cycle year 18") << QDate(2001, 5, 1) << QStringLiteral("农历辛巳年四月初九");
+        QTest::newRow("leap second month 2023") << QDate(2023, 3, 22) << QStringLiteral("农历癸卯年二月初一");
+        QTest::newRow("twelfth month") << QDate(2024, 2, 9) << QStringLiteral("农历癸卯年腊月三十");
+        QTest::newRow("eleventh month") << QDate(2024, 1, 5) << QStringLiteral("农历癸卯年冬月廿四");
+    }
+    void lunarDate()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, text);
+        QCOMPARE(VqWelcomeViewControViewController::getChineseCalendarWithDate(QDateTime(date, QTime(12, 0))), text);
+    }
+
+    void weekAndHoldImage()
+    {
+        QCOMPARE(VqWelcomeViewControViewController::getWeekStr(1), QStringLiteral("日"));
+        QCOMPARE(VqWelcomeViewControViewController::getWeekStr(7), QStringLiteral("六"));
+        QCOMPARE(VqWelcomeViewControViewController::getWeekStr(8), QString());
+        QCOMPARE(VqWelcomeViewControViewController::getSystemStartImg(736), QStringLiteral("start_img_55"));
+        QCOMPARE(VqWelcomeViewControViewController::getSystemStartImg(700), QString());
+    }
+
+    void startImageIndexWraps()
+    {
+        UserDefaults &defaults = UserDefaults::standard();
+        defaults.removeObjectForKey(QStringLiteral("imgUrlIndex"));
+        QCOMPARE(VqWelcomeViewControViewController::getStartImgIndex(), 1);
+        defaults.setInteger(1000, QStringLiteral("imgUrlIndex"));
+        QCOMPARE(VqWelcomeViewControViewController::getStartImgIndex(), 0);
+        QCOMPARE(VqWelcomeViewControViewController::getStartImgIndex(), 1);
+    }
+
+    // A launch from an article message: home tree at once, the article on the centre stack.
+    void pushLaunchOpensArticle()
+    {
+        Scenes scenes;
+        AppDelegate app;
+        app.setApplicationActiveOverride(false);
+        app.didFinishLaunchingWithOptions({{"msg_type", "4"}, {"article_id", "1001"}});
+        QCOMPARE(app.launchSteps(),
+                 (QStringList{"urlCache", "networkMonitor", "socialClient", "pushClient", "badge",
+                              "remoteNotifications", "analytics", "logging", "window", "firstScreen"}));
+        QVERIFY(app.reach());
+        NavigationController *center = app.centerStack();
+        QVERIFY(center);
+        QTRY_COMPARE(center->viewControllers().size(), 2);
+        auto *page = qobject_cast<StandIn *>(center->topViewController());
+        QCOMPARE(page->objectName(), QStringLiteral("DetailViewController"));
+        QVERIFY(page->outArticles);
+        QCOMPARE(page->outArticles->articleId, 1001);
+        QCOMPARE(page->outArticles->id, 1001);
+        QCOMPARE(page->articlesId, 1001);
+        QCOMPARE(app.applicationIconBadgeNumber(), 0);
+    }
+
+    void pushWhileActiveAsksFirst()
+    {
+        Scenes scenes;
+        AppDelegate app;
+        app.setApplicationActiveOverride(false);
+        app.didFinishLaunchingWithOptions({{"msg_type", "2"}});
+        app.setApplicationActiveOverride(true);
+        NavigationController *center = app.centerStack();
+        QVERIFY(center);
+        // Two in a row: "查看" opens the second; a web page outside http(s) is refused.
+        app.didReceiveRemoteNotification(
+            {{"aps", QVariantMap{{"alert", "一"}}}, {"msg_type", "4"}, {"article_id", "7"}});
+        app.didReceiveRemoteNotification({{"aps", QVariantMap{{"alert", "二"}}},
+                                          {"msg_type", "5"},
+                                          {"article_id", "8"},
+                                          {"url", "http://127.0.0.1:1/x"},
+                                          {"title", "页"}});
+        QCOMPARE(center->viewControllers().size(), 1);
+        const auto alerts = [&] { return app.window()->findChildren<QWidget *>(QStringLiteral("alertView")); };
+        QTRY_COMPARE(alerts().size(), 2);
+        QWidget *top = alerts().last();
+        QCOMPARE(find<QLabel>(top, "alertTitle")->text(), QStringLiteral("澜屿晨报推送消息"));
+        QCOMPARE(find<QLabel>(top, "alertMessage")->text(), QStringLiteral("二"));
+        // "忽略" on the first opens nothing; "查看" on the second opens the last message.
+        QVERIFY(click(alerts().first(), "alertButton0"));
+        QTest::qWait(400);
+        QCOMPARE(center->viewControllers().size(), 1);
+        QVERIFY(click(top, "alertButton1"));
+        QTRY_COMPARE(center->viewControllers().size(), 2);
+        auto *page = qobject_cast<StandIn *>(center->topViewController());
+        QCOMPARE(page->objectName(), QStringLiteral("MRScanWebViewController"));
+        QCOMPARE(page->ad.url, QStringLiteral("http://127.0.0.1:1/x"));
+        QCOMPARE(page->ad.articleId, 8);
+
+        app.setApplicationActiveOverride(false);
+        app.didReceiveRemoteNotification({{"msg_type", "5"}, {"url", "file:///etc/passwd"}});
+        QTest::qWait(600);
+        QCOMPARE(center->viewControllers().size(), 2);
+    }
+
+    void networkLostNotice()
+    {
+        Scenes scenes;
+        AppDelegate app;
+        app.didFinishLaunchingWithOptions({});
+        app.reach()->setStatus(NetworkMonitor::NotReachable);
+        QTRY_VERIFY(app.window()->findChild<MRVTQCustomHUD *>());
+        QCOMPARE(app.window()->findChild<MRVTQCustomHUD *>()->titleStr(), QStringLiteral("无网络\n请检查网络"));
+    }
+};
+
+LANYU_TEST(TestAppDelegate)
+#include "tst_app_delegate.moc"
