@@ -255,7 +255,7 @@ void VqWelcomeViewControViewController::getStartImg()
         auto *data = new TessioBaseDataController(this);
         QPointer<VqWelcomeViewControViewController> self(this);
         data->sendHttpRequestWithMsgCode(
-            1185, {{QStringLiteral("index"), index}},
+            1185, {{QStringLiteral("body"), QJsonObject{{QStringLiteral("index"), index}}}},
             [self, data, key](const QJsonValue &result, const QString &error) {
                 data->deleteLater();
                 if (!error.isEmpty())
@@ -318,7 +318,9 @@ void VqWelcomeViewControViewController::checkUpdate()
     auto *data = new TessioBaseDataController(this);
     QPointer<VqWelcomeViewControViewController> self(this);
     data->sendHttpRequestWithMsgCode(
-        1141, {{QStringLiteral("os"), 2}, {QStringLiteral("version"), CheckVersionHelper::appVersion()}},
+        1141,
+        {{QStringLiteral("body"),
+          QJsonObject{{QStringLiteral("os"), 2}, {QStringLiteral("version"), CheckVersionHelper::appVersion()}}}},
         [self, data](const QJsonValue &result, const QString &error) {
             data->deleteLater();
             const QJsonObject body = result.toObject();

@@ -8,7 +8,6 @@
 #include <QWidget>
 
 class ImageView;
-class NavigationController;
 class QLabel;
 
 // The date of today and its lunar date, at the foot of the start screen.

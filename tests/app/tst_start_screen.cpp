@@ -1,0 +1,170 @@
+#include "app/AppDelegate.h"
+#include "app/VqWelcomeViewControViewController.h"
+#include "net/TQSingleton.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/services/ImageLoader.h"
+#include "platform/services/OutsideLinks.h"
+#include "platform/widgets/ImageView.h"
+#include "platform/widgets/NavigationController.h"
+#include "platform/widgets/Storyboard.h"
+#include "store/UserInfo.h"
+#include "support/ScreenDriver.h"
+#include "support/ServerControl.h"
+#include "support/TestRegistry.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace lanyu::test;
+
+namespace {
+// The home tree's scenes of other areas stand in as plain screens.
+struct HomeStandIns
+{
+    QList<QPair<QString, Storyboard::Factory>> saved;
+    HomeStandIns()
+    {
+        for (const char *scene : {"BSMenuViewController", "SUNSlideSwitchDemoViewController"}) {
+            const QString id = QString::fromLatin1(scene);
+            saved.append({id, Storyboard::replaceScene(id, [id] {
+                              auto *screen = new ViewController;
+                              screen->setObjectName(id);
+                              return screen;
+                          })});
+        }
+    }
+    ~HomeStandIns()
+    {
+        for (const auto &[id, factory] : saved)
+            Storyboard::replaceScene(id, factory);
+    }
+};
+} // namespace
+
+// The start screen against the sample server: date, requests, start pictures
+// from one launch to the next, the version prompts and the hand-over to the home.
+class TestStartScreen : public QObject
+{
+    Q_OBJECT
+    ServerControl m_control;
+    HomeStandIns m_scenes;
+
+    bool setVersionAnswer(const QJsonObject &answer)
+    {
+        QNetworkAccessManager manager;
+        QNetworkRequest request(m_control.server().baseUrl().resolved(QUrl(QStringLiteral("__control/version"))));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        QNetworkReply *reply = manager.post(request, QJsonDocument(answer).toJson());
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        const bool ok = done.wait(10000) && reply->error() == QNetworkReply::NoError;
+        reply->deleteLater();
+        return ok;
+    }
+
+    static VqWelcomeViewControViewController *welcomeOf(AppDelegate &app)
+    {
+        return qobject_cast<VqWelcomeViewControViewController *>(app.window()->rootViewController());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_control.start());
+        m_control.use();
+    }
+    void init()
+    {
+        // A fresh reader each time: the server forgets its sessions, the app its login record.
+        TQSingleton::share()->signInSerialQueue().sync([] {});
+        QVERIFY(m_control.reset());
+        QFile::remove(UserInfo::archivePath());
+    }
+
+    void launchesAndHandsOverToTheHome()
+    {
+        UserDefaults::standard().removeObjectForKey(QStringLiteral("startImgUrl"));
+        UserDefaults::standard().removeObjectForKey(QStringLiteral("imgUrlIndex"));
+        AppDelegate app;
+        app.didFinishLaunchingWithOptions({});
+        VqWelcomeViewControViewController *welcome = welcomeOf(app);
+        QVERIFY(welcome);
+        QCOMPARE(welcome->homeDelay(), 2.0);
+        QVERIFY(!welcome->backgroundImageView()->isVisible());
+
+        const QDate today = QDate::currentDate();
+        const QString label = welcome->dateShowView()->calendarLabel()->text();
+        QVERIFY2(
+            label.startsWith(QStringLiteral("%1年%2月%3日周").arg(today.year()).arg(today.month()).arg(today.day())),
+            qPrintable(label));
+        QVERIFY(welcome->dateShowView()->chineseCalendar()->text().startsWith(QStringLiteral("农历")));
+        QCOMPARE(welcome->dateShowView()->geometry(), QRect(375 - 170, int(667 - (0.275 * 375 + 44) / 2), 147, 40));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!m_control.log(1185).isEmpty(), 10000);
+        QCOMPARE(m_control.lastBody(1185).value("index").toInt(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_control.log(1141).isEmpty(), 10000);
+        QCOMPARE(m_control.lastBody(1141).value("os").toInt(), 2);
+        grabScreenshot(app.window(), QStringLiteral("start_screen_first_launch"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(welcome->centerNav(), 5000);
+        QCOMPARE(welcome->centerNav()->viewControllers().value(0)->objectName(),
+                 QStringLiteral("SUNSlideSwitchDemoViewController"));
+        QTRY_VERIFY(!UserDefaults::standard().stringForKey(QStringLiteral("startImgUrl")).isEmpty());
+    }
+
+    // The picture fetched at one launch shows once, at the next.
+    void cachedStartPictureShowsOnce()
+    {
+        const QString address = UserDefaults::standard().stringForKey(QStringLiteral("startImgUrl"));
+        QVERIFY(!address.isEmpty());
+        const QString file = ImageLoader::shared()->diskDirectory() + '/' + ImageLoader::fileNameFor(QUrl(address));
+        QTRY_VERIFY(QFile::exists(file));
+
+        AppDelegate app;
+        app.didFinishLaunchingWithOptions({});
+        VqWelcomeViewControViewController *welcome = welcomeOf(app);
+        QCOMPARE(welcome->homeDelay(), 4.0);
+        QVERIFY(welcome->backgroundImageView()->isVisible());
+        QTRY_VERIFY(!welcome->backgroundImageView()->image().isNull());
+        QTRY_VERIFY(!QFile::exists(file));
+        QTest::qWait(1300); // the fade
+        grabScreenshot(app.window(), QStringLiteral("start_screen_with_picture"));
+        QTest::qWait(1500);
+        QVERIFY(!welcome->centerNav()); // four seconds, not two
+        QTRY_VERIFY_WITH_TIMEOUT(welcome->centerNav(), 5000);
+    }
+
+    void optionalUpdateOncePerDay()
+    {
+        UserDefaults::standard().removeObjectForKey(QStringLiteral("TESSIO_DEFAULT_STORED_VERSION_CHECK_DATE"));
+        QVERIFY(setVersionAnswer({{"latest", "9.0.0"}, {"force", false}, {"desc", "新版本"}}));
+        auto links = std::make_shared<RecordingLinks>();
+        OutsideLinks::setShared(links);
+        for (int launch = 0; launch < 2; ++launch) {
+            AppDelegate app;
+            app.didFinishLaunchingWithOptions({});
+            const auto alerts = [&] { return app.window()->findChildren<QWidget *>(QStringLiteral("alertView")); };
+            if (launch == 0) {
+                QTRY_COMPARE_WITH_TIMEOUT(alerts().size(), 1, 10000);
+                QCOMPARE(find<QLabel>(alerts().first(), "alertTitle")->text(), QStringLiteral("版本更新"));
+                QCOMPARE(find<QLabel>(alerts().first(), "alertMessage")->text(), QStringLiteral("新版本"));
+                grabScreenshot(app.window(), QStringLiteral("start_screen_update_prompt"));
+                QVERIFY(click(alerts().first(), "alertButton1"));
+                QTRY_COMPARE(links->opened().size(), 1);
+            } else {
+                QTRY_VERIFY_WITH_TIMEOUT(m_control.log(1141).size() >= 2, 10000);
+                QTest::qWait(500);
+                QCOMPARE(alerts().size(), 0);
+            }
+        }
+        OutsideLinks::setShared(nullptr);
+    }
+};
+
+LANYU_TEST(TestStartScreen)
+#include "tst_start_screen.moc"
