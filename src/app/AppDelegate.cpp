@@ -33,6 +33,11 @@ QString setting(const QString &key)
 {
     return Settings::shared().string(key);
 }
+
+bool isWebAddress(const QUrl &url)
+{
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
 } // namespace
 
 AppDelegate::AppDelegate(QObject *parent)
@@ -202,13 +207,6 @@ void AppDelegate::didReceiveRemoteNotification(const QVariantMap &payload)
     PushClient::shared()->handleNotification(payload);
 }
 
-namespace {
-bool isWebAddress(const QUrl &url)
-{
-    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
-}
-} // namespace
-
 void AppDelegate::showMessage(const QVariantMap &payload)
 {
     const QString type = payload.value(QStringLiteral("msg_type")).toString();
@@ -293,8 +291,9 @@ void AppDelegate::alertView(AlertView *alertView, int buttonIndex)
         if (buttonIndex == 1)
             showMessage(m_userInfo);
     } else if (alertView->tag() == UpdateAlertTag) {
+        // An address from a push message leaves the app only as a web address.
         const QUrl url(m_appStoreUrl);
-        if (buttonIndex == 0 && url.isValid() && !m_appStoreUrl.isEmpty())
+        if (buttonIndex == 0 && isWebAddress(url))
             OutsideLinks::shared()->openUrl(url);
     }
 }

@@ -2,6 +2,7 @@
 #include "app/VqWelcomeViewControViewController.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/NetworkMonitor.h"
+#include "platform/services/OutsideLinks.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
@@ -154,6 +155,35 @@ private Q_SLOTS:
         app.didReceiveRemoteNotification({{"msg_type", "5"}, {"url", "file:///etc/passwd"}});
         QTest::qWait(600);
         QCOMPARE(center->viewControllers().size(), 2);
+    }
+
+    // An update message leaves the app for its address, a web address only; a notice just shows.
+    void updateAndNoticeMessages()
+    {
+        Scenes scenes;
+        auto links = std::make_shared<RecordingLinks>();
+        OutsideLinks::setShared(links);
+        AppDelegate app;
+        app.setApplicationActiveOverride(false);
+        app.didFinishLaunchingWithOptions({{"msg_type", "2"}});
+        const auto alerts = [&] { return app.window()->findChildren<QWidget *>(QStringLiteral("alertView")); };
+        for (const QString &url : {QStringLiteral("ftp://127.0.0.1/app"), QStringLiteral("http://127.0.0.1:1/app")}) {
+            app.didReceiveRemoteNotification(
+                {{"msg_type", "1"}, {"url", url}, {"title", "更新"}, {"message", "有新版"}});
+            QCOMPARE(app.appStoreUrl(), url);
+            QTRY_COMPARE(alerts().size(), 1);
+            QCOMPARE(find<QLabel>(alerts().first(), "alertMessage")->text(), QStringLiteral("有新版"));
+            QVERIFY(click(alerts().first(), "alertButton0"));
+            QTRY_COMPARE(alerts().size(), 0);
+        }
+        QCOMPARE(links->opened(), (QList<QUrl>{QUrl("http://127.0.0.1:1/app")}));
+
+        app.didReceiveRemoteNotification({{"msg_type", "3"}, {"title", "通知"}, {"message", "停刊一日"}});
+        QTRY_COMPARE(alerts().size(), 1);
+        QCOMPARE(find<QLabel>(alerts().first(), "alertTitle")->text(), QStringLiteral("通知"));
+        QVERIFY(find<QWidget>(alerts().first(), "alertButton0"));
+        QVERIFY(!find<QWidget>(alerts().first(), "alertButton1"));
+        OutsideLinks::setShared(nullptr);
     }
 
     void networkLostNotice()
