@@ -1,0 +1,51 @@
+#include "browsing/BookOpening.h"
+
+#include "browsing/NewsSubjectViewController.h"
+#include "platform/widgets/NavigationController.h"
+#include "platform/widgets/Storyboard.h"
+#include "store/Advertisement.h"
+
+namespace BookOpening {
+
+bool openByType(ViewController *opener, const ArticlesPtr &article, bool topics)
+{
+    NavigationController *nav = opener ? opener->navigationController() : nullptr;
+    if (!article || !nav)
+        return false;
+    ViewController *next = nullptr;
+    switch (article->type) {
+    case 0:
+    case 3:
+        next = Storyboard::instantiate(QStringLiteral("DetailViewController"));
+        if (next)
+            next->setValue(QStringLiteral("outArticles"), QVariant::fromValue(article));
+        break;
+    case 1: {
+        next = Storyboard::instantiate(QStringLiteral("MRScanWebViewController"));
+        Advertisement ad;
+        // Rows read back from the store carry only their article id.
+        ad.articleId = article->id ? article->id : article->articleId;
+        ad.url = article->url;
+        ad.title = article->title;
+        if (next)
+            next->setValue(QStringLiteral("ad"), QVariant::fromValue(ad));
+        break;
+    }
+    case 2:
+        if (topics) {
+            auto *topic = new NewsSubjectViewController;
+            topic->setTopicsId(article->topicId);
+            topic->setEntryId(article->articleId);
+            next = topic;
+        }
+        break;
+    default:
+        break;
+    }
+    if (!next)
+        return false;
+    nav->pushViewController(next, true);
+    return true;
+}
+
+} // namespace BookOpening

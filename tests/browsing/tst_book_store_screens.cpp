@@ -1,0 +1,270 @@
+#include "browsing/BooksCityViewCtr.h"
+#include "browsing/NewsSubjectViewController.h"
+#include "browsing/TopicCells.h"
+#include "net/TQSingleton.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/services/NetworkMonitor.h"
+#include "platform/widgets/NavigationController.h"
+#include "platform/widgets/Storyboard.h"
+#include "platform/widgets/Window.h"
+#include "store/Advertisement.h"
+#include "store/UserInfo.h"
+#include "store/VqDBManager.h"
+#include "support/ScreenDriver.h"
+#include "support/ServerControl.h"
+#include "support/TestRegistry.h"
+#include "ui/base/BaseScreenFixtures.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace lanyu::test;
+
+namespace {
+
+// Stands in for the screens of other areas that the rows open.
+class OpenedScreen : public ViewController
+{
+    Q_OBJECT
+    Q_PROPERTY(ArticlesPtr outArticles MEMBER outArticles)
+    Q_PROPERTY(Advertisement ad READ advert WRITE setAdvert)
+public:
+    Advertisement advert() const { return ad; }
+    void setAdvert(const Advertisement &value) { ad = value; }
+
+    QString scene;
+    ArticlesPtr outArticles;
+    Advertisement ad;
+};
+
+template <typename T> T *topOf(NavigationController *nav)
+{
+    return qobject_cast<T *>(nav->topViewController());
+}
+
+} // namespace
+
+// The topic page and the book store driven against the sample server.
+class TestBookStoreScreens : public QObject
+{
+    Q_OBJECT
+    ServerControl m_control;
+    NetworkMonitor m_monitor{QString()};
+    Storyboard::Factory m_detail;
+    Storyboard::Factory m_web;
+
+    void setOnline(bool online)
+    {
+        m_monitor.setStatus(online ? NetworkMonitor::ReachableViaWiFi : NetworkMonitor::NotReachable);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_control.start());
+        VqDBManager::defaultDBManager()->createDB();
+        NewsSubjectViewController::setReach(&m_monitor);
+        for (const char *scene : {"DetailViewController", "MRScanWebViewController"}) {
+            const QString id = QString::fromLatin1(scene);
+            Storyboard::Factory previous = Storyboard::replaceScene(id, [id] {
+                auto *screen = new OpenedScreen;
+                screen->scene = id;
+                return static_cast<ViewController *>(screen);
+            });
+            (id.startsWith(QLatin1Char('D')) ? m_detail : m_web) = previous;
+        }
+    }
+    void cleanupTestCase()
+    {
+        Storyboard::replaceScene(QStringLiteral("DetailViewController"), m_detail);
+        Storyboard::replaceScene(QStringLiteral("MRScanWebViewController"), m_web);
+        NewsSubjectViewController::setReach(nullptr);
+    }
+    void init()
+    {
+        TQSingleton::share()->signInSerialQueue().sync([] {});
+        // A fresh server forgets its sessions: so does the app.
+        QVERIFY(m_control.reset());
+        QFile::remove(UserInfo::archivePath());
+        setOnline(true);
+        QVERIFY(switchTheme(QStringLiteral("0")));
+    }
+
+    void topicPageFoldsOpensRowsAndReadsTheStoreOffline()
+    {
+        auto *page = new NewsSubjectViewController;
+        page->setTopicsId(1);
+        auto *nav = new NavigationController(page);
+        auto window = showInWindow(nav);
+        TableView *table = page->tableView();
+        QVERIFY(!table->isVisible());
+        QVERIFY(waitFor([&] { return table->isVisible(); }, 15000));
+        QCOMPARE(page->title(), QStringLiteral("澜屿海岸带保护"));
+        QCOMPARE(table->numberOfSections(), 4);
+        QCOMPARE(page->numberOfRowsInSection(table, 0), 2);
+        QCOMPARE(page->numberOfRowsInSection(table, 2), 4);
+        QCOMPARE(page->heightForRowAtIndexPath(table, IndexPath::forRow(1, 0)), 46.0);
+        auto *head = qobject_cast<ChannelHeadCell *>(page->cellForRowAtIndexPath(table, IndexPath::forRow(0, 2)));
+        QCOMPARE(head->headTitle()->text(), QStringLiteral("2/3      海堤步道"));
+        QVERIFY(!grabScreenshot(window.get(), QStringLiteral("topic_page_day")).isEmpty());
+
+        page->didSelectRowAtIndexPath(table, IndexPath::forRow(0, 2));
+        QCOMPARE(page->foldStateArr(), QStringList({"NO", "YES", "NO"}));
+        QCOMPARE(page->numberOfRowsInSection(table, 2), 1);
+        head = qobject_cast<ChannelHeadCell *>(page->cellForRowAtIndexPath(table, IndexPath::forRow(0, 2)));
+        QVERIFY(!head->isOpen());
+        page->didSelectRowAtIndexPath(table, IndexPath::forRow(0, 2));
+        QCOMPARE(page->numberOfRowsInSection(table, 2), 4);
+
+        QVERIFY(switchTheme(QStringLiteral("1")));
+        table->reloadData();
+        QTest::qWait(100);
+        QVERIFY(!grabScreenshot(window.get(), QStringLiteral("topic_page_night")).isEmpty());
+        QVERIFY(switchTheme(QStringLiteral("0")));
+
+        // An article opens the reading page with the row itself.
+        const ArticlesPtr first = page->topicsModel().channelsArticleList.at(0).at(0);
+        page->didSelectRowAtIndexPath(table, IndexPath::forRow(1, 1));
+        QVERIFY(waitFor([&] { return topOf<OpenedScreen>(nav) != nullptr; }));
+        QCOMPARE(topOf<OpenedScreen>(nav)->outArticles, first);
+        nav->popViewController(false);
+        QVERIFY(waitFor([&] { return nav->topViewController() == page; }));
+
+        // Offline, a new page of the same topic comes from the store alike.
+        setOnline(false);
+        auto *offline = new NewsSubjectViewController;
+        offline->setTopicsId(1);
+        nav->pushViewController(offline, false);
+        QVERIFY(waitFor([&] { return offline->tableView()->isVisible(); }, 15000));
+        QVERIFY(!offline->netWorkLinked());
+        QCOMPARE(offline->topicsModel().channelsNameList, page->topicsModel().channelsNameList);
+        for (int s = 0; s < 3; ++s) {
+            QCOMPARE(offline->topicsModel().channelsArticleList.at(s).size(),
+                     page->topicsModel().channelsArticleList.at(s).size());
+        }
+    }
+
+    void topicPageFailureKeepsTheIndicator()
+    {
+        QVERIFY(m_control.fault({{"kind", "http"}, {"msgCode", 1301}}));
+        auto *page = new NewsSubjectViewController;
+        page->setTopicsId(2);
+        auto *nav = new NavigationController(page);
+        auto window = showInWindow(nav);
+        QVERIFY(waitFor([&] { return m_control.log(1301).size() == 1; }, 15000));
+        QTest::qWait(300);
+        QVERIFY(!page->tableView()->isVisible());
+        QVERIFY(page->activityIndicator() && page->activityIndicator()->isVisible());
+        QVERIFY(page->firstLoad());
+    }
+
+    void bookStoreListsSwitchPageAndOpenBooks()
+    {
+        auto *store = new BooksCityViewCtr;
+        auto *nav = new NavigationController(store);
+        auto window = showInWindow(nav);
+        HotRecomListViewCtr *hot = store->hotRecomListVC();
+        QVERIFY(waitFor([&] { return hot->tableView()->isVisible(); }, 15000));
+        QCOMPARE(hot->booksArray().size(), 16);
+        QCOMPARE(hot->adverArray().size(), 4);
+        QVERIFY(hot->cycleScrollView()->isVisible());
+        QCOMPARE(find<QLabel>(window.get(), QStringLiteral("booksTitle"))->text(), QStringLiteral("澜晨书城"));
+        QVERIFY(!grabScreenshot(window.get(), QStringLiteral("book_store_hot_day")).isEmpty());
+
+        // The next page through the list base's paging.
+        hot->setPage(2);
+        hot->sendGetDataRequest();
+        QVERIFY(waitFor([&] { return hot->booksArray().size() == 20; }, 15000));
+        hot->setPage(3);
+        hot->sendGetDataRequest();
+        QVERIFY(waitFor([&] { return !hot->hadMore(); }, 15000));
+        QCOMPARE(hot->booksArray().size(), 20);
+
+        // A carousel tap opens its book by type.
+        hot->clickadvertisementWithIndex(0);
+        QVERIFY(waitFor([&] { return topOf<OpenedScreen>(nav) != nullptr; }));
+        QCOMPARE(topOf<OpenedScreen>(nav)->outArticles, hot->adverArray().at(0));
+        nav->popViewController(false);
+        QVERIFY(waitFor([&] { return nav->topViewController() == store; }));
+
+        SegmentedControl *segment = store->segmentCtr();
+        QVERIFY(click(segment, segment->segmentRect(1).center()));
+        QCOMPARE(store->currentIndex(), 1);
+        QVERIFY(!store->finish());
+        QVERIFY(!segment->isEnabled());
+        BooksCategoryViewCtr *categories = store->booksCategoryVC();
+        QVERIFY(waitFor([&] { return categories->tableView()->isVisible(); }, 15000));
+        QVERIFY(!hot->view()->isVisible());
+        QVERIFY(waitFor([&] { return store->finish() && segment->isEnabled(); }));
+        QCOMPARE(categories->tableView()->numberOfSections(), 4);
+        QCOMPARE(categories->numberOfRowsInSection(categories->tableView(), 0), 7);
+        QVERIFY(!grabScreenshot(window.get(), QStringLiteral("book_store_categories_day")).isEmpty());
+        categories->didSelectRowAtIndexPath(categories->tableView(), IndexPath::forRow(0, 0));
+        QCOMPARE(categories->numberOfRowsInSection(categories->tableView(), 0), 1);
+
+        // A link book opens the web page with its address.
+        ArticlesPtr link;
+        int row = 0;
+        for (const ArticlesPtr &book : categories->topicsModel().channelsArticleList.at(2)) {
+            ++row;
+            if (book->type == 1) {
+                link = book;
+                break;
+            }
+        }
+        QVERIFY(link);
+        categories->didSelectRowAtIndexPath(categories->tableView(), IndexPath::forRow(row, 2));
+        QVERIFY(waitFor([&] { return topOf<OpenedScreen>(nav) != nullptr; }));
+        QCOMPARE(topOf<OpenedScreen>(nav)->scene, QStringLiteral("MRScanWebViewController"));
+        QCOMPARE(topOf<OpenedScreen>(nav)->ad.articleId, link->id);
+        QCOMPARE(topOf<OpenedScreen>(nav)->ad.url, link->url);
+        nav->popViewController(false);
+        QVERIFY(waitFor([&] { return nav->topViewController() == store; }));
+
+        QVERIFY(switchTheme(QStringLiteral("1")));
+        categories->tableView()->reloadData();
+        QTest::qWait(100);
+        QVERIFY(!grabScreenshot(window.get(), QStringLiteral("book_store_categories_night")).isEmpty());
+        QVERIFY(click(segment, segment->segmentRect(0).center()));
+        hot->tableView()->reloadData();
+        QVERIFY(waitFor([&] { return hot->view()->isVisible(); }));
+        QTest::qWait(100);
+        QVERIFY(!grabScreenshot(window.get(), QStringLiteral("book_store_hot_night")).isEmpty());
+    }
+
+    void bookStoreOfflineReadsTheStore()
+    {
+        setOnline(false);
+        auto *store = new BooksCityViewCtr;
+        auto *nav = new NavigationController(store);
+        auto window = showInWindow(nav);
+        HotRecomListViewCtr *hot = store->hotRecomListVC();
+        QVERIFY(waitFor([&] { return hot->tableView()->isVisible(); }, 15000));
+        QVERIFY(!hot->netWorkLinked());
+        QCOMPARE(hot->booksArray().size(), 20);
+        QVERIFY(hot->adverArray().isEmpty());
+        QVERIFY(!hot->cycleScrollView()->isVisible());
+        BooksCategoryViewCtr *categories = store->booksCategoryVC();
+        QVERIFY(waitFor([&] { return !categories->firstLoad(); }, 15000));
+        QCOMPARE(categories->topicsModel().channelsNameList.size(), 4);
+        QVERIFY(m_control.log(1223).isEmpty());
+        QVERIFY(m_control.log(1221).isEmpty());
+    }
+
+    void bookStoreServerFaultsLeaveAUsableScreen()
+    {
+        QVERIFY(m_control.fault({{"kind", "emptyBody"}, {"msgCode", 1223}}));
+        QVERIFY(m_control.fault({{"kind", "http"}, {"msgCode", 1221}}));
+        auto *store = new BooksCityViewCtr;
+        auto *nav = new NavigationController(store);
+        auto window = showInWindow(nav);
+        QVERIFY(waitFor([&] { return m_control.log(1223).size() == 1 && m_control.log(1221).size() == 1; }, 15000));
+        QTest::qWait(300);
+        QVERIFY(!store->hotRecomListVC()->tableView()->isVisible());
+        QVERIFY(store->booksCategoryVC()->firstLoad());
+        QVERIFY(store->segmentCtr()->isEnabled());
+    }
+};
+
+LANYU_TEST(TestBookStoreScreens)
+#include "tst_book_store_screens.moc"
