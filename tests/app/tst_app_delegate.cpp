@@ -186,6 +186,21 @@ private Q_SLOTS:
         OutsideLinks::setShared(nullptr);
     }
 
+    // A message that arrives while the start screen shows opens once the home is there.
+    void messageBeforeTheHomeWaits()
+    {
+        Scenes scenes;
+        AppDelegate app;
+        app.setApplicationActiveOverride(false);
+        app.didFinishLaunchingWithOptions({});
+        QVERIFY(!app.centerStack());
+        app.didReceiveRemoteNotification({{"msg_type", "4"}, {"article_id", "42"}});
+        QTRY_VERIFY_WITH_TIMEOUT(app.centerStack(), 5000);
+        NavigationController *center = app.centerStack();
+        QTRY_COMPARE(center->viewControllers().size(), 2);
+        QCOMPARE(qobject_cast<StandIn *>(center->topViewController())->articlesId, 42);
+    }
+
     void networkLostNotice()
     {
         Scenes scenes;
