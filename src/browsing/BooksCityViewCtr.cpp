@@ -417,6 +417,14 @@ void BooksCityViewCtr::viewWillAppear(bool animated)
         nav->setNavigationBarHidden(true, false);
 }
 
+void BooksCityViewCtr::viewDidAppear(bool animated)
+{
+    TessioBaseViewController::viewDidAppear(animated);
+    // The stack may lay its bar out again as the screen arrives.
+    if (NavigationController *nav = navigationController())
+        nav->setNavigationBarHidden(true, false);
+}
+
 void BooksCityViewCtr::viewWillDisappear(bool animated)
 {
     TessioBaseViewController::viewWillDisappear(animated);
