@@ -165,6 +165,12 @@ QColor TessioBaseViewController::baseBackGroundCoverColor() const
     return cover ? cover->color() : QColor();
 }
 
+void TessioBaseViewController::setBaseBackGroundCoverColor(const QColor &color)
+{
+    if (auto *cover = static_cast<CoverLayer *>(m_backGroundCover.data()))
+        cover->setColor(color);
+}
+
 void TessioBaseViewController::themeChanged(const Notification *notification)
 {
     Q_UNUSED(notification)

@@ -39,6 +39,8 @@ public:
     // The covering layer over the background image (white at 0.7 by day).
     QWidget *baseBackGroundCover() const { return m_backGroundCover; }
     QColor baseBackGroundCoverColor() const;
+    // Screens that want a darker ground (the side menu) change it after each re-skin.
+    void setBaseBackGroundCoverColor(const QColor &color);
 
     // A custom left bar button; null gives the default back button. The
     // screen takes ownership.

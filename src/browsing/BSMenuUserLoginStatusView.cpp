@@ -1,0 +1,257 @@
+#include "browsing/BSMenuUserLoginStatusView.h"
+
+#include "browsing/BSMenuUserLoginSwitchView.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/widgets/Gestures.h"
+#include "platform/widgets/ImageView.h"
+#include "platform/widgets/Images.h"
+#include "platform/widgets/NavigationController.h"
+#include "platform/widgets/Storyboard.h"
+#include "store/UserInfo.h"
+#include "ui/theme/BSThemeManager.h"
+#include "util/HPCommon.h"
+
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcLoginHeader, "lanyu.browsing.menu")
+
+// A round picture with a white ring of 3 points.
+class AvatarView : public ImageView
+{
+public:
+    using ImageView::ImageView;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        ImageView::paintEvent(event);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::white, 3));
+        p.drawEllipse(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+    }
+};
+
+// A rounded box filled with a colour.
+class CapsuleView : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    void setColor(const QColor &color)
+    {
+        m_color = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_color);
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    }
+
+private:
+    QColor m_color;
+};
+
+QLabel *label(QWidget *parent, const char *name, const QRect &frame, int pixelSize, const QString &text = {})
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(frame);
+    QFont font = l->font();
+    font.setPixelSize(pixelSize);
+    l->setFont(font);
+    return l;
+}
+
+void setTextColor(QWidget *widget, const QColor &color)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, color);
+    pal.setColor(QPalette::ButtonText, color);
+    widget->setPalette(pal);
+}
+
+const QString kPortraitPlaceholder = QStringLiteral("sidebar_icon_login_head");
+const QString kNoPhoto = QStringLiteral("BoardSide_icon_photo");
+
+} // namespace
+
+BSMenuUserLoginStatusView *BSMenuUserLoginStatusView::loadFromNib()
+{
+    return new BSMenuUserLoginStatusView;
+}
+
+BSMenuUserLoginStatusView::BSMenuUserLoginStatusView(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("BSMenuUserLoginStatusView"));
+    resize(250, 216);
+    m_headImageView = new AvatarView(this);
+    m_headImageView->setObjectName(QStringLiteral("headImageView"));
+    m_headImageView->setContentMode(ImageView::ContentMode::ScaleAspectFill);
+    m_headImageView->setGeometry(24, 40, 64, 64);
+    m_nameLabel = label(this, "nameLabel", QRect(24, 112, 210, 24), 17);
+    setTextColor(m_nameLabel, Qt::white);
+
+    m_loginAndRegistButton = new QPushButton(QStringLiteral("登录 / 注册"), this);
+    m_loginAndRegistButton->setObjectName(QStringLiteral("loginAndRegistButton"));
+    m_loginAndRegistButton->setGeometry(24, 40, 110, 32);
+    m_loginAndRegistButton->setFocusPolicy(Qt::NoFocus);
+    connect(m_loginAndRegistButton, &QPushButton::clicked, this, [this] { clickLoginAndRegistButton(); });
+    m_noLoginStatus1 =
+        label(this, "noLoginStatus1", QRect(24, 80, 210, 20), 13, QStringLiteral("登录后赚积分，换好礼"));
+    setTextColor(m_noLoginStatus1, QColor(255, 255, 255, 200));
+    m_noLoginStatus2 = label(this, "noLoginStatus2", QRect(24, 106, 210, 18), 12, QStringLiteral("其他账号登录"));
+    setTextColor(m_noLoginStatus2, QColor(255, 255, 255, 160));
+    m_loginContainView = new QWidget(this);
+    m_loginContainView->setObjectName(QStringLiteral("loginContainView"));
+    m_loginContainView->setGeometry(24, 126, 170, 44);
+
+    auto *capsule = new CapsuleView(this);
+    capsule->setObjectName(QStringLiteral("taskContainView"));
+    capsule->setGeometry(24, 178, 196, 28);
+    m_taskContainView = capsule;
+    m_moneyImage = new ImageView(capsule);
+    m_moneyImage->setObjectName(QStringLiteral("moneyImage"));
+    m_moneyImage->setContentMode(ImageView::ContentMode::ScaleAspectFit);
+    m_moneyImage->setGeometry(10, 6, 16, 16);
+    m_moneyImage->setImage(Images::named(QStringLiteral("BoardSide_icon_money")).toImage());
+    m_scoreLabel = label(capsule, "scoreLabel", QRect(30, 0, 48, 28), 14, QStringLiteral("0"));
+    setTextColor(m_scoreLabel, QColor(0xff, 0xd2, 0x4d));
+    m_taskLabel = label(capsule, "taskLabel", QRect(80, 0, 110, 28), 12, QStringLiteral("0个任务未完成"));
+    setTextColor(m_taskLabel, Qt::white);
+}
+
+void BSMenuUserLoginStatusView::styleLoginButton(const QString &outlineKey, const QString &titleKey)
+{
+    const QColor outline = BSThemeManager::getColorWithColorUse(outlineKey);
+    const QColor title = BSThemeManager::getColorWithColorUse(titleKey);
+    m_loginAndRegistButton->setStyleSheet(
+        QStringLiteral("QPushButton { border: 0.6px solid %1; border-radius: %2px; color: %3; background: "
+                       "transparent; font-size: 14px; } QPushButton:pressed { color: %3; }")
+            .arg(outline.name(QColor::HexArgb))
+            .arg(m_loginAndRegistButton->height() / 2)
+            .arg(title.name(QColor::HexArgb)));
+}
+
+void BSMenuUserLoginStatusView::customInit()
+{
+    styleLoginButton(BoardSide_mianlogin_btn_outline, BoardSide_mianlogin_textColor);
+    static_cast<CapsuleView *>(m_taskContainView.data())
+        ->setColor(BSThemeManager::getColorWithColorUse(BoardSide_money_bg));
+
+    const std::optional<UserInfo> record = UserInfo::readUserInfo();
+    const bool loggedIn = record && record->loginStaus != UserInfo::LoginNone;
+    m_headImageView->setHidden(!loggedIn);
+    m_loginAndRegistButton->setHidden(loggedIn);
+
+    m_switchView = BSMenuUserLoginSwitchView::loadFromNib();
+    m_switchView->setParent(m_loginContainView);
+    m_switchView->setGeometry(m_loginContainView->rect());
+    m_switchView->setIsComeFromSetting(m_isComeFromSetting);
+    m_switchView->customInit();
+    m_switchView->show();
+
+    new TapGestureRecognizer(m_taskContainView, [this](GestureRecognizer *) { clickToTask(); });
+    NotificationCenter::defaultCenter().addObserver(this, TQChangeThemeNotification, QVariant(),
+                                                    [this](const Notification &) { whenThemeChange(); });
+    reloadView();
+
+    if (m_isComeFromSetting) {
+        m_moneyImage->setImage(Images::named(QStringLiteral("BoardSide_settings_money")).toImage());
+        setTextColor(m_noLoginStatus2, BSThemeManager::getColorWithColorUse(BoardSide_settings_logintip_textColor));
+        setTextColor(m_nameLabel, BSThemeManager::getColorWithColorUse(BoardSide_settings_username_textColor));
+        setTextColor(m_scoreLabel, BSThemeManager::getColorWithColorUse(BoardSide_settings_money_textColor));
+        setTextColor(m_taskLabel, BSThemeManager::getColorWithColorUse(BoardSide_settings_tasktip_textColor));
+        static_cast<CapsuleView *>(m_taskContainView.data())
+            ->setColor(BSThemeManager::getColorWithColorUse(BoardSide_settings_money_bg));
+        styleLoginButton(BoardSide_settings_login_btn_outline, BoardSide_settings_login_textColor);
+    }
+}
+
+void BSMenuUserLoginStatusView::reloadView()
+{
+    const UserInfo record = UserInfo::readUserInfo().value_or(UserInfo());
+    const QImage placeholder = Images::named(kPortraitPlaceholder).toImage();
+    auto showPortrait = [&](const QString &address, const QString &name) {
+        m_headImageView->setImageWithURL(QUrl(address), placeholder);
+        m_nameLabel->setText(name);
+    };
+    switch (record.loginStaus) {
+    case UserInfo::LoginNone:
+        m_headImageView->setImage(Images::named(kNoPhoto).toImage());
+        m_headImageView->setHidden(true);
+        m_loginAndRegistButton->setHidden(false);
+        break;
+    case UserInfo::LoginWeibo:
+        showPortrait(record.weiboPortraitsImage, record.weiboUserName);
+        break;
+    case UserInfo::LoginQQ:
+        showPortrait(record.qqPortraitsImage, record.qqUserName);
+        break;
+    case UserInfo::LoginWeiXin:
+        showPortrait(record.weiXinPortraitsImage, record.weiXinUserName);
+        break;
+    case UserInfo::LoginSystem:
+        m_headImageView->setImage(Images::named(kNoPhoto).toImage());
+        m_nameLabel->setText(record.systemUserId);
+        break;
+    default:
+        break;
+    }
+    const bool loggedOut = record.loginStaus == UserInfo::LoginNone;
+    m_nameLabel->setHidden(loggedOut);
+    m_noLoginStatus1->setHidden(!loggedOut);
+    m_noLoginStatus2->setHidden(!loggedOut);
+    m_loginContainView->setHidden(!loggedOut);
+    if (record.loginStaus == UserInfo::LoginWeibo || record.loginStaus == UserInfo::LoginQQ ||
+        record.loginStaus == UserInfo::LoginWeiXin || record.loginStaus == UserInfo::LoginSystem) {
+        m_headImageView->setHidden(false);
+        m_loginAndRegistButton->setHidden(true);
+    }
+}
+
+void BSMenuUserLoginStatusView::refreshWith(qint64 score, qint64 task)
+{
+    m_scoreLabel->setText(QString::number(score));
+    m_taskLabel->setText(QStringLiteral("%1个任务未完成").arg(task));
+}
+
+void BSMenuUserLoginStatusView::pushScene(const QString &sceneId)
+{
+    ViewController *owner = HPCommon::getViewControllerWithView(this);
+    NavigationController *nav = owner ? owner->navigationController() : nullptr;
+    if (!nav) {
+        qCWarning(lcLoginHeader) << "no navigation stack to open" << sceneId;
+        return;
+    }
+    if (ViewController *screen = Storyboard::instantiate(sceneId))
+        nav->pushViewController(screen, true);
+}
+
+void BSMenuUserLoginStatusView::clickToTask()
+{
+    pushScene(QStringLiteral("BSIntegralViewController"));
+}
+
+void BSMenuUserLoginStatusView::clickLoginAndRegistButton()
+{
+    pushScene(QStringLiteral("BSSystemLoginViewController"));
+}
+
+void BSMenuUserLoginStatusView::whenThemeChange()
+{
+    static_cast<CapsuleView *>(m_taskContainView.data())
+        ->setColor(BSThemeManager::getColorWithColorUse(m_isComeFromSetting ? BoardSide_settings_money_bg
+                                                                            : BoardSide_money_bg));
+}
