@@ -31,8 +31,10 @@ private Q_SLOTS:
         QCOMPARE(cell->commentTextView()->text(), first.comment);
         QCOMPARE(cell->userImageView()->imageURL(), QUrl(first.url));
         // The placeholder shows while the picture loads.
-        QCOMPARE(cell->userImageView()->image(),
-                 BSThemeManager::themeImageNamed(QStringLiteral("sidebar_icon_login_head")).toImage());
+        QCOMPARE(cell->userImageView()->image().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 BSThemeManager::themeImageNamed(QStringLiteral("sidebar_icon_login_head"))
+                     .toImage()
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied));
 
         // Reused for a comment without a picture: the picture view is left alone.
         Comment second{QStringLiteral("11:00"), QStringLiteral("同意"), QStringLiteral("潮声"), QString(), 0};
