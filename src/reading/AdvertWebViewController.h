@@ -48,7 +48,7 @@ private:
     void layoutPage();
     QString m_url;
     QString m_vcTitle;
-    WebView *m_webview = nullptr;
+    QPointer<WebView> m_webview; // the view tree may be gone before this screen
     ToolBar *m_myToolBar = nullptr;
     QPointer<NoDataView> m_noDataView;
 };

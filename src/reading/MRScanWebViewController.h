@@ -100,7 +100,7 @@ private:
     QString m_url;
     bool m_isIntegralStore = false;
 
-    WebView *m_webview = nullptr;
+    QPointer<WebView> m_webview; // the view tree may be gone before this screen
     ToolBar *m_toolBar = nullptr;
     ToolBarItem *m_backItem = nullptr;
     ToolBarItem *m_forwardItem = nullptr;

@@ -59,6 +59,6 @@ protected:
 private:
     void layoutPage();
     QString m_url;
-    WebView *m_webview = nullptr;
+    QPointer<WebView> m_webview; // the view tree may be gone before this screen
     QPointer<NoDataView> m_noDataView;
 };
