@@ -1,0 +1,136 @@
+// The home screen's bar buttons, its title and the hints of its first-use guide.
+#include "ImagePainter.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+const QColor kGold(0xf2, 0xc2, 0x4b);
+const QColor kGoldDark(0xb8, 0x86, 0x1b);
+
+void prepare(QPainter &p)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+}
+
+QFont cjk(qreal pixels, bool bold = false)
+{
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(int(pixels));
+    font.setBold(bold);
+    return font;
+}
+
+// Three rounded bars: the menu button.
+QImage menuButton(int scale, const QColor &colour)
+{
+    QImage image = ImagePainter::canvas(27, 27, scale);
+    QPainter p(&image);
+    prepare(p);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    for (int i = 0; i < 3; ++i)
+        p.drawRoundedRect(QRectF(4, 7 + i * 6, 19, 2.4), 1.2, 1.2);
+    return image;
+}
+
+// A coin with the yuan sign: the points button.
+QImage coinButton(int scale)
+{
+    QImage image = ImagePainter::canvas(27, 27, scale);
+    QPainter p(&image);
+    prepare(p);
+    p.setPen(QPen(kGoldDark, 1.2));
+    p.setBrush(kGold);
+    p.drawEllipse(QRectF(3.5, 3.5, 20, 20));
+    p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath sign;
+    sign.moveTo(9, 8);
+    sign.lineTo(13.5, 13.5);
+    sign.lineTo(18, 8);
+    sign.moveTo(13.5, 13.5);
+    sign.lineTo(13.5, 19.5);
+    sign.moveTo(10, 14);
+    sign.lineTo(17, 14);
+    sign.moveTo(10, 17);
+    sign.lineTo(17, 17);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(sign);
+    return image;
+}
+
+// The paper's name in white, centred.
+QImage title(int scale)
+{
+    QImage image = ImagePainter::canvas(207, 27, scale);
+    QPainter p(&image);
+    prepare(p);
+    p.setFont(cjk(20, true));
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 0, 207, 27), Qt::AlignCenter, QStringLiteral("澜屿晨报"));
+    return image;
+}
+
+// A hand tapping, with the hint beside it.
+QImage guideClick(int scale)
+{
+    QImage image = ImagePainter::canvas(145, 64, scale);
+    QPainter p(&image);
+    prepare(p);
+    p.setPen(QPen(Qt::white, 1.5, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(14, 2, 18, 18));
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(23, 11), QPointF(23, 34));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(15, 26, 18, 22), 7, 7);
+    p.setFont(cjk(14));
+    p.setPen(Qt::white);
+    p.drawText(QRectF(38, 30, 107, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("点击切换频道"));
+    return image;
+}
+
+// Arrows both ways under the hint to swipe between channels.
+QImage guideSlide(int scale)
+{
+    QImage image = ImagePainter::canvas(302, 79, scale);
+    QPainter p(&image);
+    prepare(p);
+    p.setFont(cjk(16));
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 0, 302, 36), Qt::AlignCenter, QStringLiteral("左右滑动切换频道"));
+    p.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(40, 56), QPointF(262, 56));
+    QPainterPath heads;
+    heads.moveTo(52, 46);
+    heads.lineTo(40, 56);
+    heads.lineTo(52, 66);
+    heads.moveTo(250, 46);
+    heads.lineTo(262, 56);
+    heads.lineTo(250, 66);
+    p.drawPath(heads);
+    return image;
+}
+
+} // namespace
+
+LANYU_PAINT_IMAGES(home)
+{
+    bool ok = true;
+    for (int scale : {2, 3}) {
+        const QString suffix = QStringLiteral("@%1x.png").arg(scale);
+        ok &= ImagePainter::savePng(out, QStringLiteral("images/HomePage_nav_btn_menu_nor") + suffix,
+                                    menuButton(scale, Qt::white));
+        ok &= ImagePainter::savePng(out, QStringLiteral("images/HomePage_nav_btn_menu_pre") + suffix,
+                                    menuButton(scale, QColor(255, 255, 255, 140)));
+        ok &= ImagePainter::savePng(out, QStringLiteral("images/nav_btn_money") + suffix, coinButton(scale));
+        ok &= ImagePainter::savePng(out, QStringLiteral("images/HomePage_nav_title") + suffix, title(scale));
+        ok &= ImagePainter::savePng(out, QStringLiteral("images/guide_click") + suffix, guideClick(scale));
+        ok &= ImagePainter::savePng(out, QStringLiteral("images/guide_slide") + suffix, guideSlide(scale));
+    }
+    return ok;
+}
