@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 #include <optional>
@@ -189,12 +190,16 @@ private Q_SLOTS:
             {{"articleId", kArticle}, {"count", 1}, {"type", 1}},
             {{"articleId", 77}, {"count", 1}, {"type", 0}},
         };
-        for (int i = 0; i < 3; ++i) {
-            QJsonObject body = bodyOf(log.at(i));
+        // The counts go out without waiting for each other, so they may arrive in any order.
+        QList<QJsonObject> bodies;
+        for (const QJsonValue &entry : log) {
+            QJsonObject body = bodyOf(entry);
             body.remove(QLatin1String("sign"));
             body.remove(QLatin1String("userId"));
-            QCOMPARE(body, expected[i]);
+            bodies.append(body);
         }
+        for (const QJsonObject &wanted : expected)
+            QVERIFY2(bodies.removeOne(wanted), qPrintable(QJsonDocument(wanted).toJson(QJsonDocument::Compact)));
     }
 
     void readMarkInsertsAnUnstoredArticleOnce()
