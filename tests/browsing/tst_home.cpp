@@ -208,7 +208,9 @@ private Q_SLOTS:
         HomeTree tree;
         QTRY_COMPARE(m_control.log(1209).size(), 1);
         // The load's own answer may show today's reminder: let it come first.
-        QTest::qWaitFor([&] { return !tree.window->findChildren<MRCustomHUD *>().isEmpty(); }, 5000);
+        const bool remindedOnLoad =
+            QTest::qWaitFor([&] { return !tree.window->findChildren<MRCustomHUD *>().isEmpty(); }, 5000);
+        Q_UNUSED(remindedOnLoad)
         qDeleteAll(tree.window->findChildren<MRCustomHUD *>());
         UserDefaults::standard().removeObjectForKey(QString::fromLatin1(HPLastShowMissionTime::kDateKey));
 
