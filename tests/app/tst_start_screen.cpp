@@ -1,3 +1,4 @@
+#include "HomeStandIns.h"
 #include "app/AppDelegate.h"
 #include "app/VqWelcomeViewControViewController.h"
 #include "net/TQSingleton.h"
@@ -22,30 +23,6 @@
 #include <QTest>
 
 using namespace lanyu::test;
-
-namespace {
-// The home tree's scenes of other areas stand in as plain screens.
-struct HomeStandIns
-{
-    QList<QPair<QString, Storyboard::Factory>> saved;
-    HomeStandIns()
-    {
-        for (const char *scene : {"BSMenuViewController", "SUNSlideSwitchDemoViewController"}) {
-            const QString id = QString::fromLatin1(scene);
-            saved.append({id, Storyboard::replaceScene(id, [id] {
-                              auto *screen = new ViewController;
-                              screen->setObjectName(id);
-                              return screen;
-                          })});
-        }
-    }
-    ~HomeStandIns()
-    {
-        for (const auto &[id, factory] : saved)
-            Storyboard::replaceScene(id, factory);
-    }
-};
-} // namespace
 
 // The start screen against the sample server: date, requests, start pictures
 // from one launch to the next, the version prompts and the hand-over to the home.

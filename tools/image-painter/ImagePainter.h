@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QString>
 
 #include <functional>
@@ -25,6 +27,22 @@ bool savePng(const Output &out, const QString &relativePath, const QImage &image
 
 // A transparent ARGB image of size points at scale.
 QImage canvas(int widthPoints, int heightPoints, int scale);
+
+// Smooth edges and text.
+inline void prepare(QPainter &p)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+}
+
+// The Chinese face the pictures' texts are set in.
+inline QFont cjk(qreal pixels, bool bold = false)
+{
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(int(pixels));
+    font.setBold(bold);
+    return font;
+}
 
 } // namespace ImagePainter
 

@@ -10,19 +10,8 @@ namespace {
 const QColor kGold(0xf2, 0xc2, 0x4b);
 const QColor kGoldDark(0xb8, 0x86, 0x1b);
 
-void prepare(QPainter &p)
-{
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-}
-
-QFont cjk(qreal pixels, bool bold = false)
-{
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
-    font.setPixelSize(int(pixels));
-    font.setBold(bold);
-    return font;
-}
+using ImagePainter::cjk;
+using ImagePainter::prepare;
 
 // Three rounded bars: the menu button.
 QImage menuButton(int scale, const QColor &colour)
