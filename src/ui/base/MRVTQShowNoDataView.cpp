@@ -1,26 +1,9 @@
 #include "ui/base/MRVTQShowNoDataView.h"
 
 #include "platform/widgets/ImageView.h"
+#include "ui/base/CentredLabel.h"
 
 #include <QLabel>
-
-namespace {
-
-QLabel *makeLabel(QWidget *parent, const char *name, int pixelSize, const QColor &color)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-} // namespace
 
 MRVTQShowNoDataView *MRVTQShowNoDataView::loadFromNib(QWidget *parent)
 {
@@ -38,8 +21,8 @@ MRVTQShowNoDataView::MRVTQShowNoDataView(QWidget *parent)
     pic->setObjectName(QStringLiteral("pic"));
     pic->setContentMode(ImageView::ContentMode::ScaleAspectFit);
     m_pic = pic;
-    m_customTitle = makeLabel(this, "customTitle", 16, QColor(102, 102, 102));
-    m_customSubTitle = makeLabel(this, "customSubTitle", 13, QColor(153, 153, 153));
+    m_customTitle = makeCentredLabel(this, QStringLiteral("customTitle"), 16, QColor(102, 102, 102));
+    m_customSubTitle = makeCentredLabel(this, QStringLiteral("customSubTitle"), 13, QColor(153, 153, 153));
     layoutContent();
 }
 

@@ -3,22 +3,16 @@
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/ViewController.h"
 #include "platform/widgets/Window.h"
+#include "ui/base/CentredLabel.h"
 
 #include <QLabel>
 
 namespace {
 
-QLabel *makeLabel(QWidget *parent, const char *name, int pixelSize, const QColor &color, int y)
+// The nib's labels span the screen's width at a fixed height.
+QLabel *makeLabel(QWidget *parent, const QString &name, int pixelSize, const QColor &color, int y)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-    label->setAlignment(Qt::AlignCenter);
+    QLabel *label = makeCentredLabel(parent, name, pixelSize, color);
     label->setGeometry(0, y, Window::mainScreenSize().width(), pixelSize + 8);
     return label;
 }
@@ -30,8 +24,8 @@ QLabel *makeLabel(QWidget *parent, const char *name, int pixelSize, const QColor
 NoDataView *NoDataView::loadFromNib(QWidget *parent)
 {
     auto *view = new NoDataView(parent);
-    view->setAboutLabel(makeLabel(view, "aboutLabel", 17, QColor(102, 102, 102), 330));
-    view->setReminderLabel(makeLabel(view, "reminderLabel", 14, QColor(153, 153, 153), 360));
+    view->setAboutLabel(makeLabel(view, QStringLiteral("aboutLabel"), 17, QColor(102, 102, 102), 330));
+    view->setReminderLabel(makeLabel(view, QStringLiteral("reminderLabel"), 14, QColor(153, 153, 153), 360));
     return view;
 }
 

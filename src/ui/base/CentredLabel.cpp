@@ -1,0 +1,17 @@
+#include "ui/base/CentredLabel.h"
+
+#include <QLabel>
+
+QLabel *makeCentredLabel(QWidget *parent, const QString &objectName, int pixelSize, const QColor &color)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, color);
+    label->setPalette(pal);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
