@@ -1,10 +1,34 @@
 #include "ui/base/LoadMorePaging.h"
 
 #include "platform/core/Log.h"
-#include "platform/widgets/TableView.h"
 
-bool LoadMorePaging::tableDidScroll(TableView *table)
+LoadMorePaging::~LoadMorePaging()
 {
+    if (footView && !footView->parent())
+        delete footView;
+}
+
+void LoadMorePaging::attach(TableView *tableView, TessioLoadMoreFootViewDelegate *delegate,
+                            std::function<void()> onRefresh)
+{
+    table = tableView;
+    refreshHeader = new RefreshHeader(tableView, std::move(onRefresh));
+    auto *foot = TessioLoadMoreFootView::loadFromNib();
+    foot->addGesture();
+    foot->setDelegate(delegate);
+    foot->setType(TessioLoadMoreFootView::Loading);
+    footView = foot;
+}
+
+bool LoadMorePaging::loadMoreDue(ScrollView *scrollView)
+{
+    return table && scrollView == table && tableDidScroll();
+}
+
+bool LoadMorePaging::tableDidScroll()
+{
+    if (!table)
+        return false;
     const qreal frameHeight = table->height();
     const bool taller = table->contentSize().height() > frameHeight;
     QWidget *wanted = taller ? footView.data() : nullptr;
@@ -45,13 +69,27 @@ void LoadMorePaging::beginRetry()
     setFooterType(TessioLoadMoreFootView::Loading);
 }
 
+void LoadMorePaging::endRefresh()
+{
+    isRefreshing = false;
+    if (refreshHeader)
+        refreshHeader->endRefreshing();
+}
+
 void LoadMorePaging::setFooterType(int type)
 {
     if (footView)
         footView->setType(type);
 }
 
-void LoadMorePaging::dropFooter(TableView *table)
+void LoadMorePaging::dropRefreshHeader()
+{
+    if (refreshHeader)
+        refreshHeader->removeFromScrollView();
+    refreshHeader = nullptr;
+}
+
+void LoadMorePaging::dropFooter()
 {
     if (!footView)
         return;

@@ -8,15 +8,10 @@ RefreshAndLoadMoreTableView::RefreshAndLoadMoreTableView(QWidget *parent)
     setObjectName(QStringLiteral("refreshAndLoadMoreTableView"));
     setContentInset({m_defaultTop, 0, 0, 0});
     setContentOffset(QPointF(0, -m_defaultTop));
-    m_paging.hadMore = true;
-    m_refreshHeader = new RefreshHeader(this, [this] { refreshTriggered(); });
-
-    auto *foot = TessioLoadMoreFootView::loadFromNib();
-    foot->addGesture();
-    foot->setDelegate(this);
-    foot->setType(TessioLoadMoreFootView::Loading);
-    m_paging.footView = foot;
-    setTableFooterView(foot);
+    m_listPaging.hadMore = true;
+    m_listPaging.attach(this, this, [this] { refreshTriggered(); });
+    // In the table once, so the table owns it.
+    setTableFooterView(m_listPaging.footView);
     setTableFooterView(nullptr);
 }
 
@@ -26,20 +21,21 @@ void RefreshAndLoadMoreTableView::setTableViewDefaultTop(qreal top)
 {
     m_defaultTop = top;
     EdgeInsets inset = contentInset();
-    inset.top = top + (m_refreshHeader && m_refreshHeader->isRefreshing() ? RefreshHeader::kHeight : 0);
+    inset.top =
+        top + (m_listPaging.refreshHeader && m_listPaging.refreshHeader->isRefreshing() ? RefreshHeader::kHeight : 0);
     setContentInset(inset);
 }
 
 void RefreshAndLoadMoreTableView::refreshTriggered()
 {
-    m_paging.beginRefresh();
+    m_listPaging.beginRefresh();
     load();
 }
 
 void RefreshAndLoadMoreTableView::load()
 {
     if (m_operation)
-        m_operation(m_paging.page);
+        m_operation(m_listPaging.page);
 }
 
 void RefreshAndLoadMoreTableView::autoRefresh()
@@ -47,46 +43,27 @@ void RefreshAndLoadMoreTableView::autoRefresh()
     Dispatch::after(kAutoRefreshDelay, this, [this] {
         setContentOffset(QPointF(0, -(m_defaultTop + RefreshHeader::kHeight)), true);
         Dispatch::after(kAutoRefreshScroll, this, [this] {
-            if (m_refreshHeader)
-                m_refreshHeader->beginRefreshing();
+            if (m_listPaging.refreshHeader)
+                m_listPaging.refreshHeader->beginRefreshing();
         });
     });
 }
 
-void RefreshAndLoadMoreTableView::endRefresh()
-{
-    m_paging.isRefreshing = false;
-    if (m_refreshHeader)
-        m_refreshHeader->endRefreshing();
-}
-
 void RefreshAndLoadMoreTableView::loadMoreFinished(int code)
 {
-    m_paging.isRefreshing = false;
+    m_listPaging.isRefreshing = false;
     switch (code) {
     case 0:
-        m_paging.finished(0);
+        m_listPaging.finished(0);
         break;
     case 1:
     case 2:
-        m_paging.finished(code);
-        m_paging.hadMore = false;
+        m_listPaging.finished(code);
+        m_listPaging.hadMore = false;
         break;
     default:
         break;
     }
-}
-
-void RefreshAndLoadMoreTableView::disabledHeaderRefresh()
-{
-    if (m_refreshHeader)
-        m_refreshHeader->removeFromScrollView();
-    m_refreshHeader = nullptr;
-}
-
-void RefreshAndLoadMoreTableView::disabledLoadMore()
-{
-    m_paging.dropFooter(this);
 }
 
 void RefreshAndLoadMoreTableView::reloadData()
@@ -99,14 +76,14 @@ void RefreshAndLoadMoreTableView::reloadData()
 void RefreshAndLoadMoreTableView::contentOffsetDidChange()
 {
     TableView::contentOffsetDidChange();
-    if (m_paging.tableDidScroll(this)) {
-        m_paging.beginLoadMore();
+    if (m_listPaging.tableDidScroll()) {
+        m_listPaging.beginLoadMore();
         load();
     }
 }
 
 void RefreshAndLoadMoreTableView::loadMoreRetry()
 {
-    m_paging.setFooterType(TessioLoadMoreFootView::Loading);
+    m_listPaging.setFooterType(TessioLoadMoreFootView::Loading);
     load();
 }

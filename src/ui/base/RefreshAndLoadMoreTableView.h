@@ -13,7 +13,9 @@
 // content at its default top (64 points), pages are loaded by a block given
 // the page, and the footer follows the table's own scrolling. A failed page
 // ends further loading until the footer's retry or a refresh.
-class RefreshAndLoadMoreTableView : public TableView, public TessioLoadMoreFootViewDelegate
+class RefreshAndLoadMoreTableView : public TableView,
+                                    public TessioLoadMoreFootViewDelegate,
+                                    public RefreshAndLoadMoreList
 {
     Q_OBJECT
 public:
@@ -30,23 +32,11 @@ public:
     qreal tableViewDefaultTop() const { return m_defaultTop; }
     void setTableViewDefaultTop(qreal top);
 
-    RefreshHeader *refreshHeader() const { return m_refreshHeader; }
-    TessioLoadMoreFootView *footView() const { return m_paging.footView; }
-
-    int startPage() const { return m_paging.startPage; }
-    void setStartPage(int startPage) { m_paging.setStartPage(startPage); }
-    int page() const { return m_paging.page; }
-    bool isRefreshing() const { return m_paging.isRefreshing; }
-    bool hadMore() const { return m_paging.hadMore; }
-
     // Scrolls the header into view after a moment, which starts a refresh.
     void autoRefresh();
-    void endRefresh();
     // 0 more may follow; 1 failed (retry footer), 2 no more: both end
     // further loading; other codes change nothing.
     void loadMoreFinished(int code);
-    void disabledHeaderRefresh();
-    void disabledLoadMore();
 
     void reloadData() override;
 
@@ -59,8 +49,6 @@ private:
     void refreshTriggered();
     void load();
 
-    QPointer<RefreshHeader> m_refreshHeader;
-    LoadMorePaging m_paging;
     LoadOperation m_operation;
     qreal m_defaultTop = 64;
 };

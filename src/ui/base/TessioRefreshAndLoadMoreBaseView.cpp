@@ -9,7 +9,6 @@ TessioRefreshAndLoadMoreBaseView::TessioRefreshAndLoadMoreBaseView(QWidget *pare
     table->setObjectName(QStringLiteral("tableView"));
     table->setBackgroundColor(Qt::transparent);
     table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
-    m_tableView = table;
 
     auto *label = new QLabel(table);
     label->setObjectName(QStringLiteral("noDataLabel"));
@@ -24,89 +23,57 @@ TessioRefreshAndLoadMoreBaseView::TessioRefreshAndLoadMoreBaseView(QWidget *pare
     label->hide();
     m_noDataLabel = label;
 
-    m_refreshHeader = new RefreshHeader(table, [this] { refreshStartIn(); });
-
-    auto *foot = TessioLoadMoreFootView::loadFromNib();
-    foot->addGesture();
-    foot->setDelegate(this);
-    foot->setType(TessioLoadMoreFootView::Loading);
-    m_paging.footView = foot;
-}
-
-TessioRefreshAndLoadMoreBaseView::~TessioRefreshAndLoadMoreBaseView()
-{
-    // A footer that is not in the table is still ours.
-    if (m_paging.footView && !m_paging.footView->parent())
-        delete m_paging.footView;
+    m_listPaging.attach(table, this, [this] { refreshStartIn(); });
 }
 
 void TessioRefreshAndLoadMoreBaseView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_tableView->setGeometry(rect());
+    m_listPaging.table->setGeometry(rect());
     m_noDataLabel->setGeometry(rect());
 }
 
 void TessioRefreshAndLoadMoreBaseView::scrollViewDidScroll(ScrollView *scrollView)
 {
-    if (!m_tableView || scrollView != m_tableView)
+    if (!m_listPaging.table || scrollView != m_listPaging.table)
         return;
-    LOG_DEBUG("offset.y=={:f}--contentsize.h=={:f}", m_tableView->contentOffset().y(),
-              m_tableView->contentSize().height());
-    if (m_paging.tableDidScroll(m_tableView))
+    LOG_DEBUG("offset.y=={:f}--contentsize.h=={:f}", m_listPaging.table->contentOffset().y(),
+              m_listPaging.table->contentSize().height());
+    if (m_listPaging.loadMoreDue(scrollView))
         loadMoreIn();
 }
 
 void TessioRefreshAndLoadMoreBaseView::loadMoreFinished(int code)
 {
-    m_paging.finished(code);
+    m_listPaging.finished(code);
 }
 
 void TessioRefreshAndLoadMoreBaseView::autoRefresh()
 {
-    if (m_refreshHeader)
-        m_refreshHeader->beginRefreshing();
-}
-
-void TessioRefreshAndLoadMoreBaseView::endRefresh()
-{
-    m_paging.isRefreshing = false;
-    if (m_refreshHeader)
-        m_refreshHeader->endRefreshing();
+    if (m_listPaging.refreshHeader)
+        m_listPaging.refreshHeader->beginRefreshing();
 }
 
 void TessioRefreshAndLoadMoreBaseView::refreshStartIn()
 {
-    m_paging.beginRefresh();
+    m_listPaging.beginRefresh();
     sendGetDataRequest();
 }
 
 void TessioRefreshAndLoadMoreBaseView::loadMoreIn()
 {
-    m_paging.beginLoadMore();
+    m_listPaging.beginLoadMore();
     sendGetDataRequest();
-}
-
-void TessioRefreshAndLoadMoreBaseView::disabledHeaderRefresh()
-{
-    if (m_refreshHeader)
-        m_refreshHeader->removeFromScrollView();
-    m_refreshHeader = nullptr;
-}
-
-void TessioRefreshAndLoadMoreBaseView::disabledLoadMore()
-{
-    m_paging.dropFooter(m_tableView);
 }
 
 void TessioRefreshAndLoadMoreBaseView::loadMoreRetry()
 {
-    m_paging.beginRetry();
+    m_listPaging.beginRetry();
     sendGetDataRequest();
 }
 
 void TessioRefreshAndLoadMoreBaseView::getNewestNews()
 {
-    m_tableView->setContentOffset(QPointF(0, 0), false);
+    m_listPaging.table->setContentOffset(QPointF(0, 0), false);
     refreshStartIn();
 }

@@ -15,35 +15,26 @@
 // refresh. A subclass makes itself the table's data source and delegate
 // (calling scrollViewDidScroll if it overrides it) and loads `page()` in
 // sendGetDataRequest.
-class TessioRefreshAndLoadMoreBaseView : public QWidget, public TableViewDelegate, public TessioLoadMoreFootViewDelegate
+class TessioRefreshAndLoadMoreBaseView : public QWidget,
+                                         public TableViewDelegate,
+                                         public TessioLoadMoreFootViewDelegate,
+                                         public RefreshAndLoadMoreList
 {
     Q_OBJECT
 public:
     explicit TessioRefreshAndLoadMoreBaseView(QWidget *parent = nullptr);
-    ~TessioRefreshAndLoadMoreBaseView() override;
 
-    TableView *tableView() const { return m_tableView; }
-    RefreshHeader *refreshHeader() const { return m_refreshHeader; }
-    TessioLoadMoreFootView *footView() const { return m_paging.footView; }
+    TableView *tableView() const { return m_listPaging.table; }
     // Hidden and empty until a subclass uses it.
     QLabel *noDataLabel() const { return m_noDataLabel; }
-
-    int startPage() const { return m_paging.startPage; }
-    void setStartPage(int startPage) { m_paging.setStartPage(startPage); }
-    int page() const { return m_paging.page; }
-    bool isRefreshing() const { return m_paging.isRefreshing; }
-    bool hadMore() const { return m_paging.hadMore; }
 
     void scrollViewDidScroll(ScrollView *scrollView) override;
 
     void loadMoreFinished(int code);
     // Begins the pull header at once.
     void autoRefresh();
-    void endRefresh();
     void refreshStartIn();
     void loadMoreIn();
-    void disabledHeaderRefresh();
-    void disabledLoadMore();
 
     void loadMoreRetry() override;
     void getNewestNews() override;
@@ -54,8 +45,5 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QPointer<TableView> m_tableView;
-    QPointer<RefreshHeader> m_refreshHeader;
     QPointer<QLabel> m_noDataLabel;
-    LoadMorePaging m_paging;
 };

@@ -13,7 +13,7 @@ TessioRefreshAndLoadMoreBaseViewController::~TessioRefreshAndLoadMoreBaseViewCon
 void TessioRefreshAndLoadMoreBaseViewController::viewDidLoad()
 {
     TessioBaseViewController::viewDidLoad();
-    m_paging.hadMore = true;
+    m_listPaging.hadMore = true;
 
     const QSize screen = Window::mainScreenSize();
     auto *table = new TableView(TableViewStyle::Plain, view());
@@ -23,16 +23,8 @@ void TessioRefreshAndLoadMoreBaseViewController::viewDidLoad()
     table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     table->setContentInset({64, 0, 0, 0});
     table->setContentOffset(QPointF(0, -64));
-    m_tableView = table;
-
-    m_refreshHeader = new RefreshHeader(table, [this] { refreshStartIn(); });
-
-    auto *foot = TessioLoadMoreFootView::loadFromNib();
-    foot->addGesture();
-    foot->setDelegate(this);
-    foot->setType(TessioLoadMoreFootView::Loading);
-    m_paging.footView = foot;
-    table->setTableFooterView(foot);
+    m_listPaging.attach(table, this, [this] { refreshStartIn(); });
+    table->setTableFooterView(m_listPaging.footView);
     if (table->contentSize().height() < table->height())
         table->setTableFooterView(nullptr);
 
@@ -41,64 +33,45 @@ void TessioRefreshAndLoadMoreBaseViewController::viewDidLoad()
 
 void TessioRefreshAndLoadMoreBaseViewController::scrollViewDidScroll(ScrollView *scrollView)
 {
-    if (m_tableView && scrollView == m_tableView && m_paging.tableDidScroll(m_tableView))
+    if (m_listPaging.loadMoreDue(scrollView))
         loadMoreIn();
 }
 
 void TessioRefreshAndLoadMoreBaseViewController::loadMoreFinished(int code)
 {
-    m_paging.finished(code);
+    m_listPaging.finished(code);
 }
 
 void TessioRefreshAndLoadMoreBaseViewController::autoRefresh()
 {
     Dispatch::after(kAutoRefreshDelay, this, [this] {
-        if (m_refreshHeader)
-            m_refreshHeader->beginRefreshing();
+        if (m_listPaging.refreshHeader)
+            m_listPaging.refreshHeader->beginRefreshing();
     });
-}
-
-void TessioRefreshAndLoadMoreBaseViewController::endRefresh()
-{
-    m_paging.isRefreshing = false;
-    if (m_refreshHeader)
-        m_refreshHeader->endRefreshing();
 }
 
 void TessioRefreshAndLoadMoreBaseViewController::refreshStartIn()
 {
-    m_paging.beginRefresh();
+    m_listPaging.beginRefresh();
     startRefresh();
 }
 
 void TessioRefreshAndLoadMoreBaseViewController::loadMoreIn()
 {
-    m_paging.beginLoadMore();
+    m_listPaging.beginLoadMore();
     loadMore();
-}
-
-void TessioRefreshAndLoadMoreBaseViewController::disabledHeaderRefresh()
-{
-    if (m_refreshHeader)
-        m_refreshHeader->removeFromScrollView();
-    m_refreshHeader = nullptr;
-}
-
-void TessioRefreshAndLoadMoreBaseViewController::disabledLoadMore()
-{
-    m_paging.dropFooter(m_tableView);
 }
 
 void TessioRefreshAndLoadMoreBaseViewController::loadMoreRetry()
 {
-    m_paging.beginRetry();
+    m_listPaging.beginRetry();
     retryWhenloadMoreFailed();
 }
 
 void TessioRefreshAndLoadMoreBaseViewController::getNewestNews()
 {
-    if (m_tableView)
-        m_tableView->setContentOffset(QPointF(0, 0), false);
+    if (m_listPaging.table)
+        m_listPaging.table->setContentOffset(QPointF(0, 0), false);
     refreshStartIn();
 }
 

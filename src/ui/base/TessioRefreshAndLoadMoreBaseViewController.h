@@ -21,7 +21,8 @@
 // from the first page).
 class TessioRefreshAndLoadMoreBaseViewController : public TessioBaseViewController,
                                                    public TableViewDelegate,
-                                                   public TessioLoadMoreFootViewDelegate
+                                                   public TessioLoadMoreFootViewDelegate,
+                                                   public RefreshAndLoadMoreList
 {
     Q_OBJECT
 public:
@@ -32,21 +33,8 @@ public:
     ~TessioRefreshAndLoadMoreBaseViewController() override;
 
     // Valid once the view has loaded.
-    TableView *tableView() const { return m_tableView; }
-    RefreshHeader *refreshHeader() const { return m_refreshHeader; }
-    // Null after disabledLoadMore.
-    TessioLoadMoreFootView *footView() const { return m_paging.footView; }
-
-    int startPage() const { return m_paging.startPage; }
-    // Sets the start page and the current page.
-    void setStartPage(int startPage) { m_paging.setStartPage(startPage); }
-    // The page being loaded.
-    int page() const { return m_paging.page; }
-    void setPage(int page) { m_paging.page = page; }
-    // A load (refresh or load-more) is running; it blocks the load-more trigger.
-    bool isRefreshing() const { return m_paging.isRefreshing; }
-    // Further pages may exist.
-    bool hadMore() const { return m_paging.hadMore; }
+    TableView *tableView() const { return m_listPaging.table; }
+    void setPage(int page) { m_listPaging.page = page; }
 
     // The footer and the load-more trigger; only for the list's own table.
     void scrollViewDidScroll(ScrollView *scrollView) override;
@@ -54,14 +42,8 @@ public:
     void loadMoreFinished(int code);
     // One second later the pull header begins refreshing.
     void autoRefresh();
-    // Ends a load and the pull header's refreshing.
-    void endRefresh();
     void refreshStartIn();
     void loadMoreIn();
-    // Pulling no longer refreshes.
-    void disabledHeaderRefresh();
-    // No footer from now on; the load-more trigger still runs.
-    void disabledLoadMore();
 
     // TessioLoadMoreFootViewDelegate
     void loadMoreRetry() override;
@@ -77,9 +59,4 @@ protected:
     void loadMore();
     void retryWhenloadMoreFailed();
     void startRefresh();
-
-private:
-    QPointer<TableView> m_tableView;
-    QPointer<RefreshHeader> m_refreshHeader;
-    LoadMorePaging m_paging;
 };
