@@ -1,6 +1,7 @@
 #include "reading/NewsContentArticlesContentDataController.h"
 
 #include "store/ArticlesHelper.h"
+#include "util/SettingMenuList.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -127,4 +128,19 @@ void NewsContentArticlesContentDataController::updateHasReadWithArticles(const A
             markRead();
         }
     });
+}
+
+QJsonArray NewsContentArticlesContentDataController::getSettingDataArray() const
+{
+    return SettingMenuList::read();
+}
+
+double NewsContentArticlesContentDataController::getFontSize() const
+{
+    const QJsonObject row = SettingMenuList::firstRowWithEvent(getSettingDataArray(), QStringLiteral("fontsize"));
+    if (row.isEmpty())
+        return 120.0;
+    // Written as "%f" text; a number reads the same. The value is a float.
+    const QJsonValue size = row.value(QLatin1String("size"));
+    return double(size.isString() ? size.toString().trimmed().toFloat() : float(size.toDouble()));
 }

@@ -3,6 +3,7 @@
 #include "net/TessioBaseDataController.h"
 #include "store/Articles.h"
 
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QString>
 
@@ -56,6 +57,11 @@ public:
     // body columns and sets the row's read time to now (the record's hasRead
     // too). Marks and counts of a stored row stay as they are.
     void updateHasReadWithArticles(const ArticlesPtr &article);
+
+    // The settings menu list (the caches copy, see SettingMenuList).
+    QJsonArray getSettingDataArray() const;
+    // "size" of the list's first "fontsize" row, or 120 when there is none.
+    double getFontSize() const;
 
 private:
     NewsContentArticlesContentDataControllerDelegate *m_delegate = nullptr;
