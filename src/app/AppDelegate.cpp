@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/VqWelcomeViewControViewController.h"
+#include "browsing/NewsSubjectViewController.h"
 #include "browsing/TQSideMenuViewController.h"
 #include "net/CheckVersionHelper.h"
 #include "platform/core/FirstFrameProbe.h"
@@ -12,6 +13,7 @@
 #include "platform/services/OutsideLinks.h"
 #include "platform/services/PushClient.h"
 #include "platform/services/SocialClient.h"
+#include "platform/widgets/SocialShareSheet.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
 #include "reading/DetailViewController.h"
@@ -75,11 +77,16 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchPayload
         NotificationCenter::defaultCenter().addObserver(this, NetworkMonitor::changedNotification(), QVariant(),
                                                         [this](const Notification &n) { reachabilityChanged(n); });
         m_reach->startNotifier();
+        // The screens that read the delegate's monitor are handed it here.
+        NewsSubjectViewController::setReach(m_reach);
         DetailViewController::setReach(m_reach);
     });
 
     step("socialClient", [] {
         SocialClient *social = SocialClient::shared();
+        // No platform app exists here: the local client asks the reader on its own sheet.
+        if (auto *local = qobject_cast<LocalSocialClient *>(social); local && !local->hasSharePresenter())
+            SocialShareSheet::installOn(local);
         social->registerApp(setting(Settings::ShareServiceKey));
         social->connectPlatform(SocialPlatform::Microblog,
                                 {{QStringLiteral("appKey"), setting(Settings::WeiboAppKey)},

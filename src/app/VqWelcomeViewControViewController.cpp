@@ -12,6 +12,7 @@
 #include "platform/widgets/Animation.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/NavigationController.h"
+#include "platform/widgets/Overlay.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
 #include "store/VqDBManager.h"
@@ -365,6 +366,8 @@ void VqWelcomeViewControViewController::goDrawer()
 {
     if (m_homeScheduled)
         return;
+    Window *window = Window::windowOf(view());
+    const QObjectList before = window ? window->children() : QObjectList();
     NavigationController *center = nullptr;
     ViewController *tree = AppDelegate::buildHomeTree(&center);
     if (!tree)
@@ -375,4 +378,20 @@ void VqWelcomeViewControViewController::goDrawer()
         if (AppDelegate *app = AppDelegate::shared())
             app->homeTreeShown();
     });
+    // What the tree put on the window as it loaded (the home's guide and
+    // night veil) covers the tree, as it does when the tree is the root.
+    if (window) {
+        for (QObject *child : window->children()) {
+            auto *cover = qobject_cast<QWidget *>(child);
+            if (cover && !before.contains(child) && cover != tree->viewIfLoaded())
+                cover->raise();
+        }
+        // Alerts and the status bar stay above everything, as ever.
+        for (QObject *child : window->children()) {
+            if (auto *overlay = qobject_cast<Overlay *>(child))
+                overlay->raise();
+        }
+        if (QWidget *bar = window->statusBar())
+            bar->raise();
+    }
 }

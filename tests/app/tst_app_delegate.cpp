@@ -1,11 +1,14 @@
 #include "app/AppDelegate.h"
 #include "app/VqWelcomeViewControViewController.h"
+#include "browsing/NewsSubjectViewController.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/NetworkMonitor.h"
 #include "platform/services/OutsideLinks.h"
+#include "platform/services/SocialClient.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
+#include "reading/DetailViewController.h"
 #include "store/Advertisement.h"
 #include "store/Articles.h"
 #include "support/ScreenDriver.h"
@@ -105,6 +108,11 @@ private Q_SLOTS:
                  (QStringList{"urlCache", "networkMonitor", "socialClient", "pushClient", "badge",
                               "remoteNotifications", "analytics", "logging", "window", "firstScreen"}));
         QVERIFY(app.reach());
+        // The screens that read the delegate's monitor have it; shares ask on the local sheet.
+        QCOMPARE(NewsSubjectViewController::reach(), app.reach());
+        QCOMPARE(DetailViewController::reach(), app.reach());
+        auto *social = qobject_cast<LocalSocialClient *>(SocialClient::shared());
+        QVERIFY(social && social->hasSharePresenter());
         NavigationController *center = app.centerStack();
         QVERIFY(center);
         QTRY_COMPARE(center->viewControllers().size(), 2);

@@ -1,0 +1,374 @@
+#include "app/AppDelegate.h"
+#include "app/VqWelcomeViewControViewController.h"
+#include "browsing/HomePageNewsListViewController.h"
+#include "browsing/SUNSlideSwitchDemoViewController.h"
+#include "browsing/SUNSlideSwitchView.h"
+#include "browsing/TQSideMenuViewController.h"
+#include "net/TQSingleton.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/Settings.h"
+#include "platform/services/PushClient.h"
+#include "platform/widgets/GradientLabel.h"
+#include "platform/widgets/NavigationController.h"
+#include "platform/widgets/RefreshHeader.h"
+#include "platform/widgets/TableView.h"
+#include "platform/widgets/Window.h"
+#include "reading/DetailViewController.h"
+#include "store/Articles.h"
+#include "store/UserInfo.h"
+#include "support/Finger.h"
+#include "support/ScreenDriver.h"
+#include "support/ServerControl.h"
+#include "support/TestRegistry.h"
+#include "ui/guide/NGNewcomerGuide.h"
+#include "ui/theme/BSThemeManager.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace lanyu::test;
+
+namespace {
+
+constexpr int kServerTimeout = 20000;
+
+QJsonObject bodyOf(const QJsonValue &entry)
+{
+    return entry.toObject().value(QLatin1String("envelope")).toObject().value(QLatin1String("body")).toObject();
+}
+
+int msgCodeOf(const QJsonValue &entry)
+{
+    const QJsonObject header =
+        entry.toObject().value(QLatin1String("envelope")).toObject().value(QLatin1String("header")).toObject();
+    const QJsonValue code = header.value(QLatin1String("msgCode"));
+    return code.isString() ? code.toString().toInt() : code.toInt();
+}
+
+// The message codes the server received, oldest first.
+QList<int> commandsSent(ServerControl &control)
+{
+    QList<int> codes;
+    for (const QJsonValue &entry : control.log())
+        codes << msgCodeOf(entry);
+    return codes;
+}
+
+// The channel and page of every news page asked for, oldest first.
+QList<QPair<int, int>> pagesAskedFor(ServerControl &control)
+{
+    QList<QPair<int, int>> pages;
+    for (const QJsonValue &entry : control.log(1021)) {
+        const QJsonObject body = bodyOf(entry);
+        pages.append({body.value(QLatin1String("channelId")).toInt(), body.value(QLatin1String("pageIndex")).toInt()});
+    }
+    return pages;
+}
+
+void tap(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    Finger(window).tap(widget->mapTo(window, widget->rect().center()));
+}
+
+QWidget *visibleNamed(QWidget *root, const QString &name)
+{
+    for (QWidget *w : root->findChildren<QWidget *>(name)) {
+        if (w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+// The list of the tab on screen.
+HomePageNewsListViewController *currentList(SUNSlideSwitchDemoViewController *home)
+{
+    const std::optional<Channels> &onScreen = TQSingleton::share()->channel();
+    for (HomePageNewsListViewController *list : home->vcs()) {
+        if (onScreen && list->channel().id == onScreen->id)
+            return list;
+    }
+    return nullptr;
+}
+
+bool showsRows(HomePageNewsListViewController *list)
+{
+    return list && list->customTableView() && !list->customTableView()->indexPathsForVisibleRows().isEmpty();
+}
+
+// An article message as a push launch hands it over, in a file.
+QString writeArticlePayload(const QTemporaryDir &dir)
+{
+    const QString file = dir.filePath(QStringLiteral("article.json"));
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return {};
+    out.write(R"({"aps":{"alert":"澜屿港新增集装箱航线"},"msg_type":"4","article_id":"3000006001"})");
+    return file;
+}
+
+constexpr qint64 kPushedArticle = 3000006001LL;
+
+} // namespace
+
+// The app as a reader meets it: the real start-up against the sample server
+// in a fresh home, from the start screen through the home tree and back, and
+// a launch by a push message.
+class TestFirstMinutes : public QObject
+{
+    Q_OBJECT
+    ServerControl m_control;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_control.start());
+        Settings::shared().setValue(Settings::DataHost, m_control.server().hostAndPort());
+    }
+
+    // A server that forgot its sessions and its log, and a reader who never signed in.
+    void init()
+    {
+        TQSingleton::share()->signInSerialQueue().sync([] {});
+        QVERIFY(m_control.reset());
+        QFile::remove(UserInfo::archivePath());
+    }
+
+    // First, before this process sends anything of its own: the executable as
+    // scripts/run starts it, start screen then the home's first news page.
+    void theExecutableReachesTheHome()
+    {
+        QTemporaryDir home;
+        std::unique_ptr<QProcess> app = startReader(home.path(), {});
+        QVERIFY(waitFor([&] { return !m_control.log(1021).isEmpty(); }, 60000));
+        app->kill();
+        app->waitForFinished(10000);
+        const QList<int> sent = commandsSent(m_control);
+        QCOMPARE(sent.value(0), 1001);
+        QVERIFY(sent.contains(1141) && sent.indexOf(1141) < sent.indexOf(1021));
+        QVERIFY(sent.contains(1185) && sent.indexOf(1185) < sent.indexOf(1021));
+    }
+
+    // The executable launched by a message: no start screen, the article asked for at once.
+    void theExecutableOpensAPushedArticle()
+    {
+        QTemporaryDir home;
+        QTemporaryDir dir;
+        std::unique_ptr<QProcess> app = startReader(home.path(), {QStringLiteral("--push"), writeArticlePayload(dir)});
+        QVERIFY(waitFor([&] { return !m_control.log(1023).isEmpty(); }, 60000));
+        app->kill();
+        app->waitForFinished(10000);
+        QCOMPARE(bodyOf(m_control.log(1023).first()).value(QLatin1String("articleId")).toString(),
+                 QString::number(kPushedArticle));
+        const QList<int> sent = commandsSent(m_control);
+        QVERIFY(!sent.contains(1141));
+        QVERIFY(!sent.contains(1185));
+    }
+
+    void aReadersFirstMinutes()
+    {
+        AppDelegate app;
+        QVERIFY(app.didFinishLaunchingWithOptions({}));
+        Window *window = app.window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        // The start screen: hold image and today's date, no start picture yet.
+        auto *welcome = qobject_cast<VqWelcomeViewControViewController *>(window->rootViewController());
+        QVERIFY(welcome);
+        QTRY_VERIFY(welcome->dateShowView() && welcome->dateShowView()->isVisible());
+        QVERIFY(welcome->dateShowView()->chineseCalendar()->text().startsWith(QStringLiteral("农历")));
+        grabScreenshot(window, QStringLiteral("first_minutes_1_start_screen"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_control.log(1185).size() == 1, kServerTimeout);
+        QCOMPARE(bodyOf(m_control.log(1185).first()).value(QLatin1String("index")).toInt(), 1);
+
+        // Two seconds later the home tree, its guide over the first channel's rows.
+        QTRY_VERIFY_WITH_TIMEOUT(app.centerStack(), 5000);
+        NavigationController *centre = app.centerStack();
+        auto *home = qobject_cast<SUNSlideSwitchDemoViewController *>(centre->viewControllers().first());
+        QVERIFY(home);
+        QVERIFY(home->vcs().size() >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(showsRows(home->vcs().first()), kServerTimeout);
+        // The optional update prompt of the version check comes over the guide: the reader ignores it.
+        const auto alerts = [&] { return window->findChildren<QWidget *>(QStringLiteral("alertView")); };
+        QTRY_VERIFY_WITH_TIMEOUT(!alerts().isEmpty(), kServerTimeout);
+        QTest::qWait(300);
+        grabScreenshot(window, QStringLiteral("first_minutes_2_update_prompt"));
+        tap(find<QWidget>(alerts().first(), QStringLiteral("alertButton0")));
+        QTRY_VERIFY(alerts().isEmpty());
+        QVERIFY(home->maskView());
+        // The guide lies over the home, not under the presented tree.
+        QWidget *under = window->childAt(window->width() / 2, window->height() / 2);
+        QVERIFY(under == home->maskView() || home->maskView()->isAncestorOf(under));
+        QTest::qWait(300);
+        grabScreenshot(window, QStringLiteral("first_minutes_3_home_guide"));
+        tap(home->maskView());
+        QTRY_VERIFY(!home->maskView());
+        HomePageNewsListViewController *first = home->vcs().first();
+        QCOMPARE(currentList(home), first);
+        grabScreenshot(window, QStringLiteral("first_minutes_4_home"));
+
+        // Sign-in first; the start screen's version check and start picture before any news page.
+        const QList<int> atStart = commandsSent(m_control);
+        QCOMPARE(atStart.value(0), 1001);
+        const qsizetype firstPage = atStart.indexOf(1021);
+        QVERIFY(firstPage > 0);
+        QVERIFY(atStart.indexOf(1141) > 0 && atStart.indexOf(1141) < firstPage);
+        QVERIFY(atStart.indexOf(1185) > 0 && atStart.indexOf(1185) < firstPage);
+        QVERIFY(atStart.contains(1027));
+        QCOMPARE(pagesAskedFor(m_control).first(), qMakePair(first->channel().id, 1));
+
+        // Another tab: its channel's first page.
+        HomePageNewsListViewController *second = home->vcs().at(1);
+        tap(home->slideSwitchView()->tabAt(1));
+        QTRY_COMPARE(currentList(home), second);
+        QTRY_VERIFY_WITH_TIMEOUT(pagesAskedFor(m_control).contains(qMakePair(second->channel().id, 1)), kServerTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(showsRows(second), kServerTimeout);
+        QTest::qWait(400);
+        grabScreenshot(window, QStringLiteral("first_minutes_5_second_tab"));
+
+        // Pull to refresh: the first page again.
+        TableView *table = second->customTableView();
+        QTRY_VERIFY(!second->refreshHeader()->isRefreshing());
+        const int firstPages = int(pagesAskedFor(m_control).count(qMakePair(second->channel().id, 1)));
+        const QPoint top = table->mapTo(window, QPoint(table->width() / 2, 40));
+        Finger(window).drag(top, top + QPoint(0, 260), 12, 16, 120);
+        QTRY_VERIFY_WITH_TIMEOUT(pagesAskedFor(m_control).count(qMakePair(second->channel().id, 1)) > firstPages,
+                                 kServerTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!second->refreshHeader()->isRefreshing(), kServerTimeout);
+
+        // Scrolling to the end of the rows loads the next page.
+        const int rowsBefore = int(second->dataArray()->size());
+        const QPoint low = table->mapTo(window, QPoint(table->width() / 2, table->height() - 40));
+        for (int i = 0; i < 20 && !pagesAskedFor(m_control).contains(qMakePair(second->channel().id, 2)); ++i) {
+            Finger(window).drag(low, low - QPoint(0, 380), 6, 12);
+            QTest::qWait(150);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(pagesAskedFor(m_control).contains(qMakePair(second->channel().id, 2)), kServerTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(second->dataArray()->size() > rowsBefore, kServerTimeout);
+        grabScreenshot(window, QStringLiteral("first_minutes_6_more_rows"));
+
+        // Back to the top and open the first news row: the reading page on the centre stack.
+        table->setContentOffset(QPointF(0, 0), false);
+        QTest::qWait(200);
+        qsizetype newsRow = -1;
+        for (qsizetype i = 0; i < second->dataArray()->size(); ++i) {
+            if (second->dataArray()->at(i)->type == 0) {
+                newsRow = i;
+                break;
+            }
+        }
+        QVERIFY(newsRow >= 0 && newsRow < 4);
+        const ArticlesPtr article = second->dataArray()->at(newsRow);
+        TableViewCell *cell = table->cellForRowAtIndexPath(IndexPath::forRow(int(newsRow), 0));
+        QVERIFY(cell);
+        tap(cell);
+        QTRY_COMPARE(centre->viewControllers().size(), 2);
+        auto *page = qobject_cast<DetailViewController *>(centre->topViewController());
+        QVERIFY(page);
+        QCOMPARE(page->outArticles()->articleId, article->articleId);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->relateView()->isHidden(), 60000);
+        QCOMPARE(page->titleTextView()->text(), article->title);
+        QTRY_VERIFY_WITH_TIMEOUT(page->loadingCover()->isHidden(), 30000);
+        if (page->mask())
+            tap(page->mask());
+        QTest::qWait(500);
+        grabScreenshot(window, QStringLiteral("first_minutes_7_reading_page"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_control.log(1217).size() + m_control.log(1023).size() >= 1, kServerTimeout);
+
+        // Back with a swipe from the left edge: the list again, the row read.
+        Finger(window).drag(QPoint(6, 360), QPoint(330, 360), 12, 16);
+        QTRY_COMPARE(centre->viewControllers().size(), 1);
+        QTRY_VERIFY(article->hasRead.isValid());
+        QTest::qWait(300);
+        grabScreenshot(window, QStringLiteral("first_minutes_8_back_read_row"));
+
+        // The side menu: open with the menu button, night and back to day from its switch, closed again.
+        auto *container = qobject_cast<TQSideMenuViewController *>(centre->parentViewController());
+        QVERIFY(container);
+        tap(visibleNamed(window, QStringLiteral("homeMenuButton")));
+        QTRY_VERIFY(container->isOpen());
+        QTest::qWait(400);
+        if (QWidget *guide = visibleNamed(window, QStringLiteral("menuGuide"))) {
+            grabScreenshot(window, QStringLiteral("first_minutes_9_menu_guide"));
+            tap(guide);
+            QTRY_VERIFY(!visibleNamed(window, QStringLiteral("menuGuide")));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(m_control.log(1219).size() >= 1, kServerTimeout);
+        grabScreenshot(window, QStringLiteral("first_minutes_10_menu_day"));
+        BSThemeManager *theme = BSThemeManager::shareThemeManager();
+        tap(visibleNamed(window, QStringLiteral("firstBackGround")));
+        QTRY_VERIFY_WITH_TIMEOUT(theme->themeId() == QLatin1String("1"), 10000);
+        QTest::qWait(400);
+        grabScreenshot(window, QStringLiteral("first_minutes_11_menu_night"));
+        container->showCenterWithAnimation();
+        QTRY_VERIFY(!container->isOpen());
+        QTest::qWait(400);
+        grabScreenshot(window, QStringLiteral("first_minutes_12_home_night"));
+        container->showLeft();
+        QTRY_VERIFY(container->isOpen());
+        QTest::qWait(400);
+        tap(visibleNamed(window, QStringLiteral("firstBackGround")));
+        QTRY_VERIFY_WITH_TIMEOUT(theme->themeId() == QLatin1String("0"), 10000);
+        container->showCenterWithAnimation();
+        QTRY_VERIFY(!container->isOpen());
+        QTest::qWait(400);
+        grabScreenshot(window, QStringLiteral("first_minutes_13_home_day_again"));
+    }
+
+    // A launch by an article message goes straight to the home tree and the article.
+    void pushLaunchOpensTheArticle()
+    {
+        QTemporaryDir dir;
+        const std::optional<QVariantMap> payload = PushClient::readPayloadFile(writeArticlePayload(dir));
+        QVERIFY(payload);
+
+        AppDelegate app;
+        app.setApplicationActiveOverride(false); // opened from the message
+        QVERIFY(app.didFinishLaunchingWithOptions(*payload));
+        Window *window = app.window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(!qobject_cast<VqWelcomeViewControViewController *>(window->rootViewController()));
+        NavigationController *centre = app.centerStack();
+        QVERIFY(centre);
+        QTRY_COMPARE(centre->viewControllers().size(), 2);
+        auto *page = qobject_cast<DetailViewController *>(centre->topViewController());
+        QVERIFY(page);
+        QCOMPARE(page->outArticles()->articleId, kPushedArticle);
+        waitFor([&] { return !page->relateView()->isHidden(); }, 60000);
+        grabScreenshot(window, QStringLiteral("first_minutes_14_push_launch"));
+        QVERIFY(!page->relateView()->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(page->loadingCover()->isHidden(), 30000);
+        QTest::qWait(500);
+        grabScreenshot(window, QStringLiteral("first_minutes_14_push_launch"));
+
+        // No start screen: no version check, no start picture; the article's body asked for.
+        const QList<int> sent = commandsSent(m_control);
+        QVERIFY(!sent.contains(1141));
+        QVERIFY(!sent.contains(1185));
+        QVERIFY(!m_control.log(1023).isEmpty());
+        QCOMPARE(bodyOf(m_control.log(1023).first()).value(QLatin1String("articleId")).toString(),
+                 QStringLiteral("3000006001"));
+    }
+
+private:
+    std::unique_ptr<QProcess> startReader(const QString &home, QStringList arguments)
+    {
+        const QString server = m_control.server().hostAndPort();
+        arguments << QStringLiteral("--home") << home << QStringLiteral("--app-host") << server
+                  << QStringLiteral("--data-host") << server;
+        auto app = std::make_unique<QProcess>();
+        app->setStandardOutputFile(QProcess::nullDevice());
+        app->setStandardErrorFile(QProcess::nullDevice());
+        app->start(QStringLiteral(LANYU_READER_PATH), arguments);
+        return app;
+    }
+};
+
+LANYU_TEST(TestFirstMinutes)
+#include "tst_first_minutes.moc"
