@@ -257,8 +257,11 @@ void VqWelcomeViewControViewController::getStartImg()
         QPointer<VqWelcomeViewControViewController> self(this);
         data->sendHttpRequestWithMsgCode(
             1185, {{QStringLiteral("body"), QJsonObject{{QStringLiteral("index"), index}}}},
-            [self, data, key](const QJsonValue &result, const QString &error) {
-                data->deleteLater();
+            [self, data = QPointer<TessioBaseDataController>(data), key](const QJsonValue &result,
+                                                                         const QString &error) {
+                // The controller goes with the start screen; the answer can come after both.
+                if (data)
+                    data->deleteLater();
                 if (!error.isEmpty())
                     return;
                 const QString url = result.toObject().value(QStringLiteral("imageUrl")).toString();
@@ -322,8 +325,9 @@ void VqWelcomeViewControViewController::checkUpdate()
         1141,
         {{QStringLiteral("body"),
           QJsonObject{{QStringLiteral("os"), 2}, {QStringLiteral("version"), CheckVersionHelper::appVersion()}}}},
-        [self, data](const QJsonValue &result, const QString &error) {
-            data->deleteLater();
+        [self, data = QPointer<TessioBaseDataController>(data)](const QJsonValue &result, const QString &error) {
+            if (data)
+                data->deleteLater();
             const QJsonObject body = result.toObject();
             if (!self || !error.isEmpty() || !body.value(QStringLiteral("updateRet")).toBool())
                 return;

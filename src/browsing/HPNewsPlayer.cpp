@@ -183,8 +183,11 @@ void HPNewsPlayer::getNewsContentFromNetWorkWithArticlesIdWithArticles(const Art
     QPointer<HPNewsPlayer> self(this);
     controller->sendHttpRequestWithMsgCode(
         1023, QJsonObject{{QStringLiteral("body"), body}},
-        [self, controller, article](const QJsonValue &result, const QString &error) {
-            controller->deleteLater();
+        [self, controller = QPointer<TessioBaseDataController>(controller), article](const QJsonValue &result,
+                                                                                     const QString &error) {
+            // The controller goes with the player; the answer can come after both.
+            if (controller)
+                controller->deleteLater();
             if (!self || !error.isNull())
                 return;
             const QJsonArray items = result.toObject().value(QLatin1String("articleDetailList")).toArray();

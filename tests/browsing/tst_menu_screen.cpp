@@ -217,6 +217,8 @@ private Q_SLOTS:
         BSMenuUserLoginStatusView *header = m_menu->loginStatusView();
         QVERIFY(header->loginAndRegistButton()->isVisible());
         QVERIFY(!header->headImageView()->isVisible());
+        // The menu's own first requests, before the login changes.
+        QTRY_VERIFY(!m_control.log(1209).isEmpty() && !m_control.log(1219).isEmpty());
 
         const int requestsBefore = int(m_control.log(1209).size());
         writeLogin(kind);

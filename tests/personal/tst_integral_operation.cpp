@@ -427,10 +427,11 @@ private Q_SLOTS:
     {
         QFETCH(qint64, newType);
         QVERIFY(Model::insert({2, 55}));
-        QVERIFY(m_control.fault({{"kind", "delay"}, {"msgCode", 1207}, {"delayMs", 1000}}));
+        QVERIFY(m_control.fault({{"kind", "delay"}, {"msgCode", 1207}, {"delayMs", 4000}}));
         ReplyCounter replies;
         BSIntegralOperation::shareIntegralOperation()->integralOperationWithfailedOperations();
-        QTRY_COMPARE(m_control.log(1207).size(), 1); // the retry waits at the server
+        QTRY_COMPARE(m_control.log(1207).size(), 1); // the retry waits at the server, long enough for
+                                                     // the new failure to be stored on a loaded machine
 
         QVERIFY(m_control.fault({{"kind", "http"}, {"msgCode", 1207}}));
         auto credits = award(newType, 55);

@@ -1,12 +1,18 @@
 #include "support/ServerControl.h"
 
+#include "net/TQSingleton.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Settings.h"
+#include "platform/services/HttpClient.h"
 
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTest>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 bool ServerControl::start()
 {
@@ -41,8 +47,28 @@ QJsonObject ServerControl::call(const QString &path, const QJsonValue &input)
     return answer;
 }
 
+namespace {
+// A screen closed at the end of one test can still have a request on its way
+// (signing in first, then sent from the main thread): the server would log it
+// after the next test's reset. Let those requests finish, or drop them.
+void settleClientRequests()
+{
+    TQSingleton::share()->signInSerialQueue().sync([] {});
+    QCoreApplication::processEvents();
+    const auto running = [] {
+        const auto replies = HttpClient::shared()->findChildren<QNetworkReply *>();
+        return std::any_of(replies.cbegin(), replies.cend(), [](QNetworkReply *r) { return r->isRunning(); });
+    };
+    if (QTest::qWaitFor([&] { return !running(); }, 3000))
+        return;
+    for (QNetworkReply *reply : HttpClient::shared()->findChildren<QNetworkReply *>())
+        reply->abort();
+}
+} // namespace
+
 bool ServerControl::reset()
 {
+    settleClientRequests();
     return call(QStringLiteral("/__control/reset"), QJsonObject()).value(QLatin1String("ok")).toBool();
 }
 
