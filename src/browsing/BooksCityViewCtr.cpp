@@ -46,6 +46,27 @@ void BooksListBase::setUpTable()
     table->registerCell(kBooksShowCell, [] { return new BooksListShowCell; });
 }
 
+void BooksListBase::viewWillAppear(bool animated)
+{
+    TessioRefreshAndLoadMoreBaseViewController::viewWillAppear(animated);
+    // Inside the store, whose own header stands in for the bar: the list
+    // coming into view must not bring the bar back over that header.
+    if (parentViewController()) {
+        if (NavigationController *nav = navigationController())
+            nav->setNavigationBarHidden(true, false);
+    }
+}
+
+void BooksListBase::themeChanged(const Notification *notification)
+{
+    TessioRefreshAndLoadMoreBaseViewController::themeChanged(notification);
+    // The first re-skin comes while the base loads, before the table exists.
+    if (TableView *table = tableView()) {
+        table->setSeparatorColor(topicsThemeRgb(QStringLiteral("BoardSide_tqbook_div")));
+        table->reloadData();
+    }
+}
+
 void BooksListBase::showNoData()
 {
     showTopicsNoData(m_noDataView, view(), tableView(), Window::mainScreenSize().height() - 131, 100);
@@ -272,15 +293,8 @@ TableViewCell *BooksCategoryViewCtr::cellForRowAtIndexPath(TableView *tableView,
     const QString name = m_topicsModel.channelsNameList.value(indexPath.section);
     if (indexPath.row == 0) {
         auto *head = static_cast<ChannelHeadCell *>(tableView->dequeueReusableCellWithIdentifier(kBookCategory));
-        head->setOpen(m_fold.isOpen(indexPath.section));
-        QPalette bg = head->palette();
-        bg.setColor(QPalette::Window, BSThemeManager::getColorWithColorUse(QStringLiteral("tqbook_content_class_bg")));
-        head->setPalette(bg);
-        QPalette p = head->headTitle()->palette();
-        p.setColor(QPalette::WindowText, topicsThemeRgb(QStringLiteral("BoardSide_tqbook__type_type_textColor_nor")));
-        head->headTitle()->setPalette(p);
-        head->headTitle()->setText(name);
-        head->indicatorLine()->hide();
+        head->showSection(name, m_fold.isOpen(indexPath.section),
+                          topicsThemeRgb(QStringLiteral("BoardSide_tqbook__type_type_textColor_nor")));
         return head;
     }
     auto *cell = static_cast<BooksListShowCell *>(tableView->dequeueReusableCellWithIdentifier(kBooksShowCell));
@@ -348,9 +362,9 @@ void BooksCityViewCtr::buildCustomNav()
     auto *header = new QWidget(view());
     header->setObjectName(QStringLiteral("booksHeader"));
     header->setGeometry(0, 0, width, 100);
-    auto *background = new ImageView(header);
-    background->setGeometry(header->rect());
-    background->setImage(BSThemeManager::themeImageNamed(QStringLiteral("HomePage_nav_bg")).toImage());
+    m_headerBackground = new ImageView(header);
+    m_headerBackground->setObjectName(QStringLiteral("booksHeaderBackground"));
+    m_headerBackground->setGeometry(header->rect());
 
     auto *back = new QPushButton(header);
     back->setObjectName(QStringLiteral("booksBack"));
@@ -372,13 +386,28 @@ void BooksCityViewCtr::buildCustomNav()
     m_segmentCtr = new SegmentedControl({QStringLiteral("热门推荐"), QStringLiteral("书籍分类")}, header);
     m_segmentCtr->setObjectName(QStringLiteral("segmentCtr"));
     m_segmentCtr->setGeometry((width - 200) / 2, 100 - 36, 200, 29);
-    m_segmentCtr->setTintColor(topicsThemeRgb(QStringLiteral("BoardSide_tqbook_tab_on_outline")));
     m_segmentCtr->setSelectedSegmentIndex(0);
+    connect(m_segmentCtr, &SegmentedControl::valueChanged, this, [this] { segementBeSelected(); });
+    skinHeader();
+}
+
+void BooksCityViewCtr::skinHeader()
+{
+    if (m_headerBackground)
+        m_headerBackground->setImage(BSThemeManager::themeImageNamed(QStringLiteral("HomePage_nav_bg")).toImage());
+    if (!m_segmentCtr)
+        return;
+    m_segmentCtr->setTintColor(topicsThemeRgb(QStringLiteral("BoardSide_tqbook_tab_on_outline")));
     m_segmentCtr->setTitleTextAttributes(topicsThemeRgb(QStringLiteral("BoardSide_tqbook_tab_on_textColor_nor")),
                                          boldFont(14), true);
     m_segmentCtr->setTitleTextAttributes(topicsThemeRgb(QStringLiteral("BoardSide_tqbook_tab_off_textColor_nor")),
                                          boldFont(14), false);
-    connect(m_segmentCtr, &SegmentedControl::valueChanged, this, [this] { segementBeSelected(); });
+}
+
+void BooksCityViewCtr::themeChanged(const Notification *notification)
+{
+    TessioBaseViewController::themeChanged(notification);
+    skinHeader();
 }
 
 void BooksCityViewCtr::backUptoMenuViewCtr()

@@ -5,6 +5,7 @@
 #include "browsing/FoldableSections.h"
 #include "browsing/HotRecomDataController.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/ImageView.h"
 #include "store/NewsTopics.h"
 #include "ui/base/MRVTQShowNoDataView.h"
 #include "ui/base/TessioRefreshAndLoadMoreBaseViewController.h"
@@ -32,6 +33,9 @@ public:
     void hideNoData();
 
 protected:
+    void viewWillAppear(bool animated) override;
+    // Rows, headers and separators take the new theme's colours.
+    void themeChanged(const Notification *notification) override;
     // The table under the store's header, with the store's separators.
     void setUpTable();
 
@@ -130,11 +134,16 @@ protected:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    // The header's picture and the switch's colours follow the theme too.
+    void themeChanged(const Notification *notification) override;
 
 private:
+    void skinHeader();
+
     int m_currentIndex = 0;
     bool m_finish = true;
     QPointer<SegmentedControl> m_segmentCtr;
+    QPointer<ImageView> m_headerBackground;
     QPointer<HotRecomListViewCtr> m_hotRecomListVC;
     QPointer<BooksCategoryViewCtr> m_booksCategoryVC;
 };

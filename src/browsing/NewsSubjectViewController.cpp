@@ -6,7 +6,6 @@
 #include "platform/widgets/Images.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Window.h"
-#include "ui/theme/BSThemeManager.h"
 
 namespace {
 
@@ -66,6 +65,16 @@ void NewsSubjectViewController::viewDidLoad()
     m_dataCtr->setTopicsEntryId(m_entryId);
     disabledLoadMore();
     autoRefresh();
+}
+
+void NewsSubjectViewController::themeChanged(const Notification *notification)
+{
+    TessioRefreshAndLoadMoreBaseViewController::themeChanged(notification);
+    // The first re-skin comes while the base loads, before the table exists.
+    if (TableView *table = tableView()) {
+        table->setSeparatorColor(topicsThemeRgb(QStringLiteral("BoardSide_tqbook_div")));
+        table->reloadData();
+    }
 }
 
 void NewsSubjectViewController::checkNetWork()
@@ -173,18 +182,11 @@ TableViewCell *NewsSubjectViewController::cellForRowAtIndexPath(TableView *table
     if (indexPath.row == 0) {
         auto *head =
             static_cast<ChannelHeadCell *>(tableView->dequeueReusableCellWithIdentifier(QStringLiteral("channelHead")));
-        head->setOpen(m_fold.isOpen(index));
-        QPalette p = head->headTitle()->palette();
-        p.setColor(QPalette::WindowText, topicsThemeRgb(QStringLiteral("tqbook_content_tab_class_textColor")));
-        head->headTitle()->setPalette(p);
-        QPalette bg = head->palette();
-        bg.setColor(QPalette::Window, BSThemeManager::getColorWithColorUse(QStringLiteral("tqbook_content_class_bg")));
-        head->setPalette(bg);
-        head->indicatorLine()->hide();
-        head->headTitle()->setText(QStringLiteral("%1/%2      %3")
-                                       .arg(indexPath.section)
-                                       .arg(m_topicsModel.channelsArticleList.size())
-                                       .arg(m_topicsModel.channelsNameList.value(index)));
+        head->showSection(QStringLiteral("%1/%2      %3")
+                              .arg(indexPath.section)
+                              .arg(m_topicsModel.channelsArticleList.size())
+                              .arg(m_topicsModel.channelsNameList.value(index)),
+                          m_fold.isOpen(index), topicsThemeRgb(QStringLiteral("tqbook_content_tab_class_textColor")));
         return head;
     }
     const ArticlesPtr article = m_topicsModel.channelsArticleList.at(index).at(indexPath.row - 1);
@@ -196,12 +198,11 @@ TableViewCell *NewsSubjectViewController::cellForRowAtIndexPath(TableView *table
     }
     auto *cell =
         static_cast<NoImgTopicsCell *>(tableView->dequeueReusableCellWithIdentifier(QStringLiteral("NoImgTopics")));
-    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    skinTopicsRow(cell);
     cell->chapterName()->setText(article->title);
     QPalette p = cell->chapterName()->palette();
     p.setColor(QPalette::WindowText, topicsThemeRgb(QStringLiteral("tqbook_content_title_textColor")));
     cell->chapterName()->setPalette(p);
-    cell->setAutoFillBackground(!topicsNightTheme());
     return cell;
 }
 

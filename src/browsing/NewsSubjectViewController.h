@@ -60,6 +60,8 @@ public:
 
 protected:
     void viewDidLoad() override;
+    // Rows, headers and separators take the new theme's colours.
+    void themeChanged(const Notification *notification) override;
 
 private:
     void handleResult(const std::optional<NewsTopics> &topic, bool failed);

@@ -33,13 +33,6 @@ void setTextColour(QLabel *label, const QColor &colour)
     label->setPalette(p);
 }
 
-// Day cells keep the list's background; night cells are clear.
-void skinCell(TableViewCell *cell)
-{
-    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
-    cell->setAutoFillBackground(!topicsNightTheme());
-}
-
 QWidget *veil(QWidget *parent, const QString &name)
 {
     auto *v = new QWidget(parent);
@@ -63,6 +56,12 @@ bool topicsNightTheme()
 QColor topicsThemeRgb(const QString &key)
 {
     return QColor(QRgb(BSThemeManager::getThemeColor(key)));
+}
+
+void skinTopicsRow(TableViewCell *cell)
+{
+    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    cell->setBackgroundColor(topicsNightTheme() ? QColor(Qt::transparent) : QColor(Qt::white));
 }
 
 void showTopicsNoData(QPointer<MRVTQShowNoDataView> &noData, QWidget *view, QWidget *table, int viewHeight, int rise)
@@ -104,7 +103,6 @@ qreal TopicsHeadCell::heightFor(const QString &text, qreal screenWidth)
 
 void TopicsHeadCell::initTopicsHeadViewWith(const QString &imageUrl, const QString &text, qreal screenWidth)
 {
-    setSelectionStyle(TableViewCellSelectionStyle::None);
     const qreal pictureHeight = screenWidth / 1.6;
     if (!m_topImgView) {
         m_topImgView = new ImageView(contentView());
@@ -114,10 +112,9 @@ void TopicsHeadCell::initTopicsHeadViewWith(const QString &imageUrl, const QStri
     }
     m_topImgView->setGeometry(QRectF(0, 0, screenWidth, pictureHeight).toRect());
     m_topImgView->setImageWithURL(QUrl(imageUrl), Images::named(QStringLiteral("HomePage_default_big")).toImage());
-    const bool night = topicsNightTheme();
-    setAutoFillBackground(!night);
+    skinTopicsRow(this);
     m_veil->setGeometry(m_topImgView->geometry());
-    m_veil->setVisible(night);
+    m_veil->setVisible(topicsNightTheme());
     if (!m_summaryLabel) {
         m_summaryLabel = label(contentView(), QStringLiteral("summaryLabel"), kTextFont);
         m_summaryLabel->setWordWrap(true);
@@ -154,8 +151,7 @@ qreal TopicsGuideCell::heightFor(qsizetype names)
 
 void TopicsGuideCell::initTopicsGuideCellWith(const QStringList &names, qreal screenWidth, SelectedBlock selectedBlock)
 {
-    setSelectionStyle(TableViewCellSelectionStyle::None);
-    setAutoFillBackground(!topicsNightTheme());
+    skinTopicsRow(this);
     m_selectedBlock = std::move(selectedBlock);
     const qreal w = screenWidth;
     const QColor text = topicsThemeRgb(QStringLiteral("tqbook_content_tab_class_textColor"));
@@ -197,7 +193,6 @@ ChannelHeadCell::ChannelHeadCell(const QString &reuseIdentifier, QWidget *parent
 {
     setObjectName(reuseIdentifier);
     setSelectionStyle(TableViewCellSelectionStyle::None);
-    setAutoFillBackground(true);
     m_headTitle = label(contentView(), QStringLiteral("headTitle"), 15, true);
     m_arrowState = new ImageView(contentView());
     m_arrowState->setObjectName(QStringLiteral("arrowState"));
@@ -213,6 +208,15 @@ void ChannelHeadCell::setOpen(bool open)
     m_arrowState->setImage(
         BSThemeManager::themeImageNamed(open ? QStringLiteral("theme_btn_shrink") : QStringLiteral("theme_btn_spread"))
             .toImage());
+}
+
+void ChannelHeadCell::showSection(const QString &text, bool open, const QColor &titleColour)
+{
+    setOpen(open);
+    setBackgroundColor(BSThemeManager::getColorWithColorUse(QStringLiteral("tqbook_content_class_bg")));
+    setTextColour(m_headTitle, titleColour);
+    m_headTitle->setText(text);
+    m_indicatorLine->hide();
 }
 
 void ChannelHeadCell::resizeEvent(QResizeEvent *event)
@@ -243,7 +247,7 @@ ChannelArticleViewCell::ChannelArticleViewCell(QWidget *parent)
 
 void ChannelArticleViewCell::initArticleViewCellWith(const ArticlesPtr &article, qreal screenWidth)
 {
-    skinCell(this);
+    skinTopicsRow(this);
     m_maskView->setVisible(topicsNightTheme());
     m_thumbImg->setImageWithURL(QUrl(article->smallImage),
                                 Images::named(QStringLiteral("HomePage_default_small")).toImage());
@@ -310,7 +314,7 @@ BooksListShowCell::BooksListShowCell(QWidget *parent)
 
 void BooksListShowCell::showBook(const ArticlesPtr &book, const QString &category)
 {
-    skinCell(this);
+    skinTopicsRow(this);
     m_maskView->setVisible(topicsNightTheme());
     m_bookImg->setImageWithURL(QUrl(book->smallImage),
                                Images::named(QStringLiteral("HomePage_default_small")).toImage());

@@ -17,6 +17,9 @@
 bool topicsNightTheme();
 // A theme colour given as a 24-bit RGB value.
 QColor topicsThemeRgb(const QString &key);
+// A row of these lists without a colour of its own: white by day, clear at
+// night so that the screen's night background shows through.
+void skinTopicsRow(TableViewCell *cell);
 
 class MRVTQShowNoDataView;
 // The lists' empty view "无相关内容" in `view` below `table`, made on first
@@ -79,6 +82,9 @@ public:
 
     // Shows the arrow of an open or a folded section.
     void setOpen(bool open);
+    // Fills the row: the text, the arrow, the section background of the
+    // theme and the title in `titleColour`.
+    void showSection(const QString &text, bool open, const QColor &titleColour);
     QLabel *headTitle() const { return m_headTitle; }
     ImageView *arrowState() const { return m_arrowState; }
     QWidget *indicatorLine() const { return m_indicatorLine; }

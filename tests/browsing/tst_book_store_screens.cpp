@@ -42,6 +42,68 @@ template <typename T> T *topOf(NavigationController *nav)
     return qobject_cast<T *>(nav->topViewController());
 }
 
+// Waits until the list rests at the top of its range (the refresh header
+// gone back), the theme's busy HUD is down and pictures had time to arrive.
+bool settle(TableView *table)
+{
+    const bool rested = waitFor([table] {
+        return qFuzzyCompare(table->contentOffset().y() + 1000, -table->contentInset().top + 1000) &&
+               !table->isDecelerating() && !BSThemeManager::shareThemeManager()->HUD();
+    });
+    if (!rested) {
+        qWarning() << "list not at rest:" << table->contentOffset() << table->contentInset().top
+                   << table->isDecelerating() << BSThemeManager::shareThemeManager()->HUD();
+    }
+    QTest::qWait(400);
+    return rested;
+}
+
+// The colour the window shows at a point of the widget.
+QColor shownColour(QWidget *widget, const QPoint &at)
+{
+    QWidget *top = widget->window();
+    const QImage image = top->grab().toImage();
+    return image.pixelColor((QPointF(widget->mapTo(top, at)) * image.devicePixelRatio()).toPoint());
+}
+
+// The first visible row of the table that is a T.
+template <typename T> T *visibleCell(TableView *table)
+{
+    for (const IndexPath &path : table->indexPathsForVisibleRows()) {
+        if (auto *cell = qobject_cast<T *>(table->cellForRowAtIndexPath(path)); cell && cell->isVisible())
+            return cell;
+    }
+    return nullptr;
+}
+
+bool isDark(const QColor &c)
+{
+    return qGray(c.rgb()) < 60;
+}
+
+bool isLight(const QColor &c)
+{
+    return qGray(c.rgb()) > 200;
+}
+
+// A section header in its theme colour, and a plain row showing the screen's
+// background by night and white by day, wherever nothing is drawn over them.
+void checkRowColours(TableView *table, bool night)
+{
+    auto *head = visibleCell<ChannelHeadCell>(table);
+    QVERIFY(head);
+    const QColor sectionBg = BSThemeManager::getColorWithColorUse(QStringLiteral("tqbook_content_class_bg"));
+    QCOMPARE(head->backgroundColor(), sectionBg);
+    QCOMPARE(shownColour(head, QPoint(5, 5)).rgb(), sectionBg.rgb());
+    QCOMPARE(table->separatorColor(), topicsThemeRgb(QStringLiteral("BoardSide_tqbook_div")));
+    TableViewCell *row = visibleCell<BooksListShowCell>(table);
+    if (!row)
+        row = visibleCell<ChannelArticleViewCell>(table);
+    QVERIFY(row);
+    const QColor plain = shownColour(row, QPoint(row->width() - 8, 6));
+    QVERIFY2(night ? isDark(plain) : isLight(plain), qPrintable(plain.name()));
+}
+
 } // namespace
 
 // The topic page and the book store driven against the sample server.
@@ -106,7 +168,6 @@ private Q_SLOTS:
         QCOMPARE(page->heightForRowAtIndexPath(table, IndexPath::forRow(1, 0)), 46.0);
         auto *head = qobject_cast<ChannelHeadCell *>(page->cellForRowAtIndexPath(table, IndexPath::forRow(0, 2)));
         QCOMPARE(head->headTitle()->text(), QStringLiteral("2/3      海堤步道"));
-        QVERIFY(!grabScreenshot(window.get(), QStringLiteral("topic_page_day")).isEmpty());
 
         page->didSelectRowAtIndexPath(table, IndexPath::forRow(0, 2));
         QCOMPARE(page->foldStateArr(), QStringList({"NO", "YES", "NO"}));
@@ -115,12 +176,6 @@ private Q_SLOTS:
         QVERIFY(!head->isOpen());
         page->didSelectRowAtIndexPath(table, IndexPath::forRow(0, 2));
         QCOMPARE(page->numberOfRowsInSection(table, 2), 4);
-
-        QVERIFY(switchTheme(QStringLiteral("1")));
-        table->reloadData();
-        QTest::qWait(100);
-        QVERIFY(!grabScreenshot(window.get(), QStringLiteral("topic_page_night")).isEmpty());
-        QVERIFY(switchTheme(QStringLiteral("0")));
 
         // An article opens the reading page with the row itself.
         const ArticlesPtr first = page->topicsModel().channelsArticleList.at(0).at(0);
@@ -169,7 +224,6 @@ private Q_SLOTS:
         QCOMPARE(hot->adverArray().size(), 4);
         QVERIFY(hot->cycleScrollView()->isVisible());
         QCOMPARE(find<QLabel>(window.get(), QStringLiteral("booksTitle"))->text(), QStringLiteral("澜晨书城"));
-        QVERIFY(!grabScreenshot(window.get(), QStringLiteral("book_store_hot_day")).isEmpty());
 
         // The next page through the list base's paging.
         hot->setPage(2);
@@ -198,7 +252,10 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return store->finish() && segment->isEnabled(); }));
         QCOMPARE(categories->tableView()->numberOfSections(), 4);
         QCOMPARE(categories->numberOfRowsInSection(categories->tableView(), 0), 7);
-        QVERIFY(!grabScreenshot(window.get(), QStringLiteral("book_store_categories_day")).isEmpty());
+        // The list coming into view leaves the bar hidden over the store's header.
+        QVERIFY(nav->isNavigationBarHidden());
+        QLabel *title = find<QLabel>(window.get(), QStringLiteral("booksTitle"));
+        QCOMPARE(window->childAt(title->mapTo(window.get(), title->rect().center())), title);
         categories->didSelectRowAtIndexPath(categories->tableView(), IndexPath::forRow(0, 0));
         QCOMPARE(categories->numberOfRowsInSection(categories->tableView(), 0), 1);
 
@@ -220,15 +277,57 @@ private Q_SLOTS:
         QCOMPARE(topOf<OpenedScreen>(nav)->ad.url, link->url);
         nav->popViewController(false);
         QVERIFY(waitFor([&] { return nav->topViewController() == store; }));
+    }
+
+    // Day and night as the screens show them, the theme switched while they
+    // are on screen: rows, section headers and separators follow the theme.
+    void topicPageAndBookListsFollowTheTheme()
+    {
+        auto *page = new NewsSubjectViewController;
+        page->setTopicsId(1);
+        auto *nav = new NavigationController(page);
+        auto window = showInWindow(nav);
+        TableView *table = page->tableView();
+        QVERIFY(waitFor([&] { return table->isVisible(); }, 15000));
+        QVERIFY(settle(table));
+        // After loading only the list shows: no indicator, no refresh header.
+        QVERIFY(!page->activityIndicator()->isVisible());
+        QVERIFY(page->refreshHeader()->geometry().bottom() < table->contentInset().top);
+        checkRowColours(table, false);
+        QVERIFY(!grabScreenshot(window.get(), QStringLiteral("topic_page_day")).isEmpty());
+        QVERIFY(switchTheme(QStringLiteral("1")));
+        QVERIFY(settle(table));
+        QVERIFY(!page->activityIndicator()->isVisible());
+        checkRowColours(table, true);
+        QVERIFY(!grabScreenshot(window.get(), QStringLiteral("topic_page_night")).isEmpty());
+
+        QVERIFY(switchTheme(QStringLiteral("0")));
+        auto *store = new BooksCityViewCtr;
+        nav->pushViewController(store, false);
+        HotRecomListViewCtr *hot = store->hotRecomListVC();
+        BooksCategoryViewCtr *categories = store->booksCategoryVC();
+        QVERIFY(waitFor([&] { return hot->tableView()->isVisible() && !categories->firstLoad(); }, 15000));
+        QVERIFY(settle(hot->tableView()));
+        QVERIFY(!hot->activityIndicator()->isVisible());
+        QVERIFY(hot->refreshHeader()->geometry().bottom() < 0);
+        QVERIFY(!grabScreenshot(window.get(), QStringLiteral("book_store_hot_day")).isEmpty());
+        SegmentedControl *segment = store->segmentCtr();
+        QVERIFY(click(segment, segment->segmentRect(1).center()));
+        QVERIFY(waitFor([&] { return categories->view()->isVisible() && store->finish(); }));
+        QVERIFY(settle(categories->tableView()));
+        checkRowColours(categories->tableView(), false);
+        QVERIFY(!grabScreenshot(window.get(), QStringLiteral("book_store_categories_day")).isEmpty());
 
         QVERIFY(switchTheme(QStringLiteral("1")));
-        categories->tableView()->reloadData();
-        QTest::qWait(100);
+        QVERIFY(settle(categories->tableView()));
+        checkRowColours(categories->tableView(), true);
         QVERIFY(!grabScreenshot(window.get(), QStringLiteral("book_store_categories_night")).isEmpty());
         QVERIFY(click(segment, segment->segmentRect(0).center()));
-        hot->tableView()->reloadData();
-        QVERIFY(waitFor([&] { return hot->view()->isVisible(); }));
-        QTest::qWait(100);
+        QVERIFY(waitFor([&] { return hot->view()->isVisible() && store->finish(); }));
+        QVERIFY(settle(hot->tableView()));
+        auto *book = visibleCell<BooksListShowCell>(hot->tableView());
+        QVERIFY(book && book->maskView()->isVisible());
+        QVERIFY(isDark(shownColour(book, QPoint(book->width() - 8, 6))));
         QVERIFY(!grabScreenshot(window.get(), QStringLiteral("book_store_hot_night")).isEmpty());
     }
 

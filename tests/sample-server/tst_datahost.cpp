@@ -57,6 +57,8 @@ private Q_SLOTS:
                                       << "image/jpeg" << jpeg;
         QTest::newRow("book cover") << "/images/book/3000144001.jpg"
                                     << "image/jpeg" << jpeg;
+        QTest::newRow("book banner") << "/images/banner/3000144001.jpg"
+                                     << "image/jpeg" << jpeg;
         QTest::newRow("video") << "/media/video/lanyu-harbour.webm"
                                << "video/webm" << QByteArray("\x1A\x45\xDF\xA3");
         QTest::newRow("article page") << "/newss/3000001001.jhtml"

@@ -101,8 +101,8 @@ std::optional<Resource> DataHost::get(const QString &path, const QUrlQuery &quer
 
 std::optional<Resource> DataHost::picture(const QString &path)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^/images/(thumb|article|ad|start|menu|topic|book|goods)/([0-9]+(?:_[0-9a-z]+)?)\\.(jpg|png)$"));
+    static const QRegularExpression pattern(QStringLiteral(
+        "^/images/(thumb|article|ad|start|menu|topic|book|banner|goods)/([0-9]+(?:_[0-9a-z]+)?)\\.(jpg|png)$"));
     const QRegularExpressionMatch match = pattern.match(path);
     if (!match.hasMatch())
         return std::nullopt;

@@ -369,10 +369,14 @@ bool DataSet::load(const QString &dataDir, const QString &channelsSql, const QDa
             a.sourceName = m_paper;
             a.url = a.type == 1 ? QStringLiteral("/pages/link/%1.html").arg(a.id)
                                 : QStringLiteral("/newss/%1.jhtml").arg(a.id);
-            a.smallImg = QStringLiteral("/images/book/%1.jpg").arg(a.id);
+            a.isTop = b == 0;
+            // A top book heads the hot list's carousel, which stretches its
+            // picture over the list's width under a caption bar of its own: it
+            // gets a wide picture without a written caption.
+            a.smallImg =
+                (a.isTop ? QStringLiteral("/images/banner/%1.jpg") : QStringLiteral("/images/book/%1.jpg")).arg(a.id);
             a.thumbnail = a.smallImg;
             a.isRecommend = b % 2 == 0 ? 1 : 0;
-            a.isTop = b == 0;
             a.hit = 20 + writer.next(500);
             m_articles.insert(a.id, a);
             ids << a.id;
@@ -449,6 +453,8 @@ std::optional<Task> DataSet::task(int scoreType) const
 QString DataSet::caption(const QString &kind, const QString &key) const
 {
     const QString first = key.section(u'_', 0, 0);
+    if (kind == QLatin1String("banner"))
+        return QString();
     if (kind == QLatin1String("thumb") || kind == QLatin1String("article") || kind == QLatin1String("book")) {
         if (const Article *a = article(first.toLongLong()))
             return a->title;

@@ -138,7 +138,8 @@ public:
     const VersionAnswer &version() const { return m_version; }
     const QList<Goods> &goods() const { return m_goods; }
     const QString &paper() const { return m_paper; }
-    // A short caption for a generated picture, by its kind and key.
+    // A short caption for a generated picture, by its kind and key; none
+    // for a banner, which is shown under a caption of the app's own.
     QString caption(const QString &kind, const QString &key) const;
 
 private:

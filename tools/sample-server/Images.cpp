@@ -14,7 +14,7 @@ QSize pictureSize(const QString &kind)
 {
     if (kind == QLatin1String("thumb"))
         return {228, 170};
-    if (kind == QLatin1String("ad") || kind == QLatin1String("topic"))
+    if (kind == QLatin1String("ad") || kind == QLatin1String("topic") || kind == QLatin1String("banner"))
         return {640, 400};
     if (kind == QLatin1String("start"))
         return {640, 960};

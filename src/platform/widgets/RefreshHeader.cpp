@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 RefreshHeader::RefreshHeader(ScrollView *scrollView, std::function<void()> beginAction)
     : QWidget(scrollView)
     , m_scrollView(scrollView)
@@ -100,7 +102,10 @@ void RefreshHeader::endRefreshing()
     EdgeInsets inset = m_scrollView->contentInset();
     inset.top = m_restingInsetTop;
     m_scrollView->setContentInset(inset);
-    if (!m_scrollView->isDragging() && m_scrollView->contentOffset().y() < -inset.top)
+    // Also when the reveal begun with the refresh has not moved the content
+    // yet (a quick load): left running, it would stop with the header shown.
+    const qreal top = std::min(m_scrollView->contentOffset().y(), m_scrollView->targetContentOffset().y());
+    if (!m_scrollView->isDragging() && top < -inset.top)
         m_scrollView->setContentOffset(QPointF(m_scrollView->contentOffset().x(), -inset.top), true);
 }
 

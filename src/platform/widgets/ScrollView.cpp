@@ -258,6 +258,11 @@ void ScrollView::setContentOffset(QPointF offset, bool animated)
     applyOffset(offset);
 }
 
+QPointF ScrollView::targetContentOffset() const
+{
+    return m_motion == Motion::Animating || m_motion == Motion::Snapping ? m_animTo : m_offset;
+}
+
 void ScrollView::setContentSize(QSizeF size)
 {
     if (size == m_contentSize)

@@ -102,6 +102,9 @@ public:
     void scrollRectToVisible(const QRectF &rect, bool animated);
     // Stops momentum and animations where the content stands.
     void stopScrolling();
+    // Where an animation or page snap under way brings the content; the
+    // offset itself when none runs.
+    QPointF targetContentOffset() const;
 
     // The drag of the content, as a gesture recogniser of its own: others can
     // require it to fail, add targets to it (to hear every drag, also one

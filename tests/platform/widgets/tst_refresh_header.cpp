@@ -75,7 +75,10 @@ private Q_SLOTS:
         header->beginRefreshing();
         QCOMPARE(begun, 2);
         QVERIFY(!header->isRefreshing());
-        QTRY_COMPARE(view->contentOffset().y(), -64.0);
+        // The reveal that begin started must not carry the content on past
+        // the resting place once the animation has had its time.
+        QTest::qWait(600);
+        QCOMPARE(view->contentOffset().y(), -64.0);
         QCOMPARE(view->contentInset().top, 64.0);
     }
 
