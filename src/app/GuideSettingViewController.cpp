@@ -460,6 +460,8 @@ void GuideSettingViewController::save()
 
 QVariantList GuideSettingViewController::createChannelList()
 {
+    if (!m_channelsHelper)
+        m_channelsHelper = std::make_unique<ChannelsHelper>();
     QVariantList list;
     for (const Channels &channel : m_channelsHelper->listSubscribeChannels())
         list.append(QVariantMap{{QStringLiteral("channelId"), channel.id}});

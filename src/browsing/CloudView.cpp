@@ -72,7 +72,6 @@ BubbleV::BubbleV(const QString &text, QWidget *parent)
     setAlignment(Qt::AlignCenter);
     // The cloud finds the bubble under a press by where it shows.
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 QRectF BubbleV::presentationFrame() const
@@ -118,17 +117,27 @@ void BubbleV::touchesCancelled(QPointF point)
 
 void BubbleV::paintEvent(QPaintEvent *)
 {
+    // The text is drawn once at full size and then only scaled: drawing it
+    // afresh at every scale of a rise would rasterise its glyphs each frame.
+    const qreal ratio = devicePixelRatioF();
+    if (m_rendered.isNull() || m_renderedText != text() || m_rendered.devicePixelRatio() != ratio ||
+        m_rendered.size() != size() * ratio) {
+        m_rendered = QPixmap(size() * ratio);
+        m_rendered.setDevicePixelRatio(ratio);
+        m_rendered.fill(Qt::transparent);
+        QPainter text(&m_rendered);
+        text.setRenderHint(QPainter::TextAntialiasing);
+        text.setFont(font());
+        text.setPen(Qt::white);
+        text.drawText(QRectF(rect()), Qt::AlignCenter, this->text());
+        m_renderedText = this->text();
+    }
     QPainter p(this);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setOpacity(m_opacity);
-    const QPointF mid(width() / 2.0, height() / 2.0);
-    p.translate(mid);
-    p.scale(m_scale, m_scale);
-    p.translate(-mid);
-    p.setFont(font());
-    p.setPen(Qt::white);
-    p.drawText(QRectF(rect()), Qt::AlignCenter, text());
+    const QSizeF scaled = QSizeF(size()) * m_scale;
+    const QRectF target(QPointF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
+    p.drawPixmap(target, m_rendered, QRectF(QPointF(), QSizeF(m_rendered.size())));
 }
 
 // --- CloudView ---------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QList>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
@@ -89,6 +90,8 @@ private:
     QPointF m_center;
     double m_scale = 1;
     double m_opacity = 1;
+    QPixmap m_rendered; // the text at full size
+    QString m_renderedText;
 };
 
 // Short texts rising as bubbles from the foot of the view to its top, one to
