@@ -17,8 +17,6 @@ const QString kTypeKey = QStringLiteral("type");
 const QString kImgUrlKey = QStringLiteral("imgUrl");
 const QString kUrlKey = QStringLiteral("url");
 const QString kMenuNameKey = QStringLiteral("menuName");
-// The archive's root is the list itself, kept under this one key.
-const QString kListKey = QStringLiteral("root");
 
 // A reply text field: "" for JSON null, none when absent, numbers as their text.
 QString textField(const QJsonObject &dic, const QString &key)
@@ -62,16 +60,7 @@ BSMenuItem BSMenuItem::itemWithDic(const QJsonObject &dic)
 
 bool BSMenuItem::insertMenuItems(const QList<BSMenuItem> &items)
 {
-    QList<KeyedArchive> entries;
-    entries.reserve(items.size());
-    for (const BSMenuItem &item : items) {
-        KeyedArchive entry;
-        item.encodeWithCoder(entry);
-        entries.append(entry);
-    }
-    KeyedArchive root;
-    root.encodeObject(kListKey, entries);
-    if (KeyedArchiver::archiveRootObject(root, TQDocumentManager::getMenuItemPath()))
+    if (KeyedArchiver::archiveRootList(items, TQDocumentManager::getMenuItemPath()))
         return true;
     qCWarning(lcMenuItem) << "the side-menu entries could not be archived";
     return false;
@@ -82,17 +71,9 @@ std::optional<QList<BSMenuItem>> BSMenuItem::getMenuItems()
     const QString path = TQDocumentManager::getMenuItemPath();
     if (!QFileInfo::exists(path))
         return std::nullopt;
-    const std::optional<KeyedArchive> archive = KeyedArchiver::unarchiveObjectWithFile(path);
-    if (!archive) {
+    std::optional<QList<BSMenuItem>> items = KeyedArchiver::unarchiveListWithFile<BSMenuItem>(path);
+    if (!items)
         qCWarning(lcMenuItem) << "the side-menu entries archive cannot be read";
-        return std::nullopt;
-    }
-    QList<BSMenuItem> items;
-    for (const KeyedArchive &entry : archive->decodeArchiveList(kListKey)) {
-        BSMenuItem item;
-        item.initWithCoder(entry);
-        items.append(item);
-    }
     return items;
 }
 

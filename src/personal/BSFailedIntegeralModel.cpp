@@ -11,43 +11,23 @@ namespace {
 
 const QString kTypeKey = QStringLiteral("type");
 const QString kArticleIdKey = QStringLiteral("articleId");
-// The archive's root is the list itself, kept under this one key.
-const QString kListKey = QStringLiteral("root");
 
 // Keeps each read-change-write of the archive whole.
 QMutex archiveMutex;
 
 QList<BSFailedIntegeralModel> readList(const QString &path, bool *fileFound = nullptr)
 {
-    QList<BSFailedIntegeralModel> list;
     const bool exists = QFileInfo::exists(path);
     if (fileFound)
         *fileFound = exists;
     if (!exists)
-        return list;
-    const std::optional<KeyedArchive> archive = KeyedArchiver::unarchiveObjectWithFile(path);
-    if (!archive)
-        return list;
-    for (const KeyedArchive &entry : archive->decodeArchiveList(kListKey)) {
-        BSFailedIntegeralModel record;
-        if (record.initWithCoder(entry))
-            list.append(record);
-    }
-    return list;
+        return {};
+    return KeyedArchiver::unarchiveListWithFile<BSFailedIntegeralModel>(path).value_or(QList<BSFailedIntegeralModel>());
 }
 
 bool writeList(const QList<BSFailedIntegeralModel> &list, const QString &path)
 {
-    QList<KeyedArchive> entries;
-    entries.reserve(list.size());
-    for (const BSFailedIntegeralModel &record : list) {
-        KeyedArchive entry;
-        record.encodeWithCoder(entry);
-        entries.append(entry);
-    }
-    KeyedArchive root;
-    root.encodeObject(kListKey, entries);
-    if (KeyedArchiver::archiveRootObject(root, path))
+    if (KeyedArchiver::archiveRootList(list, path))
         return true;
     qCWarning(lcPersonal) << "the failed points awards could not be written";
     return false;

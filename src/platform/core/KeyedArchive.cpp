@@ -191,3 +191,24 @@ std::optional<KeyedArchive> KeyedArchiver::unarchiveObjectWithFile(const QString
         qCWarning(lcArchive) << "undecodable archive read as no record:" << QFileInfo(path).fileName();
     return archive;
 }
+
+namespace {
+
+const QString kListRootKey = QStringLiteral("root");
+
+} // namespace
+
+bool KeyedArchiver::archiveRootList(const QList<KeyedArchive> &entries, const QString &path)
+{
+    KeyedArchive root;
+    root.encodeObject(kListRootKey, entries);
+    return archiveRootObject(root, path);
+}
+
+std::optional<QList<KeyedArchive>> KeyedArchiver::unarchiveListWithFile(const QString &path)
+{
+    const std::optional<KeyedArchive> root = unarchiveObjectWithFile(path);
+    if (!root)
+        return std::nullopt;
+    return root->decodeArchiveList(kListRootKey);
+}

@@ -69,6 +69,11 @@ bool archiveRootObject(const KeyedArchive &archive, const QString &path);
 // nullopt when the file is missing, truncated or not an archive.
 std::optional<KeyedArchive> unarchiveObjectWithFile(const QString &path);
 
+// A list of records as one file: the archive's root is the list itself, kept
+// under the key "root". Unreadable as a whole, the file reads as nullopt.
+bool archiveRootList(const QList<KeyedArchive> &entries, const QString &path);
+std::optional<QList<KeyedArchive>> unarchiveListWithFile(const QString &path);
+
 template <typename T> bool archiveRootObject(const T &record, const QString &path)
 {
     KeyedArchive coder;
@@ -89,6 +94,38 @@ template <typename T> std::optional<T> unarchiveObjectWithFile(const QString &pa
         record.initWithCoder(*coder);
     }
     return record;
+}
+
+template <typename T> bool archiveRootList(const QList<T> &records, const QString &path)
+{
+    QList<KeyedArchive> entries;
+    entries.reserve(records.size());
+    for (const T &record : records) {
+        KeyedArchive entry;
+        record.encodeWithCoder(entry);
+        entries.append(entry);
+    }
+    return archiveRootList(entries, path);
+}
+
+// An entry the record refuses (initWithCoder returning false) is left out.
+template <typename T> std::optional<QList<T>> unarchiveListWithFile(const QString &path)
+{
+    const std::optional<QList<KeyedArchive>> entries = unarchiveListWithFile(path);
+    if (!entries)
+        return std::nullopt;
+    QList<T> records;
+    for (const KeyedArchive &entry : *entries) {
+        T record{};
+        if constexpr (std::is_same_v<decltype(record.initWithCoder(entry)), bool>) {
+            if (!record.initWithCoder(entry))
+                continue;
+        } else {
+            record.initWithCoder(entry);
+        }
+        records.append(record);
+    }
+    return records;
 }
 
 } // namespace KeyedArchiver

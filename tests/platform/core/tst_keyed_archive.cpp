@@ -139,6 +139,42 @@ private Q_SLOTS:
         QVERIFY(!KeyedArchiver::unarchiveObjectWithFile<SampleLogin>(path));
     }
 
+    void listFileKeepsItsRecordsUnderTheRootKeyAndDropsRefusedOnes()
+    {
+        const QString path = Sandbox::documentsDirectory() + QStringLiteral("/list.archiver");
+        QVERIFY(!KeyedArchiver::unarchiveListWithFile<SampleLogin>(path)); // no file yet
+        SampleLogin first;
+        first.userId = 1;
+        SampleLogin second;
+        second.userId = 2;
+        second.sessionId = QStringLiteral("二");
+        QVERIFY(KeyedArchiver::archiveRootList(QList<SampleLogin>{first, second}, path));
+
+        const std::optional<KeyedArchive> root = KeyedArchiver::unarchiveObjectWithFile(path);
+        QVERIFY(root);
+        QCOMPARE(root->decodeArchiveList(QStringLiteral("root")).size(), 2);
+        std::optional<QList<SampleLogin>> back = KeyedArchiver::unarchiveListWithFile<SampleLogin>(path);
+        QVERIFY(back);
+        QCOMPARE(back->size(), 2);
+        QCOMPARE(back->at(1).sessionId, second.sessionId);
+
+        KeyedArchive refused; // no user id
+        refused.encodeObject(QStringLiteral("sessionId"), QStringLiteral("x"));
+        KeyedArchive kept;
+        kept.encodeInt64(QStringLiteral("userId"), 3);
+        QVERIFY(KeyedArchiver::archiveRootList(QList<KeyedArchive>{refused, kept}, path));
+        back = KeyedArchiver::unarchiveListWithFile<SampleLogin>(path);
+        QVERIFY(back);
+        QCOMPARE(back->size(), 1);
+        QCOMPARE(back->at(0).userId, 3);
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not an archive");
+        file.close();
+        QVERIFY(!KeyedArchiver::unarchiveListWithFile<SampleLogin>(path));
+    }
+
     void archiveKilledWhileBeingRewrittenHoldsTheOldOrTheNewRecord()
     {
         const QString path = Sandbox::documentsDirectory() + QStringLiteral("/rewritten.archiver");
