@@ -30,7 +30,7 @@ QString buttonStyle(const QString &colour, bool bold)
 
 ActionSheet::ActionSheet(const QString &title, ActionSheetDelegate *delegate, const QString &cancelButtonTitle,
                          const QString &destructiveButtonTitle, const QStringList &otherButtonTitles)
-    : m_title(title)
+    : ButtonPresentation(title)
     , m_delegate(delegate)
 {
     if (!destructiveButtonTitle.isEmpty()) {
@@ -117,14 +117,10 @@ void ActionSheet::build()
     place();
 }
 
-void ActionSheet::buttonPressed(int index)
+void ActionSheet::buttonClicked(int index)
 {
-    if (isDismissing())
-        return;
     if (m_delegate)
         m_delegate->actionSheet(this, index);
-    Q_EMIT clickedButtonAtIndex(index);
-    dismissWithClickedButtonIndex(index);
 }
 
 void ActionSheet::dismissWithClickedButtonIndex(int buttonIndex)

@@ -31,38 +31,27 @@ public:
 // the dimmed screen counts as the cancel button, when there is one.
 //
 // Made with new and shown; it deletes itself once dismissed.
-class ActionSheet : public OverlayPresentation
+class ActionSheet : public ButtonPresentation
 {
     Q_OBJECT
 public:
     ActionSheet(const QString &title, ActionSheetDelegate *delegate, const QString &cancelButtonTitle,
                 const QString &destructiveButtonTitle, const QStringList &otherButtonTitles = {});
 
-    QString title() const { return m_title; }
-    int tag() const { return m_tag; }
-    void setTag(int tag) { m_tag = tag; }
-    int numberOfButtons() const { return int(m_buttons.size()); }
-    QString buttonTitleAtIndex(int index) const { return m_buttons.value(index); }
-    int cancelButtonIndex() const { return m_cancelIndex; }
     int destructiveButtonIndex() const { return m_destructiveIndex; }
 
     // Shows it at the bottom of the phone window of `view`, else of the key
     // window (see overlayHost()).
     void showInView(QWidget *view = nullptr);
-    void dismissWithClickedButtonIndex(int buttonIndex);
+    void dismissWithClickedButtonIndex(int buttonIndex) override;
 
-Q_SIGNALS:
-    void clickedButtonAtIndex(int buttonIndex);
+protected:
+    void buttonClicked(int index) override;
 
 private:
     void build();
-    void buttonPressed(int index);
 
-    QString m_title;
-    QStringList m_buttons;
-    int m_cancelIndex = -1;
     int m_destructiveIndex = -1;
-    int m_tag = 0;
     ActionSheetDelegate *m_delegate = nullptr;
     QWidget *m_panel = nullptr;
 };

@@ -24,7 +24,7 @@ QString buttonStyle(bool bold)
 
 AlertView::AlertView(const QString &title, const QString &message, AlertViewDelegate *delegate,
                      const QString &cancelButtonTitle, const QStringList &otherButtonTitles)
-    : m_title(title)
+    : ButtonPresentation(title)
     , m_message(message)
     , m_delegate(delegate)
 {
@@ -120,14 +120,10 @@ void AlertView::build()
     place();
 }
 
-void AlertView::buttonPressed(int index)
+void AlertView::buttonClicked(int index)
 {
-    if (isDismissing())
-        return;
     if (m_delegate)
         m_delegate->alertView(this, index);
-    Q_EMIT clickedButtonAtIndex(index);
-    dismissWithClickedButtonIndex(index);
 }
 
 void AlertView::dismissWithClickedButtonIndex(int buttonIndex)

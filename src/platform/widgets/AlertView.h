@@ -39,7 +39,7 @@ public:
 //
 // Made with new and shown; it deletes itself once dismissed (or when the
 // window it is on goes), so keep at most a QPointer to it.
-class AlertView : public OverlayPresentation
+class AlertView : public ButtonPresentation
 {
     Q_OBJECT
 public:
@@ -47,35 +47,24 @@ public:
     AlertView(const QString &title, const QString &message, AlertViewDelegate *delegate,
               const QString &cancelButtonTitle, const QStringList &otherButtonTitles = {});
 
-    QString title() const { return m_title; }
     QString message() const { return m_message; }
-    int tag() const { return m_tag; }
-    void setTag(int tag) { m_tag = tag; }
     AlertViewDelegate *delegate() const { return m_delegate; }
     void setDelegate(AlertViewDelegate *delegate) { m_delegate = delegate; }
 
     int addButtonWithTitle(const QString &title);
-    int numberOfButtons() const { return int(m_buttons.size()); }
-    QString buttonTitleAtIndex(int index) const { return m_buttons.value(index); }
-    int cancelButtonIndex() const { return m_cancelIndex; }
 
     // Shows it on the phone window of `from`, else on the key window (see
     // overlayHost()).
     void show(QWidget *from = nullptr);
-    void dismissWithClickedButtonIndex(int buttonIndex);
+    void dismissWithClickedButtonIndex(int buttonIndex) override;
 
-Q_SIGNALS:
-    void clickedButtonAtIndex(int buttonIndex);
+protected:
+    void buttonClicked(int index) override;
 
 private:
     void build();
-    void buttonPressed(int index);
 
-    QString m_title;
     QString m_message;
-    QStringList m_buttons;
-    int m_cancelIndex = -1;
-    int m_tag = 0;
     AlertViewDelegate *m_delegate = nullptr;
     QWidget *m_card = nullptr;
 };

@@ -123,3 +123,12 @@ bool OverlayPresentation::beginDismiss()
     deleteLater();
     return true;
 }
+
+void ButtonPresentation::buttonPressed(int index)
+{
+    if (isDismissing())
+        return;
+    buttonClicked(index);
+    Q_EMIT clickedButtonAtIndex(index);
+    dismissWithClickedButtonIndex(index);
+}

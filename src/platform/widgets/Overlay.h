@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -64,4 +65,40 @@ protected:
 private:
     QPointer<QWidget> m_overlay;
     bool m_dismissing = false;
+};
+
+// A presentation that offers titled buttons by index (an alert, a sheet). A
+// press on one tells the owner (buttonClicked), emits clickedButtonAtIndex
+// and dismisses it with that index; presses while it goes change nothing.
+class ButtonPresentation : public OverlayPresentation
+{
+    Q_OBJECT
+public:
+    QString title() const { return m_title; }
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+    int numberOfButtons() const { return int(m_buttons.size()); }
+    QString buttonTitleAtIndex(int index) const { return m_buttons.value(index); }
+    int cancelButtonIndex() const { return m_cancelIndex; }
+
+    virtual void dismissWithClickedButtonIndex(int buttonIndex) = 0;
+
+Q_SIGNALS:
+    void clickedButtonAtIndex(int buttonIndex);
+
+protected:
+    explicit ButtonPresentation(const QString &title)
+        : m_title(title)
+    {}
+
+    // Tells the owner of the press, before the signal and the dismissal.
+    virtual void buttonClicked(int index) = 0;
+    void buttonPressed(int index);
+
+    QString m_title;
+    QStringList m_buttons;
+    int m_cancelIndex = -1;
+
+private:
+    int m_tag = 0;
 };
