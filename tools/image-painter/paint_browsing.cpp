@@ -86,3 +86,45 @@ LANYU_PAINT_IMAGES(browsing)
     }
     return ok;
 }
+
+namespace {
+
+// A 22-point round mark: a tick when the channel is subscribed, a plus when not.
+QImage subscriptionMark(int scale, bool selected)
+{
+    QImage image = ImagePainter::canvas(22, 22, scale);
+    auto p = begin(image);
+    const QColor colour = selected ? QColor(229, 134, 79) : QColor(134, 130, 126);
+    p->setPen(QPen(colour, 1.5));
+    p->setBrush(selected ? colour : QColor(Qt::transparent));
+    p->drawEllipse(QRectF(1, 1, 20, 20));
+    QPen stroke(selected ? QColor(Qt::white) : colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p->setPen(stroke);
+    if (selected) {
+        QPainterPath tick;
+        tick.moveTo(6.5, 11.5);
+        tick.lineTo(9.5, 14.5);
+        tick.lineTo(15.5, 8);
+        p->drawPath(tick);
+    } else {
+        p->drawLine(QPointF(11, 6.5), QPointF(11, 15.5));
+        p->drawLine(QPointF(6.5, 11), QPointF(15.5, 11));
+    }
+    return image;
+}
+
+} // namespace
+
+// The headline slider's and the front page's picture placeholder and the
+// subscription marks.
+LANYU_PAINT_IMAGES(pages)
+{
+    bool ok = true;
+    for (int scale : {2, 3}) {
+        const QString suffix = QStringLiteral("@%1x.png").arg(scale);
+        ok &= ImagePainter::savePng(out, QStringLiteral("images/main_loading") + suffix, placeholder(320, 187, scale));
+        ok &= ImagePainter::savePng(out, QStringLiteral("images/btn_selected") + suffix, subscriptionMark(scale, true));
+        ok &= ImagePainter::savePng(out, QStringLiteral("images/btn_add") + suffix, subscriptionMark(scale, false));
+    }
+    return ok;
+}
