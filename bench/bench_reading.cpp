@@ -1,7 +1,10 @@
 // Opening a stored article in the reading page, from the push to the page
 // laid out at its measured height (finished load, height script): the first
-// page of the process (the web engine starts) and the pages after it. Also
-// the memory one open page adds to the app and the web engine's processes.
+// page of the process (the web engine starts), the same with the web view
+// prepared beforehand (a second run of this program), and the pages after
+// it; beside them the web engine alone loading the same page text into one
+// view. Also the memory an open page adds to the app and the web engine's
+// processes.
 #include "BenchUtil.h"
 
 #include "net/CheckVersionHelper.h"
@@ -10,9 +13,11 @@
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
+#include "reading/DetailPageHtml.h"
 #include "reading/DetailViewController.h"
 #include "store/ArticlesHelper.h"
 #include "store/VqDBManager.h"
+#include "ui/theme/BSThemeManager.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,14 +79,20 @@ qint64 treeResidentKiB()
     return total;
 }
 
-void storeArticles()
+QString articleBody()
 {
-    ArticlesHelper helper;
     QString body;
     for (int p = 0; p < 12; ++p)
         body += QStringLiteral("<p>澜屿港区的第%1段新闻正文，记者从有关部门获悉，相关工作正在按计划推进，"
                                "市民可以通过官方渠道了解最新进展。</p>")
                     .arg(p + 1);
+    return body;
+}
+
+void storeArticles()
+{
+    ArticlesHelper helper;
+    const QString body = articleBody();
     for (int i = 0; i <= kPages; ++i) {
         auto a = Articles::create();
         a->id = a->articleId = kFirstId + i;
@@ -114,8 +125,53 @@ double openPage(NavigationController *nav, qint64 id, bool keepOpen)
     if (!keepOpen) {
         nav->popViewController(false);
         QCoreApplication::processEvents();
+        // A running event loop deletes the popped page at once; the bench
+        // runs outside one, so it hands the deferred deletions over itself.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return ok ? ms : -1;
+}
+
+// The web engine alone: the page text of a stored article loaded into one
+// visible view of the page's size, to its finished load and height script.
+QList<double> engineAlone(QWidget *window)
+{
+    struct Finished : WebViewDelegate
+    {
+        bool done = false;
+        void webViewDidFinishLoad(WebView *) override { done = true; }
+    } finished;
+    WebView webView(window);
+    webView.setGeometry(0, 120, Window::mainScreenSize().width(), 500);
+    webView.setDelegate(&finished);
+    webView.setScrollEnabled(false);
+    webView.show();
+    BSThemeManager *theme = BSThemeManager::shareThemeManager();
+    const DetailPageHtml::Style style{theme->themeId(), BSThemeManager::colorStrWithColorUse(NewsContent_bg),
+                                      BSThemeManager::colorStrWithColorUse(NewsContent_body_textColor),
+                                      double(Window::mainScreenSize().width())};
+    const QString html = DetailPageHtml::page(articleBody(), style).html;
+    QList<double> times;
+    for (int i = 0; i <= kPages; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        finished.done = false;
+        webView.loadHTMLString(html);
+        bool measured = false;
+        waitFor([&] { return finished.done; }, 30000);
+        webView.evaluateJavaScript(DetailPageHtml::heightScript(), [&](const QVariant &) { measured = true; });
+        waitFor([&] { return measured; }, 30000);
+        if (i > 0) // the first load of a view starts its renderer
+            times << double(timer.nsecsElapsed()) / 1e6;
+    }
+    webView.setDelegate(nullptr);
+    return times;
+}
+
+void settle()
+{
+    QThread::msleep(300);
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -150,6 +206,18 @@ int main(int argc, char *argv[])
     window.makeKeyAndVisible();
     QCoreApplication::processEvents();
 
+    // The second run: the first page finds a web view prepared for it.
+    if (app.arguments().contains(QStringLiteral("--prepared"))) {
+        DetailViewController::prepareWebView();
+        waitFor([&] { return !window.findChild<WebView *>()->isLoading(); }, 30000);
+        settle();
+        bench::report(QStringLiteral("reading: stored article, first page, web view prepared"),
+                      openPage(nav, kFirstId, false), QStringLiteral("ms"));
+        server.kill();
+        server.waitForFinished();
+        return 0;
+    }
+
     const qint64 before = treeResidentKiB();
     const double first = openPage(nav, kFirstId, false);
     QList<double> next;
@@ -160,17 +228,35 @@ int main(int argc, char *argv[])
                   QStringLiteral("ms"));
     bench::report(QStringLiteral("reading: stored article, next page (p90)"), bench::percentile(next, 90),
                   QStringLiteral("ms"));
+    const QList<double> engine = engineAlone(&window);
+    bench::report(QStringLiteral("reading: web engine alone, same page text (median)"), bench::median(engine),
+                  QStringLiteral("ms"));
+    bench::report(QStringLiteral("reading: web engine alone, same page text (p90)"), bench::percentile(engine, 90),
+                  QStringLiteral("ms"));
 
+    settle();
     const qint64 closed = treeResidentKiB();
     openPage(nav, kFirstId + kPages, true);
-    QThread::msleep(300);
-    QCoreApplication::processEvents();
+    settle();
     const qint64 open = treeResidentKiB();
+    // A page over a page (a related article) cannot take the waiting view.
+    openPage(nav, kFirstId, true);
+    settle();
+    const qint64 second = treeResidentKiB();
     bench::report(QStringLiteral("reading: memory before the first page"), double(before) / 1024,
                   QStringLiteral("MiB"));
     bench::report(QStringLiteral("reading: memory with pages closed"), double(closed) / 1024, QStringLiteral("MiB"));
     bench::report(QStringLiteral("reading: memory one open page adds"), double(open - closed) / 1024,
                   QStringLiteral("MiB"));
+    bench::report(QStringLiteral("reading: memory a second open page adds (its own web view)"),
+                  double(second - open) / 1024, QStringLiteral("MiB"));
+    std::fflush(stdout);
+
+    // The prepared first page needs a process of its own.
+    QProcess prepared;
+    prepared.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    prepared.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--prepared")});
+    prepared.waitForFinished(120000);
     server.kill();
     server.waitForFinished();
     return 0;

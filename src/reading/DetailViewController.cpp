@@ -35,6 +35,8 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QWebEngineHistory>
+#include <QWebEngineView>
 
 Q_LOGGING_CATEGORY(lcReading, "lanyu.reading")
 
@@ -108,38 +110,55 @@ bool isSet(const QDateTime &mark)
     return mark.isValid() && mark.toSecsSinceEpoch() != 0;
 }
 
+// The page's colours from the theme, for the screen's width.
+DetailPageHtml::Style pageStyle()
+{
+    return {BSThemeManager::shareThemeManager()->themeId(), BSThemeManager::colorStrWithColorUse(NewsContent_bg),
+            BSThemeManager::colorStrWithColorUse(NewsContent_body_textColor), double(Window::mainScreenSize().width())};
+}
+
 // The web view of a closed page waits, hidden, in the window for the next
-// page: a page that reuses it loads in a fraction of the time a new one takes.
+// page: a page that reuses it loads in a fraction of the time a new one takes
+// (a new view starts a renderer process of its own).
 constexpr auto kSpareWebView = "spareDetailWebView";
+
+WebView *spareWebView(Window *window)
+{
+    return window ? window->findChild<WebView *>(QLatin1String(kSpareWebView), Qt::FindDirectChildrenOnly) : nullptr;
+}
 
 WebView *takeSpareWebView(QWidget *parent)
 {
-    if (Window *window = Window::keyWindow()) {
-        if (auto *spare = window->findChild<WebView *>(QLatin1String(kSpareWebView), Qt::FindDirectChildrenOnly)) {
-            spare->setParent(parent);
-            spare->show();
-            return spare;
-        }
-    }
-    return new WebView(parent);
+    WebView *spare = spareWebView(Window::keyWindow());
+    if (!spare)
+        return new WebView(parent);
+    // Whatever it still loads would otherwise finish as the new page's load.
+    if (spare->isLoading())
+        spare->stopLoading();
+    // Earlier articles stay no back entries of this one.
+    spare->engineView()->history()->clear();
+    spare->setObjectName(QString());
+    spare->setParent(parent);
+    spare->show();
+    return spare;
 }
 
-void keepSpareWebView(WebView *webView)
+// Parks a web view as the window's spare, on an empty document unless given
+// another: the closed article's page goes (a video in it stops, its memory
+// is freed).
+void keepSpareWebView(WebView *webView, Window *window, const QString &html = QString())
 {
     webView->setDelegate(nullptr);
     webView->stopLoading();
-    Window *window = Window::windowOf(webView);
-    if (!window)
-        window = Window::keyWindow();
-    if (!window || window->findChild<WebView *>(QLatin1String(kSpareWebView), Qt::FindDirectChildrenOnly)) {
+    if (!window || spareWebView(window)) {
         webView->deleteLater();
         return;
     }
     webView->hide();
     webView->setParent(window);
     webView->setObjectName(QLatin1String(kSpareWebView));
+    webView->loadHTMLString(html);
 }
-
 } // namespace
 
 DetailViewController::DetailViewController(QObject *parent)
@@ -154,8 +173,10 @@ DetailViewController::~DetailViewController()
     }
     if (m_dataCtl)
         m_dataCtl->setDelegate(nullptr);
-    if (m_webView)
-        keepSpareWebView(m_webView);
+    if (m_webView) {
+        Window *window = Window::windowOf(m_webView);
+        keepSpareWebView(m_webView, window ? window : Window::keyWindow());
+    }
     NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -167,6 +188,17 @@ void DetailViewController::setReach(NetworkMonitor *monitor)
 NetworkMonitor *DetailViewController::reach()
 {
     return sharedReach().data();
+}
+
+void DetailViewController::prepareWebView()
+{
+    Window *window = Window::keyWindow();
+    if (!window || spareWebView(window))
+        return;
+    // A short page of the app's own kind warms the renderer's fonts and
+    // styles too, which an empty one leaves for the first article.
+    keepSpareWebView(new WebView(window), window,
+                     DetailPageHtml::page(QStringLiteral("<p>澜屿晨报</p>"), pageStyle()).html);
 }
 
 // ---- The scene -------------------------------------------------------------
@@ -511,11 +543,7 @@ void DetailViewController::clickWhenNoData()
 
 void DetailViewController::initWebview(const QString &html)
 {
-    BSThemeManager *theme = BSThemeManager::shareThemeManager();
-    const DetailPageHtml::Style style{theme->themeId(), BSThemeManager::colorStrWithColorUse(NewsContent_bg),
-                                      BSThemeManager::colorStrWithColorUse(NewsContent_body_textColor),
-                                      double(Window::mainScreenSize().width())};
-    const DetailPageHtml::Page page = DetailPageHtml::page(html, style, DetailPageHtml::videoCacheFolder());
+    const DetailPageHtml::Page page = DetailPageHtml::page(html, pageStyle(), DetailPageHtml::videoCacheFolder());
     m_webView->loadHTMLString(page.html, page.baseUrl);
     m_webView->setShowsScrollIndicators(false);
 }

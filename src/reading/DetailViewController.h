@@ -59,6 +59,11 @@ public:
     static void setReach(NetworkMonitor *monitor);
     static NetworkMonitor *reach();
 
+    // Makes the web view the next page takes, in the key window, when none
+    // waits there: the web engine and its renderer start now rather than
+    // with the first page. Nothing calls it by itself.
+    static void prepareWebView();
+
     ArticlesPtr outArticles() const { return m_outArticles; }
     void setOutArticles(const ArticlesPtr &article) { m_outArticles = article; }
     Channels channels() const { return m_channels; }

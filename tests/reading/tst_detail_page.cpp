@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWebEngineHistory>
+#include <QWebEngineView>
 
 #include <memory>
 
@@ -51,6 +53,38 @@ qint64 appVersion()
     return CheckVersionHelper::createAppVersion().toLongLong();
 }
 
+// A stored row complete enough to show without a request.
+void storeCompleteRow(qint64 id, const QString &title, const QString &html)
+{
+    auto row = record(id);
+    row->title = title;
+    row->html = html;
+    row->sourceName = QStringLiteral("澜屿晨报");
+    ArticlesHelper().addArticles(row);
+    ArticlesHelper().updateArticles(row);
+    QTRY_VERIFY(storedArticle(id) && !storedArticle(id)->html.isEmpty());
+}
+
+QVariant scriptIn(WebView *webView, const QString &js)
+{
+    QVariant result;
+    bool done = false;
+    webView->evaluateJavaScript(js, [&](const QVariant &v) {
+        result = v;
+        done = true;
+    });
+    lanyu::test::waitFor([&] { return done; }, 20000);
+    return result;
+}
+
+DetailViewController *pushPage(NavigationController *nav, const ArticlesPtr &article)
+{
+    auto *page = qobject_cast<DetailViewController *>(Storyboard::instantiate(QStringLiteral("DetailViewController")));
+    page->setOutArticles(article);
+    nav->pushViewController(page, false);
+    return page;
+}
+
 // A phone window with a navigation stack, the page pushed on it.
 struct OpenPage
 {
@@ -68,23 +102,14 @@ struct OpenPage
         page->setValue(QStringLiteral("outArticles"), QVariant::fromValue(article));
         nav->pushViewController(page, false);
     }
+    NavigationController *nav() const { return static_cast<NavigationController *>(window->rootViewController()); }
     // The finished load has laid the page out.
     bool waitForLoad() const
     {
         return lanyu::test::waitFor([this] { return page && !page->relateView()->isHidden(); }, kLoadTimeout);
     }
     bool showsEmptyState() const { return page->noContentView() && page->noContentView()->isVisible(); }
-    QVariant script(const QString &js) const
-    {
-        QVariant result;
-        bool done = false;
-        page->webView()->evaluateJavaScript(js, [&](const QVariant &v) {
-            result = v;
-            done = true;
-        });
-        lanyu::test::waitFor([&] { return done; }, 20000);
-        return result;
-    }
+    QVariant script(const QString &js) const { return scriptIn(page->webView(), js); }
 };
 
 } // namespace
@@ -372,6 +397,56 @@ private Q_SLOTS:
         OpenPage again(record(kArticle));
         QVERIFY(again.waitForLoad());
         QVERIFY(!again.page->mask());
+    }
+
+    void closedPageLeavesItsWebViewBlankForTheNext()
+    {
+        storeCompleteRow(9101, QStringLiteral("港区视频"),
+                         QStringLiteral("<p>视频报道。</p><video src='http://127.0.0.1:9/clip.mp4'></video>"));
+        storeCompleteRow(9102, QStringLiteral("第二篇"), QStringLiteral("<p>第二篇正文。</p>"));
+        OpenPage open(record(9101));
+        QVERIFY(open.waitForLoad());
+        const QPointer<WebView> webView = open.page->webView();
+        open.nav()->popViewController(false);
+        QTRY_VERIFY(!open.page);
+
+        // Waiting hidden in the window, on an empty document: the closed
+        // article (and its video) is gone.
+        QVERIFY(webView);
+        QCOMPARE(webView->parentWidget(), open.window.get());
+        QVERIFY(webView->isHidden());
+        QTRY_COMPARE(scriptIn(webView, QStringLiteral("document.getElementsByTagName('video').length")).toInt(), 0);
+        QCOMPARE(scriptIn(webView, QStringLiteral("document.body ? document.body.textContent : ''")).toString(),
+                 QString());
+
+        QPointer<DetailViewController> next = pushPage(open.nav(), record(9102));
+        QVERIFY(lanyu::test::waitFor([&] { return next && !next->relateView()->isHidden(); }, kLoadTimeout));
+        QCOMPARE(next->webView(), webView.data());
+        QVERIFY(webView->isVisible());
+        QCOMPARE(scriptIn(webView, QStringLiteral("document.getElementsByTagName('p')[0].textContent")).toString(),
+                 QStringLiteral("第二篇正文。"));
+        // The empty document and this article: the closed one is no entry.
+        QCOMPARE(webView->engineView()->history()->count(), 2);
+    }
+
+    void preparedWebViewServesTheFirstPage()
+    {
+        storeCompleteRow(9103, QStringLiteral("预备"), QStringLiteral("<p>预备正文。</p>"));
+        Window window;
+        window.setRootViewController(new NavigationController(new ViewController));
+        window.makeKeyAndVisible();
+        DetailViewController::prepareWebView();
+        const QPointer<WebView> spare = window.findChild<WebView *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(spare);
+        DetailViewController::prepareWebView(); // one is enough
+        QCOMPARE(window.findChildren<WebView *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+
+        auto *nav = static_cast<NavigationController *>(window.rootViewController());
+        QPointer<DetailViewController> page = pushPage(nav, record(9103));
+        QVERIFY(lanyu::test::waitFor([&] { return page && !page->relateView()->isHidden(); }, kLoadTimeout));
+        QCOMPARE(page->webView(), spare.data());
+        QCOMPARE(scriptIn(spare, QStringLiteral("document.getElementsByTagName('p')[0].textContent")).toString(),
+                 QStringLiteral("预备正文。"));
     }
 };
 
