@@ -1,6 +1,13 @@
+#include "app/AppDelegate.h"
+#include "browsing/BSMenuBottomView.h"
+#include "browsing/BSMenuTableViewCell.h"
+#include "browsing/BSMenuUserLoginStatusView.h"
+#include "browsing/BSMenuViewController.h"
+#include "browsing/BooksCityViewCtr.h"
 #include "browsing/HPLastShowMissionTime.h"
 #include "browsing/HomePageNewsListViewController.h"
 #include "browsing/SUNSlideSwitchDemoViewController.h"
+#include "browsing/SUNSlideSwitchView.h"
 #include "browsing/TQSideMenuViewController.h"
 #include "net/CheckVersionHelper.h"
 #include "net/TQSingleton.h"
@@ -8,8 +15,10 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/widgets/Animation.h"
 #include "platform/widgets/GradientLabel.h"
 #include "platform/widgets/NavigationController.h"
+#include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
 #include "store/ChannelsHelper.h"
@@ -44,23 +53,22 @@ class StoreStandIn : public ViewController
     Q_OBJECT
 };
 
-// The home tree as the start-up builds it, on a key window that exists
-// before the home loads.
+// The home tree as the start-up builds it (storyboard scenes, swipe-back
+// stacks), on a key window that exists before the home loads.
 struct HomeTree
 {
     HomeTree()
     {
         window = std::make_unique<Window>();
         window->makeKeyAndVisible();
-        container = new TQSideMenuViewController;
-        menu = Storyboard::instantiate(QStringLiteral("BSMenuViewController"));
-        if (!menu)
-            menu = new ViewController;
-        home = new SUNSlideSwitchDemoViewController;
-        centre = new NavigationController(home);
-        container->setLeftViewController(menu);
-        container->setCenterViewController(centre);
-        outer = new NavigationController(container);
+        outer = qobject_cast<NavigationController *>(AppDelegate::buildHomeTree(&centre));
+        if (!outer || !centre) {
+            qWarning("the home tree was not built");
+            return;
+        }
+        container = qobject_cast<TQSideMenuViewController *>(outer->viewControllers().value(0));
+        menu = container ? container->leftViewController() : nullptr;
+        home = qobject_cast<SUNSlideSwitchDemoViewController *>(centre->viewControllers().value(0));
         window->setRootViewController(outer);
         if (!QTest::qWaitForWindowExposed(window.get()))
             qWarning("home window was not exposed");
@@ -315,6 +323,100 @@ private Q_SLOTS:
         QCOMPARE(layer->palette().color(QPalette::Window).alpha(), 0);
     }
 
+    void rightDragOnTheFirstPageOpensTheMenu()
+    {
+        seeGuide();
+        HomeTree tree;
+        SUNSlideSwitchView *strip = tree.home->slideSwitchView();
+        ScrollView *pages = strip->rootScrollView();
+        QCOMPARE(pages->contentOffset().x(), 0.0);
+        const QPoint from = pages->mapTo(tree.window.get(), QPoint(40, pages->height() / 2));
+        Finger(tree.window.get()).drag(from, from + QPoint(240, 0), 12, 16);
+        // The strip handed the drag to the container: the menu opened, the pages stayed.
+        QTRY_VERIFY(tree.container->isOpen());
+        QCOMPARE(tree.menu->view()->parentWidget(), tree.container->view());
+        QCOMPARE(pages->contentOffset().x(), 0.0);
+        QCOMPARE(strip->userSelectedChannelID(), qint64(SUNSlideSwitchView::TagBase));
+
+        // The open centre takes the tap that closes it.
+        Finger(tree.window.get()).tap(visibleCentrePoint(tree));
+        QTRY_VERIFY(!tree.container->isOpen() && !tree.menu->view()->parentWidget());
+        QVERIFY(Animation::transform(tree.centre->view()).isIdentity());
+    }
+
+    void rightDragOnALaterPageMovesTheTabs()
+    {
+        seeGuide();
+        HomeTree tree;
+        SUNSlideSwitchView *strip = tree.home->slideSwitchView();
+        ScrollView *pages = strip->rootScrollView();
+        QVERIFY(strip->viewArray().size() >= 2);
+        Finger finger(tree.window.get());
+        finger.tap(strip->tabAt(1)->mapTo(tree.window.get(), strip->tabAt(1)->rect().center()));
+        QTRY_COMPARE(pages->contentOffset().x(), double(pages->width()));
+        const double markerOnSecond = strip->markerFrame().x();
+        const double rest = Animation::center(tree.centre->view()).x();
+
+        const QPoint from = pages->mapTo(tree.window.get(), QPoint(60, pages->height() / 2));
+        finger.press(from);
+        for (int i = 1; i <= 10; ++i)
+            finger.move(from + QPoint(20 * i, 0), 16);
+        // Mid-drag: the pages follow the finger and the marker slides back
+        // towards the first tab; the centre stays where it was.
+        QVERIFY(pages->contentOffset().x() < pages->width() - 100);
+        QVERIFY(strip->markerFrame().x() < markerOnSecond);
+        QCOMPARE(Animation::center(tree.centre->view()).x(), rest);
+        QVERIFY(Animation::transform(tree.centre->view()).isIdentity());
+        finger.release(16);
+
+        QTRY_COMPARE(pages->contentOffset().x(), 0.0);
+        QTRY_COMPARE(UserDefaults::standard().stringForKey(QStringLiteral("MRVTQLastChannelIndex")),
+                     QStringLiteral("0"));
+        QTest::qWait(300);
+        QVERIFY(!tree.container->isOpen());
+        QVERIFY(!tree.menu->view()->parentWidget());
+    }
+
+    void dayNightSwitchReskinsTheTabsAndTheMenu()
+    {
+        seeGuide();
+        HomeTree tree;
+        SUNSlideSwitchView *strip = tree.home->slideSwitchView();
+        auto *menu = qobject_cast<BSMenuViewController *>(tree.menu);
+        QVERIFY(menu);
+        QVERIFY(strip->tabAt(1));
+        const TabSkin day = tabSkin(strip);
+        QVERIFY(day.matchesTheTheme());
+
+        // The menu's own switch, in the open menu.
+        QVERIFY(click(tree.window.get(), QStringLiteral("homeMenuButton")));
+        QTRY_VERIFY(tree.container->isOpen());
+        QCOMPARE(menu->bottomView()->firstTitle()->text(), QStringLiteral("夜间"));
+        QVERIFY(click(menu->bottomView()->firstBackGround()));
+        QTRY_COMPARE(BSThemeManager::shareThemeManager()->themeId(), QStringLiteral("1"));
+        QTRY_VERIFY(!BSThemeManager::shareThemeManager()->isUnpacking());
+        QCOMPARE(menu->bottomView()->firstTitle()->text(), QStringLiteral("日间"));
+
+        const TabSkin night = tabSkin(strip);
+        QVERIFY(night.matchesTheTheme());
+        QVERIFY(night.row != day.row || night.marker != day.marker || night.normal != day.normal);
+        // The menu's rows take the night colours when it shows again.
+        Finger(tree.window.get()).tap(visibleCentrePoint(tree));
+        QTRY_VERIFY(!tree.container->isOpen() &&
+                    !tree.container->view()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        tree.container->showLeft();
+        QTRY_VERIFY(tree.container->isOpen());
+        const QColor nightText = BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_textColor_nor"));
+        QTRY_COMPARE(menuRowTextColour(menu), nightText);
+
+        QVERIFY(switchTheme(QStringLiteral("0")));
+        QTRY_VERIFY(!BSThemeManager::shareThemeManager()->isUnpacking());
+        const TabSkin back = tabSkin(strip);
+        QCOMPARE(back.row, day.row);
+        QCOMPARE(back.marker, day.marker);
+        QCOMPARE(back.normal, day.normal);
+    }
+
 private:
     // The guide of this version counts as seen.
     static void seeGuide() { UserDefaults::standard().setObject(CheckVersionHelper::appVersion(), kGuideKey); }
@@ -325,6 +427,48 @@ private:
             if (hud->isVisible() && hud->singleLabel())
                 return hud->singleLabel()->text();
         return {};
+    }
+
+    // The colours the tab strip shows, and whether they are the current theme's.
+    struct TabSkin
+    {
+        QColor row, marker, normal, selected;
+        QList<QColor> firstTab, secondTab;
+        bool matchesTheTheme() const
+        {
+            const QColor themeSelected =
+                BSThemeManager::getColorWithColorUse(QStringLiteral("HomePage_switch_channel_textColor_pre"));
+            return row == BSThemeManager::getColorWithColorUse(QStringLiteral("HomePage_switch_channel_bg")) &&
+                   marker == BSThemeManager::getColorWithColorUse(QStringLiteral("HomePage_switch_channel_pre")) &&
+                   normal ==
+                       BSThemeManager::getColorWithColorUse(QStringLiteral("HomePage_switch_channel_textColor_nor")) &&
+                   selected == themeSelected && firstTab.contains(themeSelected) &&
+                   secondTab == QList<QColor>{normal, normal};
+        }
+    };
+    static TabSkin tabSkin(SUNSlideSwitchView *strip)
+    {
+        TabSkin skin;
+        skin.row = strip->topScrollView()->backgroundColor();
+        QWidget *marker = strip->shadowImageView();
+        skin.marker = marker->grab().toImage().pixelColor(marker->width() / 2, marker->height() / 2);
+        skin.firstTab = strip->tabAt(0)->colors();
+        skin.secondTab = strip->tabAt(1)->colors();
+        skin.normal = skin.secondTab.value(0);
+        skin.selected = skin.firstTab.value(0);
+        return skin;
+    }
+    static QColor menuRowTextColour(BSMenuViewController *menu)
+    {
+        auto *cell = static_cast<BSMenuTableViewCell *>(menu->tableView()->cellForRowAtIndexPath({0, 0}));
+        return cell ? cell->titleLabel()->palette().color(QPalette::WindowText) : QColor();
+    }
+    // A point on the part of the open centre that stays on screen.
+    static QPoint visibleCentrePoint(HomeTree &tree)
+    {
+        QWidget *area = tree.container->view();
+        const QRectF frame = Animation::frame(tree.centre->view());
+        return area->mapTo(tree.window.get(), QPoint(int((frame.left() + area->width()) / 2), int(frame.center().y())));
     }
 
     ServerControl m_control;

@@ -220,6 +220,8 @@ private Q_SLOTS:
         // The menu's own first requests, before the login changes.
         QTRY_VERIFY(!m_control.log(1209).isEmpty() && !m_control.log(1219).isEmpty());
 
+        // The appearance's own requests first, so that they are not taken for the login's.
+        QTRY_VERIFY(!m_control.log(1209).isEmpty() && m_control.log(1219).size() == 1);
         const int requestsBefore = int(m_control.log(1209).size());
         writeLogin(kind);
         NotificationCenter::defaultCenter().post("TessioBindQQorWeiboState", QVariant(true));

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QtMath>
 
@@ -64,26 +65,52 @@ QVariantAnimation *run(double seconds, const QEasingCurve &curve, QObject *conte
 
 namespace {
 
-// The scaled picture of a transformed view, in the view's place.
+// The scaled picture of a transformed view, in the view's place. While the
+// picture changes size (a drag, an animation) it is drawn with the fast
+// transform, which costs little per frame; once its size has stayed put for
+// a moment it is scaled smoothly, once, and that picture is reused.
 class Snapshot : public QWidget
 {
 public:
+    static constexpr int SettleMs = 120;
+
     Snapshot(QWidget *parent, const QPixmap &picture)
         : QWidget(parent)
         , m_picture(picture)
     {
         setObjectName(QStringLiteral("transformSnapshot"));
+        m_settle.setSingleShot(true);
+        m_settle.setInterval(SettleMs);
+        QObject::connect(&m_settle, &QTimer::timeout, this, [this] { update(); });
     }
-    QRectF target; // where the picture goes, in this widget
     double opacity = 1;
+
+    // Where the picture goes, in this widget.
+    void setTarget(const QRectF &target)
+    {
+        if (target.size() != m_target.size()) {
+            m_scaled = QPixmap();
+            m_settle.start();
+        }
+        m_target = target;
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.setOpacity(opacity);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawPixmap(target, m_picture, m_picture.rect());
+        if (m_settle.isActive()) {
+            p.drawPixmap(m_target, m_picture, m_picture.rect());
+            return;
+        }
+        const double ratio = m_picture.devicePixelRatio();
+        const QSize pixels = (m_target.size() * ratio).toSize();
+        if (m_scaled.isNull() && !pixels.isEmpty()) {
+            m_scaled = m_picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            m_scaled.setDevicePixelRatio(ratio);
+        }
+        p.drawPixmap(m_target.topLeft(), m_scaled);
     }
     void resizeEvent(QResizeEvent *) override { fillWithChildren(); }
     void childEvent(QChildEvent *event) override
@@ -109,6 +136,9 @@ private:
     }
 
     QPixmap m_picture;
+    QPixmap m_scaled; // the picture smoothly scaled to the target, once at rest
+    QRectF m_target;
+    QTimer m_settle;
 };
 
 class ShadowView : public QWidget
@@ -167,7 +197,7 @@ public:
         const QRectF f = frame(v);
         if (snapshot) {
             const QRect box = f.toAlignedRect();
-            snapshot->target = f.translated(-box.topLeft());
+            snapshot->setTarget(f.translated(-box.topLeft()));
             snapshot->opacity = alphaValue;
             if (snapshot->parentWidget() != v->parentWidget())
                 snapshot->setParent(v->parentWidget());

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <QtMath>
 
 #include <cmath>
 #include <functional>
@@ -29,12 +30,15 @@ void boxBlurAlpha(QImage &img, int r)
     if (r < 1)
         return;
     const int w = img.width(), h = img.height();
+    uchar *bits = img.bits(); // detaches once, not per pixel
+    const qsizetype stride = img.bytesPerLine();
     QList<int> line(qMax(w, h));
     auto pass = [&](bool horizontal) {
         const int outer = horizontal ? h : w, inner = horizontal ? w : h;
         for (int o = 0; o < outer; ++o) {
             auto px = [&](int i) -> QRgb & {
-                return reinterpret_cast<QRgb *>(img.scanLine(horizontal ? o : i))[horizontal ? i : o];
+                const int x = horizontal ? i : o, y = horizontal ? o : i;
+                return reinterpret_cast<QRgb *>(bits + y * stride)[x];
             };
             for (int i = 0; i < inner; ++i)
                 line[i] = qAlpha(px(i));
@@ -52,6 +56,66 @@ void boxBlurAlpha(QImage &img, int r)
         pass(true);
         pass(false);
     }
+}
+
+// The tinted, blurred shadow of a rounded rectangle of `shape` pixels,
+// `margin` pixels around it on each side.
+QImage shadowImage(QSize shape, int margin, const Shadow &shadow, double cornerPixels, double blurPixels)
+{
+    QImage mask(shape + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32);
+    mask.fill(Qt::transparent);
+    {
+        QPainter m(&mask);
+        m.setRenderHint(QPainter::Antialiasing);
+        m.setPen(Qt::NoPen);
+        m.setBrush(Qt::black);
+        m.drawRoundedRect(QRectF(QPointF(margin, margin), QSizeF(shape)), cornerPixels, cornerPixels);
+    }
+    boxBlurAlpha(mask, qRound(blurPixels / 2));
+    // Tint the blurred alpha with the shadow's colour.
+    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(shadow.color);
+    {
+        QPainter t(&tinted);
+        t.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        t.drawImage(0, 0, mask);
+    }
+    return tinted;
+}
+
+// A shadow tile: the shadow of a small rounded square whose middle row and
+// column are plain edge, so that cut into nine pieces it draws the shadow of
+// any larger rectangle with the same blur and corners. Blurring is the
+// costly part, and a moving, resizing view would otherwise blur at every frame.
+struct ShadowTile
+{
+    QImage image;
+    int margin = 0; // pixels of shadow outside the square
+    int edge = 0;   // pixels from the square's side to its middle row or column
+};
+
+const ShadowTile &shadowTile(const Shadow &shadow, double cornerRadius, double scale)
+{
+    struct Entry
+    {
+        QRgb color;
+        double radius, cornerRadius, scale;
+        ShadowTile tile;
+    };
+    static QList<Entry> cache;
+    const QRgb color = shadow.color.rgba();
+    for (const Entry &e : cache)
+        if (e.color == color && e.radius == shadow.radius && e.cornerRadius == cornerRadius && e.scale == scale)
+            return e.tile;
+    if (cache.size() >= 8)
+        cache.clear();
+    ShadowTile tile;
+    tile.margin = qCeil((shadow.radius * 2 + 2) * scale);
+    tile.edge = qCeil(cornerRadius * scale) + tile.margin + 1;
+    const int side = 2 * tile.edge + 1;
+    tile.image = shadowImage(QSize(side, side), tile.margin, shadow, cornerRadius * scale, shadow.radius * scale);
+    cache.append({color, shadow.radius, cornerRadius, scale, tile});
+    return cache.last().tile;
 }
 
 // Lays the text out in lines of maxWidth (words first, anywhere when a word
@@ -185,32 +249,36 @@ void paintShadow(QPainter &painter, const QRectF &shape, const Shadow &shadow, d
 {
     if (shadow.opacity <= 0 || shape.isEmpty())
         return;
-    const double margin = shadow.radius * 2 + 2;
     const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QRectF area = shape.adjusted(-margin, -margin, margin, margin);
-    QImage mask((area.size() * scale).toSize(), QImage::Format_ARGB32);
-    mask.fill(Qt::transparent);
-    {
-        QPainter m(&mask);
-        m.setRenderHint(QPainter::Antialiasing);
-        m.scale(scale, scale);
-        m.setPen(Qt::NoPen);
-        m.setBrush(Qt::black);
-        m.drawRoundedRect(QRectF(QPointF(margin, margin), shape.size()), cornerRadius, cornerRadius);
-    }
-    boxBlurAlpha(mask, qRound(shadow.radius * scale / 2));
-    // Tint the blurred alpha with the shadow's colour.
-    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(shadow.color);
-    {
-        QPainter t(&tinted);
-        t.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        t.drawImage(0, 0, mask);
-    }
-    tinted.setDevicePixelRatio(scale);
+    const ShadowTile &tile = shadowTile(shadow, cornerRadius, scale);
+    // On whole device pixels, so that the nine pieces meet without seams.
+    auto snap = [scale](double v) { return std::round(v * scale) / scale; };
+    const double reach = tile.margin / scale;
+    const QRectF area(
+        QPointF(snap(shape.left() - reach + shadow.offset.x()), snap(shape.top() - reach + shadow.offset.y())),
+        QPointF(snap(shape.right() + reach + shadow.offset.x()), snap(shape.bottom() + reach + shadow.offset.y())));
     painter.save();
     painter.setOpacity(painter.opacity() * shadow.opacity);
-    painter.drawImage(area.topLeft() + shadow.offset, tinted);
+    const int corner = tile.margin + tile.edge; // pixels of a corner piece
+    const double cornerSize = corner / scale;
+    if (area.width() < 2 * cornerSize + 1 / scale || area.height() < 2 * cornerSize + 1 / scale) {
+        // Too small for the tile's corners: blurred for its own size.
+        QImage image = shadowImage((QSizeF(area.size()) * scale).toSize() - QSize(2 * tile.margin, 2 * tile.margin),
+                                   tile.margin, shadow, cornerRadius * scale, shadow.radius * scale);
+        image.setDevicePixelRatio(scale);
+        painter.drawImage(area.topLeft(), image);
+        painter.restore();
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const double xs[4] = {area.left(), area.left() + cornerSize, area.right() - cornerSize, area.right()};
+    const double ys[4] = {area.top(), area.top() + cornerSize, area.bottom() - cornerSize, area.bottom()};
+    const int full = tile.image.width();
+    const int us[4] = {0, corner, corner + 1, full};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            painter.drawImage(QRectF(QPointF(xs[col], ys[row]), QPointF(xs[col + 1], ys[row + 1])), tile.image,
+                              QRectF(QPointF(us[col], us[row]), QPointF(us[col + 1], us[row + 1])));
     painter.restore();
 }
 
