@@ -6,6 +6,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/widgets/Images.h"
 #include "platform/widgets/NavigationController.h"
+#include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
 #include "ui/theme/BSThemeManager.h"
 
@@ -318,6 +319,9 @@ void BooksCategoryViewCtr::didSelectRowAtIndexPath(TableView *, const IndexPath 
 }
 
 // --- BooksCityViewCtr
+
+// The side menu's book entry opens the store by its scene id.
+LANYU_REGISTER_SCENE(BooksCityViewCtr)
 
 BooksCityViewCtr::BooksCityViewCtr(QObject *parent)
     : TessioBaseViewController(parent)

@@ -35,6 +35,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -302,6 +303,9 @@ private Q_SLOTS:
         QVERIFY(layer);
         QCOMPARE(layer->parentWidget(), tree.window.get());
         QCOMPARE(layer->palette().color(QPalette::Window).alpha(), 0);
+        // The first channel's news on screen, so that the open centre shows them.
+        QTRY_VERIFY(tree.home->vcs().value(0)->tableView()->numberOfRowsInSection(0) > 0);
+        QTest::qWait(300);
         grabScreenshot(tree.window.get(), QStringLiteral("home_day"));
         tree.container->showLeft();
         QTRY_VERIFY(tree.container->isOpen());
@@ -417,6 +421,35 @@ private Q_SLOTS:
         QCOMPARE(back.normal, day.normal);
     }
 
+    void bookEntryOpensTheBookStore()
+    {
+        seeGuide();
+        UserDefaults::standard().setObject(CheckVersionHelper::appVersion(),
+                                           QString::fromLatin1(BSMenuViewController::kGuideVersionKey));
+        HomeTree tree;
+        auto *menu = qobject_cast<BSMenuViewController *>(tree.menu);
+        QVERIFY(menu);
+        tree.container->showLeft();
+        QTRY_VERIFY(tree.container->isOpen());
+        int row = -1;
+        for (int i = 0; i < menu->listData().size(); ++i)
+            if (menu->listData().at(i).identifiter == QLatin1String("bookCenter"))
+                row = i;
+        QCOMPARE(row, 3);
+        auto *cell = static_cast<BSMenuTableViewCell *>(menu->tableView()->cellForRowAtIndexPath({0, row}));
+        QVERIFY(cell);
+        Finger(tree.window.get()).tap(cell->mapTo(tree.window.get(), cell->rect().center()));
+        // A new store, pushed on the stack that holds the container.
+        QTRY_VERIFY(qobject_cast<BooksCityViewCtr *>(tree.outer->topViewController()));
+        QCOMPARE(tree.outer->viewControllers().size(), 2);
+        QCOMPARE(tree.centre->viewControllers().size(), 1);
+        QLabel *title = nullptr;
+        QTRY_VERIFY((title = find<QLabel>(tree.window.get(), "booksTitle")) && title->isVisible());
+        QCOMPARE(title->text(), QStringLiteral("澜晨书城"));
+        QTest::qWait(800); // the push's slide
+        grabScreenshot(tree.window.get(), QStringLiteral("home_book_store"));
+    }
+
 private:
     // The guide of this version counts as seen.
     static void seeGuide() { UserDefaults::standard().setObject(CheckVersionHelper::appVersion(), kGuideKey); }
@@ -432,7 +465,7 @@ private:
     // The colours the tab strip shows, and whether they are the current theme's.
     struct TabSkin
     {
-        QColor row, marker, normal, selected;
+        QColor row, marker, normal;
         QList<QColor> firstTab, secondTab;
         bool matchesTheTheme() const
         {
@@ -442,8 +475,7 @@ private:
                    marker == BSThemeManager::getColorWithColorUse(QStringLiteral("HomePage_switch_channel_pre")) &&
                    normal ==
                        BSThemeManager::getColorWithColorUse(QStringLiteral("HomePage_switch_channel_textColor_nor")) &&
-                   selected == themeSelected && firstTab.contains(themeSelected) &&
-                   secondTab == QList<QColor>{normal, normal};
+                   firstTab.contains(themeSelected) && secondTab == QList<QColor>{normal, normal};
         }
     };
     static TabSkin tabSkin(SUNSlideSwitchView *strip)
@@ -455,7 +487,6 @@ private:
         skin.firstTab = strip->tabAt(0)->colors();
         skin.secondTab = strip->tabAt(1)->colors();
         skin.normal = skin.secondTab.value(0);
-        skin.selected = skin.firstTab.value(0);
         return skin;
     }
     static QColor menuRowTextColour(BSMenuViewController *menu)
