@@ -15,6 +15,8 @@
 #include "ui/theme/BSThemeManager.h"
 
 #include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
@@ -376,6 +378,34 @@ private Q_SLOTS:
         QVERIFY(settled());
         QCOMPARE(screen->portraitImageView()->image(), before);
         QVERIFY(!QFile::exists(GuideSettingViewController::portraitArchivePath()));
+    }
+
+    void fileDialogPicksAndCancels()
+    {
+        const GuideSettingViewController::ImagePicker saved = GuideSettingViewController::setImagePicker({});
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("portrait.png"));
+        QImage picture(30, 30, QImage::Format_RGB32);
+        picture.fill(QColor(200, 40, 40));
+        QVERIFY(picture.save(file));
+        auto *screen = new GuideSettingViewController;
+        auto window = showWindow(screen);
+        const auto dialog = [screen] { return screen->view()->findChild<QFileDialog *>(); };
+
+        // Cancelled: nothing changes and the picker opens again.
+        QVERIFY(click(window.get(), QStringLiteral("changePortraitButton")));
+        QTRY_VERIFY(dialog() && dialog()->isVisible());
+        dialog()->reject();
+        QTRY_VERIFY(!dialog());
+        QVERIFY(click(window.get(), QStringLiteral("changePortraitButton")));
+        QTRY_VERIFY(dialog() && dialog()->isVisible());
+        dialog()->selectFile(file);
+        static_cast<QDialog *>(dialog())->accept(); // as the dialog's open button does
+        QTRY_VERIFY(!dialog());
+        QCOMPARE(screen->portraitImageView()->image().pixelColor(3, 3), QColor(200, 40, 40));
+        QVERIFY(settled());
+        QCOMPARE(GuideSettingViewController::readPortraitImage().size(), QSize(30, 30));
+        GuideSettingViewController::setImagePicker(saved);
     }
 
     void unreadablePortraitArchiveReadsAsNone()
