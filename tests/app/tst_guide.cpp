@@ -218,6 +218,32 @@ private Q_SLOTS:
         }
     }
 
+    void logoWithoutAPictureOfItsOwnLoadsItsAddress()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("logo.png"));
+        QImage logo(40, 40, QImage::Format_RGB32);
+        logo.fill(QColor(0, 160, 90));
+        QVERIFY(logo.save(file));
+        ChannelsHelper helper;
+        QVERIFY(helper.db().executeUpdate(
+            QStringLiteral("INSERT INTO channels(id,name,isSubscribe,sources,offlineDownload,imageUrl,orderid) "
+                           "VALUES(?,?,1,'新闻',0,?,0)"),
+            {77, QStringLiteral("海事"), QUrl::fromLocalFile(file).toString()}));
+        auto *screen = new GuideSettingViewController;
+        auto window = showWindow(screen);
+        int row = -1;
+        for (int i = 0; i < screen->listData().size(); ++i)
+            if (screen->listData()[i].id == 77)
+                row = i;
+        QVERIFY(row >= 0);
+        screen->collectionView()->scrollToItemAtIndexPath(IndexPath{0, row}, false);
+        QCoreApplication::processEvents();
+        GuideChannelsCell *cell = tile(screen, row);
+        QVERIFY(cell);
+        QTRY_COMPARE(cell->logoImageView()->image().pixelColor(5, 5), QColor(0, 160, 90));
+    }
+
     void tappingATileStoresItsFlag()
     {
         auto *screen = new GuideSettingViewController;
