@@ -1,3 +1,4 @@
+#include "browsing/BookOpening.h"
 #include "browsing/BooksCityViewCtr.h"
 #include "browsing/NewsSubjectViewController.h"
 #include "browsing/TopicCells.h"
@@ -74,6 +75,17 @@ template <typename T> T *visibleCell(TableView *table)
             return cell;
     }
     return nullptr;
+}
+
+// Whether the first two books of the first category show their indicator line.
+QList<bool> indicatorsShown(TableView *table)
+{
+    QList<bool> shown;
+    for (int row : {1, 2}) {
+        auto *cell = qobject_cast<BooksListShowCell *>(table->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
+        shown << (cell && cell->indicatorLine()->isVisible());
+    }
+    return shown;
 }
 
 bool isDark(const QColor &c)
@@ -193,10 +205,18 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return offline->tableView()->isVisible(); }, 15000));
         QVERIFY(!offline->netWorkLinked());
         QCOMPARE(offline->topicsModel().channelsNameList, page->topicsModel().channelsNameList);
-        for (int s = 0; s < 3; ++s) {
-            QCOMPARE(offline->topicsModel().channelsArticleList.at(s).size(),
-                     page->topicsModel().channelsArticleList.at(s).size());
-        }
+        // The same articles in the same sections and order.
+        const auto ids = [](const NewsTopics &topic) {
+            QList<QList<qint64>> sections;
+            for (const ArticlesList &section : topic.channelsArticleList) {
+                sections.append(QList<qint64>());
+                for (const ArticlesPtr &article : section)
+                    sections.last() << article->articleId;
+            }
+            return sections;
+        };
+        QCOMPARE(ids(offline->topicsModel()), ids(page->topicsModel()));
+        QCOMPARE(offline->tableView()->numberOfSections(), 4);
     }
 
     void topicPageFailureKeepsTheIndicator()
@@ -279,6 +299,100 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return nav->topViewController() == store; }));
     }
 
+    void rowTypesOpenTheirScreens_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("topics");
+        QTest::addColumn<QString>("scene");
+        QTest::newRow("news") << 0 << false << "DetailViewController";
+        QTest::newRow("video") << 3 << true << "DetailViewController";
+        QTest::newRow("link") << 1 << false << "MRScanWebViewController";
+        QTest::newRow("topic from the book store") << 2 << true << "NewsSubjectViewController";
+        QTest::newRow("topic inside a topic") << 2 << false << "";
+        QTest::newRow("unknown type") << 7 << true << "";
+    }
+    void rowTypesOpenTheirScreens()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, topics);
+        QFETCH(QString, scene);
+        auto *host = new ViewController;
+        auto *nav = new NavigationController(host);
+        auto window = showInWindow(nav);
+        auto row = std::make_shared<Articles>();
+        row->id = row->articleId = 3000144005;
+        row->type = type;
+        row->topicId = 2;
+        row->title = QStringLiteral("灯塔守望者");
+        row->url = QStringLiteral("http://127.0.0.1/pages/link/3000144005.html");
+
+        QCOMPARE(BookOpening::openByType(host, row, topics), !scene.isEmpty());
+        if (scene.isEmpty()) {
+            QCOMPARE(nav->viewControllers().size(), 1);
+            return;
+        }
+        QVERIFY(waitFor([&] { return nav->topViewController() != host; }));
+        if (auto *topic = topOf<NewsSubjectViewController>(nav)) {
+            QCOMPARE(scene, QStringLiteral("NewsSubjectViewController"));
+            QCOMPARE(topic->topicsId(), row->topicId);
+            QCOMPARE(topic->entryId(), row->articleId);
+            return;
+        }
+        auto *opened = topOf<OpenedScreen>(nav);
+        QVERIFY(opened);
+        QCOMPARE(opened->scene, scene);
+        if (type == 1) {
+            QCOMPARE(opened->ad.articleId, row->id);
+            QCOMPARE(opened->ad.url, row->url);
+            QCOMPARE(opened->ad.title, row->title);
+        } else {
+            QCOMPARE(opened->outArticles, row);
+        }
+    }
+
+    // Four buttons to a line, the row growing with its lines; a tap reports
+    // its section, and a cell used again for fewer names hides the rest.
+    void topicGuideRowLines_data()
+    {
+        QTest::addColumn<int>("names");
+        QTest::addColumn<qreal>("height");
+        QTest::addColumn<QPoint>("lastButton");
+        // At a width of 320: columns from 10, 80 apart, lines from 8, 35 apart.
+        QTest::newRow("one") << 1 << 46.0 << QPoint(10, 8);
+        QTest::newRow("four") << 4 << 46.0 << QPoint(250, 8);
+        QTest::newRow("five") << 5 << 81.0 << QPoint(10, 43);
+        QTest::newRow("eight") << 8 << 81.0 << QPoint(250, 43);
+        QTest::newRow("nine, a third line") << 9 << 116.0 << QPoint(10, 78);
+    }
+    void topicGuideRowLines()
+    {
+        QFETCH(int, names);
+        QFETCH(qreal, height);
+        QFETCH(QPoint, lastButton);
+        QStringList list;
+        for (int i = 0; i < names; ++i)
+            list << QStringLiteral("栏目%1").arg(i + 1);
+        QCOMPARE(TopicsGuideCell::heightFor(names), height);
+        TopicsGuideCell cell;
+        int tapped = -1;
+        cell.initTopicsGuideCellWith(list, 320, [&](int section) { tapped = section; });
+        cell.resize(320, int(height));
+        cell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cell));
+        QCOMPARE(cell.btnArray().size(), names);
+        QPushButton *last = cell.btnArray().last();
+        QCOMPARE(last->geometry(), QRect(lastButton, QSize(60, 30)));
+        QCOMPARE(last->text(), list.last());
+        QVERIFY(click(last));
+        QCOMPARE(tapped, names - 1);
+
+        cell.initTopicsGuideCellWith({QStringLiteral("新栏目")}, 320, {});
+        QCOMPARE(cell.btnArray().size(), names);
+        QCOMPARE(cell.btnArray().first()->text(), QStringLiteral("新栏目"));
+        for (int i = 1; i < names; ++i)
+            QVERIFY(cell.btnArray().at(i)->isHidden());
+    }
+
     // Day and night as the screens show them, the theme switched while they
     // are on screen: rows, section headers and separators follow the theme.
     void topicPageAndBookListsFollowTheTheme()
@@ -316,11 +430,14 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return categories->view()->isVisible() && store->finish(); }));
         QVERIFY(settle(categories->tableView()));
         checkRowColours(categories->tableView(), false);
+        // By day only the first book of a category shows its indicator line.
+        QCOMPARE(indicatorsShown(categories->tableView()), QList<bool>({true, false}));
         QVERIFY(!grabScreenshot(window.get(), QStringLiteral("book_store_categories_day")).isEmpty());
 
         QVERIFY(switchTheme(QStringLiteral("1")));
         QVERIFY(settle(categories->tableView()));
         checkRowColours(categories->tableView(), true);
+        QCOMPARE(indicatorsShown(categories->tableView()), QList<bool>({false, false}));
         QVERIFY(!grabScreenshot(window.get(), QStringLiteral("book_store_categories_night")).isEmpty());
         QVERIFY(click(segment, segment->segmentRect(0).center()));
         QVERIFY(waitFor([&] { return hot->view()->isVisible() && store->finish(); }));
