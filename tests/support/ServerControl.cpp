@@ -1,5 +1,6 @@
 #include "support/ServerControl.h"
 
+#include "net/MRVTQHttpClient.h"
 #include "net/TQSingleton.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Settings.h"
@@ -10,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTest>
+#include <QThreadPool>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -55,14 +57,22 @@ void settleClientRequests()
 {
     TQSingleton::share()->signInSerialQueue().sync([] {});
     QCoreApplication::processEvents();
-    const auto running = [] {
-        const auto replies = HttpClient::shared()->findChildren<QNetworkReply *>();
-        return std::any_of(replies.cbegin(), replies.cend(), [](QNetworkReply *r) { return r->isRunning(); });
+    const auto replies = [] {
+        // The app's commands go through their own client; other requests through the shared one.
+        return MRVTQHttpClient::shareClient()->findChildren<QNetworkReply *>() +
+               HttpClient::shared()->findChildren<QNetworkReply *>();
     };
-    if (QTest::qWaitFor([&] { return !running(); }, 3000))
-        return;
-    for (QNetworkReply *reply : HttpClient::shared()->findChildren<QNetworkReply *>())
-        reply->abort();
+    const auto running = [&] {
+        const auto list = replies();
+        return std::any_of(list.cbegin(), list.cend(), [](QNetworkReply *r) { return r->isRunning(); });
+    };
+    if (!QTest::qWaitFor([&] { return !running(); }, 3000)) {
+        for (QNetworkReply *reply : replies())
+            reply->abort();
+    }
+    // Answers are read on the thread pool and handed back to this thread.
+    QThreadPool::globalInstance()->waitForDone(2000);
+    QCoreApplication::processEvents();
 }
 } // namespace
 
