@@ -9,6 +9,7 @@
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
 #include "store/Advertisement.h"
+#include "store/ArticlesHelper.h"
 #include "store/UserInfo.h"
 #include "store/VqDBManager.h"
 #include "support/ScreenDriver.h"
@@ -231,6 +232,30 @@ private Q_SLOTS:
         QVERIFY(!page->tableView()->isVisible());
         QVERIFY(page->activityIndicator() && page->activityIndicator()->isVisible());
         QVERIFY(page->firstLoad());
+    }
+
+    // Offline, stored rows of a topic whose record was never stored make a
+    // topic without sections: the page shows its empty view.
+    void topicWithoutSectionsShowsTheEmptyView()
+    {
+        setOnline(false);
+        const ArticlesPtr row = Articles::create();
+        row->id = row->articleId = 3000999001;
+        row->title = QStringLiteral("未归栏目的文章");
+        row->topicId = 77;
+        bool stored = false;
+        ArticlesHelper().addArticlesList(ArticlesList{row}, [&](bool) { stored = true; });
+        QVERIFY(waitFor([&] { return stored; }));
+
+        auto *page = new NewsSubjectViewController;
+        page->setTopicsId(77);
+        auto *nav = new NavigationController(page);
+        auto window = showInWindow(nav);
+        QVERIFY(waitFor([&] { return page->noDataView() && page->noDataView()->isVisible(); }, 15000));
+        QCOMPARE(page->noDataView()->customTitle()->text(), QStringLiteral("无相关内容"));
+        QVERIFY(page->tableView()->isVisible());
+        QVERIFY(!page->activityIndicator()->isVisible());
+        QVERIFY(!grabScreenshot(window.get(), QStringLiteral("topic_page_empty")).isEmpty());
     }
 
     void bookStoreListsSwitchPageAndOpenBooks()
