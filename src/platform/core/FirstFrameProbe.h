@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 
 class QWidget;
@@ -7,17 +8,25 @@ class QWidget;
 // Reports the first frame a window paints, for the start-up benchmark.
 // When LANYU_REPORT_FIRST_FRAME is set, prints "first-frame <peak-kB>" on
 // standard output once the window has painted, then quits the application.
+// When LANYU_REPORT_FIRST_PAINT_OF names a widget class instead, the report
+// is "first-paint <peak-kB>", made once a widget of that class (or of a
+// subclass) has painted in the window. When LANYU_PROBE_T0 holds a steady
+// clock reading in nanoseconds (a launcher's time of start), the report ends
+// with the milliseconds from it to the paint.
 class FirstFrameProbe : public QObject
 {
     Q_OBJECT
 public:
     static void installIfRequested(QWidget *window);
     static long peakResidentKilobytes();
+    // The steady clock now, in nanoseconds: what a launcher puts in LANYU_PROBE_T0.
+    static qint64 steadyNanoseconds();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    explicit FirstFrameProbe(QObject *parent);
+    FirstFrameProbe(QObject *parent, const QByteArray &className);
+    QByteArray m_className; // empty: any widget of the window
     bool m_reported = false;
 };
