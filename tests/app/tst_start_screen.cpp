@@ -63,6 +63,20 @@ private Q_SLOTS:
         QFile::remove(UserInfo::archivePath());
     }
 
+    // A slow answer that arrives after the start screen has gone still names the next start picture.
+    void lateStartPictureAnswerIsKept()
+    {
+        UserDefaults::standard().removeObjectForKey(QStringLiteral("startImgUrl"));
+        QVERIFY(m_control.fault(QJsonObject{{"kind", "delay"}, {"msgCode", 1185}, {"delayMs", 800}}));
+        {
+            AppDelegate app;
+            app.didFinishLaunchingWithOptions({});
+            QTRY_VERIFY_WITH_TIMEOUT(m_control.log(1185).size() == 1, 10000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!UserDefaults::standard().stringForKey(QStringLiteral("startImgUrl")).isEmpty(),
+                                 10000);
+    }
+
     void launchesAndHandsOverToTheHome()
     {
         UserDefaults::standard().removeObjectForKey(QStringLiteral("startImgUrl"));
