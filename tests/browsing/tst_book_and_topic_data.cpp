@@ -2,29 +2,19 @@
 #include "browsing/HotRecomDataController.h"
 #include "browsing/NewsTopicsPageDataController.h"
 #include "browsing/SectionedArticles.h"
-#include "net/TQSingleton.h"
 #include "platform/core/DispatchQueue.h"
 #include "store/ArticlesHelper.h"
 #include "store/TopicsHelper.h"
 #include "store/UserInfo.h"
 #include "store/VqDBManager.h"
-#include "support/ServerControl.h"
+#include "support/AppServerFixture.h"
 #include "support/TestRegistry.h"
 
-#include <QFile>
 #include <QTest>
 
 namespace {
 
 constexpr qint64 kBooks = 144;
-
-QJsonObject fault(const QString &kind, int msgCode, const QJsonObject &extra = {})
-{
-    QJsonObject f = extra;
-    f.insert(QStringLiteral("kind"), kind);
-    f.insert(QStringLiteral("msgCode"), msgCode);
-    return f;
-}
 
 // Collects the answers of one data controller call.
 template <typename Result> struct Answers
@@ -64,20 +54,11 @@ void settleStore()
 class TestBookAndTopicData : public QObject
 {
     Q_OBJECT
-    ServerControl m_control;
+    AppServerFixture m_control;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_control.start());
-        VqDBManager::defaultDBManager()->createDB();
-    }
-    void init()
-    {
-        TQSingleton::share()->signInSerialQueue().sync([] {});
-        QVERIFY(m_control.reset());
-        QFile::remove(UserInfo::archivePath());
-    }
+    void initTestCase() { QVERIFY(m_control.startWithStore()); }
+    void init() { QVERIFY(m_control.freshReader()); }
 
     void topicFromServerThenFromStoreAlike()
     {
@@ -166,11 +147,11 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("fault");
         QTest::addColumn<qint64>("topic");
         QTest::newRow("unknown topic") << QJsonObject() << qint64(99);
-        QTest::newRow("dropped") << fault(QStringLiteral("drop"), 1301, {{"count", 2}}) << qint64(1);
-        QTest::newRow("http 500") << fault(QStringLiteral("http"), 1301) << qint64(1);
-        QTest::newRow("bad json") << fault(QStringLiteral("badJson"), 1301) << qint64(1);
-        QTest::newRow("empty body") << fault(QStringLiteral("emptyBody"), 1301) << qint64(1);
-        QTest::newRow("invalid session") << fault(QStringLiteral("ret"), 1301, {{"ret", 2}}) << qint64(1);
+        QTest::newRow("dropped") << serverFault(QStringLiteral("drop"), 1301, {{"count", 2}}) << qint64(1);
+        QTest::newRow("http 500") << serverFault(QStringLiteral("http"), 1301) << qint64(1);
+        QTest::newRow("bad json") << serverFault(QStringLiteral("badJson"), 1301) << qint64(1);
+        QTest::newRow("empty body") << serverFault(QStringLiteral("emptyBody"), 1301) << qint64(1);
+        QTest::newRow("invalid session") << serverFault(QStringLiteral("ret"), 1301, {{"ret", 2}}) << qint64(1);
     }
     void topicFailures()
     {
@@ -290,12 +271,13 @@ private Q_SLOTS:
         for (bool categories : {false, true}) {
             const int code = categories ? 1221 : 1223;
             const char *list = categories ? "categories" : "hot list";
-            QTest::addRow("%s dropped", list) << fault(QStringLiteral("drop"), code, {{"count", 2}}) << categories;
-            QTest::addRow("%s http 500", list) << fault(QStringLiteral("http"), code) << categories;
-            QTest::addRow("%s wrong type", list) << fault(QStringLiteral("wrongType"), code) << categories;
-            QTest::addRow("%s empty body", list) << fault(QStringLiteral("emptyBody"), code) << categories;
-            QTest::addRow("%s truncated", list) << fault(QStringLiteral("truncate"), code) << categories;
-            QTest::addRow("%s ret 1", list) << fault(QStringLiteral("ret"), code, {{"ret", 1}}) << categories;
+            QTest::addRow("%s dropped", list)
+                << serverFault(QStringLiteral("drop"), code, {{"count", 2}}) << categories;
+            QTest::addRow("%s http 500", list) << serverFault(QStringLiteral("http"), code) << categories;
+            QTest::addRow("%s wrong type", list) << serverFault(QStringLiteral("wrongType"), code) << categories;
+            QTest::addRow("%s empty body", list) << serverFault(QStringLiteral("emptyBody"), code) << categories;
+            QTest::addRow("%s truncated", list) << serverFault(QStringLiteral("truncate"), code) << categories;
+            QTest::addRow("%s ret 1", list) << serverFault(QStringLiteral("ret"), code, {{"ret", 1}}) << categories;
         }
     }
     void bookFailures()

@@ -10,9 +10,7 @@
 #include "browsing/SUNSlideSwitchView.h"
 #include "browsing/TQSideMenuViewController.h"
 #include "net/CheckVersionHelper.h"
-#include "net/TQSingleton.h"
 #include "personal/BSFailedIntegeralModel.h"
-#include "platform/core/DispatchQueue.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/widgets/Animation.h"
@@ -23,10 +21,9 @@
 #include "platform/widgets/Window.h"
 #include "store/ChannelsHelper.h"
 #include "store/UserInfo.h"
-#include "store/VqDBManager.h"
+#include "support/AppServerFixture.h"
 #include "support/Finger.h"
 #include "support/ScreenDriver.h"
-#include "support/ServerControl.h"
 #include "support/TestRegistry.h"
 #include "ui/guide/NGNewcomerGuide.h"
 #include "ui/hud/MRCustomHUD.h"
@@ -108,17 +105,11 @@ class TestHome : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_control.start());
-        VqDBManager::defaultDBManager()->createDB();
-    }
+    void initTestCase() { QVERIFY(m_control.startWithStore()); }
 
     void init()
     {
-        TQSingleton::share()->signInSerialQueue().sync([] {});
-        QVERIFY(m_control.reset());
-        QFile::remove(UserInfo::archivePath());
+        QVERIFY(m_control.freshReader());
         QFile::remove(TQDocumentManager::getFailedIntegeralPath());
         auto &defaults = UserDefaults::standard();
         defaults.removeObjectForKey(kGuideKey);
@@ -502,7 +493,7 @@ private:
         return area->mapTo(tree.window.get(), QPoint(int((frame.left() + area->width()) / 2), int(frame.center().y())));
     }
 
-    ServerControl m_control;
+    AppServerFixture m_control;
 };
 
 LANYU_TEST(TestHome)

@@ -1,15 +1,11 @@
 #include "browsing/HPNewsContentLastRefreshOperation.h"
 #include "browsing/HomePageNewsListDataController.h"
-#include "net/TQSingleton.h"
-#include "platform/core/DispatchQueue.h"
 #include "store/AdvertisementHelper.h"
 #include "store/ArticlesHelper.h"
 #include "store/UserInfo.h"
-#include "store/VqDBManager.h"
-#include "support/ServerControl.h"
+#include "support/AppServerFixture.h"
 #include "support/TestRegistry.h"
 
-#include <QFile>
 #include <QTest>
 
 #include <memory>
@@ -48,21 +44,13 @@ Channels channel(int id)
     return c;
 }
 
-QJsonObject fault(const QString &kind, int msgCode, const QJsonObject &extra = {})
-{
-    QJsonObject f = extra;
-    f.insert(QStringLiteral("kind"), kind);
-    f.insert(QStringLiteral("msgCode"), msgCode);
-    return f;
-}
-
 } // namespace
 
 // The channel data controller against the sample server and the sandbox's store.
 class TestNewsListData : public QObject
 {
     Q_OBJECT
-    ServerControl m_control;
+    AppServerFixture m_control;
     std::unique_ptr<HomePageNewsListDataController> m_ctl;
     std::unique_ptr<RecordingDelegate> m_delegate;
 
@@ -80,17 +68,10 @@ class TestNewsListData : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_control.start());
-        VqDBManager::defaultDBManager()->createDB();
-    }
+    void initTestCase() { QVERIFY(m_control.startWithStore()); }
     void init()
     {
-        // A fresh server forgets its sessions: so does the app.
-        TQSingleton::share()->signInSerialQueue().sync([] {});
-        QVERIFY(m_control.reset());
-        QFile::remove(UserInfo::archivePath());
+        QVERIFY(m_control.freshReader());
         m_ctl = std::make_unique<HomePageNewsListDataController>();
         m_delegate = std::make_unique<RecordingDelegate>();
         m_ctl->setDelegate(m_delegate.get());
@@ -141,16 +122,16 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("fault");
         // The HTTP stack resends a request once on a dropped kept-alive
         // connection, so a drop fires twice.
-        QTest::newRow("dropped") << fault(QStringLiteral("drop"), 1021, {{"count", 2}});
-        QTest::newRow("http 500") << fault(QStringLiteral("http"), 1021);
-        QTest::newRow("bad json") << fault(QStringLiteral("badJson"), 1021);
-        QTest::newRow("wrong type") << fault(QStringLiteral("wrongType"), 1021);
-        QTest::newRow("empty body") << fault(QStringLiteral("emptyBody"), 1021);
-        QTest::newRow("truncated") << fault(QStringLiteral("truncate"), 1021);
-        QTest::newRow("ret 1 with text") << fault(QStringLiteral("ret"), 1021,
-                                                  {{"ret", 1}, {"errorDesc", QStringLiteral("出错了")}});
-        QTest::newRow("ret 1 without text") << fault(QStringLiteral("ret"), 1021, {{"ret", 1}});
-        QTest::newRow("invalid session") << fault(QStringLiteral("ret"), 1021, {{"ret", 2}});
+        QTest::newRow("dropped") << serverFault(QStringLiteral("drop"), 1021, {{"count", 2}});
+        QTest::newRow("http 500") << serverFault(QStringLiteral("http"), 1021);
+        QTest::newRow("bad json") << serverFault(QStringLiteral("badJson"), 1021);
+        QTest::newRow("wrong type") << serverFault(QStringLiteral("wrongType"), 1021);
+        QTest::newRow("empty body") << serverFault(QStringLiteral("emptyBody"), 1021);
+        QTest::newRow("truncated") << serverFault(QStringLiteral("truncate"), 1021);
+        QTest::newRow("ret 1 with text") << serverFault(QStringLiteral("ret"), 1021,
+                                                        {{"ret", 1}, {"errorDesc", QStringLiteral("出错了")}});
+        QTest::newRow("ret 1 without text") << serverFault(QStringLiteral("ret"), 1021, {{"ret", 1}});
+        QTest::newRow("invalid session") << serverFault(QStringLiteral("ret"), 1021, {{"ret", 2}});
     }
     void serverFaultsFailThePageOnce()
     {
@@ -243,7 +224,7 @@ private Q_SLOTS:
         }
 
         // A failure keeps what is stored and answers with no adverts.
-        QVERIFY(m_control.fault(fault(QStringLiteral("drop"), 1027, {{"count", 2}})));
+        QVERIFY(m_control.fault(serverFault(QStringLiteral("drop"), 1027, {{"count", 2}})));
         m_ctl->getNewsListAdvertsWithChannel(channel(1), true);
         QVERIFY(awaitAdverts().isEmpty());
         QCOMPARE(table.listAdvertisementByChannelsId(1).size(), 3);

@@ -116,3 +116,11 @@ QJsonObject ServerControl::lastBody(int msgCode)
         .value(QLatin1String("body"))
         .toObject();
 }
+
+QJsonObject serverFault(const QString &kind, int msgCode, const QJsonObject &extra)
+{
+    QJsonObject fault = extra;
+    fault.insert(QStringLiteral("kind"), kind);
+    fault.insert(QStringLiteral("msgCode"), msgCode);
+    return fault;
+}

@@ -31,3 +31,7 @@ private:
 
     lanyu::test::SampleServer m_server;
 };
+
+// A fault for ServerControl::fault: its kind and command, plus further fields
+// (count, ret, errorDesc...).
+QJsonObject serverFault(const QString &kind, int msgCode, const QJsonObject &extra = {});
