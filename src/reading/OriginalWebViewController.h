@@ -1,10 +1,7 @@
 #pragma once
 
 #include "platform/widgets/NavigationController.h"
-#include "platform/widgets/WebView.h"
-#include "ui/base/NoDataView.h"
-
-#include <QPointer>
+#include "reading/PlainWebPage.h"
 
 // The source page's own navigation stack (scene
 // "OriginalNavigationViewController"), presented modally; its root is an
@@ -29,28 +26,19 @@ private:
 // The article's web page in a modal screen (scene
 // "OriginalWebViewController"): the address is loaded as it is, the title
 // comes from the document, and a failed load shows the empty page.
-class OriginalWebViewController : public ViewController, public WebViewDelegate
+class OriginalWebViewController : public ViewController, public PlainWebPage
 {
     Q_OBJECT
     Q_PROPERTY(QString url READ url WRITE setUrl)
 public:
     explicit OriginalWebViewController(QObject *parent = nullptr);
-    ~OriginalWebViewController() override;
 
-    QString url() const { return m_url; }
-    void setUrl(const QString &url) { m_url = url; }
-    WebView *webview() const { return m_webview; }
-    NoDataView *noDataView() const { return m_noDataView; }
-
-    // Loads the address unchanged; nothing for an empty one.
-    void loadServerDocument(const QString &address);
     void goBack(QObject *sender = nullptr);
     void showNoDataView();
-    void hideNoDataView();
 
     void webViewDidFinishLoad(WebView *webView) override;
     void webView(WebView *webView, const WebLoadError &error) override;
-    using WebViewDelegate::webView;
+    using PlainWebPage::webView;
 
 protected:
     void viewDidLoad() override;
@@ -58,7 +46,4 @@ protected:
 
 private:
     void layoutPage();
-    QString m_url;
-    QPointer<WebView> m_webview; // the view tree may be gone before this screen
-    QPointer<NoDataView> m_noDataView;
 };

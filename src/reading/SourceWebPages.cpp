@@ -1,77 +1,17 @@
 // The plain web pages: the article's source page in its own navigation
 // stack, and the advert page.
-#include "platform/core/Log.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/ToolBar.h"
 #include "reading/AdvertWebViewController.h"
 #include "reading/MRScanWebViewController.h"
 #include "reading/OriginalWebViewController.h"
 #include "ui/base/CustomNavigation.h"
-#include "util/LocalUrlCache.h"
 
 #include <QEvent>
-#include <QLabel>
-
-#include <optional>
 
 LANYU_REGISTER_SCENE(OriginalNavigationViewController)
 LANYU_REGISTER_SCENE(OriginalWebViewController)
 LANYU_REGISTER_SCENE(AdvertWebViewController)
-
-namespace {
-
-// Both pages: the shared cache is emptied first; the address goes to the
-// web view unchanged. One without a scheme cannot be loaded: that load fails
-// at once, as a web view fails an unsupported address.
-std::optional<WebLoadError> loadUnchanged(WebView *webview, const QString &address)
-{
-    LocalUrlCache::shared()->removeAllCachedResponses();
-    if (address.isEmpty())
-        return std::nullopt;
-    const QUrl url(address);
-    if (!url.isValid() || url.isRelative()) {
-        WebLoadError error;
-        error.domain = QStringLiteral("WebKitErrorDomain");
-        error.description = QStringLiteral("unsupported URL");
-        error.url = url;
-        return error;
-    }
-    webview->loadRequest(url);
-    return std::nullopt;
-}
-
-NoDataView *makeNoDataView(QWidget *parent)
-{
-    NoDataView *view = NoDataView::loadFromNib(parent);
-    view->setObjectName(QStringLiteral("noDataView"));
-    view->aboutLabel()->setText(QStringLiteral("没有数据"));
-    view->reminderLabel()->setText(QStringLiteral("请返回重试"));
-    return view;
-}
-
-// The empty page over frame, made on first use and reused.
-void showEmptyPage(QPointer<NoDataView> &page, QWidget *parent, const QRect &frame)
-{
-    if (!page)
-        page = makeNoDataView(parent);
-    page->setGeometry(frame);
-    page->show();
-    page->raise();
-}
-
-void hideEmptyPage(const QPointer<NoDataView> &page)
-{
-    if (page)
-        page->hide();
-}
-
-void logLoadError(const WebLoadError &error)
-{
-    LOG_ERROR("web page failed to load: {} ({} {})", error.description.toStdString(), error.domain.toStdString(),
-              error.code);
-}
-
-} // namespace
 
 // --- OriginalNavigationViewController --------------------------------------------
 
@@ -96,19 +36,10 @@ OriginalWebViewController::OriginalWebViewController(QObject *parent)
     : ViewController(parent)
 {}
 
-OriginalWebViewController::~OriginalWebViewController()
-{
-    if (m_webview)
-        m_webview->setDelegate(nullptr);
-}
-
 void OriginalWebViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
-    m_webview = new WebView(view());
-    m_webview->setObjectName(QStringLiteral("originalWebView"));
-    m_webview->show();
-    m_webview->setDelegate(this);
+    makeWebView(view(), QStringLiteral("originalWebView"));
 
     NavigationController *nav = navigationController();
     if (nav)
@@ -136,15 +67,9 @@ bool OriginalWebViewController::eventFilter(QObject *watched, QEvent *event)
 void OriginalWebViewController::layoutPage()
 {
     const int top = topLayoutGuide();
-    m_webview->setGeometry(0, top, view()->width(), view()->height() - top);
-    if (m_noDataView)
-        m_noDataView->setGeometry(view()->rect());
-}
-
-void OriginalWebViewController::loadServerDocument(const QString &address)
-{
-    if (const auto failure = loadUnchanged(m_webview, address))
-        webView(m_webview, *failure);
+    webview()->setGeometry(0, top, view()->width(), view()->height() - top);
+    if (noDataView())
+        noDataView()->setGeometry(view()->rect());
 }
 
 void OriginalWebViewController::goBack(QObject *)
@@ -155,12 +80,7 @@ void OriginalWebViewController::goBack(QObject *)
 
 void OriginalWebViewController::showNoDataView()
 {
-    showEmptyPage(m_noDataView, view(), view()->rect()); // on top
-}
-
-void OriginalWebViewController::hideNoDataView()
-{
-    hideEmptyPage(m_noDataView);
+    showEmptyPage(view(), view()->rect()); // on top
 }
 
 void OriginalWebViewController::webViewDidFinishLoad(WebView *webView)
@@ -185,18 +105,10 @@ AdvertWebViewController::AdvertWebViewController(QObject *parent)
     : TessioBaseViewController(parent)
 {}
 
-AdvertWebViewController::~AdvertWebViewController()
-{
-    if (m_webview)
-        m_webview->setDelegate(nullptr);
-}
-
 void AdvertWebViewController::viewDidLoad()
 {
     TessioBaseViewController::viewDidLoad();
-    m_webview = new WebView(view());
-    m_webview->setObjectName(QStringLiteral("advertWebView"));
-    m_webview->show();
+    makeWebView(view(), QStringLiteral("advertWebView"));
     m_myToolBar = new ToolBar(view());
     m_myToolBar->setObjectName(QStringLiteral("advertToolBar"));
     auto *back = new ToolBarItem(
@@ -205,7 +117,6 @@ void AdvertWebViewController::viewDidLoad()
     m_myToolBar->setItems({back, ToolBarItem::flexibleSpace(this)});
     m_myToolBar->show();
 
-    m_webview->setDelegate(this);
     setTitle(m_vcTitle);
     customToolBar();
     view()->installEventFilter(this);
@@ -226,20 +137,14 @@ void AdvertWebViewController::layoutPage()
     const int width = view()->width();
     const int height = view()->height();
     m_myToolBar->setGeometry(0, height - ToolBar::Height, width, ToolBar::Height);
-    m_webview->setGeometry(0, top, width, height - top - ToolBar::Height);
-    if (m_noDataView)
-        m_noDataView->setGeometry(0, 0, width, height - ToolBar::Height);
+    webview()->setGeometry(0, top, width, height - top - ToolBar::Height);
+    if (noDataView())
+        noDataView()->setGeometry(0, 0, width, height - ToolBar::Height);
 }
 
 void AdvertWebViewController::customToolBar()
 {
     m_myToolBar->setBackgroundImage(MRScanWebViewController::toolBarBackground(QStringLiteral("article_bg_tab")));
-}
-
-void AdvertWebViewController::loadServerDocument(const QString &address)
-{
-    if (const auto failure = loadUnchanged(m_webview, address))
-        webView(m_webview, *failure);
 }
 
 void AdvertWebViewController::goBack(QObject *)
@@ -249,13 +154,8 @@ void AdvertWebViewController::goBack(QObject *)
 
 void AdvertWebViewController::showNoDataView()
 {
-    showEmptyPage(m_noDataView, view(), QRect(0, 0, view()->width(), view()->height() - ToolBar::Height));
-    m_noDataView->stackUnder(m_myToolBar); // below the toolbar
-}
-
-void AdvertWebViewController::hideNoDataView()
-{
-    hideEmptyPage(m_noDataView);
+    showEmptyPage(view(), QRect(0, 0, view()->width(), view()->height() - ToolBar::Height));
+    noDataView()->stackUnder(m_myToolBar); // below the toolbar
 }
 
 void AdvertWebViewController::webViewDidStartLoad(WebView *)
