@@ -1,5 +1,6 @@
 #include "browsing/TQSideMenuViewController.h"
 
+#include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/widgets/Animation.h"
@@ -48,6 +49,16 @@ void TQSideMenuViewController::viewDidLoad()
     view()->installEventFilter(this);
     // The tab strip reports every scroll of its pages; nothing shows for it.
     NotificationCenter::defaultCenter().addObserver(this, TQSideMenuOperation, QVariant(), [](const Notification &) {});
+    // A scaled centre is a picture of it: a re-skin while the menu is open
+    // (its day/night switch) shows on the picture too, once the screens have
+    // re-skinned.
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("TQChangeThemeNotification"), QVariant(),
+                                                    [this](const Notification &) {
+                                                        Dispatch::main(this, [this] {
+                                                            if (m_centerView)
+                                                                Animation::refreshSnapshot(m_centerView);
+                                                        });
+                                                    });
 }
 
 void TQSideMenuViewController::viewWillAppear(bool animated)

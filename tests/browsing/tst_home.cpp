@@ -394,7 +394,9 @@ private Q_SLOTS:
 
         const TabSkin night = tabSkin(strip);
         QVERIFY(night.matchesTheTheme());
-        QVERIFY(night.row != day.row || night.marker != day.marker || night.normal != day.normal);
+        QVERIFY(night.row != day.row);
+        // The shrunken centre shows the re-skinned tab row before it closes.
+        QTRY_COMPARE(openCentreColourAt(tree, strip->topScrollView(), QPoint(3, 15)), night.row);
         // The menu's rows take the night colours when it shows again.
         Finger(tree.window.get()).tap(visibleCentrePoint(tree));
         QTRY_VERIFY(!tree.container->isOpen() &&
@@ -484,6 +486,14 @@ private:
     {
         auto *cell = static_cast<BSMenuTableViewCell *>(menu->tableView()->cellForRowAtIndexPath({0, 0}));
         return cell ? cell->titleLabel()->palette().color(QPalette::WindowText) : QColor();
+    }
+    // The colour the open (scaled) centre shows at `at` in `view`.
+    static QColor openCentreColourAt(HomeTree &tree, QWidget *view, QPoint at)
+    {
+        QWidget *centre = tree.centre->view();
+        const double scale = Animation::transform(centre).scale;
+        const QPoint p = (QPointF(view->mapTo(centre, at)) * scale).toPoint();
+        return Animation::surface(centre)->grab().toImage().pixelColor(p);
     }
     // A point on the part of the open centre that stays on screen.
     static QPoint visibleCentrePoint(HomeTree &tree)

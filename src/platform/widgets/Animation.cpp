@@ -85,6 +85,12 @@ public:
     }
     double opacity = 1;
 
+    void setPicture(const QPixmap &picture)
+    {
+        m_picture = picture;
+        m_scaled = QPixmap();
+        update();
+    }
     // Where the picture goes, in this widget.
     void setTarget(const QRectF &target)
     {
@@ -338,11 +344,8 @@ Transform transform(const QWidget *view)
 void refreshSnapshot(QWidget *view)
 {
     Extras *e = Extras::of(view);
-    if (!e || !e->snapshot)
-        return;
-    const Transform t = transform(view);
-    setTransform(view, Transform{});
-    setTransform(view, t);
+    if (e && e->snapshot)
+        e->snapshot->setPicture(view->grab());
 }
 
 QPointF center(const QWidget *view)

@@ -51,7 +51,8 @@ struct Transform
 // Widgets cannot be scaled live, so a view with a transform other than the
 // identity is shown as a snapshot taken when it left the identity, drawn at
 // its transformed frame; the live view is hidden meanwhile and comes back
-// when the transform returns to the identity. refreshSnapshot() retakes it.
+// when the transform returns to the identity. refreshSnapshot() retakes the
+// picture from the (hidden) live view; what lies on the snapshot stays.
 void setTransform(QWidget *view, const Transform &transform);
 Transform transform(const QWidget *view);
 void refreshSnapshot(QWidget *view);
