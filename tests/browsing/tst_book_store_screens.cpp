@@ -44,6 +44,25 @@ template <typename T> T *topOf(NavigationController *nav)
     return qobject_cast<T *>(nav->topViewController());
 }
 
+// The book store at the root of a navigation stack on a shown window.
+struct ShownStore
+{
+    BooksCityViewCtr *store = nullptr;
+    NavigationController *nav = nullptr;
+    std::unique_ptr<Window> window;
+    HotRecomListViewCtr *hot = nullptr;
+};
+
+ShownStore showStore()
+{
+    ShownStore shown;
+    shown.store = new BooksCityViewCtr;
+    shown.nav = new NavigationController(shown.store);
+    shown.window = showInWindow(shown.nav);
+    shown.hot = shown.store->hotRecomListVC();
+    return shown;
+}
+
 // Waits until the list rests at the top of its range (the refresh header
 // gone back), the theme's busy HUD is down and pictures had time to arrive.
 bool settle(TableView *table)
@@ -260,10 +279,7 @@ private Q_SLOTS:
 
     void bookStoreListsSwitchPageAndOpenBooks()
     {
-        auto *store = new BooksCityViewCtr;
-        auto *nav = new NavigationController(store);
-        auto window = showInWindow(nav);
-        HotRecomListViewCtr *hot = store->hotRecomListVC();
+        auto [store, nav, window, hot] = showStore();
         QVERIFY(waitFor([&] { return hot->tableView()->isVisible(); }, 15000));
         QCOMPARE(hot->booksArray().size(), 16);
         QCOMPARE(hot->adverArray().size(), 4);
@@ -471,6 +487,39 @@ private Q_SLOTS:
         QVERIFY(book && book->maskView()->isVisible());
         QVERIFY(isDark(shownColour(book, QPoint(book->width() - 8, 6))));
         QVERIFY(!grabScreenshot(window.get(), QStringLiteral("book_store_hot_night")).isEmpty());
+    }
+
+    // A later page that fails keeps the rows and offers a retry, which asks
+    // for the same page again.
+    void hotListLaterPageFailureOffersARetry()
+    {
+        auto [store, nav, window, hot] = showStore();
+        QVERIFY(waitFor([&] { return hot->tableView()->isVisible(); }, 15000));
+        QCOMPARE(hot->booksArray().size(), 16);
+        const auto pageAsked = [this] {
+            const QJsonArray log = m_control.log(1223);
+            return log.last()
+                .toObject()
+                .value("envelope")
+                .toObject()
+                .value("body")
+                .toObject()
+                .value("pageIndex")
+                .toInt();
+        };
+
+        QVERIFY(m_control.fault({{"kind", "http"}, {"msgCode", 1223}}));
+        hot->setPage(2);
+        hot->sendGetDataRequest();
+        QVERIFY(waitFor([&] { return !hot->footView()->retrylabel()->isHidden(); }, 15000));
+        QCOMPARE(pageAsked(), 2);
+        QCOMPARE(hot->booksArray().size(), 16);
+        QVERIFY(hot->tableView()->isVisible());
+
+        hot->loadMoreRetry();
+        QVERIFY(waitFor([&] { return hot->booksArray().size() == 20; }, 15000));
+        QCOMPARE(pageAsked(), 2);
+        QCOMPARE(m_control.log(1223).size(), 3);
     }
 
     void bookStoreOfflineReadsTheStore()
