@@ -307,6 +307,17 @@ private Q_SLOTS:
         QTRY_VERIFY(!pageAt(hosted.page, 0)->imageItem()->imageView()->image().isNull());
         QTest::qWait(200);
         QVERIFY(!grabScreenshot(hosted.window.get(), QStringLiteral("main_paging") + themeSuffix(theme)).isEmpty());
+
+        // Each of the three designs, at the paging view's size.
+        for (int design = 1; design <= MainPageView::kDesignCount; ++design) {
+            std::unique_ptr<MainPageView> page(MainPageView::loadFromNib(design));
+            page->resize(hosted.page->scrollView()->size());
+            page->setArticlesArray(list);
+            page->show();
+            QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+            QTRY_VERIFY(!page->imageItem()->imageView()->image().isNull());
+            QVERIFY(!grabScreenshot(page.get(), MainPageView::nibName(design) + themeSuffix(theme)).isEmpty());
+        }
     }
 };
 
