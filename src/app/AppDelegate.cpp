@@ -19,6 +19,7 @@
 #include "reading/DetailViewController.h"
 #include "store/Advertisement.h"
 #include "store/Articles.h"
+#include "store/VqDBManager.h"
 #include "ui/base/TQNavigationController.h"
 #include "ui/hud/MRVTQCustomHUD.h"
 #include "util/LocalUrlCache.h"
@@ -137,6 +138,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchPayload
                 m_window->setRootViewController(welcome);
             return;
         }
+        // Here a message can bring the very first launch: the store the start
+        // screen would have made must exist before the home reads its channels.
+        VqDBManager::defaultDBManager()->createDB();
         NavigationController *centerNav = nullptr;
         if (ViewController *tree = buildHomeTree(&centerNav))
             m_window->setRootViewController(tree);

@@ -162,6 +162,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         std::unique_ptr<QProcess> app = startReader(home.path(), {QStringLiteral("--push"), writeArticlePayload(dir)});
         QVERIFY(waitFor([&] { return !m_control.log(1023).isEmpty(); }, 60000));
+        // A first launch, yet the home below the article has its channels and asks for their news.
+        QVERIFY(waitFor([&] { return !m_control.log(1021).isEmpty(); }, 60000));
         app->kill();
         app->waitForFinished(10000);
         QCOMPARE(bodyOf(m_control.log(1023).first()).value(QLatin1String("articleId")).toString(),
