@@ -3,9 +3,11 @@
 #include "platform/core/Settings.h"
 #include "platform/services/PushClient.h"
 #include "platform/widgets/Window.h"
+#include "reading/DetailViewController.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -51,5 +53,9 @@ int main(int argc, char *argv[])
 
     AppDelegate delegate;
     delegate.didFinishLaunchingWithOptions(launchPayload, options.screen);
+    // Starting the web engine costs the first article most of a second; the
+    // start screen's wait hides it. A push launch opens its page at once instead.
+    if (launchPayload.isEmpty())
+        QTimer::singleShot(500, &DetailViewController::prepareWebView);
     return QApplication::exec();
 }
