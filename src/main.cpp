@@ -6,10 +6,45 @@
 #include "reading/DetailViewController.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
+
+namespace {
+// Runs a task once a widget of the window has painted, so that it never holds
+// back the first frame.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget *window, std::function<void()> task)
+        : QObject(window)
+        , m_window(window)
+        , m_task(std::move(task))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_task && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->window() == m_window) {
+            qApp->removeEventFilter(this);
+            std::exchange(m_task, nullptr)();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    std::function<void()> m_task;
+};
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -54,8 +89,9 @@ int main(int argc, char *argv[])
     AppDelegate delegate;
     delegate.didFinishLaunchingWithOptions(launchPayload, options.screen);
     // Starting the web engine costs the first article most of a second; the
-    // start screen's wait hides it. A push launch opens its page at once instead.
-    if (launchPayload.isEmpty())
-        QTimer::singleShot(500, &DetailViewController::prepareWebView);
+    // start screen's wait hides it, once the first frame is out. A push launch
+    // opens its page at once instead.
+    if (launchPayload.isEmpty() && delegate.window())
+        new AfterFirstPaint(delegate.window(), [] { QTimer::singleShot(300, &DetailViewController::prepareWebView); });
     return QApplication::exec();
 }
