@@ -453,16 +453,11 @@ std::optional<Task> DataSet::task(int scoreType) const
 QString DataSet::caption(const QString &kind, const QString &key) const
 {
     const QString first = key.section(u'_', 0, 0);
-    if (kind == QLatin1String("banner"))
+    if (kind == QLatin1String("banner") || kind == QLatin1String("ad"))
         return QString();
     if (kind == QLatin1String("thumb") || kind == QLatin1String("article") || kind == QLatin1String("book")) {
         if (const Article *a = article(first.toLongLong()))
             return a->title;
-    } else if (kind == QLatin1String("ad")) {
-        const QList<Advert> list = adverts(first.toInt());
-        const int n = key.section(u'_', 1, 1).toInt();
-        if (n >= 1 && n <= list.size())
-            return list.at(n - 1).title;
     } else if (kind == QLatin1String("topic")) {
         if (const Topic *t = topic(first.toInt()))
             return t->name;

@@ -139,7 +139,7 @@ public:
     const QList<Goods> &goods() const { return m_goods; }
     const QString &paper() const { return m_paper; }
     // A short caption for a generated picture, by its kind and key; none
-    // for a banner, which is shown under a caption of the app's own.
+    // for a banner or an advert, which are shown under a caption of the app's own.
     QString caption(const QString &kind, const QString &key) const;
 
 private:
