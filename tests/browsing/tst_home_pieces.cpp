@@ -269,7 +269,9 @@ private Q_SLOTS:
         bool done = false;
         drawer->openDrawerSide(DrawerController::Side::Left, true, [&done](bool finished) { done = finished; });
         QTRY_VERIFY(left->parentWidget() == drawer->view() && centre->x() > 60 && centre->x() < 190);
-        QCOMPARE(left->x(), int(std::lround(-125.0 * (1 - centre->x() / 250.0))));
+        // Both follow one fractional progress, each rounded on its own: a point apart at most.
+        const int trailing = int(std::lround(-125.0 * (1 - centre->x() / 250.0)));
+        QVERIFY2(qAbs(left->x() - trailing) <= 1, qPrintable(QStringLiteral("%1 vs %2").arg(left->x()).arg(trailing)));
         QTRY_VERIFY(done);
         QCOMPARE(drawer->openSide(), DrawerController::Side::Left);
         QCOMPARE(centre->x(), 250);
