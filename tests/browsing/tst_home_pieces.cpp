@@ -16,10 +16,9 @@
 #include "platform/widgets/WebView.h"
 #include "platform/widgets/Window.h"
 #include "store/ChannelsHelper.h"
-#include "store/VqDBManager.h"
+#include "support/AppServerFixture.h"
 #include "support/Finger.h"
 #include "support/ScreenDriver.h"
-#include "support/ServerControl.h"
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
 
@@ -118,14 +117,10 @@ private:
 class TestHomePieces : public QObject
 {
     Q_OBJECT
-    ServerControl m_control;
+    AppServerFixture m_control;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_control.start());
-        VqDBManager::defaultDBManager()->createDB();
-    }
+    void initTestCase() { QVERIFY(m_control.startWithStore()); }
     void cleanupTestCase() { QVERIFY(switchTheme(QStringLiteral("0"))); }
 
     void init()

@@ -3,9 +3,8 @@
 #include "net/TQSingleton.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Window.h"
-#include "store/VqDBManager.h"
+#include "support/AppServerFixture.h"
 #include "support/ScreenDriver.h"
-#include "support/ServerControl.h"
 #include "support/TestRegistry.h"
 #include "ui/base/TessioBaseViewController.h"
 #include "ui/theme/BSThemeManager.h"
@@ -58,14 +57,10 @@ struct Shown
 class TestNewsListGallery : public QObject
 {
     Q_OBJECT
-    ServerControl m_control;
+    AppServerFixture m_control;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_control.start());
-        VqDBManager::defaultDBManager()->createDB();
-    }
+    void initTestCase() { QVERIFY(m_control.startWithStore()); }
     void cleanupTestCase() { QVERIFY(switchTheme(QStringLiteral("0"))); }
 
     void lists_data()

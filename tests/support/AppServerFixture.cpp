@@ -1,7 +1,5 @@
 #include "support/AppServerFixture.h"
 
-#include "net/TQSingleton.h"
-#include "platform/core/DispatchQueue.h"
 #include "store/UserInfo.h"
 #include "store/VqDBManager.h"
 
@@ -17,8 +15,7 @@ bool AppServerFixture::startWithStore()
 
 bool AppServerFixture::freshReader()
 {
-    TQSingleton::share()->signInSerialQueue().sync([] {});
-    if (!reset())
+    if (!reset()) // settles the app's requests still on their way, sign-ins included
         return false;
     QFile::remove(UserInfo::archivePath());
     return true;
