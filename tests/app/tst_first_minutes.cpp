@@ -15,10 +15,9 @@
 #include "platform/widgets/Window.h"
 #include "reading/DetailViewController.h"
 #include "store/Articles.h"
-#include "store/UserInfo.h"
+#include "support/AppServerFixture.h"
 #include "support/Finger.h"
 #include "support/ScreenDriver.h"
-#include "support/ServerControl.h"
 #include "support/TestRegistry.h"
 #include "ui/guide/NGNewcomerGuide.h"
 #include "ui/theme/BSThemeManager.h"
@@ -123,7 +122,7 @@ constexpr qint64 kPushedArticle = 3000006001LL;
 class TestFirstMinutes : public QObject
 {
     Q_OBJECT
-    ServerControl m_control;
+    AppServerFixture m_control;
 
 private Q_SLOTS:
     void initTestCase()
@@ -133,12 +132,7 @@ private Q_SLOTS:
     }
 
     // A server that forgot its sessions and its log, and a reader who never signed in.
-    void init()
-    {
-        TQSingleton::share()->signInSerialQueue().sync([] {});
-        QVERIFY(m_control.reset());
-        QFile::remove(UserInfo::archivePath());
-    }
+    void init() { QVERIFY(m_control.freshReader()); }
 
     // First, before this process sends anything of its own: the executable as
     // scripts/run starts it, start screen then the home's first news page.

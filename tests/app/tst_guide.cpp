@@ -12,7 +12,7 @@
 #include "support/Finger.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
-#include "ui/theme/BSThemeManager.h"
+#include "support/ThemeSwitch.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -56,12 +56,6 @@ int storedFlag(int channelId)
 GuideSettingViewController *settingScreen(ViewController *guide)
 {
     return qobject_cast<GuideSettingViewController *>(guide->presentedViewController());
-}
-
-bool switchTheme(const QString &id)
-{
-    BSThemeManager::shareThemeManager()->changeTheme(id);
-    return QTest::qWaitFor([&] { return BSThemeManager::shareThemeManager()->themeId() == id; }, 10000);
 }
 
 } // namespace
@@ -484,17 +478,12 @@ private Q_SLOTS:
         QVERIFY(!cell.selectedImage()->isVisible());
     }
 
-    void gallery_data()
-    {
-        QTest::addColumn<QString>("theme");
-        QTest::newRow("day") << QStringLiteral("0");
-        QTest::newRow("night") << QStringLiteral("1");
-    }
+    void gallery_data() { addThemeRows(); }
     void gallery()
     {
         QFETCH(QString, theme);
         QVERIFY(switchTheme(theme));
-        const QString suffix = theme == QLatin1String("0") ? QStringLiteral("_day") : QStringLiteral("_night");
+        const QString suffix = themeSuffix(theme);
         auto *guide = new GuideViewController;
         auto window = showWindow(guide);
         for (int page = 0; page < 3; ++page) {

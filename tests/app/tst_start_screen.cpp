@@ -1,7 +1,6 @@
 #include "HomeStandIns.h"
 #include "app/AppDelegate.h"
 #include "app/VqWelcomeViewControViewController.h"
-#include "net/TQSingleton.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/ImageLoader.h"
@@ -9,9 +8,8 @@
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Storyboard.h"
-#include "store/UserInfo.h"
+#include "support/AppServerFixture.h"
 #include "support/ScreenDriver.h"
-#include "support/ServerControl.h"
 #include "support/TestRegistry.h"
 
 #include <QFile>
@@ -29,7 +27,7 @@ using namespace lanyu::test;
 class TestStartScreen : public QObject
 {
     Q_OBJECT
-    ServerControl m_control;
+    AppServerFixture m_control;
     HomeStandIns m_scenes;
 
     bool setVersionAnswer(const QJsonObject &answer)
@@ -50,18 +48,8 @@ class TestStartScreen : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_control.start());
-        m_control.use();
-    }
-    void init()
-    {
-        // A fresh reader each time: the server forgets its sessions, the app its login record.
-        TQSingleton::share()->signInSerialQueue().sync([] {});
-        QVERIFY(m_control.reset());
-        QFile::remove(UserInfo::archivePath());
-    }
+    void initTestCase() { QVERIFY(m_control.start()); }
+    void init() { QVERIFY(m_control.freshReader()); }
 
     // A slow answer that arrives after the start screen has gone still names the next start picture.
     void lateStartPictureAnswerIsKept()

@@ -2,7 +2,6 @@
 #include "browsing/BooksCityViewCtr.h"
 #include "browsing/NewsSubjectViewController.h"
 #include "browsing/TopicCells.h"
-#include "net/TQSingleton.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/services/NetworkMonitor.h"
 #include "platform/widgets/NavigationController.h"
@@ -10,14 +9,12 @@
 #include "platform/widgets/Window.h"
 #include "store/Advertisement.h"
 #include "store/ArticlesHelper.h"
-#include "store/UserInfo.h"
-#include "store/VqDBManager.h"
+#include "support/AppServerFixture.h"
 #include "support/ScreenDriver.h"
-#include "support/ServerControl.h"
 #include "support/TestRegistry.h"
 #include "ui/base/BaseScreenFixtures.h"
+#include "ui/theme/BSThemeManager.h"
 
-#include <QFile>
 #include <QTest>
 
 using namespace lanyu::test;
@@ -142,7 +139,7 @@ void checkRowColours(TableView *table, bool night)
 class TestBookStoreScreens : public QObject
 {
     Q_OBJECT
-    ServerControl m_control;
+    AppServerFixture m_control;
     NetworkMonitor m_monitor{QString()};
     Storyboard::Factory m_detail;
     Storyboard::Factory m_web;
@@ -155,8 +152,7 @@ class TestBookStoreScreens : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_control.start());
-        VqDBManager::defaultDBManager()->createDB();
+        QVERIFY(m_control.startWithStore());
         NewsSubjectViewController::setReach(&m_monitor);
         for (const char *scene : {"DetailViewController", "MRScanWebViewController"}) {
             const QString id = QString::fromLatin1(scene);
@@ -176,10 +172,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        TQSingleton::share()->signInSerialQueue().sync([] {});
-        // A fresh server forgets its sessions: so does the app.
-        QVERIFY(m_control.reset());
-        QFile::remove(UserInfo::archivePath());
+        QVERIFY(m_control.freshReader());
         setOnline(true);
         QVERIFY(switchTheme(QStringLiteral("0")));
     }

@@ -25,6 +25,7 @@
 #include "support/Finger.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "support/ThemeSwitch.h"
 #include "ui/guide/NGNewcomerGuide.h"
 #include "ui/hud/MRCustomHUD.h"
 #include "ui/theme/BSThemeManager.h"
@@ -91,12 +92,6 @@ QList<int> scoreTypesSent(ServerControl &control)
     for (const QJsonValue &entry : control.log(1207))
         types << entry.toObject().value("envelope").toObject().value("body").toObject().value("scoreType").toInt(-1);
     return types;
-}
-
-bool switchTheme(const QString &id)
-{
-    BSThemeManager::shareThemeManager()->changeTheme(id);
-    return QTest::qWaitFor([&] { return BSThemeManager::shareThemeManager()->themeId() == id; }, 10000);
 }
 
 } // namespace

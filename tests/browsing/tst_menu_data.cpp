@@ -1,12 +1,10 @@
 #include "browsing/BSMenuDataController.h"
 #include "browsing/BSMenuItem.h"
 #include "browsing/HPLastShowMissionTime.h"
-#include "net/TQSingleton.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/KeyedArchive.h"
 #include "platform/core/UserDefaults.h"
-#include "store/UserInfo.h"
-#include "support/ServerControl.h"
+#include "support/AppServerFixture.h"
 #include "support/TestRegistry.h"
 #include "util/TQDocumentManager.h"
 
@@ -57,7 +55,7 @@ Q_DECLARE_METATYPE(BSMenuItem)
 class TestMenuData : public QObject
 {
     Q_OBJECT
-    ServerControl m_control;
+    AppServerFixture m_control;
     std::unique_ptr<BSMenuDataController> m_controller;
     Recorder m_delegate;
 
@@ -71,10 +69,7 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(m_control.start()); }
     void init()
     {
-        // A fresh reader: the server forgets its sessions, the app its login record.
-        TQSingleton::share()->signInSerialQueue().sync([] {});
-        QVERIFY(m_control.reset());
-        QFile::remove(UserInfo::archivePath());
+        QVERIFY(m_control.freshReader());
         UserDefaults::standard().removeObjectForKey(QLatin1String(BSMenuDataController::kScoreKey));
         UserDefaults::standard().removeObjectForKey(QLatin1String(BSMenuDataController::kNotFinishKey));
         QFile::remove(TQDocumentManager::getMenuItemPath());

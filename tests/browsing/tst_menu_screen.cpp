@@ -4,7 +4,6 @@
 #include "browsing/BSMenuUserLoginStatusView.h"
 #include "browsing/BSMenuViewController.h"
 #include "net/CheckVersionHelper.h"
-#include "net/TQSingleton.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
@@ -13,8 +12,8 @@
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
 #include "store/UserInfo.h"
+#include "support/AppServerFixture.h"
 #include "support/ScreenDriver.h"
-#include "support/ServerControl.h"
 #include "support/TestRegistry.h"
 #include "ui/guide/NGNewcomerGuide.h"
 #include "ui/theme/BSThemeManager.h"
@@ -93,7 +92,7 @@ QString labelText(QLabel *label)
 class TestMenuScreen : public QObject
 {
     Q_OBJECT
-    ServerControl m_control;
+    AppServerFixture m_control;
     QHash<QString, Storyboard::Factory> m_saved;
     std::unique_ptr<Window> m_window;
     QPointer<NavigationController> m_nav;
@@ -157,9 +156,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        TQSingleton::share()->signInSerialQueue().sync([] {});
-        QVERIFY(m_control.reset());
-        QFile::remove(UserInfo::archivePath());
+        QVERIFY(m_control.freshReader());
         QFile::remove(TQDocumentManager::getMenuItemPath());
         // The guide is tested on its own.
         UserDefaults::standard().setInteger(CheckVersionHelper::appVersion(),

@@ -1,11 +1,11 @@
 #include "browsing/HPNewsContentLastRefreshOperation.h"
 #include "browsing/HomePageNewsListViewController.h"
-#include "net/TQSingleton.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Window.h"
 #include "support/AppServerFixture.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "support/ThemeSwitch.h"
 #include "ui/base/TessioBaseViewController.h"
 #include "ui/theme/BSThemeManager.h"
 
@@ -16,12 +16,6 @@
 using namespace lanyu::test;
 
 namespace {
-
-bool switchTheme(const QString &id)
-{
-    BSThemeManager::shareThemeManager()->changeTheme(id);
-    return QTest::qWaitFor([&] { return BSThemeManager::shareThemeManager()->themeId() == id; }, 10000);
-}
 
 // One channel list as the home shows it: a page below the bar on a themed
 // screen, in a phone window.
@@ -63,17 +57,12 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(m_control.startWithStore()); }
     void cleanupTestCase() { QVERIFY(switchTheme(QStringLiteral("0"))); }
 
-    void lists_data()
-    {
-        QTest::addColumn<QString>("theme");
-        QTest::newRow("day") << QStringLiteral("0");
-        QTest::newRow("night") << QStringLiteral("1");
-    }
+    void lists_data() { addThemeRows(); }
     void lists()
     {
         QFETCH(QString, theme);
         QVERIFY(switchTheme(theme));
-        const QString suffix = theme == QLatin1String("0") ? QStringLiteral("_day") : QStringLiteral("_night");
+        const QString suffix = themeSuffix(theme);
 
         // From the server: pictures, badges and the carousel.
         Shown shown(1, QStringLiteral("澜屿通"));

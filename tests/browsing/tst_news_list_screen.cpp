@@ -11,9 +11,7 @@
 #include "platform/widgets/Window.h"
 #include "store/AdvertisementHelper.h"
 #include "store/ArticlesHelper.h"
-#include "store/UserInfo.h"
-#include "store/VqDBManager.h"
-#include "support/ServerControl.h"
+#include "support/AppServerFixture.h"
 #include "support/TestRegistry.h"
 #include "ui/base/MRVTQShowNoDataView.h"
 
@@ -85,7 +83,7 @@ void writeGate(int channelId, double secondsAgo)
 class TestNewsListScreen : public QObject
 {
     Q_OBJECT
-    ServerControl m_control;
+    AppServerFixture m_control;
     std::unique_ptr<NetworkMonitor> m_monitor;
     QList<std::pair<QString, Storyboard::Factory>> m_saved;
 
@@ -123,8 +121,7 @@ class TestNewsListScreen : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_control.start());
-        VqDBManager::defaultDBManager()->createDB();
+        QVERIFY(m_control.startWithStore());
         for (const char *scene : {"DetailViewController", "MRScanWebViewController", "NewsSubjectViewController"}) {
             const QString id = QLatin1String(scene);
             m_saved << std::make_pair(id, Storyboard::replaceScene(id, [id] { return standIn(id); }));
@@ -137,9 +134,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        TQSingleton::share()->signInSerialQueue().sync([] {});
-        QVERIFY(m_control.reset());
-        QFile::remove(UserInfo::archivePath());
+        QVERIFY(m_control.freshReader());
         QFile::remove(HPNewsContentLastRefreshOperation::filePath());
         ArticlesHelper().operationWithSql(QStringLiteral("DELETE FROM articles"), {});
         AdvertisementHelper().deleteAllAdvertisement();

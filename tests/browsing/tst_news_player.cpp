@@ -1,17 +1,13 @@
 #include "browsing/HPNewsPlayer.h"
 #include "net/CheckVersionHelper.h"
-#include "net/TQSingleton.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/SpeechSynthesizer.h"
 #include "store/ArticlesHelper.h"
 #include "store/ImageCacheHelper.h"
-#include "store/UserInfo.h"
-#include "store/VqDBManager.h"
-#include "support/ServerControl.h"
+#include "support/AppServerFixture.h"
 #include "support/TestRegistry.h"
 
-#include <QFile>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -73,7 +69,7 @@ Channels channel(int id)
 class TestNewsPlayer : public QObject
 {
     Q_OBJECT
-    ServerControl m_control;
+    AppServerFixture m_control;
     QStringList m_spoken;
     std::unique_ptr<QPushButton> m_button;
 
@@ -87,16 +83,13 @@ class TestNewsPlayer : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_control.start());
-        VqDBManager::defaultDBManager()->createDB();
+        QVERIFY(m_control.startWithStore());
         SpeechSynthesizer::setFactory([this](QObject *parent) { return new LoggingSynthesizer(&m_spoken, parent); });
     }
     void cleanupTestCase() { SpeechSynthesizer::setFactory({}); }
     void init()
     {
-        TQSingleton::share()->signInSerialQueue().sync([] {});
-        QVERIFY(m_control.reset());
-        QFile::remove(UserInfo::archivePath());
+        QVERIFY(m_control.freshReader());
         if (current())
             current()->stop();
         m_spoken.clear();

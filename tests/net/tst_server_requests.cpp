@@ -5,12 +5,11 @@
 #include "net/UserInfoHelper.h"
 #include "platform/core/DispatchQueue.h"
 #include "store/UserInfo.h"
-#include "support/ServerControl.h"
+#include "support/AppServerFixture.h"
 #include "support/TestRegistry.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTest>
@@ -66,16 +65,11 @@ QJsonObject envelopeOf(const QJsonValue &entry)
 class TestServerRequests : public QObject
 {
     Q_OBJECT
-    ServerControl m_control;
+    AppServerFixture m_control;
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_control.start()); }
-    void init()
-    {
-        drainSignInQueue();
-        QVERIFY(m_control.reset());
-        QFile::remove(UserInfo::archivePath());
-    }
+    void init() { QVERIFY(m_control.freshReader()); }
 
     void firstCommandSignsInAndSendsTheEnvelope()
     {

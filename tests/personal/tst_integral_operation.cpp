@@ -1,13 +1,12 @@
 #include "net/MRVTQHttpClient.h"
-#include "net/TQSingleton.h"
 #include "net/TessioBaseDataController.h"
 #include "personal/BSFailedIntegeralModel.h"
 #include "personal/BSIntegralOperation.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/widgets/Window.h"
 #include "store/UserInfo.h"
+#include "support/AppServerFixture.h"
 #include "support/ScreenDriver.h"
-#include "support/ServerControl.h"
 #include "support/TestRegistry.h"
 #include "ui/hud/MRCustomHUD.h"
 #include "util/TQDocumentManager.h"
@@ -136,7 +135,7 @@ QStringList toastTexts(QWidget *window)
 class TestIntegralOperation : public QObject
 {
     Q_OBJECT
-    ServerControl m_control;
+    AppServerFixture m_control;
     std::unique_ptr<Window> m_window;
 
 private Q_SLOTS:
@@ -150,9 +149,7 @@ private Q_SLOTS:
     void init()
     {
         qDeleteAll(m_window->findChildren<MRCustomHUD *>(Qt::FindDirectChildrenOnly));
-        TQSingleton::share()->signInSerialQueue().sync([] {});
-        QVERIFY(m_control.reset());
-        QFile::remove(UserInfo::archivePath());
+        QVERIFY(m_control.freshReader());
         QFile::remove(TQDocumentManager::getFailedIntegeralPath());
         // A fresh reader with a session, so the faults below hit the award itself.
         QCOMPARE(serverScore(), 0);

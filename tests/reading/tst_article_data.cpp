@@ -1,15 +1,11 @@
 #include "ReadingFixture.h"
-#include "net/TQSingleton.h"
 #include "platform/core/DispatchQueue.h"
 #include "reading/NewsContentArticlesContentDataController.h"
 #include "reading/TQCountDataController.h"
 #include "store/ArticlesHelper.h"
-#include "store/UserInfo.h"
-#include "store/VqDBManager.h"
-#include "support/ServerControl.h"
+#include "support/AppServerFixture.h"
 #include "support/TestRegistry.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -64,22 +60,15 @@ QJsonObject bodyOf(const QJsonValue &logEntry)
 class TestArticleData : public QObject
 {
     Q_OBJECT
-    ServerControl m_control;
+    AppServerFixture m_control;
     RecordingDelegate m_delegate;
     std::optional<NewsContentArticlesContentDataController> m_ctl;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        VqDBManager::defaultDBManager()->createDB();
-        QVERIFY(m_control.start());
-    }
+    void initTestCase() { QVERIFY(m_control.startWithStore()); }
     void init()
     {
-        // The server forgets its sessions: so does the login record.
-        TQSingleton::share()->signInSerialQueue().sync([] {});
-        QVERIFY(m_control.reset());
-        QFile::remove(UserInfo::archivePath());
+        QVERIFY(m_control.freshReader());
         m_delegate = RecordingDelegate();
         m_ctl.emplace();
         m_ctl->setDelegate(&m_delegate);

@@ -6,9 +6,8 @@
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
 #include "reading/DetailViewController.h"
-#include "store/VqDBManager.h"
+#include "support/AppServerFixture.h"
 #include "support/ScreenDriver.h"
-#include "support/ServerControl.h"
 #include "support/TestRegistry.h"
 #include "ui/theme/BSThemeManager.h"
 
@@ -19,7 +18,7 @@
 class TestReadingGallery : public QObject
 {
     Q_OBJECT
-    ServerControl m_control;
+    AppServerFixture m_control;
 
     void shoot(const ArticlesPtr &article, const QString &name)
     {
@@ -72,8 +71,7 @@ class TestReadingGallery : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        VqDBManager::defaultDBManager()->createDB();
-        QVERIFY(m_control.start());
+        QVERIFY(m_control.startWithStore());
         UserDefaults::standard().setInteger(CheckVersionHelper::createAppVersion().toLongLong(),
                                             DetailViewController::appearVersionKey());
     }

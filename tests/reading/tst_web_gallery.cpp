@@ -8,7 +8,7 @@
 #include "support/ScreenDriver.h"
 #include "support/ServerControl.h"
 #include "support/TestRegistry.h"
-#include "ui/theme/BSThemeManager.h"
+#include "support/ThemeSwitch.h"
 
 #include <QTest>
 
@@ -24,12 +24,6 @@ class TestWebGallery : public QObject
 
     ServerControl m_control;
 
-    static bool switchTheme(const QString &id)
-    {
-        BSThemeManager::shareThemeManager()->changeTheme(id);
-        return QTest::qWaitFor([&] { return BSThemeManager::shareThemeManager()->themeId() == id; }, 10000);
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -38,17 +32,12 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { QVERIFY(switchTheme(QStringLiteral("0"))); }
 
-    void webPage_data()
-    {
-        QTest::addColumn<QString>("theme");
-        QTest::newRow("day") << QStringLiteral("0");
-        QTest::newRow("night") << QStringLiteral("1");
-    }
+    void webPage_data() { addThemeRows(); }
     void webPage()
     {
         QFETCH(QString, theme);
         QVERIFY(switchTheme(theme));
-        const QString suffix = theme == QLatin1String("0") ? QStringLiteral("_day") : QStringLiteral("_night");
+        const QString suffix = themeSuffix(theme);
         LocalSocialClient social;
         SocialClient::setShared(&social);
         SocialShareSheet::installOn(&social);

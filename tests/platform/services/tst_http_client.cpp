@@ -25,14 +25,20 @@ struct PostResult
     bool onMainThread = false;
 };
 
-void postAndWait(HttpClient &client, const QUrl &url, const QByteArray &body, PostResult &result,
-                 QObject *context = nullptr)
+// A reply handler that records into result.
+HttpClient::JsonHandler recordInto(PostResult &result)
 {
-    client.postJson(url, body, context, [&result](const JsonReply &reply) {
+    return [&result](const JsonReply &reply) {
         ++result.calls;
         result.reply = reply;
         result.onMainThread = QThread::currentThread() == qApp->thread();
-    });
+    };
+}
+
+void postAndWait(HttpClient &client, const QUrl &url, const QByteArray &body, PostResult &result,
+                 QObject *context = nullptr)
+{
+    client.postJson(url, body, context, recordInto(result));
     QTRY_COMPARE_WITH_TIMEOUT(result.calls, 1, 10000);
 }
 
@@ -48,6 +54,38 @@ QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A file served as a video host serves it, and a temporary folder to
+// download it into.
+struct FileHost
+{
+    QTemporaryDir dir;
+    TinyHttpServer server;
+    const QString target = dir.filePath(QStringLiteral("clip.mp4"));
+    const QNetworkRequest request{server.url(QStringLiteral("/clip.mp4"))};
+
+    // Serves content under etag; a cut answer closes after so many body
+    // bytes, a delayed one waits first.
+    void serve(const QByteArray &content, const QByteArray &etag, bool honourRange = true, int cutAfter = -1,
+               int delayMs = 0)
+    {
+        server.setHandler([=](const TinyHttpServer::Request &r) {
+            TinyHttpServer::Response response = TinyHttpServer::serveFile(r, content, etag, honourRange);
+            response.cutAfter = cutAfter;
+            response.delayMs = delayMs;
+            return response;
+        });
+    }
+};
+
+// Downloads request to target with a new operation; true once it succeeded.
+bool downloadAnew(const QNetworkRequest &request, const QString &target)
+{
+    FileDownload download(request, target);
+    QSignalSpy ok(&download, &FileDownload::succeeded);
+    download.start();
+    return QTest::qWaitFor([&] { return ok.size() == 1; }, 10000);
 }
 
 int unusedPort()
@@ -194,13 +232,7 @@ private Q_SLOTS:
         server.setHandler([](const TinyHttpServer::Request &) { return TinyHttpServer::json(R"({"a":1})"); });
         HttpClient client(server.url());
         PostResult result;
-        std::thread worker([&] {
-            client.postJson(QUrl(), "{}", nullptr, [&result](const JsonReply &reply) {
-                ++result.calls;
-                result.reply = reply;
-                result.onMainThread = QThread::currentThread() == qApp->thread();
-            });
-        });
+        std::thread worker([&] { client.postJson(QUrl(), "{}", nullptr, recordInto(result)); });
         worker.join();
         QTRY_COMPARE(result.calls, 1);
         QVERIFY(result.onMainThread);
@@ -233,13 +265,11 @@ private Q_SLOTS:
 
     void downloadWritesWholeFile()
     {
-        QTemporaryDir dir;
+        FileHost host;
         const QByteArray content = sampleFile(200000, 1);
-        TinyHttpServer server;
-        server.setHandler(
-            [&](const TinyHttpServer::Request &r) { return TinyHttpServer::serveFile(r, content, "\"v1\""); });
-        const QString target = dir.filePath(QStringLiteral("videoCache/clip.mp4"));
-        FileDownload download(QNetworkRequest(server.url(QStringLiteral("/v/clip.mp4"))), target);
+        host.serve(content, "\"v1\"");
+        const QString target = host.dir.filePath(QStringLiteral("videoCache/clip.mp4"));
+        FileDownload download(QNetworkRequest(host.server.url(QStringLiteral("/v/clip.mp4"))), target);
         QSignalSpy ok(&download, &FileDownload::succeeded);
         QSignalSpy progress(&download, &FileDownload::progressed);
         download.start();
@@ -248,7 +278,7 @@ private Q_SLOTS:
         QCOMPARE(readFile(target), content);
         QVERIFY(!QFile::exists(FileDownload::partialPathFor(target)));
         QCOMPARE(progress.last().at(0).toLongLong(), qint64(content.size()));
-        QCOMPARE(server.requests().value(0).header("Range"), QByteArray());
+        QCOMPARE(host.server.requests().value(0).header("Range"), QByteArray());
     }
 
     // A first download is cut short; a new operation for the same URL and
@@ -265,53 +295,39 @@ private Q_SLOTS:
     {
         QFETCH(bool, honourRange);
         QFETCH(bool, fileChanged);
-        QTemporaryDir dir;
         const QByteArray first = sampleFile(300000, 1);
         const QByteArray second = fileChanged ? sampleFile(250000, 7) : first;
         const QByteArray secondTag = fileChanged ? "\"v2\"" : "\"v1\"";
-        TinyHttpServer server;
-        server.setHandler([&](const TinyHttpServer::Request &r) {
-            TinyHttpServer::Response response = TinyHttpServer::serveFile(r, first, "\"v1\"");
-            response.cutAfter = 100000;
-            return response;
-        });
-        const QString target = dir.filePath(QStringLiteral("clip.mp4"));
-        const QNetworkRequest request(server.url(QStringLiteral("/clip.mp4")));
+        FileHost host;
+        host.serve(first, "\"v1\"", true, 100000);
         {
-            FileDownload cut(request, target);
+            FileDownload cut(host.request, host.target);
             QSignalSpy failed(&cut, &FileDownload::failed);
             cut.start();
             QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
         }
-        QVERIFY(!QFile::exists(target));
-        QCOMPARE(readFile(FileDownload::partialPathFor(target)), first.left(100000));
+        QVERIFY(!QFile::exists(host.target));
+        QCOMPARE(readFile(FileDownload::partialPathFor(host.target)), first.left(100000));
 
-        server.setHandler([&](const TinyHttpServer::Request &r) {
-            return TinyHttpServer::serveFile(r, second, secondTag, honourRange);
-        });
-        FileDownload again(request, target);
-        QSignalSpy ok(&again, &FileDownload::succeeded);
-        again.start();
-        QTRY_COMPARE_WITH_TIMEOUT(ok.size(), 1, 10000);
-        QCOMPARE(readFile(target), second);
-        const TinyHttpServer::Request sent = server.requests().last();
+        host.serve(second, secondTag, honourRange);
+        QVERIFY(downloadAnew(host.request, host.target));
+        QCOMPARE(readFile(host.target), second);
+        const TinyHttpServer::Request sent = host.server.requests().last();
         QCOMPARE(sent.header("Range"), QByteArray("bytes=100000-"));
         QCOMPARE(sent.header("If-Range"), QByteArray("\"v1\""));
-        QVERIFY(!QFile::exists(FileDownload::partialPathFor(target)));
+        QVERIFY(!QFile::exists(FileDownload::partialPathFor(host.target)));
     }
 
     // An error answer never becomes the file nor spoils the partial data.
     void downloadErrorBodyIsNotKept()
     {
-        QTemporaryDir dir;
         const QByteArray content = sampleFile(50000, 3);
-        TinyHttpServer server;
-        server.setHandler([](const TinyHttpServer::Request &) {
+        FileHost host;
+        host.server.setHandler([](const TinyHttpServer::Request &) {
             return TinyHttpServer::json("<html>Server error</html>", 503, "text/html");
         });
-        const QString target = dir.filePath(QStringLiteral("clip.mp4"));
-        const QNetworkRequest request(server.url(QStringLiteral("/clip.mp4")));
-        FileDownload download(request, target);
+        const QString &target = host.target;
+        FileDownload download(host.request, target);
         QSignalSpy failed(&download, &FileDownload::failed);
         QSignalSpy ok(&download, &FileDownload::succeeded);
         download.start();
@@ -321,8 +337,7 @@ private Q_SLOTS:
         QVERIFY(readFile(FileDownload::partialPathFor(target)).isEmpty());
 
         // Retrying the same operation once the server is well again succeeds.
-        server.setHandler(
-            [&](const TinyHttpServer::Request &r) { return TinyHttpServer::serveFile(r, content, "\"a\""); });
+        host.serve(content, "\"a\"");
         download.start();
         QTRY_COMPARE_WITH_TIMEOUT(ok.size(), 1, 10000);
         QCOMPARE(readFile(target), content);
@@ -333,50 +348,35 @@ private Q_SLOTS:
     // (416) and the file is complete without another byte.
     void downloadCompletePartialFinishesOn416()
     {
-        QTemporaryDir dir;
         const QByteArray content = sampleFile(40000, 5);
-        TinyHttpServer server;
-        server.setHandler(
-            [&](const TinyHttpServer::Request &r) { return TinyHttpServer::serveFile(r, content, "\"z\""); });
-        const QString target = dir.filePath(QStringLiteral("clip.mp4"));
-        const QNetworkRequest request(server.url(QStringLiteral("/clip.mp4")));
+        FileHost host;
+        host.serve(content, "\"z\"");
+        const QString &target = host.target;
+        const QNetworkRequest &request = host.request;
         // Leave a partial file holding every byte, as an interrupted rename would.
-        {
-            FileDownload first(request, target);
-            QSignalSpy ok(&first, &FileDownload::succeeded);
-            first.start();
-            QTRY_COMPARE_WITH_TIMEOUT(ok.size(), 1, 10000);
-        }
+        QVERIFY(downloadAnew(request, target));
         QVERIFY(QFile::rename(target, FileDownload::partialPathFor(target)));
         QFile info(FileDownload::partialPathFor(target) + ".info");
         QVERIFY(info.open(QIODevice::WriteOnly));
         info.write(QJsonDocument(QJsonObject{{"url", request.url().toString()}, {"validator", "\"z\""}}).toJson());
         info.close();
 
-        FileDownload again(request, target);
-        QSignalSpy ok(&again, &FileDownload::succeeded);
-        again.start();
-        QTRY_COMPARE_WITH_TIMEOUT(ok.size(), 1, 10000);
+        QVERIFY(downloadAnew(request, target));
         QCOMPARE(readFile(target), content);
-        QCOMPARE(server.requests().last().header("Range"), QByteArray("bytes=40000-"));
+        QCOMPARE(host.server.requests().last().header("Range"), QByteArray("bytes=40000-"));
     }
 
     void downloadPauseAndResume()
     {
-        QTemporaryDir dir;
         const QByteArray content = sampleFile(80000, 9);
-        TinyHttpServer server;
-        server.setHandler([&](const TinyHttpServer::Request &r) {
-            TinyHttpServer::Response response = TinyHttpServer::serveFile(r, content, "\"p\"");
-            response.delayMs = 300;
-            return response;
-        });
-        const QString target = dir.filePath(QStringLiteral("clip.mp4"));
-        FileDownload download(QNetworkRequest(server.url(QStringLiteral("/clip.mp4"))), target);
+        FileHost host;
+        host.serve(content, "\"p\"", true, -1, 300);
+        const QString &target = host.target;
+        FileDownload download(host.request, target);
         QSignalSpy ok(&download, &FileDownload::succeeded);
         QSignalSpy failed(&download, &FileDownload::failed);
         download.start();
-        QTRY_COMPARE(server.requestCount(), 1);
+        QTRY_COMPARE(host.server.requestCount(), 1);
         download.pause();
         QVERIFY(download.isPaused());
         QTest::qWait(500);

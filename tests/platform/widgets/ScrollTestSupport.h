@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/ScrollView.h"
+
 #include <QPoint>
 #include <QTest>
 #include <QWidget>
@@ -25,6 +27,21 @@ inline void slowDrag(QWidget *widget, QPoint from, QPoint to)
 {
     drag(widget, from, to, 8, 12, false);
     QTest::mouseRelease(widget, Qt::LeftButton, {}, to, 150);
+}
+
+// A scroll view over content filling a 320×480 window, both shown; null when
+// the window never shows.
+inline ScrollView *showView(QWidget *window, QSizeF content)
+{
+    window->resize(320, 480);
+    auto *view = new ScrollView(window);
+    view->setGeometry(0, 0, 320, 480);
+    view->setContentSize(content);
+    view->show();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return nullptr;
+    return view;
 }
 
 } // namespace scrolltest

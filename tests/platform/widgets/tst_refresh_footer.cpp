@@ -22,16 +22,11 @@ class TestRefreshFooter : public QObject
 private Q_SLOTS:
     void init()
     {
-        window.resize(320, 480);
-        view = new ScrollView(&window);
-        view->setGeometry(0, 0, 320, 480);
-        view->setContentSize({320, 2000});
+        view = scrolltest::showView(&window, {320, 2000});
+        QVERIFY(view);
         view->setContentOffset({0, kEnd});
         begun = 0;
         footer = new RefreshFooter(view, [this] { ++begun; });
-        view->show();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
     void cleanup() { delete view; }
 

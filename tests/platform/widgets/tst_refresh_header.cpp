@@ -20,16 +20,12 @@ class TestRefreshHeader : public QObject
 private Q_SLOTS:
     void init()
     {
-        window.resize(320, 480);
-        view = new ScrollView(&window);
-        view->setGeometry(0, 0, 320, 480);
-        view->setContentSize({320, 2000});
+        view = scrolltest::showView(&window, {320, 2000});
+        QVERIFY(view);
         view->setContentInset({64, 0, 0, 0});
         view->setContentOffset({0, -64});
         begun = 0;
         header = new RefreshHeader(view, [this] { ++begun; });
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
     void cleanup() { delete view; }
 

@@ -38,23 +38,11 @@ class TestScrollView : public QObject
 {
     Q_OBJECT
 
-    ScrollView *makeView(QWidget *window, QSizeF content)
-    {
-        window->resize(320, 480);
-        auto *view = new ScrollView(window);
-        view->setGeometry(0, 0, 320, 480);
-        view->setContentSize(content);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window))
-            return nullptr;
-        return view;
-    }
-
 private Q_SLOTS:
     void pullPastTopStretchesAndSpringsBack()
     {
         QWidget window;
-        ScrollView *view = makeView(&window, {320, 2000});
+        ScrollView *view = scrolltest::showView(&window, {320, 2000});
         QVERIFY(view);
         view->setContentInset({64, 0, 0, 0});
         view->setContentOffset({0, -64});
@@ -76,7 +64,7 @@ private Q_SLOTS:
     void flickKeepsMovingAndStopsInBounds()
     {
         QWidget window;
-        ScrollView *view = makeView(&window, {320, 5000});
+        ScrollView *view = scrolltest::showView(&window, {320, 5000});
         QVERIFY(view);
         Recorder rec;
         view->setDelegate(&rec);
@@ -99,7 +87,7 @@ private Q_SLOTS:
     void withoutBounceTheContentStopsAtItsEnds()
     {
         QWidget window;
-        ScrollView *view = makeView(&window, {320, 1000});
+        ScrollView *view = scrolltest::showView(&window, {320, 1000});
         QVERIFY(view);
         view->setBounces(false);
         scrolltest::drag(view, {160, 100}, {160, 400}, 8, 12, false);
@@ -124,7 +112,7 @@ private Q_SLOTS:
         QFETCH(bool, rest);
         QFETCH(qreal, page);
         QWidget window;
-        ScrollView *view = makeView(&window, {320 * 4, 480});
+        ScrollView *view = scrolltest::showView(&window, {320 * 4, 480});
         QVERIFY(view);
         view->setPagingEnabled(true);
         QSignalSpy ended(view, &ScrollView::didEndDecelerating);
@@ -140,7 +128,7 @@ private Q_SLOTS:
     void wheelScrollsAndAWheelPullSpringsBack()
     {
         QWidget window;
-        ScrollView *view = makeView(&window, {320, 2000});
+        ScrollView *view = scrolltest::showView(&window, {320, 2000});
         QVERIFY(view);
         Recorder rec;
         view->setDelegate(&rec);
@@ -160,7 +148,7 @@ private Q_SLOTS:
     void animatedOffsetReportsItsEnd()
     {
         QWidget window;
-        ScrollView *view = makeView(&window, {320, 2000});
+        ScrollView *view = scrolltest::showView(&window, {320, 2000});
         QVERIFY(view);
         Recorder rec;
         view->setDelegate(&rec);
@@ -174,7 +162,7 @@ private Q_SLOTS:
     void buttonsClickUnlessTheContentIsDragged()
     {
         QWidget window;
-        ScrollView *view = makeView(&window, {320, 2000});
+        ScrollView *view = scrolltest::showView(&window, {320, 2000});
         QVERIFY(view);
         auto *button = new QPushButton("go", view->contentView());
         button->setGeometry(60, 100, 200, 200);
@@ -193,7 +181,7 @@ private Q_SLOTS:
     void nestedDragGoesToTheViewThatScrollsThatWay()
     {
         QWidget window;
-        ScrollView *pager = makeView(&window, {320 * 2, 480});
+        ScrollView *pager = scrolltest::showView(&window, {320 * 2, 480});
         QVERIFY(pager);
         pager->setPagingEnabled(true);
         pager->setBounces(false);
@@ -238,7 +226,7 @@ private Q_SLOTS:
         QFETCH(bool, heard);
         QFETCH(bool, moved);
         QWidget window;
-        ScrollView *strip = makeView(&window, {320, 480});
+        ScrollView *strip = scrolltest::showView(&window, {320, 480});
         QVERIFY(strip);
         strip->setAlwaysBounceHorizontal(alwaysBounce);
         strip->setBounces(bounces);

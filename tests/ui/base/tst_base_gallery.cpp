@@ -48,17 +48,12 @@ class TestBaseGallery : public QObject
 private Q_SLOTS:
     void cleanupTestCase() { QVERIFY(switchTheme(QStringLiteral("0"))); }
 
-    void screens_data()
-    {
-        QTest::addColumn<QString>("theme");
-        QTest::newRow("day") << QStringLiteral("0");
-        QTest::newRow("night") << QStringLiteral("1");
-    }
+    void screens_data() { addThemeRows(); }
     void screens()
     {
         QFETCH(QString, theme);
         QVERIFY(switchTheme(theme));
-        const QString suffix = theme == QLatin1String("0") ? QStringLiteral("_day") : QStringLiteral("_night");
+        const QString suffix = themeSuffix(theme);
 
         // A base screen second in its stack, and its empty state.
         auto *root = new TessioBaseViewController;

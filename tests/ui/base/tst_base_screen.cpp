@@ -8,6 +8,7 @@
 #include "ui/hud/MRCustomHUD.h"
 #include "ui/hud/MRVTQCustomHUD.h"
 #include "ui/theme/BSThemeColorKeys.h"
+#include "ui/theme/BSThemeManager.h"
 
 #include <QPushButton>
 #include <QTest>

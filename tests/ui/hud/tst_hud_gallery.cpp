@@ -4,6 +4,7 @@
 #include "platform/widgets/Window.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "support/ThemeSwitch.h"
 #include "ui/guide/NGNewcomerGuide.h"
 #include "ui/hud/MRCustomHUD.h"
 #include "ui/hud/MRVTQCustomActivityIndicatorView.h"
@@ -77,12 +78,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { BSThemeManager::shareThemeManager()->reset(); }
 
-    void gallery_data()
-    {
-        QTest::addColumn<QString>("theme");
-        QTest::newRow("day") << "0";
-        QTest::newRow("night") << "1";
-    }
+    void gallery_data() { lanyu::test::addThemeRows(); }
 
     void gallery()
     {
