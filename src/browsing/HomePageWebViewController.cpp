@@ -7,7 +7,6 @@
 #include "platform/widgets/Window.h"
 
 #include <QUrl>
-#include <QWebEngineView>
 
 LANYU_REGISTER_SCENE(HomePageWebViewController)
 
@@ -26,7 +25,7 @@ void HomePageWebViewController::viewDidLoad()
     QPalette palette = m_webView->palette();
     palette.setColor(QPalette::Window, orange);
     m_webView->setPalette(palette);
-    m_webView->engineView()->page()->setBackgroundColor(orange);
+    m_webView->setPageBackgroundColor(orange);
     m_webView->show();
     m_url = Settings::shared().string(Settings::SearchHomePage);
     m_webView->loadRequest(QUrl(m_url));

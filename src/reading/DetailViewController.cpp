@@ -35,8 +35,6 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPushButton>
-#include <QWebEngineHistory>
-#include <QWebEngineView>
 
 Q_LOGGING_CATEGORY(lcReading, "lanyu.reading")
 
@@ -136,7 +134,7 @@ WebView *takeSpareWebView(QWidget *parent)
     if (spare->isLoading())
         spare->stopLoading();
     // Earlier articles stay no back entries of this one.
-    spare->engineView()->history()->clear();
+    spare->clearHistory();
     spare->setObjectName(QString());
     spare->setParent(parent);
     spare->show();

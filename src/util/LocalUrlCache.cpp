@@ -1,71 +1,15 @@
 #include "util/LocalUrlCache.h"
 
 #include "platform/core/Sandbox.h"
+#include "platform/widgets/WebEngineBackend.h"
 #include "platform/widgets/WebView.h"
 #include "store/ImageCacheHelper.h"
 #include "util/TQDocumentManager.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrlQuery>
-#include <QWebEngineProfile>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
-#include <QWebEngineUrlSchemeHandler>
-
-namespace {
-class Interceptor : public QWebEngineUrlRequestInterceptor
-{
-public:
-    Interceptor(LocalUrlCache *cache, QObject *parent)
-        : QWebEngineUrlRequestInterceptor(parent)
-        , m_cache(cache)
-    {}
-
-    void interceptRequest(QWebEngineUrlRequestInfo &info) override
-    {
-        if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeImage)
-            return;
-        const QUrl url = info.requestUrl();
-        if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
-            return;
-        if (m_cache->canAnswer(url))
-            info.redirect(LocalUrlCache::localUrlFor(url));
-    }
-
-private:
-    LocalUrlCache *m_cache;
-};
-
-class SchemeHandler : public QWebEngineUrlSchemeHandler
-{
-public:
-    SchemeHandler(LocalUrlCache *cache, QObject *parent)
-        : QWebEngineUrlSchemeHandler(parent)
-        , m_cache(cache)
-    {}
-
-    void requestStarted(QWebEngineUrlRequestJob *job) override
-    {
-        const std::optional<LocalUrlCache::CachedResponse> response =
-            m_cache->cachedResponseForRequest(LocalUrlCache::originalUrlOf(job->requestUrl()));
-        if (!response) {
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
-        auto *buffer = new QBuffer(job);
-        buffer->setData(response->data);
-        buffer->open(QIODevice::ReadOnly);
-        job->reply(response->mimeType.toLatin1(), buffer);
-    }
-
-private:
-    LocalUrlCache *m_cache;
-};
-} // namespace
 
 LocalUrlCache::LocalUrlCache(QObject *parent)
     : QObject(parent)
@@ -79,27 +23,33 @@ LocalUrlCache *LocalUrlCache::shared()
 
 void LocalUrlCache::install()
 {
-    static const bool registered = [] {
-        QWebEngineUrlScheme local(scheme);
-        local.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-        // Secure so that https pages load its images as they would their own.
-        local.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
-        QWebEngineUrlScheme::registerScheme(local);
-        return true;
-    }();
-    Q_UNUSED(registered);
-    WebView::setEngineSetup([](QWebEngineProfile *profile) { shared()->installOn(profile); });
+    WebView::setEngineSetup([](WebProfile &profile) { shared()->installOn(profile); });
 }
 
-void LocalUrlCache::installOn(QWebEngineProfile *profile)
+void LocalUrlCache::installOn(WebProfile &profile)
 {
-    if (!profile || m_profile == profile)
+    if (m_profile == &profile)
         return;
-    m_profile = profile;
-    m_interceptor = new Interceptor(this, this);
-    m_handler = new SchemeHandler(this, this);
-    profile->setUrlRequestInterceptor(m_interceptor);
-    profile->installUrlSchemeHandler(scheme, m_handler);
+    m_profile = &profile;
+    WebLocalScheme local;
+    local.name = scheme;
+    // Secure so that https pages load its images as they would their own.
+    local.secure = true;
+    local.corsEnabled = true;
+    local.answer = [this](const QUrl &localUrl) -> std::optional<WebLocalScheme::Reply> {
+        const std::optional<CachedResponse> response = cachedResponseForRequest(originalUrlOf(localUrl));
+        if (!response)
+            return std::nullopt;
+        return WebLocalScheme::Reply{response->mimeType.toLatin1(), response->data};
+    };
+    profile.addLocalScheme(local);
+    profile.setRequestRedirect([this](const QUrl &url, WebResourceType type) {
+        if (type != WebResourceType::Image)
+            return QUrl();
+        if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+            return QUrl();
+        return canAnswer(url) ? localUrlFor(url) : QUrl();
+    });
 }
 
 QUrl LocalUrlCache::localUrlFor(const QUrl &url)
@@ -192,7 +142,6 @@ void LocalUrlCache::removeAllCachedResponses()
 
 qint64 LocalUrlCache::currentDiskUsage() const
 {
-    if (!m_profile || m_profile->isOffTheRecord())
-        return 0;
-    return Sandbox::folderSize(m_profile->cachePath());
+    const QString path = m_profile ? m_profile->cachePath() : QString();
+    return path.isEmpty() ? 0 : Sandbox::folderSize(path);
 }

@@ -9,9 +9,7 @@
 
 #include <optional>
 
-class QWebEngineProfile;
-class QWebEngineUrlRequestInterceptor;
-class QWebEngineUrlSchemeHandler;
+class WebProfile;
 
 // The app's URL cache for web pages: an image request whose URL has a row in
 // the image-cache table is answered from the stored file in the image folder,
@@ -19,7 +17,7 @@ class QWebEngineUrlSchemeHandler;
 // and one whose stored file is missing, goes on as usual (network and the web
 // engine's own HTTP cache).
 //
-// Built on Qt WebEngine as a request interceptor that sends such requests to
+// Built on the web engine's profile as a redirect that sends such requests to
 // the app's own scheme, and a handler of that scheme that answers with the
 // file's bytes. Nothing touches the web engine until the first web view.
 class LocalUrlCache : public QObject
@@ -28,11 +26,11 @@ class LocalUrlCache : public QObject
 public:
     // The app's one cache.
     static LocalUrlCache *shared();
-    // Registers the scheme and has the first web view install the cache on its
-    // profile. Call at start-up, before any web view exists.
+    // Has the first web view install the cache on its profile: the engine is
+    // not loaded for it. Call at start-up, before any web view exists.
     static void install();
-    // Installs the interceptor and the scheme handler on a profile.
-    void installOn(QWebEngineProfile *profile);
+    // Adds the scheme and the redirect to a profile.
+    void installOn(WebProfile &profile);
 
     struct CachedResponse
     {
@@ -67,7 +65,5 @@ private:
 
     QMutex m_mutex;
     QHash<QString, CachedResponse> m_cachedResponses; // by the URL's full text
-    QWebEngineProfile *m_profile = nullptr;
-    QWebEngineUrlRequestInterceptor *m_interceptor = nullptr;
-    QWebEngineUrlSchemeHandler *m_handler = nullptr;
+    WebProfile *m_profile = nullptr;
 };

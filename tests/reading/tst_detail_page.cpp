@@ -24,8 +24,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QWebEngineHistory>
-#include <QWebEngineView>
 
 #include <memory>
 
@@ -426,7 +424,7 @@ private Q_SLOTS:
         QCOMPARE(scriptIn(webView, QStringLiteral("document.getElementsByTagName('p')[0].textContent")).toString(),
                  QStringLiteral("第二篇正文。"));
         // The empty document and this article: the closed one is no entry.
-        QCOMPARE(webView->engineView()->history()->count(), 2);
+        QCOMPARE(webView->historyCount(), 2);
     }
 
     void preparedWebViewServesTheFirstPage()

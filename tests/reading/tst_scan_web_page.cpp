@@ -16,7 +16,6 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QTest>
-#include <QWebEngineView>
 
 #include <memory>
 
@@ -56,7 +55,7 @@ void tapLink(WebView *view, const QString &href)
                                   "background:#fc0;font-size:40px;z-index:9'; document.body.appendChild(a); true")
                        .arg(href));
     QTest::qWait(300);
-    QTest::mouseClick(view->engineView()->focusProxy(), Qt::LeftButton, {}, QPoint(50, 40));
+    QTest::mouseClick(view->surface(), Qt::LeftButton, {}, QPoint(50, 40));
 }
 
 bool waitForScript(WebView *view, const QString &condition, int timeoutMs = 20000)

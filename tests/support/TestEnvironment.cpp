@@ -1,6 +1,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 #include <unistd.h>
@@ -26,6 +27,14 @@ QString lanyu::test::outputDirectory()
         dir = QStringLiteral(LANYU_TEST_OUTPUT_DEFAULT);
     QDir().mkpath(dir);
     return dir;
+}
+
+bool lanyu::test::isMapped(const QString &fileNamePart)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    return QString::fromLocal8Bit(maps.readAll()).contains(fileNamePart);
 }
 
 lanyu::test::SandboxHome::SandboxHome()

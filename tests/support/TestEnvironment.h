@@ -13,6 +13,10 @@ void prepareProcessEnvironment();
 // Where tests write what a person may want to look at (screenshots, logs).
 QString outputDirectory();
 
+// Whether this process has mapped a file whose name contains the text (a
+// shared library, say), from /proc/self/maps.
+bool isMapped(const QString &fileNamePart);
+
 // A temporary sandbox home: LANYU_HOME and the XDG folders point into it for
 // as long as it lives, and back to what they were afterwards.
 class SandboxHome

@@ -1,17 +1,13 @@
 #include "platform/widgets/ScriptBridge.h"
 
+#include "platform/widgets/WebEngineBackend.h"
+#include "platform/widgets/WebEngineModule.h"
 #include "platform/widgets/WebView.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QWebChannel>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineView>
 
 #include <memory>
 
@@ -113,29 +109,15 @@ QString originText(const QUrl &url)
     return origin.toString(QUrl::FullyEncoded);
 }
 
-QString channelClientSource()
-{
-    static const QString source = [] {
-        QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-        if (!file.open(QIODevice::ReadOnly)) {
-            qCCritical(lcScriptBridge) << "the web channel's script is missing";
-            return QString();
-        }
-        return QString::fromUtf8(file.readAll());
-    }();
-    return source;
-}
-
 } // namespace
 
 ScriptBridge::ScriptBridge(WebView *webView)
     : QObject(webView)
     , m_webView(webView)
-    , m_channel(new QWebChannel(this))
     , m_endpoint(new ScriptBridgeEndpoint(this))
 {
-    m_channel->registerObject(bridgeObjectName(), m_endpoint);
-    m_webView->engineView()->page()->setWebChannel(m_channel, QWebEngineScript::MainWorld);
+    if (WebPageBackend *page = m_webView->page())
+        page->publishObject(bridgeObjectName(), m_endpoint);
 }
 
 ScriptBridge::~ScriptBridge() = default;
@@ -175,27 +157,25 @@ bool ScriptBridge::isAllowed(const QUrl &pageUrl) const
 
 void ScriptBridge::installPageScript()
 {
-    QWebEngineScriptCollection &scripts = m_webView->engineView()->page()->scripts();
-    for (const QWebEngineScript &old : scripts.find(kScriptName))
-        scripts.remove(old);
-    if (m_allowedOrigins.isEmpty())
+    WebPageBackend *page = m_webView->page();
+    WebEngineBackend *engine = WebEngineModule::backend();
+    if (!page || !engine)
         return;
+    if (m_allowedOrigins.isEmpty()) {
+        page->setUserScript(kScriptName, QString(), WebScriptInjection::DocumentCreation, WebScriptWorld::Main);
+        return;
+    }
     QJsonArray origins;
     for (const QUrl &origin : std::as_const(m_allowedOrigins))
         origins.append(originText(origin));
     const QString source =
         QString::fromLatin1(kPageScript)
-            .arg(QString::fromUtf8(QJsonDocument(origins).toJson(QJsonDocument::Compact)), channelClientSource(),
+            .arg(QString::fromUtf8(QJsonDocument(origins).toJson(QJsonDocument::Compact)),
+                 engine->channelClientScript(),
                  QString::fromUtf8(QJsonDocument(QJsonArray{bridgeObjectName()}).toJson(QJsonDocument::Compact))
                      .mid(1)
                      .chopped(1));
-    QWebEngineScript script;
-    script.setName(kScriptName);
-    script.setSourceCode(source);
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(false);
-    scripts.insert(script);
+    page->setUserScript(kScriptName, source, WebScriptInjection::DocumentCreation, WebScriptWorld::Main);
 }
 
 void ScriptBridge::receive(const QString &name, const QJsonValue &data, const QString &callbackId)

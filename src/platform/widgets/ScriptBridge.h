@@ -9,11 +9,11 @@
 
 #include <functional>
 
-class QWebChannel;
 class ScriptBridgeEndpoint;
 class WebView;
 
-// The bridge between a web view's page scripts and the app, on QWebChannel.
+// The bridge between a web view's page scripts and the app, on the web
+// engine's web channel.
 //
 // A page calls a handler by name:
 //
@@ -57,7 +57,6 @@ private:
     void installPageScript();
 
     WebView *m_webView;
-    QWebChannel *m_channel;
     ScriptBridgeEndpoint *m_endpoint;
     QHash<QString, Handler> m_handlers;
     Handler m_defaultHandler;

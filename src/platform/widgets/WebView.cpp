@@ -1,81 +1,37 @@
 #include "platform/widgets/WebView.h"
 
 #include "platform/widgets/ScriptBridge.h"
+#include "platform/widgets/WebEngineBackend.h"
+#include "platform/widgets/WebEngineModule.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QWebEngineHistory>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 #include <QWheelEvent>
 
 Q_LOGGING_CATEGORY(lcWebView, "lanyu.webview")
 
 namespace {
 
-std::function<void(QWebEngineProfile *)> &engineSetup()
+std::function<void(WebProfile &)> &engineSetup()
 {
-    static std::function<void(QWebEngineProfile *)> setup;
+    static std::function<void(WebProfile &)> setup;
     return setup;
 }
 
 bool g_engineStarted = false;
 
-QWebEngineProfile *sharedProfile()
+// The engine, with the app's setup run on its profile before its first page.
+WebEngineBackend *startedEngine()
 {
-    QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
-    if (!g_engineStarted) {
-        g_engineStarted = true;
-        if (engineSetup())
-            engineSetup()(profile);
-    }
-    return profile;
-}
-
-WebNavigationType navigationType(QWebEnginePage::NavigationType type)
-{
-    switch (type) {
-    case QWebEnginePage::NavigationTypeLinkClicked:
-        return WebNavigationType::LinkClicked;
-    case QWebEnginePage::NavigationTypeFormSubmitted:
-        return WebNavigationType::FormSubmitted;
-    case QWebEnginePage::NavigationTypeBackForward:
-        return WebNavigationType::BackForward;
-    case QWebEnginePage::NavigationTypeReload:
-        return WebNavigationType::Reload;
-    default:
-        return WebNavigationType::Other;
-    }
-}
-
-QString domainName(QWebEngineLoadingInfo::ErrorDomain domain)
-{
-    switch (domain) {
-    case QWebEngineLoadingInfo::ConnectionErrorDomain:
-        return QStringLiteral("connection");
-    case QWebEngineLoadingInfo::CertificateErrorDomain:
-        return QStringLiteral("certificate");
-    case QWebEngineLoadingInfo::HttpErrorDomain:
-        return QStringLiteral("http");
-    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
-        return QStringLiteral("http-status");
-    case QWebEngineLoadingInfo::DnsErrorDomain:
-        return QStringLiteral("dns");
-    case QWebEngineLoadingInfo::FtpErrorDomain:
-        return QStringLiteral("ftp");
-    case QWebEngineLoadingInfo::NoErrorDomain:
-        return QString();
-    default:
-        return QStringLiteral("internal");
-    }
+    const bool first = !g_engineStarted;
+    g_engineStarted = true;
+    WebEngineBackend *engine = WebEngineModule::backend();
+    if (first && engine && engineSetup())
+        engineSetup()(*engine->profile());
+    return engine;
 }
 
 // The id of the style that switches the document's own scrolling off.
@@ -102,20 +58,40 @@ constexpr qsizetype kMaxHtmlBytes = 2 * 1024 * 1024 - 64 * 1024;
 
 } // namespace
 
-class WebView::Page : public QWebEnginePage
+class WebView::Events : public WebPageEvents
 {
 public:
-    Page(QWebEngineProfile *profile, WebView *owner)
-        : QWebEnginePage(profile, owner)
-        , m_owner(owner)
+    explicit Events(WebView *owner)
+        : m_owner(owner)
     {}
 
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
+    bool acceptNavigation(const QUrl &url, WebNavigationType type) override
     {
-        Q_UNUSED(isMainFrame);
         WebViewDelegate *delegate = m_owner->delegate();
-        return !delegate || delegate->webView(m_owner, url, navigationType(type));
+        return !delegate || delegate->webView(m_owner, url, type);
+    }
+    void loadStarted() override
+    {
+        if (WebViewDelegate *delegate = m_owner->delegate())
+            delegate->webViewDidStartLoad(m_owner);
+    }
+    void loadSucceeded() override
+    {
+        if (WebViewDelegate *delegate = m_owner->delegate())
+            delegate->webViewDidFinishLoad(m_owner);
+    }
+    void loadFailed(const WebLoadError &error) override
+    {
+        qCDebug(lcWebView) << "load did not finish:" << error.domain << error.code;
+        if (WebViewDelegate *delegate = m_owner->delegate())
+            delegate->webView(m_owner, error);
+    }
+    void contentsHeightChanged(qreal height) override
+    {
+        if (qFuzzyCompare(height + 1, m_owner->m_contentHeight + 1))
+            return;
+        m_owner->m_contentHeight = height;
+        Q_EMIT m_owner->contentHeightChanged(height);
     }
 
 private:
@@ -124,58 +100,35 @@ private:
 
 WebView::WebView(QWidget *parent)
     : QWidget(parent)
+    , m_events(std::make_unique<Events>(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new QWebEngineView(this);
-    m_view->setObjectName(QStringLiteral("webEngineView"));
-    m_page = new Page(sharedProfile(), this);
-    m_view->setPage(m_page);
-    layout->addWidget(m_view);
-
-    connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        switch (info.status()) {
-        case QWebEngineLoadingInfo::LoadStartedStatus:
-            if (m_delegate)
-                m_delegate->webViewDidStartLoad(this);
-            break;
-        case QWebEngineLoadingInfo::LoadSucceededStatus:
-            if (m_delegate)
-                m_delegate->webViewDidFinishLoad(this);
-            break;
-        case QWebEngineLoadingInfo::LoadStoppedStatus:
-        case QWebEngineLoadingInfo::LoadFailedStatus: {
-            WebLoadError error;
-            error.cancelled = info.status() == QWebEngineLoadingInfo::LoadStoppedStatus;
-            error.code = info.errorCode();
-            error.domain = error.cancelled ? QStringLiteral("cancelled") : domainName(info.errorDomain());
-            error.description = error.cancelled ? QStringLiteral("cancelled") : info.errorString();
-            error.url = info.url();
-            qCDebug(lcWebView) << "load did not finish:" << error.domain << error.code;
-            if (m_delegate)
-                m_delegate->webView(this, error);
-            break;
-        }
-        }
-    });
-    connect(m_page, &QWebEnginePage::contentsSizeChanged, this, [this](const QSizeF &size) {
-        if (qFuzzyCompare(size.height() + 1, m_contentHeight + 1))
-            return;
-        m_contentHeight = size.height();
-        Q_EMIT contentHeightChanged(m_contentHeight);
-    });
-    watchEngineChildren(m_view);
+    if (WebEngineBackend *engine = startedEngine()) {
+        m_page = engine->createPage(m_events.get(), this);
+        m_shown = m_page->view();
+    } else {
+        // An empty page where the engine would show one.
+        m_shown = new QWidget(this);
+        m_shown->setAutoFillBackground(true);
+        QPalette palette = m_shown->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        m_shown->setPalette(palette);
+        m_shown->setFocusPolicy(Qt::StrongFocus);
+    }
+    m_shown->setObjectName(QStringLiteral("webEngineView"));
+    layout->addWidget(m_shown);
+    watchEngineChildren(m_shown);
 }
 
 WebView::~WebView()
 {
     m_delegate = nullptr;
-    // The page goes before the view that shows it.
-    delete m_page;
-    m_page = nullptr;
+    // The page goes before the widget that shows it.
+    m_page.reset();
 }
 
-void WebView::setEngineSetup(std::function<void(QWebEngineProfile *)> setup)
+void WebView::setEngineSetup(std::function<void(WebProfile &)> setup)
 {
     engineSetup() = std::move(setup);
 }
@@ -185,90 +138,151 @@ bool WebView::engineStarted()
     return g_engineStarted;
 }
 
+WebProfile *WebView::engineProfile()
+{
+    WebEngineBackend *engine = g_engineStarted ? WebEngineModule::backend() : nullptr;
+    return engine ? engine->profile() : nullptr;
+}
+
+void WebView::failLater(const QUrl &url, const QString &description)
+{
+    QPointer<WebView> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, url, description] {
+            if (!self || !self->m_delegate)
+                return;
+            WebLoadError error;
+            error.domain = QStringLiteral("internal");
+            error.description = description;
+            error.url = url;
+            self->m_delegate->webView(self, error);
+        },
+        Qt::QueuedConnection);
+}
+
 void WebView::loadHTMLString(const QString &html, const QUrl &baseURL)
 {
+    if (!m_page) {
+        failLater(baseURL, QStringLiteral("no web engine"));
+        return;
+    }
     const QByteArray bytes = html.toUtf8();
     if (bytes.size() > kMaxHtmlBytes) {
         qCWarning(lcWebView) << "page text too large to show:" << bytes.size() << "bytes";
-        QPointer<WebView> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self, baseURL] {
-                if (!self || !self->m_delegate)
-                    return;
-                WebLoadError error;
-                error.domain = QStringLiteral("internal");
-                error.description = QStringLiteral("page text too large");
-                error.url = baseURL;
-                self->m_delegate->webView(self, error);
-            },
-            Qt::QueuedConnection);
+        failLater(baseURL, QStringLiteral("page text too large"));
         return;
     }
-    m_page->setContent(bytes, QStringLiteral("text/html;charset=UTF-8"), baseURL);
+    m_page->setContent(bytes, baseURL);
 }
 
 void WebView::loadRequest(const QUrl &url)
 {
+    if (!m_page) {
+        failLater(url, QStringLiteral("no web engine"));
+        return;
+    }
     m_page->load(url);
 }
 
 void WebView::evaluateJavaScript(const QString &script, ScriptCompletion completion)
 {
-    if (!completion) {
-        m_page->runJavaScript(script);
+    QPointer<WebView> self(this);
+    if (!m_page) {
+        // Nothing runs; the caller still hears back, with no result.
+        if (completion) {
+            QMetaObject::invokeMethod(
+                this,
+                [self, completion = std::move(completion)] {
+                    if (self)
+                        completion(QVariant());
+                },
+                Qt::QueuedConnection);
+        }
         return;
     }
-    QPointer<WebView> self(this);
-    m_page->runJavaScript(script, [self, completion = std::move(completion)](const QVariant &result) {
-        if (self)
-            completion(result);
-    });
+    if (!completion) {
+        m_page->runJavaScript(script, WebScriptWorld::Main, {});
+        return;
+    }
+    m_page->runJavaScript(script, WebScriptWorld::Main,
+                          [self, completion = std::move(completion)](const QVariant &result) {
+                              if (self)
+                                  completion(result);
+                          });
 }
 
 bool WebView::canGoBack() const
 {
-    return m_page->history()->canGoBack();
+    return m_page && m_page->canGoBack();
 }
 
 bool WebView::canGoForward() const
 {
-    return m_page->history()->canGoForward();
+    return m_page && m_page->canGoForward();
 }
 
 bool WebView::isLoading() const
 {
-    return m_page->isLoading();
+    return m_page && m_page->isLoading();
 }
 
 void WebView::goBack()
 {
-    m_page->triggerAction(QWebEnginePage::Back);
+    if (m_page)
+        m_page->goBack();
 }
 
 void WebView::goForward()
 {
-    m_page->triggerAction(QWebEnginePage::Forward);
+    if (m_page)
+        m_page->goForward();
 }
 
 void WebView::reload()
 {
-    m_page->triggerAction(QWebEnginePage::Reload);
+    if (m_page)
+        m_page->reload();
 }
 
 void WebView::stopLoading()
 {
-    m_page->triggerAction(QWebEnginePage::Stop);
+    if (m_page)
+        m_page->stop();
 }
 
 QUrl WebView::url() const
 {
-    return m_page->url();
+    return m_page ? m_page->url() : QUrl();
 }
 
 QString WebView::title() const
 {
-    return m_page->title();
+    return m_page ? m_page->title() : QString();
+}
+
+QWidget *WebView::surface() const
+{
+    if (m_page)
+        return m_page->surface();
+    return m_shown;
+}
+
+void WebView::clearHistory()
+{
+    if (m_page)
+        m_page->clearHistory();
+}
+
+int WebView::historyCount() const
+{
+    return m_page ? m_page->historyCount() : 0;
+}
+
+void WebView::setPageBackgroundColor(const QColor &color)
+{
+    if (m_page)
+        m_page->setBackgroundColor(color);
 }
 
 void WebView::setScrollEnabled(bool enabled)
@@ -282,28 +296,21 @@ void WebView::setScrollEnabled(bool enabled)
 void WebView::setShowsScrollIndicators(bool shows)
 {
     m_showsScrollIndicators = shows;
-    m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, shows && m_scrollEnabled);
+    if (m_page)
+        m_page->setShowScrollBars(shows && m_scrollEnabled);
 }
 
 void WebView::applyScrollStyle()
 {
-    m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, m_showsScrollIndicators && m_scrollEnabled);
+    if (!m_page)
+        return;
+    m_page->setShowScrollBars(m_showsScrollIndicators && m_scrollEnabled);
     const QString source = QString::fromLatin1(kNoScrollStyleScript)
                                .arg(m_scrollEnabled ? QStringLiteral("false") : QStringLiteral("true"));
-    QWebEngineScriptCollection &scripts = m_page->scripts();
-    for (const QWebEngineScript &old : scripts.find(QStringLiteral("lanyu-no-scroll")))
-        scripts.remove(old);
-    if (!m_scrollEnabled) {
-        QWebEngineScript script;
-        script.setName(QStringLiteral("lanyu-no-scroll"));
-        script.setSourceCode(source);
-        script.setInjectionPoint(QWebEngineScript::DocumentReady);
-        script.setWorldId(QWebEngineScript::ApplicationWorld);
-        script.setRunsOnSubFrames(false);
-        scripts.insert(script);
-    }
+    m_page->setUserScript(QStringLiteral("lanyu-no-scroll"), m_scrollEnabled ? QString() : source,
+                          WebScriptInjection::DocumentReady, WebScriptWorld::Application);
     // The document on screen changes at once too.
-    m_page->runJavaScript(source, QWebEngineScript::ApplicationWorld);
+    m_page->runJavaScript(source, WebScriptWorld::Application, {});
 }
 
 void WebView::watchEngineChildren(QObject *object)

@@ -8,9 +8,10 @@
 #include <functional>
 #include <memory>
 
-class QWebEngineProfile;
-class QWebEngineView;
+class QColor;
 class ScriptBridge;
+class WebPageBackend;
+class WebProfile;
 class WebView;
 
 // How a navigation came about, as the should-start question reports it.
@@ -51,7 +52,8 @@ public:
 };
 
 // A web view on Qt WebEngine. The engine is loaded when the first WebView is
-// created, never before: nothing of it runs at start-up.
+// created, never before: nothing of it runs at start-up. When it cannot be
+// loaded, web views show an empty page and every load fails.
 //
 // Its own scrolling can be switched off so that it sits inside a scroll view
 // at the height of its content: it then shows no scroll bars, the document
@@ -102,13 +104,22 @@ public:
     // The script bridge of this view, made on first use.
     ScriptBridge *scriptBridge();
 
-    QWebEngineView *engineView() const { return m_view; }
+    // The widget that takes presses, keys and wheel events.
+    QWidget *surface() const;
+    // Forgets the back and forward lists.
+    void clearHistory();
+    // Entries in the back and forward lists, the current one included.
+    int historyCount() const;
+    // What shows where the page paints nothing, and before it paints.
+    void setPageBackgroundColor(const QColor &color);
 
     // Runs once, before the first web view is made, with the profile that
-    // every web view uses (to install request interceptors and the like).
-    static void setEngineSetup(std::function<void(QWebEngineProfile *profile)> setup);
+    // every web view uses (to add the app's own schemes, redirects and the like).
+    static void setEngineSetup(std::function<void(WebProfile &profile)> setup);
     // Whether a web view was ever made in this process.
     static bool engineStarted();
+    // The profile every web view uses; none until the engine has started.
+    static WebProfile *engineProfile();
 
 Q_SIGNALS:
     void contentHeightChanged(qreal height);
@@ -117,12 +128,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    class Page;
+    friend class ScriptBridge;
+    class Events;
     void applyScrollStyle();
     void watchEngineChildren(QObject *object);
+    void failLater(const QUrl &url, const QString &description);
+    WebPageBackend *page() const { return m_page.get(); }
 
-    QWebEngineView *m_view = nullptr;
-    Page *m_page = nullptr;
+    std::unique_ptr<Events> m_events;
+    std::unique_ptr<WebPageBackend> m_page; // none when the engine is missing
+    QWidget *m_shown = nullptr;             // the engine's view, or an empty page
     WebViewDelegate *m_delegate = nullptr;
     ScriptBridge *m_bridge = nullptr;
     qreal m_contentHeight = 0;

@@ -6,7 +6,6 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QWebEngineView>
 #include <QWheelEvent>
 
 using lanyu::test::waitFor;
@@ -167,7 +166,7 @@ private Q_SLOTS:
         view.setDelegate(&delegate);
         parent.show();
         QVERIFY(loadAndWait(view, delegate, [&] { view.loadHTMLString("<div style='height:3000px'>x</div>"); }));
-        QWidget *surface = view.engineView()->focusProxy();
+        QWidget *surface = view.surface();
         QVERIFY(surface);
         const auto wheel = [&] {
             QWheelEvent event(QPointF(100, 100), surface->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120),

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class WebEngineBackend;
+
+// Loads the web engine's module, once, when the first web view needs it: the
+// engine's libraries (Chromium, Qt Quick, QML and more) cost start-up tens of
+// milliseconds when the app links them, and the app needs none of them before
+// its first page. The module is looked for beside the platform library, so the
+// app, the tests and the benchmarks find it from their build folders.
+class WebEngineModule
+{
+public:
+    // The engine, loaded on the first call. Null when the module cannot be
+    // loaded; the error is logged once.
+    static WebEngineBackend *backend();
+    // Whether backend() was called, whatever came of it.
+    static bool loadAttempted();
+
+    static QString filePath();
+    // Another module file; effective only before the first backend() call.
+    static void setFilePath(const QString &path);
+};

@@ -1,0 +1,389 @@
+#include "webengine/EngineBackend.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QWebChannel>
+#include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
+
+Q_LOGGING_CATEGORY(lcEngine, "lanyu.webengine")
+
+namespace {
+
+WebNavigationType navigationType(QWebEnginePage::NavigationType type)
+{
+    switch (type) {
+    case QWebEnginePage::NavigationTypeLinkClicked:
+        return WebNavigationType::LinkClicked;
+    case QWebEnginePage::NavigationTypeFormSubmitted:
+        return WebNavigationType::FormSubmitted;
+    case QWebEnginePage::NavigationTypeBackForward:
+        return WebNavigationType::BackForward;
+    case QWebEnginePage::NavigationTypeReload:
+        return WebNavigationType::Reload;
+    default:
+        return WebNavigationType::Other;
+    }
+}
+
+QString domainName(QWebEngineLoadingInfo::ErrorDomain domain)
+{
+    switch (domain) {
+    case QWebEngineLoadingInfo::ConnectionErrorDomain:
+        return QStringLiteral("connection");
+    case QWebEngineLoadingInfo::CertificateErrorDomain:
+        return QStringLiteral("certificate");
+    case QWebEngineLoadingInfo::HttpErrorDomain:
+        return QStringLiteral("http");
+    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
+        return QStringLiteral("http-status");
+    case QWebEngineLoadingInfo::DnsErrorDomain:
+        return QStringLiteral("dns");
+    case QWebEngineLoadingInfo::FtpErrorDomain:
+        return QStringLiteral("ftp");
+    case QWebEngineLoadingInfo::NoErrorDomain:
+        return QString();
+    default:
+        return QStringLiteral("internal");
+    }
+}
+
+quint32 worldId(WebScriptWorld world)
+{
+    return world == WebScriptWorld::Main ? QWebEngineScript::MainWorld : QWebEngineScript::ApplicationWorld;
+}
+
+class Interceptor : public QWebEngineUrlRequestInterceptor
+{
+public:
+    Interceptor(const WebProfile::RequestRedirect *redirect, QObject *parent)
+        : QWebEngineUrlRequestInterceptor(parent)
+        , m_redirect(redirect)
+    {}
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        if (!*m_redirect)
+            return;
+        const WebResourceType type = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeImage
+                                         ? WebResourceType::Image
+                                         : WebResourceType::Other;
+        const QUrl target = (*m_redirect)(info.requestUrl(), type);
+        if (!target.isEmpty())
+            info.redirect(target);
+    }
+
+private:
+    const WebProfile::RequestRedirect *m_redirect;
+};
+
+class SchemeHandler : public QWebEngineUrlSchemeHandler
+{
+public:
+    SchemeHandler(const WebLocalScheme &scheme, QObject *parent)
+        : QWebEngineUrlSchemeHandler(parent)
+        , m_answer(scheme.answer)
+    {}
+
+    void requestStarted(QWebEngineUrlRequestJob *job) override
+    {
+        const std::optional<WebLocalScheme::Reply> reply = m_answer ? m_answer(job->requestUrl()) : std::nullopt;
+        if (!reply) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        auto *buffer = new QBuffer(job);
+        buffer->setData(reply->data);
+        buffer->open(QIODevice::ReadOnly);
+        job->reply(reply->mimeType, buffer);
+    }
+
+private:
+    std::function<std::optional<WebLocalScheme::Reply>(const QUrl &)> m_answer;
+};
+
+} // namespace
+
+// ---- EngineProfile
+
+EngineProfile::~EngineProfile() = default;
+
+void EngineProfile::addLocalScheme(const WebLocalScheme &scheme)
+{
+    if (m_profile) {
+        qCWarning(lcEngine) << "scheme" << scheme.name << "added after the engine started: not registered";
+        return;
+    }
+    QWebEngineUrlScheme local(scheme.name);
+    local.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    QWebEngineUrlScheme::Flags flags;
+    if (scheme.secure)
+        flags |= QWebEngineUrlScheme::SecureScheme;
+    if (scheme.corsEnabled)
+        flags |= QWebEngineUrlScheme::CorsEnabled;
+    local.setFlags(flags);
+    QWebEngineUrlScheme::registerScheme(local);
+    m_pendingSchemes.append(scheme);
+}
+
+void EngineProfile::setRequestRedirect(RequestRedirect redirect)
+{
+    m_redirect = std::move(redirect);
+    if (m_profile)
+        installRedirect();
+}
+
+void EngineProfile::installRedirect()
+{
+    if (!m_redirect || m_interceptor)
+        return;
+    auto *interceptor = new Interceptor(&m_redirect, QCoreApplication::instance());
+    m_interceptor = interceptor;
+    m_profile->setUrlRequestInterceptor(interceptor);
+}
+
+QWebEngineProfile *EngineProfile::engineProfile()
+{
+    if (m_profile)
+        return m_profile;
+    m_profile = QWebEngineProfile::defaultProfile();
+    for (const WebLocalScheme &scheme : std::as_const(m_pendingSchemes))
+        m_profile->installUrlSchemeHandler(scheme.name, new SchemeHandler(scheme, QCoreApplication::instance()));
+    m_pendingSchemes.clear();
+    installRedirect();
+    return m_profile;
+}
+
+void EngineProfile::clearHttpCache()
+{
+    // Before the first page the engine has cached nothing.
+    if (m_profile)
+        m_profile->clearHttpCache();
+}
+
+QString EngineProfile::cachePath() const
+{
+    if (!m_profile || m_profile->isOffTheRecord())
+        return QString();
+    return m_profile->cachePath();
+}
+
+// ---- EnginePage
+
+class EnginePage::Page : public QWebEnginePage
+{
+public:
+    Page(QWebEngineProfile *profile, WebPageEvents *events, QObject *parent)
+        : QWebEnginePage(profile, parent)
+        , m_events(events)
+    {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
+    {
+        Q_UNUSED(isMainFrame);
+        return m_events->acceptNavigation(url, navigationType(type));
+    }
+
+private:
+    WebPageEvents *m_events;
+};
+
+EnginePage::EnginePage(QWebEngineProfile *profile, WebPageEvents *events, QWidget *parent)
+    : m_view(new QWebEngineView(parent))
+    , m_page(new Page(profile, events, parent))
+{
+    m_view->setPage(m_page);
+    QObject::connect(m_page, &QWebEnginePage::loadingChanged, m_page, [events](const QWebEngineLoadingInfo &info) {
+        switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+            events->loadStarted();
+            break;
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+            events->loadSucceeded();
+            break;
+        case QWebEngineLoadingInfo::LoadStoppedStatus:
+        case QWebEngineLoadingInfo::LoadFailedStatus: {
+            WebLoadError error;
+            error.cancelled = info.status() == QWebEngineLoadingInfo::LoadStoppedStatus;
+            error.code = info.errorCode();
+            error.domain = error.cancelled ? QStringLiteral("cancelled") : domainName(info.errorDomain());
+            error.description = error.cancelled ? QStringLiteral("cancelled") : info.errorString();
+            error.url = info.url();
+            events->loadFailed(error);
+            break;
+        }
+        }
+    });
+    QObject::connect(m_page, &QWebEnginePage::contentsSizeChanged, m_page,
+                     [events](const QSizeF &size) { events->contentsHeightChanged(size.height()); });
+}
+
+EnginePage::~EnginePage()
+{
+    // The page goes before the view that shows it.
+    delete m_page;
+    m_page = nullptr;
+    delete m_view;
+}
+
+QWidget *EnginePage::view() const
+{
+    return m_view;
+}
+
+QWidget *EnginePage::surface() const
+{
+    // The engine makes the widget that takes input with the page's first render.
+    QWidget *proxy = m_view ? m_view->focusProxy() : nullptr;
+    return proxy ? proxy : m_view.data();
+}
+
+void EnginePage::setContent(const QByteArray &html, const QUrl &baseUrl)
+{
+    m_page->setContent(html, QStringLiteral("text/html;charset=UTF-8"), baseUrl);
+}
+
+void EnginePage::load(const QUrl &url)
+{
+    m_page->load(url);
+}
+
+void EnginePage::runJavaScript(const QString &script, WebScriptWorld world, ScriptCompletion completion)
+{
+    if (completion)
+        m_page->runJavaScript(script, worldId(world), completion);
+    else
+        m_page->runJavaScript(script, worldId(world));
+}
+
+bool EnginePage::canGoBack() const
+{
+    return m_page->history()->canGoBack();
+}
+
+bool EnginePage::canGoForward() const
+{
+    return m_page->history()->canGoForward();
+}
+
+bool EnginePage::isLoading() const
+{
+    return m_page->isLoading();
+}
+
+void EnginePage::goBack()
+{
+    m_page->triggerAction(QWebEnginePage::Back);
+}
+
+void EnginePage::goForward()
+{
+    m_page->triggerAction(QWebEnginePage::Forward);
+}
+
+void EnginePage::reload()
+{
+    m_page->triggerAction(QWebEnginePage::Reload);
+}
+
+void EnginePage::stop()
+{
+    m_page->triggerAction(QWebEnginePage::Stop);
+}
+
+int EnginePage::historyCount() const
+{
+    return m_page->history()->count();
+}
+
+void EnginePage::clearHistory()
+{
+    m_page->history()->clear();
+}
+
+QUrl EnginePage::url() const
+{
+    return m_page->url();
+}
+
+QString EnginePage::title() const
+{
+    return m_page->title();
+}
+
+void EnginePage::setShowScrollBars(bool shows)
+{
+    m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, shows);
+}
+
+void EnginePage::setBackgroundColor(const QColor &color)
+{
+    m_page->setBackgroundColor(color);
+}
+
+void EnginePage::setUserScript(const QString &name, const QString &source, WebScriptInjection injection,
+                               WebScriptWorld world)
+{
+    QWebEngineScriptCollection &scripts = m_page->scripts();
+    for (const QWebEngineScript &old : scripts.find(name))
+        scripts.remove(old);
+    if (source.isEmpty())
+        return;
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setInjectionPoint(injection == WebScriptInjection::DocumentCreation ? QWebEngineScript::DocumentCreation
+                                                                               : QWebEngineScript::DocumentReady);
+    script.setWorldId(worldId(world));
+    script.setRunsOnSubFrames(false);
+    scripts.insert(script);
+}
+
+void EnginePage::publishObject(const QString &name, QObject *object)
+{
+    if (!m_channel) {
+        m_channel = new QWebChannel(m_page);
+        m_page->setWebChannel(m_channel, QWebEngineScript::MainWorld);
+    }
+    m_channel->registerObject(name, object);
+}
+
+// ---- EngineBackend
+
+std::unique_ptr<WebPageBackend> EngineBackend::createPage(WebPageEvents *events, QWidget *parent)
+{
+    return std::make_unique<EnginePage>(m_profile.engineProfile(), events, parent);
+}
+
+QString EngineBackend::channelClientScript() const
+{
+    static const QString source = [] {
+        QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            qCCritical(lcEngine) << "the web channel's script is missing";
+            return QString();
+        }
+        return QString::fromUtf8(file.readAll());
+    }();
+    return source;
+}
+
+extern "C" Q_DECL_EXPORT WebEngineBackend *lanyuWebEngineBackend()
+{
+    // Lives as long as the process, as the engine does.
+    static EngineBackend *backend = new EngineBackend;
+    return backend;
+}
