@@ -29,6 +29,19 @@ void bench::report(const QString &name, double value, const QString &unit)
     std::fflush(stdout);
 }
 
+void bench::reportFrames(const QString &what, const QList<double> &frames)
+{
+    report(what + QStringLiteral(" p50"), percentile(frames, 50), QStringLiteral("ms"));
+    report(what + QStringLiteral(" p99"), percentile(frames, 99), QStringLiteral("ms"));
+    report(what + QStringLiteral(" max"), percentile(frames, 100), QStringLiteral("ms"));
+}
+
+void bench::offscreenWithoutDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 int bench::startSampleServer(QProcess &server, const QString &path)
 {
     server.setProcessChannelMode(QProcess::MergedChannels);

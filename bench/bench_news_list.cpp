@@ -69,8 +69,7 @@ QImage thumbnail(int i)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenWithoutDisplay();
     QTemporaryDir home;
     qputenv("LANYU_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
@@ -164,9 +163,7 @@ int main(int argc, char **argv)
             mostCells = std::max(mostCells, table->cellsAlive());
         }
     }
-    bench::report(QStringLiteral("news list scroll frame p50"), bench::percentile(frames, 50), QStringLiteral("ms"));
-    bench::report(QStringLiteral("news list scroll frame p99"), bench::percentile(frames, 99), QStringLiteral("ms"));
-    bench::report(QStringLiteral("news list scroll frame max"), bench::percentile(frames, 100), QStringLiteral("ms"));
+    bench::reportFrames(QStringLiteral("news list scroll frame"), frames);
     bench::report(QStringLiteral("news list scroll cells alive (most)"), double(mostCells), QStringLiteral("cells"));
     bench::report(QStringLiteral("news list scroll cells on screen"), double(table->visibleCells().size()),
                   QStringLiteral("cells"));

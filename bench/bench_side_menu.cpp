@@ -2,6 +2,7 @@
 // time of each frame: the gesture, the centre's move and scale, and painting
 // the window with the menu below the shrunken centre.
 #include "BenchUtil.h"
+#include "BenchWindow.h"
 #include "browsing/TQSideMenuViewController.h"
 #include "platform/widgets/Animation.h"
 #include "platform/widgets/NavigationController.h"
@@ -70,8 +71,7 @@ void send(QWindow *window, QPoint at, QEvent::Type type, Qt::MouseButtons button
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenWithoutDisplay();
     QApplication app(argc, argv);
     Window window;
     window.makeKeyAndVisible();
@@ -79,16 +79,14 @@ int main(int argc, char **argv)
     container->setLeftViewController(new RowsScreen(QStringLiteral("菜单"), QColor(0x30, 0x30, 0x30)));
     container->setCenterViewController(new NavigationController(new RowsScreen(QStringLiteral("新闻"), Qt::white)));
     window.setRootViewController(container);
-    QElapsedTimer wait;
-    wait.start();
-    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && wait.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    bench::waitExposed(window);
     window.repaint();
 
     QWindow *handle = window.windowHandle();
     QList<double> frames;
     QList<double> cpuFrames;
     QElapsedTimer timer;
+    QElapsedTimer wait;
     constexpr int kDrags = 20;
     for (int drag = 0; drag < kDrags; ++drag) {
         const QPoint start(40, 300);
@@ -111,9 +109,7 @@ int main(int argc, char **argv)
         container->closeLeft();
         QCoreApplication::processEvents();
     }
-    bench::report(QStringLiteral("side menu drag frame p50"), bench::percentile(frames, 50), QStringLiteral("ms"));
-    bench::report(QStringLiteral("side menu drag frame p99"), bench::percentile(frames, 99), QStringLiteral("ms"));
-    bench::report(QStringLiteral("side menu drag frame max"), bench::percentile(frames, 100), QStringLiteral("ms"));
+    bench::reportFrames(QStringLiteral("side menu drag frame"), frames);
     bench::report(QStringLiteral("side menu drag frame cpu p50"), bench::percentile(cpuFrames, 50),
                   QStringLiteral("ms"));
     bench::report(QStringLiteral("side menu drag frame cpu p99"), bench::percentile(cpuFrames, 99),

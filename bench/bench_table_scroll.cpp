@@ -2,13 +2,13 @@
 // and reports the time of each frame: moving the content, laying out the rows
 // that come on screen and painting the window.
 #include "BenchUtil.h"
+#include "BenchWindow.h"
 #include "platform/widgets/TableView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
-#include <QWindow>
 
 namespace {
 
@@ -77,8 +77,7 @@ public:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenWithoutDisplay();
     QApplication app(argc, argv);
     QWidget window;
     window.resize(375, 667);
@@ -88,11 +87,7 @@ int main(int argc, char **argv)
     table.setDataSource(&news);
     table.setDelegate(&news);
     window.show();
-    // Frames only paint once the window is on screen.
-    QElapsedTimer wait;
-    wait.start();
-    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && wait.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    bench::waitExposed(window);
     table.reloadData();
     window.repaint();
 
@@ -111,9 +106,7 @@ int main(int argc, char **argv)
             mostCells = std::max(mostCells, table.cellsAlive());
         }
     }
-    bench::report(QStringLiteral("table scroll frame p50"), bench::percentile(frames, 50), QStringLiteral("ms"));
-    bench::report(QStringLiteral("table scroll frame p99"), bench::percentile(frames, 99), QStringLiteral("ms"));
-    bench::report(QStringLiteral("table scroll frame max"), bench::percentile(frames, 100), QStringLiteral("ms"));
+    bench::reportFrames(QStringLiteral("table scroll frame"), frames);
     bench::report(QStringLiteral("table scroll frames"), double(frames.size()), QStringLiteral("frames"));
     bench::report(QStringLiteral("table scroll cells alive (most)"), double(mostCells), QStringLiteral("cells"));
     bench::report(QStringLiteral("table scroll cells on screen"), double(table.visibleCells().size()),

@@ -3,17 +3,16 @@
 // 16 ms, and reports the time of each frame: placing every bubble on its
 // path and painting the window.
 #include "BenchUtil.h"
+#include "BenchWindow.h"
 #include "browsing/CloudView.h"
 #include "platform/widgets/Window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QWindow>
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenWithoutDisplay();
     QApplication app(argc, argv);
     Window window;
     window.makeKeyAndVisible();
@@ -22,10 +21,7 @@ int main(int argc, char **argv)
     cloud->show();
     double now = 0;
     cloud->setMediaClock([&now] { return now; });
-    QElapsedTimer wait;
-    wait.start();
-    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && wait.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    bench::waitExposed(window);
 
     cloud->reloadData({QStringLiteral("港口"), QStringLiteral("新航线"), QStringLiteral("海风"),
                        QStringLiteral("澜屿晨报"), QStringLiteral("民生"), QStringLiteral("本地要闻"),
@@ -45,9 +41,7 @@ int main(int argc, char **argv)
         frames << double(timer.nsecsElapsed()) / 1e6;
         bubbles = std::max(bubbles, int(cloud->bubbles().size()));
     }
-    bench::report(QStringLiteral("tag cloud frame p50"), bench::percentile(frames, 50), QStringLiteral("ms"));
-    bench::report(QStringLiteral("tag cloud frame p99"), bench::percentile(frames, 99), QStringLiteral("ms"));
-    bench::report(QStringLiteral("tag cloud frame max"), bench::percentile(frames, 100), QStringLiteral("ms"));
+    bench::reportFrames(QStringLiteral("tag cloud frame"), frames);
     bench::report(QStringLiteral("tag cloud bubbles at most"), double(bubbles), QStringLiteral("bubbles"));
     bench::report(QStringLiteral("tag cloud frames"), double(frames.size()), QStringLiteral("frames"));
     return 0;

@@ -26,11 +26,29 @@ bool ImagePainter::add(const char *name, Painter painter)
     return true;
 }
 
-bool ImagePainter::savePng(const Output &out, const QString &relativePath, const QImage &image)
+namespace {
+// <root>/<relativePath>, its folder made.
+QString outputPath(const ImagePainter::Output &out, const QString &relativePath)
 {
     const QString path = QDir(out.root).filePath(relativePath);
     QDir().mkpath(QFileInfo(path).path());
-    return image.save(path, "PNG");
+    return path;
+}
+} // namespace
+
+bool ImagePainter::savePng(const Output &out, const QString &relativePath, const QImage &image)
+{
+    return image.save(outputPath(out, relativePath), "PNG");
+}
+
+bool ImagePainter::saveJpeg(const Output &out, const QString &relativePath, const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_RGB32).save(outputPath(out, relativePath), "JPG", 88);
+}
+
+QString ImagePainter::scaleSuffix(int scale)
+{
+    return scale == 1 ? QStringLiteral(".png") : QStringLiteral("@%1x.png").arg(scale);
 }
 
 QImage ImagePainter::canvas(int widthPoints, int heightPoints, int scale)
@@ -39,6 +57,57 @@ QImage ImagePainter::canvas(int widthPoints, int heightPoints, int scale)
     image.fill(Qt::transparent);
     image.setDevicePixelRatio(scale);
     return image;
+}
+
+QImage ImagePainter::draw(int widthPoints, int heightPoints, int scale, const Draw &paint)
+{
+    QImage image = canvas(widthPoints, heightPoints, scale);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    paint(p);
+    p.end();
+    return image;
+}
+
+bool ImagePainter::saveScales(const Output &out, const QString &stem, int widthPoints, int heightPoints,
+                              const QList<int> &scales, const Draw &paint)
+{
+    bool ok = true;
+    for (int scale : scales)
+        ok = savePng(out, stem + scaleSuffix(scale), draw(widthPoints, heightPoints, scale, paint)) && ok;
+    return ok;
+}
+
+QPainterPath ImagePainter::polyline(std::initializer_list<QPointF> points)
+{
+    return polylines({points});
+}
+
+QPainterPath ImagePainter::polylines(std::initializer_list<std::initializer_list<QPointF>> strokes)
+{
+    QPainterPath path;
+    for (const auto &stroke : strokes) {
+        bool first = true;
+        for (const QPointF &point : stroke) {
+            if (first)
+                path.moveTo(point);
+            else
+                path.lineTo(point);
+            first = false;
+        }
+    }
+    return path;
+}
+
+QImage ImagePainter::badge(int sizePoints, int scale, const QColor &colour, const Draw &symbol)
+{
+    return draw(sizePoints, sizePoints, scale, [&](QPainter &p) {
+        p.setPen(QPen(Qt::white, 1.5));
+        p.setBrush(colour);
+        p.drawEllipse(QRectF(1, 1, sizePoints - 2, sizePoints - 2));
+        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        symbol(p);
+    });
 }
 
 // Usage: lanyu-image-painter RESOURCES_DIR [area...]

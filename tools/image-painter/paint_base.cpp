@@ -8,34 +8,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <functional>
-#include <memory>
-
 namespace {
 
-using Draw = std::function<void(QPainter &)>;
-
-QImage draw(int w, int h, int scale, const Draw &paint)
-{
-    QImage image = ImagePainter::canvas(w, h, scale);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    paint(p);
-    p.end();
-    return image;
-}
-
-bool saveScales(const ImagePainter::Output &out, const QString &folder, const QString &name, int w, int h,
-                const QList<int> &scales, const Draw &paint)
-{
-    bool ok = true;
-    for (int scale : scales) {
-        const QString file =
-            folder + name + (scale == 1 ? QStringLiteral(".png") : QStringLiteral("@%1x.png").arg(scale));
-        ok = ImagePainter::savePng(out, file, draw(w, h, scale, paint)) && ok;
-    }
-    return ok;
-}
+using ImagePainter::Draw;
+using ImagePainter::polyline;
+using ImagePainter::saveScales;
 
 const QString kDay = QStringLiteral("images/");
 const QString kNight = QStringLiteral("theme/1/");
@@ -78,12 +55,8 @@ Draw emptyPaper(QColor ink, QColor sheet, int w, int h)
         QPainterPath back;
         back.addRoundedRect(page.translated(10, -8), 4, 4);
         p.drawPath(back);
-        QPainterPath front;
-        front.moveTo(page.topLeft());
-        front.lineTo(page.right() - 20, page.top());
-        front.lineTo(page.right(), page.top() + 20);
-        front.lineTo(page.bottomRight());
-        front.lineTo(page.bottomLeft());
+        QPainterPath front = polyline({page.topLeft(), QPointF(page.right() - 20, page.top()),
+                                       QPointF(page.right(), page.top() + 20), page.bottomRight(), page.bottomLeft()});
         front.closeSubpath();
         p.drawPath(front);
         p.drawPolyline(QPolygonF({QPointF(page.right() - 20, page.top()), QPointF(page.right() - 20, page.top() + 20),
@@ -107,11 +80,7 @@ Draw refreshSheet(QColor ink)
         p.drawRoundedRect(QRectF(22, 14, 76, 92), 6, 6);
         const QRectF ring(40, 40, 40, 40);
         p.drawArc(ring, 40 * 16, 280 * 16);
-        QPainterPath head;
-        head.moveTo(76, 30);
-        head.lineTo(78, 45);
-        head.lineTo(64, 42);
-        p.drawPath(head);
+        p.drawPath(polyline({{76, 30}, {78, 45}, {64, 42}}));
     };
 }
 
@@ -121,27 +90,27 @@ LANYU_PAINT_IMAGES(base)
 {
     const QList<int> hi{2, 3};
     const QList<int> all{1, 2, 3};
-    bool ok = saveScales(out, kDay, QStringLiteral("BoardSide_backGourndImage"), 375, 667, hi, paper);
-    ok = saveScales(out, kDay, QStringLiteral("HomePage_nav_bg"), 375, 64, hi,
+    bool ok = saveScales(out, kDay + QStringLiteral("BoardSide_backGourndImage"), 375, 667, hi, paper);
+    ok = saveScales(out, kDay + QStringLiteral("HomePage_nav_bg"), 375, 64, hi,
                     bar(QColor(0xd4, 0x1c, 0x36), QColor(0xb0, 0x0e, 0x26), QColor(0x8a, 0x0a, 0x1e))) &&
          ok;
-    ok = saveScales(out, kNight, QStringLiteral("HomePage_nav_bg"), 375, 64, all,
+    ok = saveScales(out, kNight + QStringLiteral("HomePage_nav_bg"), 375, 64, all,
                     bar(QColor(0x24, 0x24, 0x24), QColor(0x18, 0x18, 0x18), QColor(0x30, 0x30, 0x30))) &&
          ok;
-    ok = saveScales(out, kDay, QStringLiteral("index_bg_top_ios_7"), 375, 64, hi,
+    ok = saveScales(out, kDay + QStringLiteral("index_bg_top_ios_7"), 375, 64, hi,
                     bar(QColor(0xfa, 0xfa, 0xfa), QColor(0xf0, 0xf0, 0xf0), QColor(0xc8, 0xc8, 0xc8))) &&
          ok;
-    ok = saveScales(out, kDay, QStringLiteral("other_default_pic_nodate"), 160, 150, hi,
+    ok = saveScales(out, kDay + QStringLiteral("other_default_pic_nodate"), 160, 150, hi,
                     emptyPaper(QColor(0xc4, 0xbb, 0xab), QColor(0xfb, 0xf8, 0xf2), 160, 150)) &&
          ok;
-    ok = saveScales(out, kNight, QStringLiteral("other_default_pic_nodate"), 160, 150, all,
+    ok = saveScales(out, kNight + QStringLiteral("other_default_pic_nodate"), 160, 150, all,
                     emptyPaper(QColor(0x5a, 0x5a, 0x5a), QColor(0x22, 0x22, 0x22), 160, 150)) &&
          ok;
-    ok = saveScales(out, kDay, QStringLiteral("other_news_pice"), 150, 150, hi,
+    ok = saveScales(out, kDay + QStringLiteral("other_news_pice"), 150, 150, hi,
                     emptyPaper(QColor(0xc4, 0xbb, 0xab), QColor(0xfb, 0xf8, 0xf2), 150, 150)) &&
          ok;
-    ok =
-        saveScales(out, kDay, QStringLiteral("mai_image_none"), 120, 120, hi, refreshSheet(QColor(0xc4, 0xbb, 0xab))) &&
-        ok;
+    ok = saveScales(out, kDay + QStringLiteral("mai_image_none"), 120, 120, hi,
+                    refreshSheet(QColor(0xc4, 0xbb, 0xab))) &&
+         ok;
     return ok;
 }

@@ -4,24 +4,17 @@
 #include "ImagePainter.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
 QImage chevron(int scale, const QColor &ink, bool up)
 {
-    QImage image = ImagePainter::canvas(24, 24, scale);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath path;
-    const qreal tip = up ? 8.5 : 15.5;
-    const qreal ends = up ? 15.5 : 8.5;
-    path.moveTo(6, ends);
-    path.lineTo(12, tip);
-    path.lineTo(18, ends);
-    p.drawPath(path);
-    return image;
+    return ImagePainter::draw(24, 24, scale, [&](QPainter &p) {
+        p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const qreal tip = up ? 8.5 : 15.5;
+        const qreal ends = up ? 15.5 : 8.5;
+        p.drawPath(ImagePainter::polyline({{6, ends}, {12, tip}, {18, ends}}));
+    });
 }
 
 } // namespace
@@ -32,7 +25,7 @@ LANYU_PAINT_IMAGES(books)
     const QColor day(0x8a, 0x8a, 0x8a);
     const QColor night(0x9a, 0x9a, 0x9a);
     for (int scale : {1, 2, 3}) {
-        const QString suffix = scale == 1 ? QStringLiteral(".png") : QStringLiteral("@%1x.png").arg(scale);
+        const QString suffix = ImagePainter::scaleSuffix(scale);
         for (bool up : {true, false}) {
             const QString name = up ? QStringLiteral("theme_btn_shrink") : QStringLiteral("theme_btn_spread");
             if (scale > 1)

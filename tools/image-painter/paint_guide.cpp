@@ -3,8 +3,6 @@
 // placeholder and the selected mark of the channel grid.
 #include "ImagePainter.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -19,13 +17,7 @@ const QColor kCoral(0xe5, 0x8e, 0x7a);
 
 using ImagePainter::cjk;
 using ImagePainter::prepare;
-
-bool saveJpeg(const ImagePainter::Output &out, const QString &relativePath, const QImage &image)
-{
-    const QString path = QDir(out.root).filePath(relativePath);
-    QDir().mkpath(QFileInfo(path).path());
-    return image.convertToFormat(QImage::Format_RGB32).save(path, "JPG", 88);
-}
+using ImagePainter::saveJpeg;
 
 // One guide page, drawn for a 375 × 667 point screen at 2x: a sky over the
 // sea with the page's own motif and two lines of text.
@@ -110,33 +102,21 @@ QImage splash(int page)
 // The button picture of the last page: a coral pill with its text.
 QImage goButton(int scale)
 {
-    QImage image = ImagePainter::canvas(160, 44, scale);
-    QPainter p(&image);
-    prepare(p);
-    p.setPen(QPen(Qt::white, 1.5));
-    p.setBrush(kCoral);
-    p.drawRoundedRect(QRectF(1, 1, 158, 42), 21, 21);
-    p.setFont(cjk(18, true));
-    p.drawText(QRectF(0, 0, 160, 44), Qt::AlignCenter, QStringLiteral("立即体验"));
-    return image;
+    return ImagePainter::draw(160, 44, scale, [](QPainter &p) {
+        p.setPen(QPen(Qt::white, 1.5));
+        p.setBrush(kCoral);
+        p.drawRoundedRect(QRectF(1, 1, 158, 42), 21, 21);
+        p.setFont(cjk(18, true));
+        p.drawText(QRectF(0, 0, 160, 44), Qt::AlignCenter, QStringLiteral("立即体验"));
+    });
 }
 
 // The selected mark of a channel tile: a check in a coral disc.
 QImage selectedMark(int scale)
 {
-    QImage image = ImagePainter::canvas(20, 20, scale);
-    QPainter p(&image);
-    prepare(p);
-    p.setPen(QPen(Qt::white, 1.5));
-    p.setBrush(kCoral);
-    p.drawEllipse(QRectF(1, 1, 18, 18));
-    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath check;
-    check.moveTo(5.5, 10.5);
-    check.lineTo(8.8, 13.6);
-    check.lineTo(14.5, 6.8);
-    p.drawPath(check);
-    return image;
+    return ImagePainter::badge(20, scale, kCoral, [](QPainter &p) {
+        p.drawPath(ImagePainter::polyline({{5.5, 10.5}, {8.8, 13.6}, {14.5, 6.8}}));
+    });
 }
 
 // Logos are square JPEGs, shown at 50 points.

@@ -13,47 +13,24 @@ const QColor kAccent(0xc8, 0x10, 0x2e);
 const QColor kOk(0x3a, 0x9a, 0x4a);
 const QColor kBox(0x3a, 0x3a, 0x3a); // the HUDs' grey
 
-QPainter *begin(QImage &image)
-{
-    auto *painter = new QPainter(&image);
-    painter->setRenderHint(QPainter::Antialiasing);
-    return painter;
-}
+using ImagePainter::polyline;
 
 // A 44-point white ring with a symbol drawn by `symbol` inside it.
-QImage hudIcon(int scale, const std::function<void(QPainter &)> &symbol)
+QImage hudIcon(int scale, const ImagePainter::Draw &symbol)
 {
-    QImage image = ImagePainter::canvas(44, 44, scale);
-    std::unique_ptr<QPainter> p(begin(image));
-    p->setPen(QPen(Qt::white, 2.5));
-    p->setBrush(Qt::NoBrush);
-    p->drawEllipse(QRectF(2.5, 2.5, 39, 39));
-    QPen pen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p->setPen(pen);
-    symbol(*p);
-    return image;
+    return ImagePainter::draw(44, 44, scale, [&](QPainter &p) {
+        p.setPen(QPen(Qt::white, 2.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(2.5, 2.5, 39, 39));
+        p.setPen(QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        symbol(p);
+    });
 }
 
 // An 18-point round badge in the colour with a white symbol.
-QImage mark(int scale, const QColor &colour, const std::function<void(QPainter &)> &symbol)
+QImage mark(int scale, const QColor &colour, const ImagePainter::Draw &symbol)
 {
-    QImage image = ImagePainter::canvas(18, 18, scale);
-    std::unique_ptr<QPainter> p(begin(image));
-    p->setPen(QPen(Qt::white, 1.5));
-    p->setBrush(colour);
-    p->drawEllipse(QRectF(1, 1, 16, 16));
-    p->setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    symbol(*p);
-    return image;
-}
-
-void check(QPainter &p, double s)
-{
-    QPainterPath path;
-    path.moveTo(12 * s, 23 * s);
-    path.lineTo(19 * s, 30 * s);
-    path.lineTo(32 * s, 15 * s);
-    p.drawPath(path);
+    return ImagePainter::badge(18, scale, colour, symbol);
 }
 
 } // namespace
@@ -62,9 +39,10 @@ LANYU_PAINT_IMAGES(hud)
 {
     bool ok = true;
     for (int scale : {2, 3}) {
-        const QString suffix = QStringLiteral("@%1x.png").arg(scale);
-        ok &= ImagePainter::savePng(out, "images/Compose_HUD_success" + suffix,
-                                    hudIcon(scale, [](QPainter &p) { check(p, 1); }));
+        const QString suffix = ImagePainter::scaleSuffix(scale);
+        ok &= ImagePainter::savePng(out, "images/Compose_HUD_success" + suffix, hudIcon(scale, [](QPainter &p) {
+                                        p.drawPath(polyline({{12, 23}, {19, 30}, {32, 15}}));
+                                    }));
         ok &= ImagePainter::savePng(out, "images/Compose_HUD_notice" + suffix, hudIcon(scale, [](QPainter &p) {
                                         p.drawLine(QPointF(22, 11), QPointF(22, 26));
                                         p.drawPoint(QPointF(22, 33));
@@ -74,11 +52,7 @@ LANYU_PAINT_IMAGES(hud)
                                         p.drawLine(QPointF(29, 15), QPointF(15, 29));
                                     }));
         ok &= ImagePainter::savePng(out, "images/pop_icon_ok" + suffix, mark(scale, kOk, [](QPainter &p) {
-                                        QPainterPath path;
-                                        path.moveTo(5.5, 9.5);
-                                        path.lineTo(8, 12);
-                                        path.lineTo(12.5, 6.5);
-                                        p.drawPath(path);
+                                        p.drawPath(polyline({{5.5, 9.5}, {8, 12}, {12.5, 6.5}}));
                                     }));
         ok &= ImagePainter::savePng(out, "images/pop_icon_no" + suffix, mark(scale, kAccent, [](QPainter &p) {
                                         p.drawLine(QPointF(6, 6), QPointF(12, 12));
@@ -121,9 +95,7 @@ LANYU_PAINT_IMAGES(loading)
         p.setPen(QPen(kAccent, 10, Qt::SolidLine, Qt::RoundCap));
         const int start = 90 * 16 - f * (360 * 16 / frames);
         p.drawArc(ring, start, -100 * 16);
-        QFont font(QStringLiteral("Noto Sans CJK SC"));
-        font.setPixelSize(26);
-        p.setFont(font);
+        p.setFont(ImagePainter::cjk(26));
         p.setPen(Qt::white);
         p.drawText(QRectF(0, 146, side, 40), Qt::AlignCenter, QStringLiteral("加载中"));
         p.end();

@@ -7,7 +7,6 @@
 #include <QPainterPath>
 
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -47,13 +46,11 @@ using Draw = std::function<void(QPainter &, const QColor &ink)>;
 
 QImage icon(int scale, const QColor &ink, const Draw &draw)
 {
-    QImage image = ImagePainter::canvas(24, 24, scale);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    draw(p, ink);
-    return image;
+    return ImagePainter::draw(24, 24, scale, [&](QPainter &p) {
+        p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        draw(p, ink);
+    });
 }
 
 void filled(QPainter &p, const QPainterPath &path)
@@ -121,36 +118,30 @@ const std::pair<const char *, Draw> kIcons[] = {
 // A white hint text in a rounded, dashed frame.
 QImage hint(int scale, int w, int h, const QString &text)
 {
-    QImage image = ImagePainter::canvas(w, h, scale);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::white, 1.5, Qt::DashLine));
-    p.drawRoundedRect(QRectF(1, 1, w - 2, h - 2), 10, 10);
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
-    font.setPixelSize(16);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(8, 0, w - 16, h), Qt::AlignCenter | Qt::TextWordWrap, text);
-    return image;
+    return ImagePainter::draw(w, h, scale, [&](QPainter &p) {
+        p.setPen(QPen(Qt::white, 1.5, Qt::DashLine));
+        p.drawRoundedRect(QRectF(1, 1, w - 2, h - 2), 10, 10);
+        p.setFont(ImagePainter::cjk(16));
+        p.setPen(Qt::white);
+        p.drawText(QRectF(8, 0, w - 16, h), Qt::AlignCenter | Qt::TextWordWrap, text);
+    });
 }
 
 // A white curved arrow, pointing up (towards the control) or down.
 QImage arrow(int scale, int w, int h, bool up)
 {
-    QImage image = ImagePainter::canvas(w, h, scale);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (!up) {
-        p.translate(0, h);
-        p.scale(1, -1);
-    }
-    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath shaft;
-    shaft.moveTo(w * 0.5, 3);
-    shaft.cubicTo(w * 0.2, h * 0.35, w * 0.8, h * 0.65, w * 0.5, h - 2);
-    p.drawPath(shaft);
-    p.drawPolyline(QPolygonF({{w * 0.5 - 6, 9}, {w * 0.5, 3}, {w * 0.5 + 6, 9}}));
-    return image;
+    return ImagePainter::draw(w, h, scale, [&](QPainter &p) {
+        if (!up) {
+            p.translate(0, h);
+            p.scale(1, -1);
+        }
+        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath shaft;
+        shaft.moveTo(w * 0.5, 3);
+        shaft.cubicTo(w * 0.2, h * 0.35, w * 0.8, h * 0.65, w * 0.5, h - 2);
+        p.drawPath(shaft);
+        p.drawPolyline(QPolygonF({{w * 0.5 - 6, 9}, {w * 0.5, 3}, {w * 0.5 + 6, 9}}));
+    });
 }
 
 } // namespace
@@ -159,7 +150,7 @@ LANYU_PAINT_IMAGES(reading)
 {
     bool ok = true;
     for (int scale : {1, 2, 3}) {
-        const QString suffix = scale == 1 ? QStringLiteral(".png") : QStringLiteral("@%1x.png").arg(scale);
+        const QString suffix = ImagePainter::scaleSuffix(scale);
         // The night theme looks for exactly the screen's scale at 1x, so it
         // gets all three; the app package's lookup falls back by itself.
         for (const auto &[name, draw] : kIcons) {

@@ -9,24 +9,12 @@
 #include <QPainterPath>
 #include <QtMath>
 
-#include <functional>
-
 namespace {
 
-using Draw = std::function<void(QPainter &)>;
-
-bool saveScales(const ImagePainter::Output &out, const QString &name, int w, int h, const Draw &paint)
+// The picture at 2x and 3x in images/.
+bool saveScales(const ImagePainter::Output &out, const QString &name, int w, int h, const ImagePainter::Draw &paint)
 {
-    bool ok = true;
-    for (int scale : {2, 3}) {
-        QImage image = ImagePainter::canvas(w, h, scale);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        paint(p);
-        p.end();
-        ok = ImagePainter::savePng(out, QStringLiteral("images/%1@%2x.png").arg(name).arg(scale), image) && ok;
-    }
-    return ok;
+    return ImagePainter::saveScales(out, QStringLiteral("images/") + name, w, h, {2, 3}, paint);
 }
 
 constexpr int kIcon = 44;
@@ -171,10 +159,7 @@ LANYU_PAINT_IMAGES(share)
                         p.setPen(QPen(QColor(255, 255, 255, 90), 2));
                         for (int i = 0; i < 3; ++i)
                             p.drawArc(QRectF(-20 + i * 8, 78 + i * 8, 160, 60), 20 * 16, 140 * 16);
-                        QFont font(QStringLiteral("Noto Sans CJK SC"));
-                        font.setPixelSize(40);
-                        font.setBold(true);
-                        p.setFont(font);
+                        p.setFont(ImagePainter::cjk(40, true));
                         p.setPen(Qt::white);
                         p.drawText(QRectF(0, 16, 120, 60), Qt::AlignCenter, QStringLiteral("澜屿"));
                     }) &&

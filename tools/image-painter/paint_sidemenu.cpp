@@ -4,23 +4,14 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <functional>
-
 namespace {
 
-using Draw = std::function<void(QPainter &)>;
+using ImagePainter::cjk;
+using ImagePainter::Draw;
+using ImagePainter::draw;
 
 const QColor kWhite(255, 255, 255);
 const QColor kGold(0xf5, 0xb8, 0x2e);
-
-QImage draw(int w, int h, int scale, const Draw &paint)
-{
-    QImage image = ImagePainter::canvas(w, h, scale);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    paint(p);
-    return image;
-}
 
 QPen line(const QColor &colour = kWhite, qreal width = 1.6)
 {
@@ -136,10 +127,7 @@ QImage platform(int scale, const QColor &ground, const QString &mark, bool outli
             p.setBrush(ground);
         }
         p.drawEllipse(QRectF(1, 1, 38, 38));
-        QFont font(QStringLiteral("Noto Sans CJK SC"));
-        font.setPixelSize(16);
-        font.setBold(true);
-        p.setFont(font);
+        p.setFont(cjk(16, true));
         p.setPen(outline ? ground : kWhite);
         p.drawText(QRectF(0, 0, 40, 40), Qt::AlignCenter, mark);
     });
@@ -148,9 +136,7 @@ QImage platform(int scale, const QColor &ground, const QString &mark, bool outli
 QImage hint(int scale, int w, int h, const QString &text)
 {
     return draw(w, h, scale, [&](QPainter &p) {
-        QFont font(QStringLiteral("Noto Sans CJK SC"));
-        font.setPixelSize(qMin(15, h - 3));
-        p.setFont(font);
+        p.setFont(cjk(qMin(15, h - 3)));
         p.setPen(kWhite);
         p.drawText(QRectF(0, 0, w, h), Qt::AlignCenter | Qt::TextWordWrap, text);
     });
@@ -183,7 +169,7 @@ LANYU_PAINT_IMAGES(sidemenu)
 {
     bool ok = true;
     for (int scale : {2, 3}) {
-        const QString suffix = QStringLiteral("@%1x.png").arg(scale);
+        const QString suffix = ImagePainter::scaleSuffix(scale);
         auto save = [&](const QString &name, const QImage &image) {
             ok &= ImagePainter::savePng(out, QStringLiteral("images/") + name + suffix, image);
         };
