@@ -1,7 +1,6 @@
 #include "browsing/BooksCityViewCtr.h"
 
 #include "browsing/BookOpening.h"
-#include "browsing/NewsSubjectViewController.h"
 #include "browsing/TopicCells.h"
 #include "platform/core/Dispatch.h"
 #include "platform/widgets/Images.h"
@@ -27,11 +26,6 @@ QFont boldFont(int size)
 
 // --- BooksListBase
 
-void BooksListBase::checkNetWork()
-{
-    m_netWorkLinked = NewsSubjectViewController::networkReachable();
-}
-
 void BooksListBase::setUpTable()
 {
     TableView *table = tableView();
@@ -49,7 +43,7 @@ void BooksListBase::setUpTable()
 
 void BooksListBase::viewWillAppear(bool animated)
 {
-    TessioRefreshAndLoadMoreBaseViewController::viewWillAppear(animated);
+    TopicsListBase::viewWillAppear(animated);
     // Inside the store, whose own header stands in for the bar: the list
     // coming into view must not bring the bar back over that header.
     if (parentViewController()) {
@@ -58,25 +52,9 @@ void BooksListBase::viewWillAppear(bool animated)
     }
 }
 
-void BooksListBase::themeChanged(const Notification *notification)
-{
-    TessioRefreshAndLoadMoreBaseViewController::themeChanged(notification);
-    // The first re-skin comes while the base loads, before the table exists.
-    if (TableView *table = tableView()) {
-        table->setSeparatorColor(topicsThemeRgb(QStringLiteral("BoardSide_tqbook_div")));
-        table->reloadData();
-    }
-}
-
 void BooksListBase::showNoData()
 {
-    showTopicsNoData(m_noDataView, view(), tableView(), Window::mainScreenSize().height() - 131, 100);
-}
-
-void BooksListBase::hideNoData()
-{
-    if (m_noDataView)
-        m_noDataView->hide();
+    showNoDataAt(Window::mainScreenSize().height() - 131, 100);
 }
 
 // --- HotRecomListViewCtr

@@ -4,43 +4,32 @@
 #include "browsing/CWCycleScrollView.h"
 #include "browsing/FoldableSections.h"
 #include "browsing/HotRecomDataController.h"
+#include "browsing/TopicsListBase.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/ImageView.h"
 #include "store/NewsTopics.h"
-#include "ui/base/MRVTQShowNoDataView.h"
-#include "ui/base/TessioRefreshAndLoadMoreBaseViewController.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 
 // What both book lists share: the list's own frame under the store's
-// header, the empty view and the network route read once at load.
-class BooksListBase : public TessioRefreshAndLoadMoreBaseViewController, public TableViewDataSource
+// header.
+class BooksListBase : public TopicsListBase
 {
     Q_OBJECT
 public:
     static constexpr int kBooksChannel = 144;
     static constexpr int kHeaderHeight = 100;
 
-    using TessioRefreshAndLoadMoreBaseViewController::TessioRefreshAndLoadMoreBaseViewController;
+    using TopicsListBase::TopicsListBase;
 
-    bool netWorkLinked() const { return m_netWorkLinked; }
-    MRVTQShowNoDataView *noDataView() const { return m_noDataView; }
-
-    void checkNetWork();
     void showNoData();
-    void hideNoData();
 
 protected:
     void viewWillAppear(bool animated) override;
-    // Rows, headers and separators take the new theme's colours.
-    void themeChanged(const Notification *notification) override;
     // The table under the store's header, with the store's separators.
     void setUpTable();
-
-    bool m_netWorkLinked = true;
-    QPointer<MRVTQShowNoDataView> m_noDataView;
 };
 
 // The hot list: recommended books, page by page, with the top books in a

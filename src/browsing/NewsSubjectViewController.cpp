@@ -2,42 +2,15 @@
 
 #include "browsing/BookOpening.h"
 #include "browsing/TopicCells.h"
-#include "platform/services/NetworkMonitor.h"
 #include "platform/widgets/Images.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Window.h"
 
-namespace {
-
-QPointer<NetworkMonitor> &sharedReach()
-{
-    static QPointer<NetworkMonitor> monitor;
-    return monitor;
-}
-
-} // namespace
-
 NewsSubjectViewController::NewsSubjectViewController(QObject *parent)
-    : TessioRefreshAndLoadMoreBaseViewController(parent)
+    : TopicsListBase(parent)
 {}
 
 NewsSubjectViewController::~NewsSubjectViewController() = default;
-
-void NewsSubjectViewController::setReach(NetworkMonitor *monitor)
-{
-    sharedReach() = monitor;
-}
-
-NetworkMonitor *NewsSubjectViewController::reach()
-{
-    return sharedReach();
-}
-
-bool NewsSubjectViewController::networkReachable()
-{
-    NetworkMonitor *monitor = reach();
-    return !monitor || monitor->currentStatus() != NetworkMonitor::NotReachable;
-}
 
 qreal NewsSubjectViewController::screenWidth() const
 {
@@ -46,7 +19,7 @@ qreal NewsSubjectViewController::screenWidth() const
 
 void NewsSubjectViewController::viewDidLoad()
 {
-    TessioRefreshAndLoadMoreBaseViewController::viewDidLoad();
+    TopicsListBase::viewDidLoad();
     view()->setObjectName(QStringLiteral("NewsSubjectViewController"));
     TableView *table = tableView();
     table->hide();
@@ -65,21 +38,6 @@ void NewsSubjectViewController::viewDidLoad()
     m_dataCtr->setTopicsEntryId(m_entryId);
     disabledLoadMore();
     autoRefresh();
-}
-
-void NewsSubjectViewController::themeChanged(const Notification *notification)
-{
-    TessioRefreshAndLoadMoreBaseViewController::themeChanged(notification);
-    // The first re-skin comes while the base loads, before the table exists.
-    if (TableView *table = tableView()) {
-        table->setSeparatorColor(topicsThemeRgb(QStringLiteral("BoardSide_tqbook_div")));
-        table->reloadData();
-    }
-}
-
-void NewsSubjectViewController::checkNetWork()
-{
-    m_netWorkLinked = networkReachable();
 }
 
 void NewsSubjectViewController::sendGetDataRequest()
@@ -117,13 +75,7 @@ void NewsSubjectViewController::handleResult(const std::optional<NewsTopics> &to
 
 void NewsSubjectViewController::showNoData()
 {
-    showTopicsNoData(m_noDataView, view(), tableView(), Window::mainScreenSize().height() - 64 - 31, 0);
-}
-
-void NewsSubjectViewController::hideNoData()
-{
-    if (m_noDataView)
-        m_noDataView->hide();
+    showNoDataAt(Window::mainScreenSize().height() - 64 - 31, 0);
 }
 
 void NewsSubjectViewController::changeArrowStateWith(int section)

@@ -2,19 +2,16 @@
 
 #include "browsing/FoldableSections.h"
 #include "browsing/NewsTopicsPageDataController.h"
+#include "browsing/TopicsListBase.h"
 #include "store/NewsTopics.h"
-#include "ui/base/MRVTQShowNoDataView.h"
-#include "ui/base/TessioRefreshAndLoadMoreBaseViewController.h"
 
 #include <QPointer>
-
-class NetworkMonitor;
 
 // A topic page: the header picture and description, a row of buttons that
 // jump to the sections, and the sections, each under a header row that folds
 // and unfolds it. Loaded from the server when the network was reachable as
 // the page opened, else from the store; a refresh takes the same route.
-class NewsSubjectViewController : public TessioRefreshAndLoadMoreBaseViewController, public TableViewDataSource
+class NewsSubjectViewController : public TopicsListBase
 {
     Q_OBJECT
     Q_PROPERTY(qint64 topicsId READ topicsId WRITE setTopicsId)
@@ -23,13 +20,6 @@ public:
     explicit NewsSubjectViewController(QObject *parent = nullptr);
     ~NewsSubjectViewController() override;
 
-    // The network monitor the topic page and the book store read as they
-    // load; none counts as reachable.
-    static void setReach(NetworkMonitor *monitor);
-    static NetworkMonitor *reach();
-    // Whether the monitor reports a network now.
-    static bool networkReachable();
-
     qint64 topicsId() const { return m_topicsId; }
     void setTopicsId(qint64 id) { m_topicsId = id; }
     qint64 entryId() const { return m_entryId; }
@@ -37,15 +27,11 @@ public:
 
     const NewsTopics &topicsModel() const { return m_topicsModel; }
     QStringList foldStateArr() const { return m_fold.foldStateArr(); }
-    bool netWorkLinked() const { return m_netWorkLinked; }
     bool firstLoad() const { return m_firstLoad; }
     NewsTopicsPageDataController *dataCtr() const { return m_dataCtr; }
-    MRVTQShowNoDataView *noDataView() const { return m_noDataView; }
 
-    void checkNetWork();
     void sendGetDataRequest() override;
     void showNoData();
-    void hideNoData();
     // Folds an open section (from 0) or opens a folded one.
     void changeArrowStateWith(int section);
     void backToUpper();
@@ -60,18 +46,14 @@ public:
 
 protected:
     void viewDidLoad() override;
-    // Rows, headers and separators take the new theme's colours.
-    void themeChanged(const Notification *notification) override;
 
 private:
     void handleResult(const std::optional<NewsTopics> &topic, bool failed);
     qreal screenWidth() const;
 
-    QPointer<MRVTQShowNoDataView> m_noDataView;
     QPointer<NewsTopicsPageDataController> m_dataCtr;
     NewsTopics m_topicsModel;
     FoldableSections m_fold;
-    bool m_netWorkLinked = true;
     bool m_firstLoad = true;
     qint64 m_topicsId = 0;
     qint64 m_entryId = 0;

@@ -1,7 +1,6 @@
 #include "browsing/TopicCells.h"
 
 #include "platform/widgets/Images.h"
-#include "ui/base/MRVTQShowNoDataView.h"
 #include "ui/theme/BSThemeManager.h"
 #include "util/TimeAgo.h"
 
@@ -62,28 +61,6 @@ void skinTopicsRow(TableViewCell *cell)
 {
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     cell->setBackgroundColor(topicsNightTheme() ? QColor(Qt::transparent) : QColor(Qt::white));
-}
-
-void showTopicsNoData(QPointer<MRVTQShowNoDataView> &noData, QWidget *view, QWidget *table, int viewHeight, int rise)
-{
-    if (!noData) {
-        noData = MRVTQShowNoDataView::loadFromNib(view);
-        noData->setObjectName(QStringLiteral("noDataView"));
-    }
-    noData->pic()->setImage(Images::named(QStringLiteral("other_news_pice")).toImage());
-    noData->customSubTitle()->setText(QString());
-    noData->customTitle()->setText(QStringLiteral("无相关内容"));
-    const auto colour = [](const char *use) {
-        return QStringLiteral("color: %1").arg(BSThemeManager::getColorWithColorUse(QLatin1String(use)).name());
-    };
-    noData->customTitle()->setStyleSheet(colour("HomePage_news_tip_channel_textColor_nor"));
-    noData->customSubTitle()->setStyleSheet(colour("HomePage_news_tip_main_textColor_nor"));
-    noData->move(view->rect().center() - QPoint(0, rise) - noData->rect().center());
-    QRect frame = view->geometry();
-    frame.setHeight(viewHeight);
-    view->setGeometry(frame);
-    noData->stackUnder(table);
-    noData->show();
 }
 
 // --- TopicsHeadCell

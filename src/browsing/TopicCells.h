@@ -21,12 +21,6 @@ QColor topicsThemeRgb(const QString &key);
 // night so that the screen's night background shows through.
 void skinTopicsRow(TableViewCell *cell);
 
-class MRVTQShowNoDataView;
-// The lists' empty view "无相关内容" in `view` below `table`, made on first
-// use; the view's height becomes `viewHeight` and the empty view's centre
-// sits `rise` points above the view's centre.
-void showTopicsNoData(QPointer<MRVTQShowNoDataView> &noData, QWidget *view, QWidget *table, int viewHeight, int rise);
-
 // The topic's picture and description.
 class TopicsHeadCell : public TableViewCell
 {
