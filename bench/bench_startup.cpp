@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <optional>
 
+#include <unistd.h>
+
 namespace {
 
 // The clock the probe reads (LANYU_PROBE_T0), in nanoseconds.
@@ -51,6 +53,8 @@ Sample runIn(const Launch &launch, const QString &home)
     else
         env.insert("LANYU_REPORT_FIRST_PAINT_OF", QString::fromLatin1(launch.firstPaintOf));
     env.insert("LANYU_HOME", home);
+    if (geteuid() == 0) // Chromium's sandbox refuses root, and the app warms the web engine after its first frame
+        env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (!env.contains("QT_QPA_PLATFORM"))
         env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("LANYU_PROBE_T0", QString::number(steadyNanoseconds()));

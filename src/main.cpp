@@ -1,55 +1,23 @@
 #include "app/AppDelegate.h"
 #include "app/AppOptions.h"
+#include "platform/core/FirstFrameProbe.h"
 #include "platform/core/Settings.h"
 #include "platform/services/PushClient.h"
 #include "platform/widgets/Window.h"
 #include "reading/DetailViewController.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
-#include <functional>
-#include <utility>
-
-namespace {
-// Runs a task once a widget of the window has painted, so that it never holds
-// back the first frame.
-class AfterFirstPaint : public QObject
-{
-public:
-    AfterFirstPaint(QWidget *window, std::function<void()> task)
-        : QObject(window)
-        , m_window(window)
-        , m_task(std::move(task))
-    {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (m_task && event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget *>(watched)->window() == m_window) {
-            qApp->removeEventFilter(this);
-            std::exchange(m_task, nullptr)();
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_window;
-    std::function<void()> m_task;
-};
-} // namespace
 
 int main(int argc, char *argv[])
 {
+    FirstFrameProbe::mark("main");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the web engine needs it before the app exists
     QApplication app(argc, argv);
+    FirstFrameProbe::mark("application");
     QApplication::setApplicationName(QStringLiteral("lanyu-reader"));
     QApplication::setApplicationDisplayName(QStringLiteral("澜屿晨报"));
     QApplication::setApplicationVersion(QStringLiteral(LANYU_VERSION));
@@ -86,12 +54,14 @@ int main(int argc, char *argv[])
     }
     PushClient::shared()->listen();
 
+    FirstFrameProbe::mark("settings");
     AppDelegate delegate;
     delegate.didFinishLaunchingWithOptions(launchPayload, options.screen);
     // Starting the web engine costs the first article most of a second; the
     // start screen's wait hides it, once the first frame is out. A push launch
     // opens its page at once instead.
     if (launchPayload.isEmpty() && delegate.window())
-        new AfterFirstPaint(delegate.window(), [] { QTimer::singleShot(300, &DetailViewController::prepareWebView); });
+        delegate.window()->afterFirstFrame(delegate.window(),
+                                           [] { QTimer::singleShot(300, &DetailViewController::prepareWebView); });
     return QApplication::exec();
 }

@@ -21,6 +21,7 @@
 #include "store/Articles.h"
 #include "store/VqDBManager.h"
 #include "ui/base/TQNavigationController.h"
+#include "ui/base/TessioBaseViewController.h"
 #include "ui/hud/MRVTQCustomHUD.h"
 #include "util/LocalUrlCache.h"
 
@@ -62,11 +63,17 @@ AppDelegate *AppDelegate::shared()
 void AppDelegate::step(const char *name, const std::function<void()> &work)
 {
     work();
+    FirstFrameProbe::mark(name);
     m_launchSteps.append(QString::fromLatin1(name));
 }
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchPayload, QSize screenSize)
 {
+    // The first screen's large pictures are drawn and decoded on worker
+    // threads while the steps below run.
+    TessioBaseViewController::prefetchBackGroundImage();
+    if (launchPayload.isEmpty())
+        VqWelcomeViewControViewController::prepareHoldImage(screenSize);
     step("urlCache", [] { LocalUrlCache::install(); });
 
     step("networkMonitor", [this] {
@@ -77,7 +84,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchPayload
         m_reach = new NetworkMonitor(probe ? probe->authority(Settings::DefaultAppPort) : host, this);
         NotificationCenter::defaultCenter().addObserver(this, NetworkMonitor::changedNotification(), QVariant(),
                                                         [this](const Notification &n) { reachabilityChanged(n); });
-        m_reach->startNotifier();
+        // Asking the system for the network's state loads its backend, which
+        // takes tens of milliseconds: that waits until the first frame is out.
+        // Until then the status reads as reachable, as before any first answer.
+        Window::afterLaunchFrame(m_reach, [reach = m_reach] { reach->startNotifier(); });
         // The screens that read the delegate's monitor are handed it here.
         NewsSubjectViewController::setReach(m_reach);
         DetailViewController::setReach(m_reach);

@@ -22,13 +22,16 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMutex>
 #include <QPainter>
 #include <QTimeZone>
 
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
 
+#include <future>
 #include <memory>
+#include <utility>
 
 LANYU_REGISTER_SCENE(VqWelcomeViewControViewController)
 
@@ -55,6 +58,34 @@ QImage holdImage(QSize size)
     p.drawText(QRect(0, size.height() / 5, size.width(), size.width() / 4), Qt::AlignCenter,
                QStringLiteral("澜屿晨报"));
     return image;
+}
+
+// The hold picture drawn ahead of the screen, for the screen size it was
+// drawn for.
+QMutex g_preparedMutex;
+QSize g_preparedSize;
+std::shared_future<QImage> g_preparedHoldImage;
+
+void dropPreparedHoldImage()
+{
+    std::shared_future<QImage> pending;
+    {
+        QMutexLocker lock(&g_preparedMutex);
+        pending = std::exchange(g_preparedHoldImage, {});
+    }
+    if (pending.valid())
+        pending.wait();
+}
+
+QImage takeHoldImage(QSize size)
+{
+    std::shared_future<QImage> prepared;
+    {
+        QMutexLocker lock(&g_preparedMutex);
+        if (g_preparedSize == size)
+            prepared = std::exchange(g_preparedHoldImage, {});
+    }
+    return prepared.valid() ? prepared.get() : holdImage(size);
 }
 
 QString cycleYearName(int cycleYear)
@@ -144,7 +175,7 @@ void VqWelcomeViewControViewController::buildStartPageView()
     m_holdImageView->setObjectName(QStringLiteral("holdImageView"));
     m_holdImageView->setGeometry(0, 0, w, h);
     if (!getSystemStartImg(h).isEmpty())
-        m_holdImageView->setImage(holdImage(screen));
+        m_holdImageView->setImage(takeHoldImage(screen));
     m_holdImageView->show();
 
     m_backgroundImageView->setGeometry(0, 0, w, qRound(1.5 * w));
@@ -176,6 +207,22 @@ void VqWelcomeViewControViewController::buildStartPageView()
         m_dateShowView->show();
     }
     m_dateShowView->raise();
+}
+
+void VqWelcomeViewControViewController::prepareHoldImage(QSize screen)
+{
+    // Drawing its text off the main thread also readies the font database
+    // for the main thread.
+    if (getSystemStartImg(screen.height()).isEmpty())
+        return;
+    QMutexLocker lock(&g_preparedMutex);
+    if (g_preparedHoldImage.valid())
+        return;
+    static bool dropAtExit = false;
+    if (!std::exchange(dropAtExit, true))
+        qAddPostRoutine(dropPreparedHoldImage);
+    g_preparedSize = screen;
+    g_preparedHoldImage = std::async(std::launch::async, [screen] { return holdImage(screen); }).share();
 }
 
 QString VqWelcomeViewControViewController::getWeekStr(int weekday)

@@ -51,6 +51,9 @@ public:
     static QString getChineseCalendarWithDate(const QDateTime &date);
     static QString getSystemStartImg(int screenHeight);
     static int getStartImgIndex();
+    // Starts drawing the start screen's hold picture for a screen of this size
+    // on a worker thread, so that it is ready when the screen loads.
+    static void prepareHoldImage(QSize screen);
     // Seconds until the home tree is presented: 4 with a start image, 2 without.
     double homeDelay() const { return m_homeDelay; }
 

@@ -209,6 +209,23 @@ private Q_SLOTS:
         QCOMPARE(qobject_cast<StandIn *>(center->topViewController())->articlesId, 42);
     }
 
+    // What a reader need not see at once waits for the first frame: the
+    // system's network backend and the start screen's viewDidAppear (the
+    // store's tables, the version check).
+    void slowStartUpWorkFollowsTheFirstFrame()
+    {
+        Scenes scenes;
+        AppDelegate app;
+        app.didFinishLaunchingWithOptions({});
+        QVERIFY(!app.window()->hasPaintedFirstFrame());
+        ViewController *welcome = app.window()->rootViewController();
+        QCOMPARE(app.reach()->source(), NetworkMonitor::Source::None);
+        QCOMPARE(welcome->appearance(), ViewController::Appearance::Appearing);
+        QTRY_VERIFY(app.window()->hasPaintedFirstFrame());
+        QTRY_VERIFY(app.reach()->source() != NetworkMonitor::Source::None);
+        QCOMPARE(welcome->appearance(), ViewController::Appearance::Appeared);
+    }
+
     void networkLostNotice()
     {
         Scenes scenes;

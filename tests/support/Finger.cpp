@@ -21,6 +21,9 @@ std::unique_ptr<Window> showWindow(ViewController *root)
     window->makeKeyAndVisible();
     if (!QTest::qWaitForWindowExposed(window.get()))
         qWarning("test window was not exposed");
+    // The root has appeared once the first frame is out.
+    if (!QTest::qWaitFor([&] { return window->hasPaintedFirstFrame(); }))
+        qWarning("test window painted no frame");
     return window;
 }
 

@@ -90,7 +90,9 @@ LANYU_PAINT_IMAGES(base)
 {
     const QList<int> hi{2, 3};
     const QList<int> all{1, 2, 3};
-    bool ok = saveScales(out, kDay + QStringLiteral("BoardSide_backGourndImage"), 375, 667, hi, paper);
+    // The background every screen starts with also comes at scale 1, where
+    // it is a quarter of the pixels to decode.
+    bool ok = saveScales(out, kDay + QStringLiteral("BoardSide_backGourndImage"), 375, 667, all, paper);
     ok = saveScales(out, kDay + QStringLiteral("HomePage_nav_bg"), 375, 64, hi,
                     bar(QColor(0xd4, 0x1c, 0x36), QColor(0xb0, 0x0e, 0x26), QColor(0x8a, 0x0a, 0x1e))) &&
          ok;

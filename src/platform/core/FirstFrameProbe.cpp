@@ -33,6 +33,14 @@ qint64 FirstFrameProbe::steadyNanoseconds()
         .count();
 }
 
+void FirstFrameProbe::mark(const char *name)
+{
+    static const qint64 t0 =
+        qEnvironmentVariableIsEmpty("LANYU_PROBE_MARKS") ? -1 : qgetenv("LANYU_PROBE_T0").toLongLong();
+    if (t0 > 0)
+        std::fprintf(stderr, "mark %s %.3f\n", name, double(steadyNanoseconds() - t0) / 1e6);
+}
+
 long FirstFrameProbe::peakResidentKilobytes()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -52,6 +60,7 @@ bool FirstFrameProbe::eventFilter(QObject *watched, QEvent *event)
     if (!m_reported && event->type() == QEvent::Paint && widget && widget->window() == parent() &&
         (m_className.isEmpty() || widget->inherits(m_className.constData()))) {
         m_reported = true;
+        mark("paint");
         // Queued so the report follows the paint and the flush to the screen.
         QTimer::singleShot(0, this, [this] {
             const qint64 t0 =

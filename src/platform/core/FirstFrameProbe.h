@@ -21,6 +21,9 @@ public:
     static long peakResidentKilobytes();
     // The steady clock now, in nanoseconds: what a launcher puts in LANYU_PROBE_T0.
     static qint64 steadyNanoseconds();
+    // When LANYU_PROBE_MARKS is set as well as LANYU_PROBE_T0, prints
+    // "mark <name> <ms since T0>" on standard error: where start-up time goes.
+    static void mark(const char *name);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

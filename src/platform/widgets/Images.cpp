@@ -1,11 +1,17 @@
 #include "platform/widgets/Images.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMovie>
+#include <QMutex>
 #include <QPixmapCache>
 
 #include <atomic>
+#include <future>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -34,6 +40,55 @@ QList<QPair<QString, int>> candidates(const QString &name, int scale)
     return files;
 }
 
+QImage load(const QString &name, int screenScale)
+{
+    for (const auto &[path, scale] : candidates(name, screenScale)) {
+        if (!QFile::exists(path))
+            continue;
+        QImage image(path);
+        if (image.isNull())
+            continue;
+        image.setDevicePixelRatio(scale);
+        return image;
+    }
+    return {};
+}
+
+QString prefetchKey(const QString &name, int scale)
+{
+    return QStringLiteral("%1@%2").arg(name).arg(scale);
+}
+
+QMutex g_prefetchMutex;
+QHash<QString, std::shared_future<QImage>> g_prefetched; // by prefetchKey
+
+// An application that quits before taking a prefetched image waits for its
+// thread, which must not outlive the application's image plugins.
+void dropPrefetched()
+{
+    QHash<QString, std::shared_future<QImage>> pending;
+    {
+        QMutexLocker lock(&g_prefetchMutex);
+        pending.swap(g_prefetched);
+    }
+    for (const auto &f : std::as_const(pending))
+        f.wait();
+}
+
+std::optional<QImage> takePrefetched(const QString &key)
+{
+    std::shared_future<QImage> f;
+    {
+        QMutexLocker lock(&g_prefetchMutex);
+        if (g_prefetched.isEmpty())
+            return std::nullopt;
+        f = g_prefetched.take(key);
+    }
+    if (!f.valid())
+        return std::nullopt;
+    return f.get();
+}
+
 } // namespace
 
 namespace Images {
@@ -55,16 +110,25 @@ QImage imageNamed(const QString &name)
 {
     if (name.isEmpty())
         return {};
-    for (const auto &[path, scale] : candidates(name, screenScale())) {
-        if (!QFile::exists(path))
+    const int scale = screenScale();
+    if (std::optional<QImage> prefetched = takePrefetched(prefetchKey(name, scale)))
+        return *prefetched;
+    return load(name, scale);
+}
+
+void prefetch(const QStringList &names)
+{
+    static bool drainAtExit = false;
+    const int scale = screenScale();
+    QMutexLocker lock(&g_prefetchMutex);
+    if (!std::exchange(drainAtExit, true))
+        qAddPostRoutine(dropPrefetched);
+    for (const QString &name : names) {
+        const QString key = prefetchKey(name, scale);
+        if (name.isEmpty() || g_prefetched.contains(key))
             continue;
-        QImage image(path);
-        if (image.isNull())
-            continue;
-        image.setDevicePixelRatio(scale);
-        return image;
+        g_prefetched.insert(key, std::async(std::launch::async, [name, scale] { return load(name, scale); }).share());
     }
-    return {};
 }
 
 QPixmap named(const QString &name)

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 class QMovie;
 class QObject;
@@ -17,6 +18,11 @@ namespace Images {
 QPixmap named(const QString &name);
 // The same as an image (ImageView takes images).
 QImage imageNamed(const QString &name);
+
+// Starts decoding named images on worker threads; the next imageNamed() or
+// named() of each takes the result (waiting for it if need be) instead of
+// decoding on the calling thread. For large pictures the first screen shows.
+void prefetch(const QStringList &names);
 
 // An animated GIF of the package ("name.gif" or the name as given), ready to
 // start, owned by parent; null when there is no such file.

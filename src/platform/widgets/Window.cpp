@@ -10,9 +10,12 @@
 #include <QTime>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 QPointer<Window> s_keyWindow;
+bool s_launchFramePainted = false;
 StatusBarStyle s_statusBarStyle = StatusBarStyle::Default;
 bool s_statusBarHidden = false;
 
@@ -93,6 +96,7 @@ void Window::setRootViewController(ViewController *controller)
         return;
     ViewController *old = m_root;
     const bool onScreen = isVisible();
+    finishPendingRootAppearance();
     if (old) {
         if (onScreen)
             old->beginAppearanceTransition(false, false);
@@ -115,7 +119,94 @@ void Window::setRootViewController(ViewController *controller)
     v->lower();
     keepStatusBarOnTop();
     if (onScreen)
-        controller->endAppearanceTransition();
+        endRootAppearance();
+}
+
+void Window::endRootAppearance()
+{
+    if (m_firstFramePainted) {
+        m_root->endAppearanceTransition();
+        return;
+    }
+    m_rootAppearancePending = true;
+    afterFirstFrame(this, [this] { finishPendingRootAppearance(); });
+}
+
+void Window::finishPendingRootAppearance()
+{
+    if (!std::exchange(m_rootAppearancePending, false))
+        return;
+    if (m_root)
+        m_root->endAppearanceTransition();
+}
+
+void Window::afterFirstFrame(QObject *context, std::function<void()> task)
+{
+    if (!task)
+        return;
+    if (m_firstFramePainted) {
+        QTimer::singleShot(0, context ? context : this, std::move(task));
+        return;
+    }
+    m_afterFirstFrame.append({context ? context : this, std::move(task)});
+    if (isVisible())
+        watchFirstFrame();
+}
+
+void Window::afterLaunchFrame(QObject *context, std::function<void()> task)
+{
+    if (!task || !context)
+        return;
+    if (s_launchFramePainted) {
+        QTimer::singleShot(0, context, std::move(task));
+        return;
+    }
+    launchTasks().append({context, std::move(task)});
+}
+
+void Window::watchFirstFrame()
+{
+    if (m_firstFramePainted || m_watchingPaint)
+        return;
+    m_watchingPaint = true;
+    qApp->installEventFilter(this);
+}
+
+bool Window::eventFilter(QObject *watched, QEvent *event)
+{
+    // Any widget of this window painting is its first frame: opaque screens
+    // cover the window, which then paints nothing itself.
+    if (m_watchingPaint && event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this) {
+        m_watchingPaint = false;
+        qApp->removeEventFilter(this);
+        // After the paint and the flush that follows it.
+        QTimer::singleShot(0, this, [this] { firstFramePainted(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Window::firstFramePainted()
+{
+    m_firstFramePainted = true;
+    run(m_afterFirstFrame);
+    if (!std::exchange(s_launchFramePainted, true))
+        run(launchTasks());
+}
+
+QList<Window::FrameTask> &Window::launchTasks()
+{
+    static QList<FrameTask> tasks;
+    return tasks;
+}
+
+void Window::run(QList<FrameTask> &tasks)
+{
+    const QList<FrameTask> due = std::exchange(tasks, {});
+    for (const FrameTask &t : due) {
+        if (t.context)
+            t.task();
+    }
 }
 
 void Window::makeKeyAndVisible()
@@ -181,15 +272,17 @@ void Window::updateStatusBars()
 void Window::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    watchFirstFrame();
     if (m_root && m_root->appearance() == ViewController::Appearance::Disappeared) {
         m_root->beginAppearanceTransition(true, false);
-        m_root->endAppearanceTransition();
+        endRootAppearance();
     }
 }
 
 void Window::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    finishPendingRootAppearance();
     if (m_root && m_root->appearance() != ViewController::Appearance::Disappeared) {
         m_root->beginAppearanceTransition(false, false);
         m_root->endAppearanceTransition();

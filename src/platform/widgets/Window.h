@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QWidget>
 
+#include <functional>
+
 // Light content is white text (for dark bars), default is black text.
 enum class StatusBarStyle { Default, LightContent };
 
@@ -50,16 +52,46 @@ public:
 
     QWidget *statusBar() const;
 
+    // Whether the window has painted its first frame since it was shown.
+    bool hasPaintedFirstFrame() const { return m_firstFramePainted; }
+    // Runs a task on a later turn of the event loop once the window has painted
+    // its first frame (soon, when it already has); dropped if the context goes
+    // first. Work that a reader need not see at once waits here, so that it
+    // never holds back the first picture on the screen.
+    void afterFirstFrame(QObject *context, std::function<void()> task);
+    // The same for the first frame any window of the application paints: the
+    // moment start-up has put something on the screen.
+    static void afterLaunchFrame(QObject *context, std::function<void()> task);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void childEvent(QChildEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class ViewController;
     void keepStatusBarOnTop();
     static void updateStatusBars();
+    // The root's appearance ends once the window has painted (a screen has
+    // appeared when it is on the screen), or at once after the first frame.
+    void endRootAppearance();
+    void finishPendingRootAppearance();
+    void watchFirstFrame();
+    void firstFramePainted();
+
+    struct FrameTask
+    {
+        QPointer<QObject> context;
+        std::function<void()> task;
+    };
+    static void run(QList<FrameTask> &tasks);
+    static QList<FrameTask> &launchTasks();
+    QList<FrameTask> m_afterFirstFrame;
+    bool m_firstFramePainted = false;
+    bool m_watchingPaint = false;
+    bool m_rootAppearancePending = false;
 
     QSize m_screenSize;
     QPointer<ViewController> m_root;

@@ -4,6 +4,7 @@
 #include "platform/widgets/Drawing.h"
 #include "platform/widgets/Gestures.h"
 #include "platform/widgets/ImageView.h"
+#include "platform/widgets/Images.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Window.h"
 #include "ui/hud/MRCustomHUD.h"
@@ -17,6 +18,8 @@
 #include <QPushButton>
 
 namespace {
+
+constexpr const char *BackGroundImageName = "BoardSide_backGourndImage.png";
 
 // A plain coloured layer over the background image.
 class CoverLayer : public QWidget
@@ -159,6 +162,12 @@ void TessioBaseViewController::addBackGroundImage()
     themeChanged(nullptr);
 }
 
+void TessioBaseViewController::prefetchBackGroundImage()
+{
+    if (BSThemeManager::shareThemeManager()->themeId().toInt() == 0)
+        Images::prefetch({QString::fromLatin1(BackGroundImageName)});
+}
+
 QColor TessioBaseViewController::baseBackGroundCoverColor() const
 {
     auto *cover = static_cast<CoverLayer *>(m_backGroundCover.data());
@@ -179,7 +188,7 @@ void TessioBaseViewController::themeChanged(const Notification *notification)
     if (theme == 0) {
         if (m_baseBackGroundImageView)
             m_baseBackGroundImageView->setImage(
-                BSThemeManager::themeImageNamed(QStringLiteral("BoardSide_backGourndImage.png")).toImage());
+                BSThemeManager::themeImageNamed(QString::fromLatin1(BackGroundImageName)).toImage());
         if (cover)
             cover->setColor(coverColorByDay());
     } else if (theme == 1) {

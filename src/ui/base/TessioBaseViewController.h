@@ -66,6 +66,9 @@ public:
     MRVTQCustomActivityIndicatorView *activityIndicator() const { return m_activity; }
 
     virtual void addBackGroundImage();
+    // Starts decoding the day background that every base screen shows, so that
+    // the first screen at start-up does not decode it itself.
+    static void prefetchBackGroundImage();
     // Light content (white text).
     virtual void setStatusBar();
     // The themed "HomePage_nav_bg" over the bar and the status bar behind it.

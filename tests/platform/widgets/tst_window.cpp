@@ -65,6 +65,51 @@ private Q_SLOTS:
         QCOMPARE(window->rootViewController()->view()->geometry(), window->rect());
     }
 
+    // A root has appeared once it is on the screen: its viewDidAppear follows
+    // the window's first frame, and work queued for that frame runs after it.
+    void rootAppearsAfterTheFirstFrame()
+    {
+        QStringList log;
+        Window window;
+        window.setRootViewController(new RecordingScreen("A", &log));
+        bool paintedFirst = false;
+        window.afterFirstFrame(&window, [&] { paintedFirst = window.hasPaintedFirstFrame(); });
+        bool ranForGone = false;
+        {
+            QObject context;
+            Window::afterLaunchFrame(&context, [&] { ranForGone = true; });
+        }
+        window.makeKeyAndVisible();
+        QCOMPARE(log, QStringList({"A:load", "A:willAppear"}));
+        QVERIFY(!window.hasPaintedFirstFrame());
+        QTRY_VERIFY(window.hasPaintedFirstFrame());
+        QCOMPARE(log, QStringList({"A:load", "A:willAppear", "A:didAppear"}));
+        QVERIFY(paintedFirst);
+        QVERIFY(!ranForGone);
+
+        // After the first frame, tasks wait only for the next turn of the loop.
+        bool later = false;
+        bool launchLater = false;
+        window.afterFirstFrame(&window, [&] { later = true; });
+        Window::afterLaunchFrame(&window, [&] { launchLater = true; });
+        QVERIFY(!later && !launchLater);
+        QTRY_VERIFY(later && launchLater);
+    }
+
+    // A root replaced before the first frame has appeared before it goes.
+    void rootReplacedBeforeTheFirstFrame()
+    {
+        QStringList log;
+        Window window;
+        window.setRootViewController(new RecordingScreen("A", &log));
+        window.makeKeyAndVisible();
+        window.setRootViewController(new RecordingScreen("B", &log));
+        QCOMPARE(log, QStringList({"A:load", "A:willAppear", "A:didAppear", "A:willDisappear", "A:didDisappear",
+                                   "A:deleted", "B:load", "B:willAppear"}));
+        QTRY_COMPARE(log.size(), 9);
+        QCOMPARE(log.last(), QStringLiteral("B:didAppear"));
+    }
+
     void presentingNeedsAWindow()
     {
         ViewController offScreen;

@@ -47,6 +47,31 @@ private Q_SLOTS:
         QCOMPARE(Images::imageNamed(name).devicePixelRatio(), ratio);
     }
 
+    // A prefetched image is the one decoded on the spot, at the scale asked
+    // for when it was prefetched; a missing one is still nothing.
+    void prefetchedImagesAreTheSame_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::newRow("scale 1") << 1;
+        QTest::newRow("scale 3") << 3;
+    }
+    void prefetchedImagesAreTheSame()
+    {
+        QFETCH(int, scale);
+        Images::setScreenScale(scale);
+        const QString name = QStringLiteral("BoardSide_backGourndImage.png");
+        const QImage direct = Images::imageNamed(name);
+        Images::prefetch({name, QStringLiteral("no_such_picture")});
+        Images::setScreenScale(scale == 1 ? 2 : 1); // taken only at the scale it was decoded for
+        QCOMPARE(Images::imageNamed(name).devicePixelRatio(), scale == 1 ? 2.0 : 1.0);
+        Images::setScreenScale(scale);
+        const QImage prefetched = Images::imageNamed(name);
+        QCOMPARE(prefetched, direct);
+        QCOMPARE(prefetched.devicePixelRatio(), direct.devicePixelRatio());
+        QCOMPARE(prefetched.size(), QSize(375, 667) * scale);
+        QVERIFY(Images::imageNamed(QStringLiteral("no_such_picture")).isNull());
+    }
+
     void missingNamesGiveNothing()
     {
         QVERIFY(Images::named("no_such_picture").isNull());
