@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <cmath>
@@ -78,7 +79,67 @@ QCoreApplication *app()
     return instance;
 }
 
+// The waits of mainSync(). A wait ends when its call has run or has been
+// dropped unrun, and every wait ends once the application is going away: its
+// event loop runs no more calls, and it waits for the pool threads to finish.
+struct SyncGate
+{
+    QMutex mutex;
+    QWaitCondition changed;
+    bool closed = false;
+};
+
+SyncGate &syncGate()
+{
+    // Never destroyed: a call dropped late in the exit still reports here.
+    static SyncGate *gate = new SyncGate;
+    return *gate;
+}
+
+// Travels with a mainSync() call and marks it done when the call is gone.
+class SyncDone
+{
+public:
+    explicit SyncDone(std::shared_ptr<bool> done)
+        : m_done(std::move(done))
+    {}
+    SyncDone(const SyncDone &) = delete;
+    SyncDone &operator=(const SyncDone &) = delete;
+    ~SyncDone()
+    {
+        SyncGate &gate = syncGate();
+        QMutexLocker lock(&gate.mutex);
+        *m_done = true;
+        gate.changed.wakeAll();
+    }
+
+private:
+    std::shared_ptr<bool> m_done;
+};
+
+void closeSyncGate()
+{
+    SyncGate &gate = syncGate();
+    QMutexLocker lock(&gate.mutex);
+    gate.closed = true;
+    gate.changed.wakeAll();
+}
+
+// Each application object opens the gate and closes it as it is destroyed,
+// before it waits for the global pool.
+void openSyncGate()
+{
+    {
+        SyncGate &gate = syncGate();
+        QMutexLocker lock(&gate.mutex);
+        gate.closed = false;
+    }
+    qAddPostRoutine(closeSyncGate);
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(openSyncGate)
 
 void Dispatch::Work::cancel() const
 {
@@ -111,8 +172,29 @@ void Dispatch::mainSync(const QObject *context, Block block)
         call();
         return;
     }
-    if (QCoreApplication *instance = app())
-        QMetaObject::invokeMethod(instance, call, Qt::BlockingQueuedConnection);
+    QCoreApplication *instance = app();
+    if (!instance)
+        return;
+    SyncGate &gate = syncGate();
+    auto done = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        instance, [call = std::move(call), marker = std::make_shared<SyncDone>(done)] { call(); },
+        Qt::QueuedConnection);
+    // A pool thread that waits for the main thread gives up its place in the
+    // pool while it waits: the main thread may itself be waiting for pool work
+    // (Qt scales and converts images on the global pool), which would
+    // otherwise never start once every pool thread waits here.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const bool inPool = pool->contains(QThread::currentThread());
+    if (inPool)
+        pool->releaseThread();
+    {
+        QMutexLocker lock(&gate.mutex);
+        while (!*done && !gate.closed)
+            gate.changed.wait(&gate.mutex);
+    }
+    if (inPool)
+        pool->reserveThread();
 }
 
 Dispatch::Work Dispatch::after(double seconds, const QObject *context, Block block)

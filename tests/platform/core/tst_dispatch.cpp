@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QProcess>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -215,6 +217,51 @@ private Q_SLOTS:
         QTRY_VERIFY(asyncRanOnMain);
         QTRY_VERIFY(afterRanOnMain);
         QVERIFY(!asyncRanBeforeReturn);
+    }
+
+    // Pool work that waits for the main thread must not starve pool work the
+    // main thread waits for (as Qt's own image scaling does), even on a
+    // single-core machine where the pool has one thread.
+    void poolWorkWaitingForTheMainThreadLeavesThePoolFree()
+    {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        pool->waitForDone();
+        const int maxThreads = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        std::atomic<bool> entered{false}, synced{false};
+        Dispatch::global(this, [&] {
+            entered = true;
+            Dispatch::mainSync(this, [&] { synced = true; });
+        });
+        QElapsedTimer waited;
+        waited.start();
+        while (!entered && waited.elapsed() < 5000)
+            QThread::msleep(1);
+        // The main thread blocks on pool work without turning its event loop.
+        QSemaphore done;
+        pool->start([&] { done.release(); });
+        const bool ranWhileMainWaited = done.tryAcquire(1, 5000);
+        QTRY_VERIFY(synced);
+        pool->waitForDone();
+        pool->setMaxThreadCount(maxThreads);
+        QVERIFY(entered);
+        QVERIFY(ranWhileMainWaited);
+    }
+
+    // An application that quits while pool work waits for it still ends.
+    void quittingWhilePoolWorkWaitsForTheMainThreadEnds()
+    {
+        QProcess child;
+        child.start(QStringLiteral(LANYU_QUIT_WHILE_WAITING_PATH));
+        QVERIFY(child.waitForStarted());
+        const bool ended = child.waitForFinished(30000);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+        QVERIFY(ended);
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
     }
 
     void afterWaitsItsDelayAndCanBeCancelled()

@@ -1,0 +1,24 @@
+// Quits while pool work waits for the main thread to run a call of its own.
+// The dispatch test runs it and expects it to end.
+#include "platform/core/Dispatch.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    std::atomic<bool> started{false};
+    Dispatch::global(nullptr, [&] {
+        started = true;
+        Dispatch::mainSync(nullptr, [] {});
+    });
+    while (!started)
+        QThread::msleep(1);
+    // Long enough for the pool work to be waiting; the event loop never runs
+    // again, as when an application returns from its loop.
+    QThread::msleep(100);
+    return 0;
+}
