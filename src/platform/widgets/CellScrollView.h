@@ -97,17 +97,26 @@ protected:
             m_highlighted->setHighlighted(false);
         m_highlighted = nullptr;
     }
-    // The index path of the cell a tap lands on, unless it lands on a control.
-    std::optional<IndexPath> tappedIndexPath(QWidget *target) const
+    // Notes at each press whether it began on a row rather than on a control.
+    void notePress(QWidget *target)
     {
         Cell *cell = cellOfWidget(target);
-        if (!cell || isControl(target, cell))
+        m_pressOnRow = cell && !isControl(target, cell);
+    }
+    // The index path of the row under the finger as it lifts, when the press
+    // began on a row. Not the row of the pressed widget: a reload while the
+    // finger is down hands the cells on screen to other rows.
+    std::optional<IndexPath> tappedIndexPath(QPoint globalPos) const
+    {
+        if (!m_pressOnRow)
             return std::nullopt;
-        return indexPathForCell(cell);
+        const Cell *cell = cellOfWidget(contentView()->childAt(contentView()->mapFromGlobal(globalPos)));
+        return cell ? indexPathForCell(cell) : std::nullopt;
     }
 
     ReusePool<Cell> m_pool;
     QHash<IndexPath, Cell *> m_visible;
     QPointer<Cell> m_highlighted;
     bool m_loaded = false;
+    bool m_pressOnRow = false;
 };

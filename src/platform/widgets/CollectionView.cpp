@@ -314,6 +314,7 @@ void CollectionView::viewportSizeDidChange()
 
 void CollectionView::touchBegan(QWidget *target, QPoint)
 {
+    notePress(target);
     highlightCellUnder(target);
 }
 
@@ -322,10 +323,10 @@ void CollectionView::touchCancelled()
     clearHighlight();
 }
 
-void CollectionView::touchTapped(QWidget *target, QPoint)
+void CollectionView::touchTapped(QWidget *, QPoint globalPos)
 {
     clearHighlight();
-    const std::optional<IndexPath> path = tappedIndexPath(target);
+    const std::optional<IndexPath> path = tappedIndexPath(globalPos);
     if (!path)
         return;
     if (m_selected && *m_selected != *path) {

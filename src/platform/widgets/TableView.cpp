@@ -878,6 +878,7 @@ void TableView::viewportSizeDidChange()
 void TableView::touchBegan(QWidget *target, QPoint globalPos)
 {
     m_swipeStartPos = globalPos;
+    notePress(target);
     if (!m_swipeRow)
         highlightCellUnder(target);
 }
@@ -887,7 +888,7 @@ void TableView::touchCancelled()
     clearHighlight();
 }
 
-void TableView::touchTapped(QWidget *target, QPoint)
+void TableView::touchTapped(QWidget *target, QPoint globalPos)
 {
     clearHighlight();
     if (m_swipeRow) {
@@ -896,7 +897,7 @@ void TableView::touchTapped(QWidget *target, QPoint)
             hideDeleteButton(true);
         return;
     }
-    const std::optional<IndexPath> path = tappedIndexPath(target);
+    const std::optional<IndexPath> path = tappedIndexPath(globalPos);
     if (!path)
         return;
     if (m_selected && *m_selected != *path) {

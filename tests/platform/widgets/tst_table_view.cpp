@@ -2,6 +2,7 @@
 #include "ScrollTestSupport.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/TableView.h"
+#include "support/Finger.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 
@@ -357,6 +358,28 @@ private Q_SLOTS:
         scrolltest::slowDrag(table, {50, 400}, {50, 200});
         QCOMPARE(rows.selected.size(), 1);
         QVERIFY(!table->cellForRowAtIndexPath({0, 6}) || !table->cellForRowAtIndexPath({0, 6})->isHighlighted());
+    }
+
+    // The rows reload while a finger rests on one (a page arriving from the
+    // server): the tap still selects the row under the finger, though the
+    // pressed cell may now show another row.
+    void tapDuringAReloadSelectsTheRowUnderTheFinger()
+    {
+        Rows rows({20});
+        QVERIFY(show(rows));
+        const QList<IndexPath> shown = table->indexPathsForVisibleRows();
+        QVERIFY(shown.size() >= 8);
+        Finger finger(&window);
+        for (const IndexPath &path : shown) {
+            const QRectF frame = table->rectForRowAtIndexPath(path);
+            const QPoint inTable = table->contentView()->mapTo(table, frame.center().toPoint());
+            if (!table->rect().contains(inTable))
+                continue;
+            finger.press(table->mapTo(&window, inTable));
+            table->reloadData();
+            finger.release();
+            QCOMPARE(rows.selected.value(rows.selected.size() - 1), path);
+        }
     }
 
     void swipeShowsDeleteAndCommits()
