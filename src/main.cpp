@@ -52,7 +52,8 @@ int main(int argc, char *argv[])
         launchPayload = *payload;
         PushClient::shared()->setLaunchPayload(launchPayload);
     }
-    PushClient::shared()->listen();
+    // Messages from later launches are taken once the first frame is out.
+    Window::afterLaunchFrame(PushClient::shared(), [] { PushClient::shared()->listen(); });
 
     FirstFrameProbe::mark("settings");
     AppDelegate delegate;

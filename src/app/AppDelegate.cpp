@@ -71,9 +71,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchPayload
 {
     // The first screen's large pictures are drawn and decoded on worker
     // threads while the steps below run.
-    TessioBaseViewController::prefetchBackGroundImage();
+    TessioBaseViewController::prefetchImages();
     if (launchPayload.isEmpty())
-        VqWelcomeViewControViewController::prepareHoldImage(screenSize);
+        VqWelcomeViewControViewController::prepareStartScreen(screenSize);
     step("urlCache", [] { LocalUrlCache::install(); });
 
     step("networkMonitor", [this] {

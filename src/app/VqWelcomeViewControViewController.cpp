@@ -11,6 +11,7 @@
 #include "platform/services/OutsideLinks.h"
 #include "platform/widgets/Animation.h"
 #include "platform/widgets/ImageView.h"
+#include "platform/widgets/Images.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Overlay.h"
 #include "platform/widgets/Storyboard.h"
@@ -21,15 +22,13 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QMutex>
 #include <QPainter>
+#include <QThreadPool>
 #include <QTimeZone>
 
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
 
-#include <future>
 #include <memory>
 #include <utility>
 
@@ -38,55 +37,6 @@ LANYU_REGISTER_SCENE(VqWelcomeViewControViewController)
 namespace {
 constexpr int UpdateForcedTag = 1;
 constexpr int UpdateOptionalTag = 2;
-
-// The hold picture shown under the date while the app starts: our own drawing
-// of the paper's colours and name, sized to the screen.
-QImage holdImage(QSize size)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&image);
-    QLinearGradient sky(0, 0, 0, size.height());
-    sky.setColorAt(0, QColor(0x0b, 0x4f, 0x8a));
-    sky.setColorAt(0.7, QColor(0x3f, 0x9c, 0xd8));
-    sky.setColorAt(1, QColor(0xf2, 0xf7, 0xfb));
-    p.fillRect(image.rect(), sky);
-    p.setPen(Qt::white);
-    QFont font = p.font();
-    font.setPixelSize(size.width() / 8);
-    font.setBold(true);
-    p.setFont(font);
-    p.drawText(QRect(0, size.height() / 5, size.width(), size.width() / 4), Qt::AlignCenter,
-               QStringLiteral("澜屿晨报"));
-    return image;
-}
-
-// The hold picture drawn ahead of the screen, for the screen size it was
-// drawn for.
-QMutex g_preparedMutex;
-QSize g_preparedSize;
-std::shared_future<QImage> g_preparedHoldImage;
-
-void dropPreparedHoldImage()
-{
-    std::shared_future<QImage> pending;
-    {
-        QMutexLocker lock(&g_preparedMutex);
-        pending = std::exchange(g_preparedHoldImage, {});
-    }
-    if (pending.valid())
-        pending.wait();
-}
-
-QImage takeHoldImage(QSize size)
-{
-    std::shared_future<QImage> prepared;
-    {
-        QMutexLocker lock(&g_preparedMutex);
-        if (g_preparedSize == size)
-            prepared = std::exchange(g_preparedHoldImage, {});
-    }
-    return prepared.valid() ? prepared.get() : holdImage(size);
-}
 
 QString cycleYearName(int cycleYear)
 {
@@ -132,7 +82,7 @@ DateShowView::DateShowView(QWidget *parent)
     m_chineseCalendar->setObjectName(QStringLiteral("chineseCalendar"));
     for (QLabel *label : {m_calendarLabel.data(), m_chineseCalendar.data()}) {
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setStyleSheet(QStringLiteral("color: #ffffff; font-size: 13px;"));
+        label->setStyleSheet(QStringLiteral("color: #ffffff; font-size: %1px;").arg(FontPixelSize));
     }
     m_calendarLabel->setGeometry(0, 0, 147, 20);
     m_chineseCalendar->setGeometry(0, 20, 147, 20);
@@ -175,7 +125,7 @@ void VqWelcomeViewControViewController::buildStartPageView()
     m_holdImageView->setObjectName(QStringLiteral("holdImageView"));
     m_holdImageView->setGeometry(0, 0, w, h);
     if (!getSystemStartImg(h).isEmpty())
-        m_holdImageView->setImage(takeHoldImage(screen));
+        m_holdImageView->setImage(Images::imageNamed(getSystemStartImg(h)));
     m_holdImageView->show();
 
     m_backgroundImageView->setGeometry(0, 0, w, qRound(1.5 * w));
@@ -209,20 +159,21 @@ void VqWelcomeViewControViewController::buildStartPageView()
     m_dateShowView->raise();
 }
 
-void VqWelcomeViewControViewController::prepareHoldImage(QSize screen)
+void VqWelcomeViewControViewController::prepareStartScreen(QSize screen)
 {
-    // Drawing its text off the main thread also readies the font database
-    // for the main thread.
-    if (getSystemStartImg(screen.height()).isEmpty())
-        return;
-    QMutexLocker lock(&g_preparedMutex);
-    if (g_preparedHoldImage.valid())
-        return;
-    static bool dropAtExit = false;
-    if (!std::exchange(dropAtExit, true))
-        qAddPostRoutine(dropPreparedHoldImage);
-    g_preparedSize = screen;
-    g_preparedHoldImage = std::async(std::launch::async, [screen] { return holdImage(screen); }).share();
+    const QString hold = getSystemStartImg(screen.height());
+    if (!hold.isEmpty())
+        Images::prefetch({hold});
+    // The date's text is the first the app draws; setting some in its font off
+    // the main thread readies the font database meanwhile.
+    QThreadPool::globalInstance()->start([] {
+        QImage scratch(8, 8, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&scratch);
+        QFont font = p.font();
+        font.setPixelSize(DateShowView::FontPixelSize);
+        p.setFont(font);
+        p.drawText(scratch.rect(), Qt::AlignRight, QStringLiteral("2026年农历周"));
+    });
 }
 
 QString VqWelcomeViewControViewController::getWeekStr(int weekday)

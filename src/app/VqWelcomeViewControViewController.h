@@ -16,6 +16,7 @@ class DateShowView : public QWidget
     Q_OBJECT
 public:
     static DateShowView *loadFromNib();
+    static constexpr int FontPixelSize = 13;
 
     QLabel *calendarLabel() const { return m_calendarLabel; }
     QLabel *chineseCalendar() const { return m_chineseCalendar; }
@@ -51,9 +52,10 @@ public:
     static QString getChineseCalendarWithDate(const QDateTime &date);
     static QString getSystemStartImg(int screenHeight);
     static int getStartImgIndex();
-    // Starts drawing the start screen's hold picture for a screen of this size
-    // on a worker thread, so that it is ready when the screen loads.
-    static void prepareHoldImage(QSize screen);
+    // Starts decoding the start screen's hold picture for a screen of this size
+    // and readying the date's font on worker threads, so that both are ready
+    // when the screen loads.
+    static void prepareStartScreen(QSize screen);
     // Seconds until the home tree is presented: 4 with a start image, 2 without.
     double homeDelay() const { return m_homeDelay; }
 

@@ -84,7 +84,38 @@ Draw refreshSheet(QColor ink)
     };
 }
 
+// The start screen's hold picture for a screen of w x h points: the paper's
+// colours and name.
+Draw startPicture(int w, int h)
+{
+    return [w, h](QPainter &p) {
+        QLinearGradient sky(0, 0, 0, h);
+        sky.setColorAt(0, QColor(0x0b, 0x4f, 0x8a));
+        sky.setColorAt(0.7, QColor(0x3f, 0x9c, 0xd8));
+        sky.setColorAt(1, QColor(0xf2, 0xf7, 0xfb));
+        p.fillRect(QRectF(0, 0, w, h), sky);
+        p.setPen(Qt::white);
+        p.setFont(ImagePainter::cjk(w / 8, true));
+        p.drawText(QRectF(0, h / 5, w, w / 4), Qt::AlignCenter, QStringLiteral("澜屿晨报"));
+    };
+}
+
 } // namespace
+
+LANYU_PAINT_IMAGES(start)
+{
+    // One per phone screen height, as the start screen names them.
+    const struct
+    {
+        const char *name;
+        int w, h;
+    } screens[] = {
+        {"start_img_35", 320, 480}, {"start_img_40", 320, 568}, {"start_img_47", 375, 667}, {"start_img_55", 414, 736}};
+    bool ok = true;
+    for (const auto &s : screens)
+        ok = saveScales(out, kDay + QString::fromLatin1(s.name), s.w, s.h, {1, 2, 3}, startPicture(s.w, s.h)) && ok;
+    return ok;
+}
 
 LANYU_PAINT_IMAGES(base)
 {

@@ -7,9 +7,14 @@
 #include <QMovie>
 #include <QMutex>
 #include <QPixmapCache>
+#include <QPointer>
+#include <QThreadPool>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -62,19 +67,6 @@ QString prefetchKey(const QString &name, int scale)
 QMutex g_prefetchMutex;
 QHash<QString, std::shared_future<QImage>> g_prefetched; // by prefetchKey
 
-// An application that quits before taking a prefetched image waits for its
-// thread, which must not outlive the application's image plugins.
-void dropPrefetched()
-{
-    QHash<QString, std::shared_future<QImage>> pending;
-    {
-        QMutexLocker lock(&g_prefetchMutex);
-        pending.swap(g_prefetched);
-    }
-    for (const auto &f : std::as_const(pending))
-        f.wait();
-}
-
 std::optional<QImage> takePrefetched(const QString &key)
 {
     std::shared_future<QImage> f;
@@ -87,6 +79,33 @@ std::optional<QImage> takePrefetched(const QString &key)
     if (!f.valid())
         return std::nullopt;
     return f.get();
+}
+
+bool prefetchRunning(const QString &key)
+{
+    QMutexLocker lock(&g_prefetchMutex);
+    const auto it = g_prefetched.constFind(key);
+    return it != g_prefetched.constEnd() && it->wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+// Who waits for a prefetch to finish, on the main thread.
+struct Waiter
+{
+    QPointer<QObject> context;
+    std::function<void(const QPixmap &)> done;
+};
+QHash<QString, QList<Waiter>> g_waiters; // by prefetchKey; main thread only
+
+void deliverPrefetched(const QString &name, int scale)
+{
+    const QList<Waiter> waiters = g_waiters.take(prefetchKey(name, scale));
+    if (waiters.isEmpty())
+        return;
+    const QPixmap pixmap = Images::named(name);
+    for (const Waiter &w : waiters) {
+        if (w.context)
+            w.done(pixmap);
+    }
 }
 
 } // namespace
@@ -116,21 +135,6 @@ QImage imageNamed(const QString &name)
     return load(name, scale);
 }
 
-void prefetch(const QStringList &names)
-{
-    static bool drainAtExit = false;
-    const int scale = screenScale();
-    QMutexLocker lock(&g_prefetchMutex);
-    if (!std::exchange(drainAtExit, true))
-        qAddPostRoutine(dropPrefetched);
-    for (const QString &name : names) {
-        const QString key = prefetchKey(name, scale);
-        if (name.isEmpty() || g_prefetched.contains(key))
-            continue;
-        g_prefetched.insert(key, std::async(std::launch::async, [name, scale] { return load(name, scale); }).share());
-    }
-}
-
 QPixmap named(const QString &name)
 {
     if (name.isEmpty())
@@ -143,6 +147,38 @@ QPixmap named(const QString &name)
     if (!pixmap.isNull())
         QPixmapCache::insert(key, pixmap);
     return pixmap;
+}
+
+void prefetch(const QStringList &names)
+{
+    const int scale = screenScale();
+    QMutexLocker lock(&g_prefetchMutex);
+    for (const QString &name : names) {
+        const QString key = prefetchKey(name, scale);
+        if (name.isEmpty() || g_prefetched.contains(key))
+            continue;
+        // On the application's pool, which it waits for before it quits.
+        auto decoded = std::make_shared<std::promise<QImage>>();
+        g_prefetched.insert(key, decoded->get_future().share());
+        QThreadPool::globalInstance()->start([decoded, name, scale] {
+            decoded->set_value(load(name, scale));
+            // Those waiting hear of it on the main thread.
+            QMetaObject::invokeMethod(
+                qApp, [name, scale] { deliverPrefetched(name, scale); }, Qt::QueuedConnection);
+        });
+    }
+}
+
+void namedWhenReady(const QString &name, QObject *context, std::function<void(const QPixmap &)> done)
+{
+    if (!context || !done)
+        return;
+    const QString key = prefetchKey(name, screenScale());
+    if (!name.isEmpty() && prefetchRunning(key)) {
+        g_waiters[key].append({context, std::move(done)});
+        return;
+    }
+    done(named(name));
 }
 
 QMovie *movieNamed(const QString &name, QObject *parent)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QMovie;
 class QObject;
 
@@ -23,6 +25,10 @@ QImage imageNamed(const QString &name);
 // named() of each takes the result (waiting for it if need be) instead of
 // decoding on the calling thread. For large pictures the first screen shows.
 void prefetch(const QStringList &names);
+// Hands the named image to done: at once, unless it is being prefetched, then
+// on the main thread once it is ready, so that the caller never waits for it.
+// Nothing is handed over when the context goes first.
+void namedWhenReady(const QString &name, QObject *context, std::function<void(const QPixmap &)> done);
 
 // An animated GIF of the package ("name.gif" or the name as given), ready to
 // start, owned by parent; null when there is no such file.

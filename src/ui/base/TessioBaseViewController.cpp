@@ -20,6 +20,18 @@
 namespace {
 
 constexpr const char *BackGroundImageName = "BoardSide_backGourndImage.png";
+constexpr const char *NoContentImageName = "other_default_pic_nodate";
+
+// The day theme's images are the package's own. One still being decoded at
+// start-up is set when ready (under the start screen's own pictures) rather
+// than waited for; a switch to night meanwhile wins.
+void setDayImageWhenReady(ImageView *view, const QString &name)
+{
+    Images::namedWhenReady(name, view, [view](const QPixmap &image) {
+        if (BSThemeManager::shareThemeManager()->themeId().toInt() == 0)
+            view->setImage(image.toImage());
+    });
+}
 
 // A plain coloured layer over the background image.
 class CoverLayer : public QWidget
@@ -162,10 +174,10 @@ void TessioBaseViewController::addBackGroundImage()
     themeChanged(nullptr);
 }
 
-void TessioBaseViewController::prefetchBackGroundImage()
+void TessioBaseViewController::prefetchImages()
 {
     if (BSThemeManager::shareThemeManager()->themeId().toInt() == 0)
-        Images::prefetch({QString::fromLatin1(BackGroundImageName)});
+        Images::prefetch({QString::fromLatin1(BackGroundImageName), QString::fromLatin1(NoContentImageName)});
 }
 
 QColor TessioBaseViewController::baseBackGroundCoverColor() const
@@ -186,9 +198,7 @@ void TessioBaseViewController::themeChanged(const Notification *notification)
     const int theme = BSThemeManager::shareThemeManager()->themeId().toInt();
     auto *cover = static_cast<CoverLayer *>(m_backGroundCover.data());
     if (theme == 0) {
-        if (m_baseBackGroundImageView)
-            m_baseBackGroundImageView->setImage(
-                BSThemeManager::themeImageNamed(QString::fromLatin1(BackGroundImageName)).toImage());
+        setDayImageWhenReady(m_baseBackGroundImageView, QString::fromLatin1(BackGroundImageName));
         if (cover)
             cover->setColor(coverColorByDay());
     } else if (theme == 1) {
@@ -276,7 +286,10 @@ void TessioBaseViewController::addNoContentView()
     auto *image = new ImageView(container);
     image->setObjectName(QStringLiteral("noContentImage"));
     image->setContentMode(ImageView::ContentMode::Center);
-    image->setImage(BSThemeManager::themeImageNamed(QStringLiteral("other_default_pic_nodate")).toImage());
+    if (BSThemeManager::shareThemeManager()->themeId().toInt() == 0)
+        setDayImageWhenReady(image, QString::fromLatin1(NoContentImageName));
+    else
+        image->setImage(BSThemeManager::themeImageNamed(QString::fromLatin1(NoContentImageName)).toImage());
     image->setGeometry(containerCentre.x() - 225 / 2, containerCentre.y() - 50 - 260 / 2, 225, 260);
     m_noContentImage = image;
 

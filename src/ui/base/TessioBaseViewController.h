@@ -66,9 +66,9 @@ public:
     MRVTQCustomActivityIndicatorView *activityIndicator() const { return m_activity; }
 
     virtual void addBackGroundImage();
-    // Starts decoding the day background that every base screen shows, so that
-    // the first screen at start-up does not decode it itself.
-    static void prefetchBackGroundImage();
+    // Starts decoding the day pictures every base screen shows (background,
+    // empty state), so that the first screen at start-up need not wait for them.
+    static void prefetchImages();
     // Light content (white text).
     virtual void setStatusBar();
     // The themed "HomePage_nav_bg" over the bar and the status bar behind it.

@@ -3,7 +3,9 @@
 #include "ui/theme/BSThemeManager.h"
 
 #include <QMovie>
+#include <QPixmapCache>
 #include <QTest>
+#include <QThread>
 
 // The app package's image lookup (our own images under :/images/): the
 // variant for the screen's scale first, then the others.
@@ -70,6 +72,40 @@ private Q_SLOTS:
         QCOMPARE(prefetched.devicePixelRatio(), direct.devicePixelRatio());
         QCOMPARE(prefetched.size(), QSize(375, 667) * scale);
         QVERIFY(Images::imageNamed(QStringLiteral("no_such_picture")).isNull());
+    }
+
+    // A caller that must not wait hears of a prefetch once it is done, on the
+    // main thread; one whose context is gone hears nothing; without a
+    // prefetch the image comes at once.
+    void imagesWhenReady()
+    {
+        Images::setScreenScale(2);
+        const QString name = QStringLiteral("start_img_55");
+        const QImage direct = Images::imageNamed(name);
+        QPixmap atOnce;
+        QObject context;
+        Images::namedWhenReady(name, &context, [&](const QPixmap &p) { atOnce = p; });
+        QCOMPARE(atOnce.toImage().convertToFormat(direct.format()), direct);
+
+        QPixmapCache::clear();
+        Images::prefetch({name});
+        QPixmap later;
+        QThread *thread = nullptr;
+        Images::namedWhenReady(name, &context, [&](const QPixmap &p) {
+            later = p;
+            thread = QThread::currentThread();
+        });
+        const bool waited = later.isNull(); // the decode takes far longer than these calls
+        bool heardAfterGoing = false;
+        {
+            QObject gone;
+            Images::namedWhenReady(name, &gone, [&](const QPixmap &) { heardAfterGoing = true; });
+        }
+        QTRY_VERIFY(!later.isNull());
+        QCOMPARE(later.toImage().convertToFormat(direct.format()), direct);
+        QCOMPARE(thread, qApp->thread());
+        QTest::qWait(20);
+        QVERIFY(!waited || !heardAfterGoing);
     }
 
     void missingNamesGiveNothing()
