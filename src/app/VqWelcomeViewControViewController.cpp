@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMutex>
 #include <QPainter>
 #include <QThreadPool>
 #include <QTimeZone>
@@ -29,6 +30,7 @@
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
 
+#include <future>
 #include <memory>
 #include <utility>
 
@@ -70,6 +72,33 @@ QString lunarDayName(int day)
         return QStringLiteral("廿") + digits[day - 21];
     return QStringLiteral("三十");
 }
+// Today's lunar date worked out ahead on a worker (the Chinese calendar is
+// slow to set up), for the day it was worked out for.
+struct PreparedLunarDate
+{
+    QMutex mutex;
+    QDate day;
+    std::shared_future<QString> text;
+};
+
+PreparedLunarDate &preparedLunarDate()
+{
+    static PreparedLunarDate prepared;
+    return prepared;
+}
+
+QString lunarDateToday()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    std::shared_future<QString> ready;
+    {
+        PreparedLunarDate &prepared = preparedLunarDate();
+        QMutexLocker lock(&prepared.mutex);
+        if (prepared.day == now.date())
+            ready = std::exchange(prepared.text, {});
+    }
+    return ready.valid() ? ready.get() : VqWelcomeViewControViewController::getChineseCalendarWithDate(now);
+}
 } // namespace
 
 DateShowView::DateShowView(QWidget *parent)
@@ -80,9 +109,16 @@ DateShowView::DateShowView(QWidget *parent)
     m_calendarLabel->setObjectName(QStringLiteral("calendarLabel"));
     m_chineseCalendar = new QLabel(this);
     m_chineseCalendar->setObjectName(QStringLiteral("chineseCalendar"));
+    // White 13-pixel text; set through palette and font, since a style sheet
+    // costs the start screen a style of its own.
     for (QLabel *label : {m_calendarLabel.data(), m_chineseCalendar.data()}) {
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setStyleSheet(QStringLiteral("color: #ffffff; font-size: %1px;").arg(FontPixelSize));
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(pal);
+        QFont font = label->font();
+        font.setPixelSize(FontPixelSize);
+        label->setFont(font);
     }
     m_calendarLabel->setGeometry(0, 0, 147, 20);
     m_chineseCalendar->setGeometry(0, 20, 147, 20);
@@ -140,7 +176,7 @@ void VqWelcomeViewControViewController::buildStartPageView()
                                                  .arg(today.month())
                                                  .arg(today.day())
                                                  .arg(getWeekStr(today.dayOfWeek() % 7 + 1)));
-    m_dateShowView->chineseCalendar()->setText(getChineseCalendarWithDate(QDateTime::currentDateTime()));
+    m_dateShowView->chineseCalendar()->setText(lunarDateToday());
     if (h == 480) {
         m_dateShowView->hide();
     } else {
@@ -164,6 +200,15 @@ void VqWelcomeViewControViewController::prepareStartScreen(QSize screen)
     const QString hold = getSystemStartImg(screen.height());
     if (!hold.isEmpty())
         Images::prefetch({hold});
+    const QDateTime now = QDateTime::currentDateTime();
+    auto lunar = std::make_shared<std::promise<QString>>();
+    {
+        PreparedLunarDate &prepared = preparedLunarDate();
+        QMutexLocker lock(&prepared.mutex);
+        prepared.day = now.date();
+        prepared.text = lunar->get_future().share();
+    }
+    QThreadPool::globalInstance()->start([lunar, now] { lunar->set_value(getChineseCalendarWithDate(now)); });
     // The date's text is the first the app draws; setting some in its font off
     // the main thread readies the font database meanwhile.
     QThreadPool::globalInstance()->start([] {

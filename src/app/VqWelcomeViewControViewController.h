@@ -52,9 +52,9 @@ public:
     static QString getChineseCalendarWithDate(const QDateTime &date);
     static QString getSystemStartImg(int screenHeight);
     static int getStartImgIndex();
-    // Starts decoding the start screen's hold picture for a screen of this size
-    // and readying the date's font on worker threads, so that both are ready
-    // when the screen loads.
+    // Starts decoding the start screen's hold picture for a screen of this
+    // size, working out today's lunar date and readying the date's font on
+    // worker threads, so that all are ready when the screen loads.
     static void prepareStartScreen(QSize screen);
     // Seconds until the home tree is presented: 4 with a start image, 2 without.
     double homeDelay() const { return m_homeDelay; }

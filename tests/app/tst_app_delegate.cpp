@@ -218,7 +218,11 @@ private Q_SLOTS:
         AppDelegate app;
         app.didFinishLaunchingWithOptions({});
         QVERIFY(!app.window()->hasPaintedFirstFrame());
-        ViewController *welcome = app.window()->rootViewController();
+        auto *welcome = qobject_cast<VqWelcomeViewControViewController *>(app.window()->rootViewController());
+        QVERIFY(welcome);
+        // The lunar date worked out ahead is today's.
+        QCOMPARE(welcome->dateShowView()->chineseCalendar()->text(),
+                 VqWelcomeViewControViewController::getChineseCalendarWithDate(QDateTime::currentDateTime()));
         QCOMPARE(app.reach()->source(), NetworkMonitor::Source::None);
         QCOMPARE(welcome->appearance(), ViewController::Appearance::Appearing);
         QTRY_VERIFY(app.window()->hasPaintedFirstFrame());
