@@ -138,8 +138,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchPayload
         m_window = new Window(screenSize);
         m_window->setObjectName(QStringLiteral("phoneWindow"));
         m_window->setWindowTitle(QStringLiteral("澜屿晨报"));
-        FirstFrameProbe::installIfRequested(m_window);
         m_window->makeKeyAndVisible();
+        // After the window's own first-frame watch, so that the probe reports
+        // the frame before the work that waits for it runs.
+        FirstFrameProbe::installIfRequested(m_window);
     });
 
     step("firstScreen", [this, &launchPayload] {

@@ -23,7 +23,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMutex>
-#include <QPainter>
 #include <QThreadPool>
 #include <QTimeZone>
 
@@ -160,8 +159,6 @@ void VqWelcomeViewControViewController::buildStartPageView()
     m_holdImageView = new ImageView(root);
     m_holdImageView->setObjectName(QStringLiteral("holdImageView"));
     m_holdImageView->setGeometry(0, 0, w, h);
-    if (!getSystemStartImg(h).isEmpty())
-        m_holdImageView->setImage(Images::imageNamed(getSystemStartImg(h)));
     m_holdImageView->show();
 
     m_backgroundImageView->setGeometry(0, 0, w, qRound(1.5 * w));
@@ -193,6 +190,12 @@ void VqWelcomeViewControViewController::buildStartPageView()
         m_dateShowView->show();
     }
     m_dateShowView->raise();
+
+    // Measuring the date loads its font on this thread while the hold picture
+    // is still being decoded on another; then the picture is taken.
+    m_dateShowView->chineseCalendar()->sizeHint();
+    if (!getSystemStartImg(h).isEmpty())
+        m_holdImageView->setImage(Images::imageNamed(getSystemStartImg(h)));
 }
 
 void VqWelcomeViewControViewController::prepareStartScreen(QSize screen)
@@ -209,16 +212,6 @@ void VqWelcomeViewControViewController::prepareStartScreen(QSize screen)
         prepared.text = lunar->get_future().share();
     }
     QThreadPool::globalInstance()->start([lunar, now] { lunar->set_value(getChineseCalendarWithDate(now)); });
-    // The date's text is the first the app draws; setting some in its font off
-    // the main thread readies the font database meanwhile.
-    QThreadPool::globalInstance()->start([] {
-        QImage scratch(8, 8, QImage::Format_ARGB32_Premultiplied);
-        QPainter p(&scratch);
-        QFont font = p.font();
-        font.setPixelSize(DateShowView::FontPixelSize);
-        p.setFont(font);
-        p.drawText(scratch.rect(), Qt::AlignRight, QStringLiteral("2026年农历周"));
-    });
 }
 
 QString VqWelcomeViewControViewController::getWeekStr(int weekday)

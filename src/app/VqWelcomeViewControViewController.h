@@ -53,8 +53,8 @@ public:
     static QString getSystemStartImg(int screenHeight);
     static int getStartImgIndex();
     // Starts decoding the start screen's hold picture for a screen of this
-    // size, working out today's lunar date and readying the date's font on
-    // worker threads, so that all are ready when the screen loads.
+    // size and working out today's lunar date on worker threads, so that both
+    // are ready when the screen loads.
     static void prepareStartScreen(QSize screen);
     // Seconds until the home tree is presented: 4 with a start image, 2 without.
     double homeDelay() const { return m_homeDelay; }
