@@ -6,8 +6,12 @@
 #include "support/TestEnvironment.h"
 #include "support/TestRegistry.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace lanyu::test;
 
@@ -30,6 +34,46 @@ private Q_SLOTS:
         QVERIFY2(listing.contains(QLatin1String("libplatform")), qPrintable(listing));
         for (const char *library : {"WebEngine", "WebChannel", "Qt6Quick", "Qt6Qml", "lanyu-webengine"})
             QVERIFY2(!listing.contains(QLatin1String(library)), library);
+    }
+
+    // Chromium's sandbox ends a process run as root: the reader then opens its
+    // reading page without the engine rather than going down with it.
+    void rootWithTheSandboxOnShowsNoPagesButRuns()
+    {
+        if (geteuid() != 0)
+            QSKIP("needs root");
+        ServerControl control;
+        QVERIFY(control.start());
+        QTemporaryDir home;
+        const QString payload = home.filePath(QStringLiteral("article.json"));
+        QFile file(payload);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"msg_type":"4","article_id":"3000006001"})");
+        file.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+        env.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
+        QProcess reader;
+        reader.setProcessEnvironment(env);
+        reader.setProcessChannelMode(QProcess::MergedChannels);
+        const QString host = control.server().hostAndPort();
+        reader.start(QStringLiteral(LANYU_READER_PATH),
+                     {QStringLiteral("--push"), payload, QStringLiteral("--home"), home.path(),
+                      QStringLiteral("--app-host"), host, QStringLiteral("--data-host"), host});
+        QByteArray output;
+        // The reading page asks for its article and makes its web view.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                output += reader.readAll();
+                return output.contains("sandbox does not run as root") || reader.state() == QProcess::NotRunning;
+            },
+            30000));
+        QVERIFY2(output.contains("sandbox does not run as root"), output.constData());
+        QTest::qWait(1000);
+        QCOMPARE(reader.state(), QProcess::Running);
+        QVERIFY(!control.log(1023).isEmpty());
+        reader.kill();
+        reader.waitForFinished(10000);
     }
 
     // The start screen and the home tree with its first news page, in-process.

@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcWebEngineModule, "lanyu.webengine")
 
@@ -32,6 +33,16 @@ QString platformLibraryFolder()
     if (dladdr(reinterpret_cast<const void *>(&platformLibraryFolder), &info) == 0 || !info.dli_fname)
         return QString();
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+}
+
+// Chromium's sandbox refuses to run as root and then ends the whole process.
+// Such a run shows no web pages instead, unless the sandbox was switched off.
+bool sandboxRefusesThisUser()
+{
+    if (geteuid() != 0)
+        return false;
+    return qEnvironmentVariableIntValue("QTWEBENGINE_DISABLE_SANDBOX") == 0 &&
+           !qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox");
 }
 
 } // namespace
@@ -63,6 +74,11 @@ WebEngineBackend *WebEngineModule::backend()
     if (s.attempted)
         return s.backend;
     s.attempted = true;
+    if (sandboxRefusesThisUser()) {
+        qCCritical(lcWebEngineModule) << "web pages cannot be shown: the web engine's sandbox does not run as root"
+                                      << "(QTWEBENGINE_DISABLE_SANDBOX=1 switches it off)";
+        return nullptr;
+    }
     // Never unloaded: the engine lives as long as the process.
     auto *library = new QLibrary(filePath());
     const auto entry = reinterpret_cast<LanyuWebEngineEntry>(library->resolve(LANYU_WEBENGINE_ENTRY));
