@@ -3,6 +3,7 @@
 #include "browsing/HPNewsPlayer.h"
 #include "browsing/HomePageNewsListViewController.h"
 #include "net/TQSingleton.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/services/NetworkMonitor.h"
@@ -159,7 +160,13 @@ private Q_SLOTS:
         // Rows and player queue are the same objects.
         QCOMPARE(HPNewsPlayer::shareNewsPlayer()->newsArray()->first(), h.list->dataArray()->first());
 
-        // A second visit within the gate's half hour starts nothing.
+        // A second visit within the gate's half hour starts nothing. On a
+        // loaded machine the empty store page can answer after the first
+        // refresh has begun, and then asks for a refresh of its own a second
+        // later: that one belongs to the first visit, so it is dropped (or, if
+        // it has begun, seen to its end) before counting.
+        Dispatch::cancelAfter(h.list);
+        QTRY_VERIFY(!h.refreshing());
         const int sent = int(m_control.log(1021).size());
         h.list->loadCurrentChannel();
         QTest::qWait(1500);
