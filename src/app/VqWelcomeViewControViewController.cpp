@@ -38,6 +38,7 @@ LANYU_REGISTER_SCENE(VqWelcomeViewControViewController)
 namespace {
 constexpr int UpdateForcedTag = 1;
 constexpr int UpdateOptionalTag = 2;
+constexpr int DateFontPixelSize = 13;
 
 QString cycleYearName(int cycleYear)
 {
@@ -116,7 +117,7 @@ DateShowView::DateShowView(QWidget *parent)
         pal.setColor(QPalette::WindowText, Qt::white);
         label->setPalette(pal);
         QFont font = label->font();
-        font.setPixelSize(FontPixelSize);
+        font.setPixelSize(DateFontPixelSize);
         label->setFont(font);
     }
     m_calendarLabel->setGeometry(0, 0, 147, 20);

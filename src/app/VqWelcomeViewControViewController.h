@@ -16,7 +16,6 @@ class DateShowView : public QWidget
     Q_OBJECT
 public:
     static DateShowView *loadFromNib();
-    static constexpr int FontPixelSize = 13;
 
     QLabel *calendarLabel() const { return m_calendarLabel; }
     QLabel *chineseCalendar() const { return m_chineseCalendar; }

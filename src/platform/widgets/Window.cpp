@@ -144,11 +144,13 @@ void Window::afterFirstFrame(QObject *context, std::function<void()> task)
 {
     if (!task)
         return;
+    if (!context)
+        context = this;
     if (m_firstFramePainted) {
-        QTimer::singleShot(0, context ? context : this, std::move(task));
+        QTimer::singleShot(0, context, std::move(task));
         return;
     }
-    m_afterFirstFrame.append({context ? context : this, std::move(task)});
+    m_afterFirstFrame.append({context, std::move(task)});
     if (isVisible())
         watchFirstFrame();
 }

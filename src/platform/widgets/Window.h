@@ -52,7 +52,7 @@ public:
 
     QWidget *statusBar() const;
 
-    // Whether the window has painted its first frame since it was shown.
+    // Whether the window has painted a frame yet (it stays so once it has).
     bool hasPaintedFirstFrame() const { return m_firstFramePainted; }
     // Runs a task on a later turn of the event loop once the window has painted
     // its first frame (soon, when it already has); dropped if the context goes
