@@ -69,11 +69,13 @@ void AppDelegate::step(const char *name, const std::function<void()> &work)
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchPayload, QSize screenSize)
 {
-    // The first screen's large pictures are drawn and decoded on worker
-    // threads while the steps below run.
-    TessioBaseViewController::prefetchImages();
+    // The first screen's large pictures are decoded, and its text drawn, on
+    // worker threads while the steps below run.
+    // The start screen's hold picture goes first: the first frame waits for it.
     if (launchPayload.isEmpty())
         VqWelcomeViewControViewController::prepareStartScreen(screenSize);
+    TessioBaseViewController::prefetchImages();
+    Window::prepareStatusBar(screenSize);
     step("urlCache", [] { LocalUrlCache::install(); });
 
     step("networkMonitor", [this] {

@@ -14,16 +14,16 @@
 #include "platform/widgets/Images.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Overlay.h"
+#include "platform/widgets/PreparedText.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
 #include "store/VqDBManager.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMutex>
-#include <QThreadPool>
 #include <QTimeZone>
 
 #include <unicode/calendar.h>
@@ -39,6 +39,27 @@ namespace {
 constexpr int UpdateForcedTag = 1;
 constexpr int UpdateOptionalTag = 2;
 constexpr int DateFontPixelSize = 13;
+constexpr QSize DateLineSize(147, 20);
+constexpr Qt::Alignment DateAlignment = Qt::AlignRight | Qt::AlignVCenter;
+
+// White 13-pixel text; set through palette and font, since a style sheet
+// costs the start screen a style of its own.
+QFont dateFont()
+{
+    QFont font = QApplication::font("QLabel");
+    font.setPixelSize(DateFontPixelSize);
+    return font;
+}
+
+QString calendarText(QDate day)
+{
+    // Qt counts Monday as 1; the week names count Sunday as 1.
+    return QStringLiteral("%1年%2月%3日周%4")
+        .arg(day.year())
+        .arg(day.month())
+        .arg(day.day())
+        .arg(VqWelcomeViewControViewController::getWeekStr(day.dayOfWeek() % 7 + 1));
+}
 
 QString cycleYearName(int cycleYear)
 {
@@ -105,23 +126,27 @@ DateShowView::DateShowView(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("DateShowView"));
-    m_calendarLabel = new QLabel(this);
+    m_calendarLabel = new PreparedTextLabel(this);
     m_calendarLabel->setObjectName(QStringLiteral("calendarLabel"));
-    m_chineseCalendar = new QLabel(this);
+    m_chineseCalendar = new PreparedTextLabel(this);
     m_chineseCalendar->setObjectName(QStringLiteral("chineseCalendar"));
-    // White 13-pixel text; set through palette and font, since a style sheet
-    // costs the start screen a style of its own.
     for (QLabel *label : {m_calendarLabel.data(), m_chineseCalendar.data()}) {
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setAlignment(DateAlignment);
         QPalette pal = label->palette();
         pal.setColor(QPalette::WindowText, Qt::white);
         label->setPalette(pal);
-        QFont font = label->font();
-        font.setPixelSize(DateFontPixelSize);
-        label->setFont(font);
+        label->setFont(dateFont());
     }
-    m_calendarLabel->setGeometry(0, 0, 147, 20);
-    m_chineseCalendar->setGeometry(0, 20, 147, 20);
+    m_calendarLabel->setGeometry(QRect(QPoint(0, 0), DateLineSize));
+    m_chineseCalendar->setGeometry(QRect(QPoint(0, DateLineSize.height()), DateLineSize));
+}
+
+void DateShowView::prepare(const QString &calendar, std::function<QString()> makeChineseCalendar)
+{
+    const QFont font = dateFont();
+    PreparedTextSpec lunar = PreparedTextLabel::specFor(QString(), font, Qt::white, DateLineSize, DateAlignment);
+    PreparedText::prepare({{lunar, std::move(makeChineseCalendar)},
+                           PreparedTextLabel::specFor(calendar, font, Qt::white, DateLineSize, DateAlignment)});
 }
 
 DateShowView *DateShowView::loadFromNib()
@@ -167,13 +192,7 @@ void VqWelcomeViewControViewController::buildStartPageView()
 
     m_dateShowView = DateShowView::loadFromNib();
     m_dateShowView->setParent(root);
-    const QDate today = QDate::currentDate();
-    // Qt counts Monday as 1; the week names count Sunday as 1.
-    m_dateShowView->calendarLabel()->setText(QStringLiteral("%1年%2月%3日周%4")
-                                                 .arg(today.year())
-                                                 .arg(today.month())
-                                                 .arg(today.day())
-                                                 .arg(getWeekStr(today.dayOfWeek() % 7 + 1)));
+    m_dateShowView->calendarLabel()->setText(calendarText(QDate::currentDate()));
     m_dateShowView->chineseCalendar()->setText(lunarDateToday());
     if (h == 480) {
         m_dateShowView->hide();
@@ -192,9 +211,6 @@ void VqWelcomeViewControViewController::buildStartPageView()
     }
     m_dateShowView->raise();
 
-    // Measuring the date loads its font on this thread while the hold picture
-    // is still being decoded on another; then the picture is taken.
-    m_dateShowView->chineseCalendar()->sizeHint();
     if (!getSystemStartImg(h).isEmpty())
         m_holdImageView->setImage(Images::imageNamed(getSystemStartImg(h)));
 }
@@ -212,7 +228,12 @@ void VqWelcomeViewControViewController::prepareStartScreen(QSize screen)
         prepared.day = now.date();
         prepared.text = lunar->get_future().share();
     }
-    QThreadPool::globalInstance()->start([lunar, now] { lunar->set_value(getChineseCalendarWithDate(now)); });
+    // The lunar date is worked out first on the thread that then sets it.
+    DateShowView::prepare(calendarText(now.date()), [lunar, now] {
+        const QString text = getChineseCalendarWithDate(now);
+        lunar->set_value(text);
+        return text;
+    });
 }
 
 QString VqWelcomeViewControViewController::getWeekStr(int weekday)
@@ -290,28 +311,34 @@ void VqWelcomeViewControViewController::getStartImg()
     if (online) {
         getStartImgIndex();
         const int index = int(UserDefaults::standard().integerForKey(QString::fromLatin1(StartImgIndexKey)));
-        auto *data = new TessioBaseDataController(this);
-        QPointer<VqWelcomeViewControViewController> self(this);
-        data->sendHttpRequestWithMsgCode(
-            1185, {{QStringLiteral("body"), QJsonObject{{QStringLiteral("index"), index}}}},
-            [self, data = QPointer<TessioBaseDataController>(data), key](const QJsonValue &result,
-                                                                         const QString &error) {
-                // The controller goes with the start screen; the answer can come after both.
-                if (data)
-                    data->deleteLater();
-                if (!error.isEmpty())
-                    return;
-                const QString url = result.toObject().value(QStringLiteral("imageUrl")).toString();
-                if (self && !url.isEmpty())
-                    self->m_logoImageView->setImageWithURL(QUrl(url));
-                else if (!url.isEmpty())
-                    ImageLoader::shared()->load(QUrl(url), nullptr, [](const QImage &, bool) {});
-                UserDefaults &defaults = UserDefaults::standard();
-                defaults.setObject(url.isEmpty() ? QVariant() : QVariant(url), key);
-                defaults.synchronize();
-            });
+        // Setting up the network for the first request costs milliseconds the
+        // first frame need not wait for.
+        Window::afterLaunchFrame(this, [this, index, key] { requestNextStartImg(index, key); });
     }
     showCachedStartImage(online);
+}
+
+void VqWelcomeViewControViewController::requestNextStartImg(int index, const QString &key)
+{
+    auto *data = new TessioBaseDataController(this);
+    QPointer<VqWelcomeViewControViewController> self(this);
+    data->sendHttpRequestWithMsgCode(
+        1185, {{QStringLiteral("body"), QJsonObject{{QStringLiteral("index"), index}}}},
+        [self, data = QPointer<TessioBaseDataController>(data), key](const QJsonValue &result, const QString &error) {
+            // The controller goes with the start screen; the answer can come after both.
+            if (data)
+                data->deleteLater();
+            if (!error.isEmpty())
+                return;
+            const QString url = result.toObject().value(QStringLiteral("imageUrl")).toString();
+            if (self && !url.isEmpty())
+                self->m_logoImageView->setImageWithURL(QUrl(url));
+            else if (!url.isEmpty())
+                ImageLoader::shared()->load(QUrl(url), nullptr, [](const QImage &, bool) {});
+            UserDefaults &defaults = UserDefaults::standard();
+            defaults.setObject(url.isEmpty() ? QVariant() : QVariant(url), key);
+            defaults.synchronize();
+        });
 }
 
 void VqWelcomeViewControViewController::showCachedStartImage(bool removeAfterShowing)

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class ImageView;
 class QLabel;
 
@@ -19,6 +21,10 @@ public:
 
     QLabel *calendarLabel() const { return m_calendarLabel; }
     QLabel *chineseCalendar() const { return m_chineseCalendar; }
+
+    // Sets the two lines for the first frame on a worker (see PreparedText),
+    // where the lunar date is worked out first.
+    static void prepare(const QString &calendar, std::function<QString()> makeChineseCalendar);
 
 private:
     explicit DateShowView(QWidget *parent = nullptr);
@@ -65,6 +71,7 @@ protected:
 private:
     void buildStartPageView();
     void getStartImg();
+    void requestNextStartImg(int index, const QString &key);
     void checkUpdate();
     void showCachedStartImage(bool removeAfterShowing);
     void scheduleHome(double seconds);

@@ -7,6 +7,7 @@
 #include "platform/services/OutsideLinks.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/NavigationController.h"
+#include "platform/widgets/PreparedText.h"
 #include "platform/widgets/Storyboard.h"
 #include "support/AppServerFixture.h"
 #include "support/ScreenDriver.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -83,6 +85,14 @@ private Q_SLOTS:
             qPrintable(label));
         QVERIFY(welcome->dateShowView()->chineseCalendar()->text().startsWith(QStringLiteral("农历")));
         QCOMPARE(welcome->dateShowView()->geometry(), QRect(375 - 170, int(667 - (0.275 * 375 + 44) / 2), 147, 40));
+        // Both lines come from text set on a worker before the screen loaded.
+        for (QLabel *line : {welcome->dateShowView()->calendarLabel(), welcome->dateShowView()->chineseCalendar()}) {
+            auto *prepared = qobject_cast<PreparedTextLabel *>(line);
+            QVERIFY(prepared);
+            QImage scratch(line->size(), QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&scratch);
+            QVERIFY(PreparedText::draw(painter, QPoint(0, 0), prepared->spec(), nullptr));
+        }
 
         QTRY_VERIFY_WITH_TIMEOUT(!m_control.log(1185).isEmpty(), 10000);
         QCOMPARE(m_control.lastBody(1185).value("index").toInt(), 1);

@@ -1,4 +1,6 @@
 #include "support/ScreenDriver.h"
+
+#include "platform/widgets/PreparedText.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -68,5 +70,8 @@ QString lanyu::test::grabScreenshot(QWidget *widget, const QString &name)
     const QString dir = outputDirectory() + QStringLiteral("/screenshots");
     QDir().mkpath(dir);
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    // Text still being set for the first frame shows a moment later: the
+    // picture is of the screen once it is there.
+    PreparedText::waitForAll();
     return widget->grab().save(path) ? path : QString();
 }

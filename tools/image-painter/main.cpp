@@ -38,7 +38,20 @@ QString outputPath(const ImagePainter::Output &out, const QString &relativePath)
 
 bool ImagePainter::savePng(const Output &out, const QString &relativePath, const QImage &image)
 {
-    return image.save(outputPath(out, relativePath), "PNG");
+    // A picture with no see-through pixel is stored without alpha: the app
+    // then decodes it faster and draws it by copying instead of blending.
+    bool opaque = true;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; opaque && y < argb.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(row[x]) != 255) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    return (opaque ? image.convertToFormat(QImage::Format_RGB32) : image).save(outputPath(out, relativePath), "PNG");
 }
 
 bool ImagePainter::saveJpeg(const Output &out, const QString &relativePath, const QImage &image)

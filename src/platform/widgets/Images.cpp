@@ -4,14 +4,19 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
+#include <QImageReader>
 #include <QMovie>
 #include <QMutex>
 #include <QPixmapCache>
 #include <QPointer>
+#include <QSysInfo>
 #include <QThreadPool>
+
+#include <png.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <memory>
@@ -45,12 +50,57 @@ QList<QPair<QString, int>> candidates(const QString &name, int scale)
     return files;
 }
 
+// A PNG file decoded by libpng itself: Qt's image reader first looks through
+// every image format plugin installed, which costs the first picture of a
+// launch several milliseconds. Null when the file is not a PNG it can read.
+QImage decodePng(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, data.constData(), size_t(data.size())))
+        return {};
+    // 16 bits a channel: libpng would take see-through pixels through linear
+    // light, Qt's reader does not; it reads those. Pictures past its
+    // allocation limit it refuses.
+    const qint64 limitMiB = QImageReader::allocationLimit(); // 0: none
+    if ((png.format & PNG_FORMAT_FLAG_LINEAR) ||
+        (limitMiB > 0 && qint64(png.width) * qint64(png.height) * 4 > limitMiB * 1024 * 1024)) {
+        png_image_free(&png);
+        return {};
+    }
+    // The formats Qt's own reader gives: straight alpha, or none.
+    const bool alpha = png.format & PNG_FORMAT_FLAG_ALPHA;
+    png.format = PNG_FORMAT_BGRA; // QImage's 32-bit pixels, byte by byte on a little-endian machine
+    QImage image(int(png.width), int(png.height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull() ||
+        !png_image_finish_read(&png, nullptr, image.bits(), png_int_32(image.bytesPerLine()), nullptr)) {
+        png_image_free(&png);
+        return {};
+    }
+    return image;
+}
+
+QImage readImage(const QString &path)
+{
+    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian && path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+        QImage image = decodePng(path);
+        if (!image.isNull())
+            return image;
+    }
+    return QImage(path);
+}
+
 QImage load(const QString &name, int screenScale)
 {
     for (const auto &[path, scale] : candidates(name, screenScale)) {
         if (!QFile::exists(path))
             continue;
-        QImage image(path);
+        QImage image = readImage(path);
         if (image.isNull())
             continue;
         image.setDevicePixelRatio(scale);
@@ -152,21 +202,31 @@ QPixmap named(const QString &name)
 void prefetch(const QStringList &names)
 {
     const int scale = screenScale();
-    QMutexLocker lock(&g_prefetchMutex);
-    for (const QString &name : names) {
-        const QString key = prefetchKey(name, scale);
-        if (name.isEmpty() || g_prefetched.contains(key))
-            continue;
-        // On the application's pool, which it waits for before it quits.
-        auto decoded = std::make_shared<std::promise<QImage>>();
-        g_prefetched.insert(key, decoded->get_future().share());
-        QThreadPool::globalInstance()->start([decoded, name, scale] {
+    QList<std::pair<QString, std::shared_ptr<std::promise<QImage>>>> work;
+    {
+        QMutexLocker lock(&g_prefetchMutex);
+        for (const QString &name : names) {
+            const QString key = prefetchKey(name, scale);
+            if (name.isEmpty() || g_prefetched.contains(key))
+                continue;
+            auto decoded = std::make_shared<std::promise<QImage>>();
+            g_prefetched.insert(key, decoded->get_future().share());
+            work.append({name, decoded});
+        }
+    }
+    if (work.isEmpty())
+        return;
+    // One after another on one thread of the application's pool (which it
+    // waits for before it quits): threads started together at launch slow
+    // each other down.
+    QThreadPool::globalInstance()->start([work, scale] {
+        for (const auto &[name, decoded] : work) {
             decoded->set_value(load(name, scale));
             // Those waiting hear of it on the main thread.
             QMetaObject::invokeMethod(
                 qApp, [name, scale] { deliverPrefetched(name, scale); }, Qt::QueuedConnection);
-        });
-    }
+        }
+    });
 }
 
 void namedWhenReady(const QString &name, QObject *context, std::function<void(const QPixmap &)> done)
@@ -196,7 +256,7 @@ QMovie *movieNamed(const QString &name, QObject *parent)
 
 QPixmap fromFile(const QString &path, int scale)
 {
-    QImage image(path);
+    QImage image = readImage(path);
     if (image.isNull())
         return {};
     image.setDevicePixelRatio(qMax(1, scale));

@@ -21,9 +21,10 @@ QPixmap named(const QString &name);
 // The same as an image (ImageView takes images).
 QImage imageNamed(const QString &name);
 
-// Starts decoding named images on worker threads; the next imageNamed() or
-// named() of each takes the result (waiting for it if need be) instead of
-// decoding on the calling thread. For large pictures the first screen shows.
+// Starts decoding named images, in order, on a worker thread; the next
+// imageNamed() or named() of each takes the result (waiting for it if need
+// be) instead of decoding on the calling thread. For large pictures the first
+// screen shows.
 void prefetch(const QStringList &names);
 // Hands the named image to done: at once, unless it is being prefetched, then
 // on the main thread once it is ready, so that the caller never waits for it.

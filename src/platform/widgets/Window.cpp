@@ -1,12 +1,14 @@
 #include "platform/widgets/Window.h"
 
 #include "platform/widgets/Overlay.h"
+#include "platform/widgets/PreparedText.h"
 #include "platform/widgets/ViewController.h"
 
 #include <QApplication>
 #include <QChildEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QTime>
 #include <QTimer>
 
@@ -18,6 +20,23 @@ QPointer<Window> s_keyWindow;
 bool s_launchFramePainted = false;
 StatusBarStyle s_statusBarStyle = StatusBarStyle::Default;
 bool s_statusBarHidden = false;
+
+QFont statusBarClockFont(QFont font)
+{
+    font.setPixelSize(12);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QString statusBarClockText()
+{
+    return QTime::currentTime().toString(QStringLiteral("HH:mm"));
+}
+
+QColor statusBarInk(StatusBarStyle style)
+{
+    return style == StatusBarStyle::LightContent ? Qt::white : Qt::black;
+}
 
 // Draws signal, time and battery the way a phone's status bar does, in black
 // or white, over whatever lies under it.
@@ -42,18 +61,19 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = s_statusBarStyle == StatusBarStyle::LightContent ? Qt::white : Qt::black;
+        const QColor ink = statusBarInk(s_statusBarStyle);
         p.setPen(Qt::NoPen);
         p.setBrush(ink);
         // Signal dots.
         for (int i = 0; i < 5; ++i)
             p.drawEllipse(QRectF(6 + i * 6.5, 7, 5.5, 5.5));
-        QFont font = p.font();
-        font.setPixelSize(12);
-        font.setWeight(QFont::DemiBold);
-        p.setFont(font);
+        const PreparedTextSpec clock{statusBarClockText(), statusBarClockFont(p.font()), ink, size(),
+                                     Qt::AlignCenter,      devicePixelRatioF()};
         p.setPen(ink);
-        p.drawText(rect(), Qt::AlignCenter, QTime::currentTime().toString(QStringLiteral("HH:mm")));
+        if (!PreparedText::draw(p, QPoint(0, 0), clock, this)) {
+            p.setFont(clock.font);
+            p.drawText(rect(), int(clock.alignment), clock.text);
+        }
         // Battery.
         const QRectF body(width() - 32, 5.5, 24, 10.5);
         p.setBrush(Qt::NoBrush);
@@ -66,6 +86,19 @@ protected:
 };
 
 } // namespace
+
+void Window::prepareStatusBar(QSize screenSize)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize bar(screenSize.width(), StatusBarHeight);
+    const QFont font = statusBarClockFont(QApplication::font());
+    const QString clock = statusBarClockText();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    QList<PreparedText::Item> items;
+    for (StatusBarStyle style : {StatusBarStyle::LightContent, StatusBarStyle::Default})
+        items.append(PreparedTextSpec{clock, font, statusBarInk(style), bar, Qt::AlignCenter, ratio});
+    PreparedText::prepare(items);
+}
 
 Window::Window(QSize screenSize, QWidget *parent)
     : QWidget(parent)

@@ -51,6 +51,9 @@ public:
     static bool isStatusBarHidden();
 
     QWidget *statusBar() const;
+    // Sets the status bar's clock for windows of that size on a worker, so
+    // that the first frame draws it without loading a font on this thread.
+    static void prepareStatusBar(QSize screenSize);
 
     // Whether the window has painted a frame yet (it stays so once it has).
     bool hasPaintedFirstFrame() const { return m_firstFramePainted; }

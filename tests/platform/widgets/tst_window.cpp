@@ -1,8 +1,10 @@
 #include "ScreenFixtures.h"
+#include "platform/widgets/PreparedText.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>
+#include <QTime>
 
 using namespace lanyu::test;
 
@@ -51,6 +53,27 @@ private Q_SLOTS:
         Window::setStatusBarHidden(true);
         QVERIFY(!window->statusBar()->isVisible());
         Window::setStatusBarHidden(false);
+    }
+
+    // The clock set on a worker ahead of the first frame looks as the one the
+    // status bar draws itself, in both inks.
+    void preparedClockLooksTheSame()
+    {
+        auto window = showWindow(darkScreen());
+        const QRect bar = window->statusBar()->geometry();
+        QList<QImage> drawnHere;
+        for (StatusBarStyle style : {StatusBarStyle::Default, StatusBarStyle::LightContent}) {
+            Window::setStatusBarStyle(style);
+            drawnHere.append(window->grab(bar).toImage());
+        }
+        Window::prepareStatusBar(window->size());
+        PreparedText::waitForAll();
+        for (StatusBarStyle style : {StatusBarStyle::Default, StatusBarStyle::LightContent}) {
+            Window::setStatusBarStyle(style);
+            // A minute may turn meanwhile: the clock then differs from both.
+            const QImage prepared = window->grab(bar).toImage();
+            QVERIFY(prepared == drawnHere.at(int(style)) || QTime::currentTime().second() < 2);
+        }
     }
 
     void replacingTheRootRetiresTheOldOne()

@@ -2,8 +2,11 @@
 #include "support/TestRegistry.h"
 #include "ui/theme/BSThemeManager.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QMovie>
 #include <QPixmapCache>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -106,6 +109,70 @@ private Q_SLOTS:
         QCOMPARE(thread, qApp->thread());
         QTest::qWait(20);
         QVERIFY(!waited || !heardAfterGoing);
+    }
+
+    // PNG files are decoded by libpng directly: every kind of PNG gives the
+    // pixels Qt's own reader gives, an opaque one without alpha.
+    void pngFilesDecodeAsQtDoes_data()
+    {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<bool>("opaque");
+        QImage gradient(37, 23, QImage::Format_ARGB32);
+        for (int y = 0; y < gradient.height(); ++y) {
+            for (int x = 0; x < gradient.width(); ++x)
+                gradient.setPixel(x, y, qRgba(x * 7, y * 11, (x * y) % 256, 40 + (x + y) * 4));
+        }
+        QTest::newRow("straight alpha") << gradient << false;
+        QTest::newRow("opaque colour") << gradient.convertToFormat(QImage::Format_RGB32) << true;
+        QTest::newRow("grey") << gradient.convertToFormat(QImage::Format_Grayscale8) << true;
+        QTest::newRow("16 bits a channel") << gradient.convertToFormat(QImage::Format_RGBA64) << false;
+        QImage palette = gradient.convertToFormat(QImage::Format_Indexed8);
+        QTest::newRow("palette with see-through entries") << palette << false;
+        QTest::newRow("palette, opaque")
+            << gradient.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8) << true;
+    }
+
+    void pngFilesDecodeAsQtDoes()
+    {
+        QFETCH(QImage, image);
+        QFETCH(bool, opaque);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("picture.png"));
+        QVERIFY(image.save(path, "PNG"));
+        // Both through a pixmap, which keeps premultiplied pixels.
+        QImage byQt(path);
+        byQt.setDevicePixelRatio(2);
+        const QImage expected = QPixmap::fromImage(byQt).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QPixmap loaded = Images::fromFile(path, 2);
+        QCOMPARE(loaded.devicePixelRatio(), 2.0);
+        QCOMPARE(loaded.toImage().convertToFormat(QImage::Format_ARGB32), expected);
+        QCOMPARE(loaded.hasAlphaChannel(), !opaque);
+    }
+
+    void damagedPngGivesNothing()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("broken.png")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QImage whole(8, 8, QImage::Format_RGB32);
+        whole.fill(Qt::red);
+        QByteArray bytes;
+        {
+            QBuffer buffer(&bytes);
+            QVERIFY(buffer.open(QIODevice::WriteOnly));
+            QVERIFY(whole.save(&buffer, "PNG"));
+        }
+        file.write(bytes.left(bytes.size() / 2));
+        file.close();
+        QVERIFY(Images::fromFile(file.fileName(), 1).isNull());
+    }
+
+    // The start pictures have no see-through pixel: they come without alpha,
+    // so that the first frame copies them instead of blending.
+    void startPicturesHaveNoAlpha()
+    {
+        Images::setScreenScale(1);
+        QCOMPARE(Images::imageNamed(QStringLiteral("start_img_47")).format(), QImage::Format_RGB32);
     }
 
     void missingNamesGiveNothing()
