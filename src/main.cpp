@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/AppOptions.h"
+#include "app/VqWelcomeViewControViewController.h"
 #include "platform/core/FirstFrameProbe.h"
 #include "platform/core/Settings.h"
 #include "platform/services/PushClient.h"
@@ -15,6 +16,17 @@
 int main(int argc, char *argv[])
 {
     FirstFrameProbe::mark("main");
+    {
+        // The start screen's picture (which the first frame shows) decodes
+        // while Qt starts: it needs no application object. The scale before
+        // there is a screen is 1; the start screen asks again for its own.
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        const QSize screen = AppOptions::startScreen(arguments);
+        if (!screen.isEmpty())
+            VqWelcomeViewControViewController::prefetchHoldPicture(screen);
+    }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the web engine needs it before the app exists
     QApplication app(argc, argv);
     FirstFrameProbe::mark("application");

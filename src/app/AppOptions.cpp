@@ -78,6 +78,26 @@ AppOptions AppOptions::parse(const QStringList &arguments)
     return options;
 }
 
+QSize AppOptions::startScreen(const QStringList &arguments)
+{
+    QSize screen(375, 667);
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &arg = arguments.at(i);
+        if (arg == QLatin1String("--push") || arg.startsWith(QLatin1String("--push=")))
+            return {};
+        QString value;
+        if (arg == QLatin1String("--screen") && i + 1 < arguments.size())
+            value = arguments.at(++i);
+        else if (arg.startsWith(QLatin1String("--screen=")))
+            value = arg.mid(9);
+        else
+            continue;
+        const QStringList parts = value.split(QLatin1Char('x'));
+        screen = parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
+    }
+    return supportedScreens().contains(screen) ? screen : QSize();
+}
+
 QVariantMap AppOptions::settingOverrides() const
 {
     QVariantMap overrides;

@@ -21,6 +21,10 @@ struct AppOptions
 
     static const QList<QSize> &supportedScreens();
     static AppOptions parse(const QStringList &arguments);
+    // The screen a plain launch (no --push) will show its start screen on,
+    // read before the application object exists (parse() needs it for
+    // --help and --version); empty for a push launch.
+    static QSize startScreen(const QStringList &arguments);
     // The settings that the options override, keyed as the settings are.
     QVariantMap settingOverrides() const;
 };

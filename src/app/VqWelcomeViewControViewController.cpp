@@ -158,6 +158,9 @@ VqWelcomeViewControViewController::VqWelcomeViewControViewController(QObject *pa
     : TessioBaseViewController(parent)
 {
     setDoNotSetNavi(true);
+    // The hold picture covers the whole screen: the base background would
+    // only be drawn under it.
+    setDoNotSetBackGroundImage(!getSystemStartImg(Window::mainScreenSize().height()).isEmpty());
 }
 
 void VqWelcomeViewControViewController::viewDidLoad()
@@ -215,11 +218,16 @@ void VqWelcomeViewControViewController::buildStartPageView()
         m_holdImageView->setImage(Images::imageNamed(getSystemStartImg(h)));
 }
 
-void VqWelcomeViewControViewController::prepareStartScreen(QSize screen)
+void VqWelcomeViewControViewController::prefetchHoldPicture(QSize screen)
 {
     const QString hold = getSystemStartImg(screen.height());
     if (!hold.isEmpty())
         Images::prefetch({hold});
+}
+
+void VqWelcomeViewControViewController::prepareStartScreen(QSize screen)
+{
+    prefetchHoldPicture(screen);
     const QDateTime now = QDateTime::currentDateTime();
     auto lunar = std::make_shared<std::promise<QString>>();
     {
@@ -309,11 +317,14 @@ void VqWelcomeViewControViewController::getStartImg()
     const bool online = networkStatus() != NetworkMonitor::NotReachable;
     const QString key = QString::fromLatin1(StartImgUrlKey);
     if (online) {
-        getStartImgIndex();
-        const int index = int(UserDefaults::standard().integerForKey(QString::fromLatin1(StartImgIndexKey)));
-        // Setting up the network for the first request costs milliseconds the
-        // first frame need not wait for.
-        Window::afterLaunchFrame(this, [this, index, key] { requestNextStartImg(index, key); });
+        // Counting (which writes the defaults to disk) and setting up the
+        // network for a first request cost milliseconds the first frame need
+        // not wait for.
+        Window::afterLaunchFrame(this, [this, key] {
+            getStartImgIndex();
+            requestNextStartImg(int(UserDefaults::standard().integerForKey(QString::fromLatin1(StartImgIndexKey))),
+                                key);
+        });
     }
     showCachedStartImage(online);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/widgets/AlertView.h"
+#include "platform/widgets/NavigationController.h"
 #include "ui/base/TessioBaseViewController.h"
 
 #include <QDate>
@@ -61,6 +62,9 @@ public:
     // size and working out today's lunar date on worker threads, so that both
     // are ready when the screen loads.
     static void prepareStartScreen(QSize screen);
+    // Starts decoding the hold picture only; this may come before the
+    // application object exists.
+    static void prefetchHoldPicture(QSize screen);
     // Seconds until the home tree is presented: 4 with a start image, 2 without.
     double homeDelay() const { return m_homeDelay; }
 

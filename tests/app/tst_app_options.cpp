@@ -30,12 +30,17 @@ private Q_SLOTS:
             QCOMPARE(options.screen, screen);
         else
             QVERIFY(options.errorText.contains("screen"));
+        // The reading made before the application exists agrees.
+        QCOMPARE(AppOptions::startScreen(QStringList{"lanyu-reader"} + arguments), ok ? screen : QSize());
     }
 
     void push()
     {
         QCOMPARE(AppOptions::parse({"lanyu-reader"}).pushFile, QString());
         QCOMPARE(AppOptions::parse({"lanyu-reader", "--push", "/tmp/p.json"}).pushFile, QStringLiteral("/tmp/p.json"));
+        // A push launch shows no start screen.
+        QCOMPARE(AppOptions::startScreen({"lanyu-reader", "--screen", "320x480", "--push", "/tmp/p.json"}), QSize());
+        QCOMPARE(AppOptions::startScreen({"lanyu-reader", "--push=/tmp/p.json"}), QSize());
     }
 
     void home()

@@ -138,6 +138,34 @@ bool prefetchRunning(const QString &key)
     return it != g_prefetched.constEnd() && it->wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
+struct QueuedDecode
+{
+    QString name;
+    int scale = 1;
+    std::shared_ptr<std::promise<QImage>> decoded;
+};
+QList<QueuedDecode> g_prefetchQueue; // under g_prefetchMutex
+bool g_prefetchDraining = false;     // under g_prefetchMutex
+
+void deliverPrefetched(const QString &name, int scale);
+
+void decodeQueued()
+{
+    QMutexLocker lock(&g_prefetchMutex);
+    while (!g_prefetchQueue.isEmpty()) {
+        const QueuedDecode next = g_prefetchQueue.takeFirst();
+        lock.unlock();
+        next.decoded->set_value(load(next.name, next.scale));
+        // Those waiting hear of it on the main thread.
+        // (Before the application exists nobody can be waiting.)
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [name = next.name, scale = next.scale] { deliverPrefetched(name, scale); }, Qt::QueuedConnection);
+        lock.relock();
+    }
+    g_prefetchDraining = false;
+}
+
 // Who waits for a prefetch to finish, on the main thread.
 struct Waiter
 {
@@ -202,31 +230,20 @@ QPixmap named(const QString &name)
 void prefetch(const QStringList &names)
 {
     const int scale = screenScale();
-    QList<std::pair<QString, std::shared_ptr<std::promise<QImage>>>> work;
-    {
-        QMutexLocker lock(&g_prefetchMutex);
-        for (const QString &name : names) {
-            const QString key = prefetchKey(name, scale);
-            if (name.isEmpty() || g_prefetched.contains(key))
-                continue;
-            auto decoded = std::make_shared<std::promise<QImage>>();
-            g_prefetched.insert(key, decoded->get_future().share());
-            work.append({name, decoded});
-        }
+    QMutexLocker lock(&g_prefetchMutex);
+    for (const QString &name : names) {
+        const QString key = prefetchKey(name, scale);
+        if (name.isEmpty() || g_prefetched.contains(key))
+            continue;
+        auto decoded = std::make_shared<std::promise<QImage>>();
+        g_prefetched.insert(key, decoded->get_future().share());
+        g_prefetchQueue.append({name, scale, decoded});
     }
-    if (work.isEmpty())
-        return;
     // One after another on one thread of the application's pool (which it
-    // waits for before it quits): threads started together at launch slow
-    // each other down.
-    QThreadPool::globalInstance()->start([work, scale] {
-        for (const auto &[name, decoded] : work) {
-            decoded->set_value(load(name, scale));
-            // Those waiting hear of it on the main thread.
-            QMetaObject::invokeMethod(
-                qApp, [name, scale] { deliverPrefetched(name, scale); }, Qt::QueuedConnection);
-        }
-    });
+    // waits for before it quits): pictures decoded side by side at launch
+    // slow each other down, and the first asked for is the first needed.
+    if (!g_prefetchQueue.isEmpty() && !std::exchange(g_prefetchDraining, true))
+        QThreadPool::globalInstance()->start(decodeQueued);
 }
 
 void namedWhenReady(const QString &name, QObject *context, std::function<void(const QPixmap &)> done)
