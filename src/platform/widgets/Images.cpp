@@ -117,14 +117,19 @@ QString prefetchKey(const QString &name, int scale)
 QMutex g_prefetchMutex;
 QHash<QString, std::shared_future<QImage>> g_prefetched; // by prefetchKey
 
-std::optional<QImage> takePrefetched(const QString &key)
+// The picture decoded ahead for name at scale, if any. Those decoded ahead
+// at other scales go: the start screen's picture is decoded before the
+// screen's scale is known.
+std::optional<QImage> takePrefetched(const QString &name, int scale)
 {
     std::shared_future<QImage> f;
     {
         QMutexLocker lock(&g_prefetchMutex);
         if (g_prefetched.isEmpty())
             return std::nullopt;
-        f = g_prefetched.take(key);
+        f = g_prefetched.take(prefetchKey(name, scale));
+        for (int other = 1; other <= 3; ++other)
+            g_prefetched.remove(prefetchKey(name, other));
     }
     if (!f.valid())
         return std::nullopt;
@@ -208,7 +213,7 @@ QImage imageNamed(const QString &name)
     if (name.isEmpty())
         return {};
     const int scale = screenScale();
-    if (std::optional<QImage> prefetched = takePrefetched(prefetchKey(name, scale)))
+    if (std::optional<QImage> prefetched = takePrefetched(name, scale))
         return *prefetched;
     return load(name, scale);
 }

@@ -77,6 +77,19 @@ private Q_SLOTS:
         QVERIFY(Images::imageNamed(QStringLiteral("no_such_picture")).isNull());
     }
 
+    // The start picture is decoded before the screen's scale is known: one
+    // decoded at another scale is not handed out.
+    void prefetchAtAnotherScaleIsNotTaken()
+    {
+        const QString name = QStringLiteral("start_img_40");
+        Images::setScreenScale(1);
+        Images::prefetch({name});
+        Images::setScreenScale(2);
+        const QImage image = Images::imageNamed(name);
+        QCOMPARE(image.size(), QSize(640, 1136));
+        QCOMPARE(image.devicePixelRatio(), 2.0);
+    }
+
     // A caller that must not wait hears of a prefetch once it is done, on the
     // main thread; one whose context is gone hears nothing; without a
     // prefetch the image comes at once.
