@@ -32,7 +32,7 @@ struct Entry
 {
     PreparedTextSpec spec;
     std::function<QString()> makeText; // until drawn
-    QFont font;                        // a copy of its own: a font's engine cache is not shared across threads
+    QFont font;                        // its own: a font's engine cache is not shared across threads
     QImage image;
     bool drawn = false;
 };
@@ -114,6 +114,9 @@ void prepare(const QList<Item> &items)
         auto entry = std::make_shared<Entry>();
         entry->spec = item.spec;
         entry->makeText = item.makeText;
+        // Made from its description, so that it shares nothing with the font
+        // the main thread draws with.
+        entry->font = QFont(item.spec.font.families());
         entry->font.fromString(item.spec.font.toString());
         entry->font.setFamilies(item.spec.font.families());
         g_entries.append(entry);

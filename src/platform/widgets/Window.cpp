@@ -67,8 +67,13 @@ protected:
         // Signal dots.
         for (int i = 0; i < 5; ++i)
             p.drawEllipse(QRectF(6 + i * 6.5, 7, 5.5, 5.5));
-        const PreparedTextSpec clock{statusBarClockText(), statusBarClockFont(p.font()), ink, size(),
-                                     Qt::AlignCenter,      devicePixelRatioF()};
+        PreparedTextSpec clock;
+        clock.text = statusBarClockText();
+        clock.font = statusBarClockFont(p.font());
+        clock.color = ink;
+        clock.size = size();
+        clock.alignment = Qt::AlignCenter;
+        clock.devicePixelRatio = devicePixelRatioF();
         p.setPen(ink);
         if (!PreparedText::draw(p, QPoint(0, 0), clock, this)) {
             p.setFont(clock.font);
