@@ -13,6 +13,16 @@ const QList<QSize> &AppOptions::supportedScreens()
     return sizes;
 }
 
+namespace {
+// "WxH" as one of the supported screens; empty when it is none of them.
+QSize supportedScreen(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('x'));
+    const QSize size = parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
+    return AppOptions::supportedScreens().contains(size) ? size : QSize();
+}
+} // namespace
+
 AppOptions AppOptions::parse(const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -54,9 +64,8 @@ AppOptions AppOptions::parse(const QStringList &arguments)
     AppOptions options;
     options.home = parser.value(homeOption);
     options.pushFile = parser.value(pushOption);
-    const QStringList parts = parser.value(screenOption).split(QLatin1Char('x'));
-    const QSize size = parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
-    if (!supportedScreens().contains(size)) {
+    const QSize size = supportedScreen(parser.value(screenOption));
+    if (size.isEmpty()) {
         options.ok = false;
         options.errorText = QStringLiteral("unsupported screen size \"%1\"; use 320x480, 320x568, 375x667 or 414x736")
                                 .arg(parser.value(screenOption));
@@ -80,7 +89,7 @@ AppOptions AppOptions::parse(const QStringList &arguments)
 
 QSize AppOptions::startScreen(const QStringList &arguments)
 {
-    QSize screen(375, 667);
+    QSize screen = AppOptions().screen;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &arg = arguments.at(i);
         if (arg == QLatin1String("--push") || arg.startsWith(QLatin1String("--push=")))
@@ -92,10 +101,9 @@ QSize AppOptions::startScreen(const QStringList &arguments)
             value = arg.mid(9);
         else
             continue;
-        const QStringList parts = value.split(QLatin1Char('x'));
-        screen = parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
+        screen = supportedScreen(value);
     }
-    return supportedScreens().contains(screen) ? screen : QSize();
+    return screen;
 }
 
 QVariantMap AppOptions::settingOverrides() const

@@ -144,9 +144,9 @@ DateShowView::DateShowView(QWidget *parent)
 void DateShowView::prepare(const QString &calendar, std::function<QString()> makeChineseCalendar)
 {
     const QFont font = dateFont();
-    PreparedTextSpec lunar = PreparedTextLabel::specFor(QString(), font, Qt::white, DateLineSize, DateAlignment);
+    TextSetting lunar = PreparedTextLabel::settingFor(QString(), font, Qt::white, DateLineSize, DateAlignment);
     PreparedText::prepare({{lunar, std::move(makeChineseCalendar)},
-                           PreparedTextLabel::specFor(calendar, font, Qt::white, DateLineSize, DateAlignment)});
+                           PreparedTextLabel::settingFor(calendar, font, Qt::white, DateLineSize, DateAlignment)});
 }
 
 DateShowView *DateShowView::loadFromNib()

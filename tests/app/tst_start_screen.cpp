@@ -91,7 +91,7 @@ private Q_SLOTS:
             QVERIFY(prepared);
             QImage scratch(line->size(), QImage::Format_ARGB32_Premultiplied);
             QPainter painter(&scratch);
-            QVERIFY(PreparedText::draw(painter, QPoint(0, 0), prepared->spec(), nullptr));
+            QVERIFY(PreparedText::draw(painter, QPoint(0, 0), prepared->setting(), nullptr));
         }
 
         QTRY_VERIFY_WITH_TIMEOUT(!m_control.log(1185).isEmpty(), 10000);

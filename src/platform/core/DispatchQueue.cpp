@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHash>
 #include <QPointer>
 #include <QThread>
 
@@ -9,6 +10,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <utility>
 
 namespace {
 struct Task
@@ -153,4 +155,30 @@ bool DispatchQueue::isSuspended() const
 bool DispatchQueue::isCurrent() const
 {
     return QThread::currentThread() == d->thread;
+}
+
+namespace {
+QHash<QString, DispatchQueue *> &applicationQueues()
+{
+    static QHash<QString, DispatchQueue *> queues;
+    return queues;
+}
+
+void endApplicationQueues()
+{
+    const QHash<QString, DispatchQueue *> queues = std::exchange(applicationQueues(), {});
+    qDeleteAll(queues);
+}
+} // namespace
+
+DispatchQueue &DispatchQueue::untilApplicationEnds(const QString &label)
+{
+    QHash<QString, DispatchQueue *> &queues = applicationQueues();
+    DispatchQueue *&queue = queues[label];
+    if (!queue) {
+        if (queues.size() == 1)
+            qAddPostRoutine(endApplicationQueues);
+        queue = new DispatchQueue(label);
+    }
+    return *queue;
 }

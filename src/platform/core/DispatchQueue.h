@@ -36,6 +36,12 @@ public:
     // True when called from a block that this queue is running.
     bool isCurrent() const;
 
+    // The queue of that label for work that needs the application: made on
+    // first use (which may come before the application object exists) and
+    // ended before that object goes, the running block finishing and the
+    // rest dropped. Main thread only.
+    static DispatchQueue &untilApplicationEnds(const QString &label);
+
 private:
     struct Private;
     std::shared_ptr<Private> d;

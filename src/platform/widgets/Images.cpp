@@ -1,5 +1,7 @@
 #include "platform/widgets/Images.h"
 
+#include "platform/core/DispatchQueue.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -10,7 +12,6 @@
 #include <QPixmapCache>
 #include <QPointer>
 #include <QSysInfo>
-#include <QThreadPool>
 
 #include <png.h>
 
@@ -143,32 +144,13 @@ bool prefetchRunning(const QString &key)
     return it != g_prefetched.constEnd() && it->wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
-struct QueuedDecode
+// One thread decodes the pictures asked for ahead, one after another, in the
+// order asked: pictures decoded side by side at launch slow each other down,
+// and the first asked for is the first needed. It ends before the
+// application does (the pictures are read from its resources).
+DispatchQueue &decodingQueue()
 {
-    QString name;
-    int scale = 1;
-    std::shared_ptr<std::promise<QImage>> decoded;
-};
-QList<QueuedDecode> g_prefetchQueue; // under g_prefetchMutex
-bool g_prefetchDraining = false;     // under g_prefetchMutex
-
-void deliverPrefetched(const QString &name, int scale);
-
-void decodeQueued()
-{
-    QMutexLocker lock(&g_prefetchMutex);
-    while (!g_prefetchQueue.isEmpty()) {
-        const QueuedDecode next = g_prefetchQueue.takeFirst();
-        lock.unlock();
-        next.decoded->set_value(load(next.name, next.scale));
-        // Those waiting hear of it on the main thread.
-        // (Before the application exists nobody can be waiting.)
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app, [name = next.name, scale = next.scale] { deliverPrefetched(name, scale); }, Qt::QueuedConnection);
-        lock.relock();
-    }
-    g_prefetchDraining = false;
+    return DispatchQueue::untilApplicationEnds(QStringLiteral("lanyu.image-prefetch"));
 }
 
 // Who waits for a prefetch to finish, on the main thread.
@@ -242,13 +224,15 @@ void prefetch(const QStringList &names)
             continue;
         auto decoded = std::make_shared<std::promise<QImage>>();
         g_prefetched.insert(key, decoded->get_future().share());
-        g_prefetchQueue.append({name, scale, decoded});
+        decodingQueue().async(nullptr, [name, scale, decoded] {
+            decoded->set_value(load(name, scale));
+            // Those waiting hear of it on the main thread (before the
+            // application exists nobody can be waiting).
+            if (QCoreApplication *app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    app, [name, scale] { deliverPrefetched(name, scale); }, Qt::QueuedConnection);
+        });
     }
-    // One after another on one thread of the application's pool (which it
-    // waits for before it quits): pictures decoded side by side at launch
-    // slow each other down, and the first asked for is the first needed.
-    if (!g_prefetchQueue.isEmpty() && !std::exchange(g_prefetchDraining, true))
-        QThreadPool::globalInstance()->start(decodeQueued);
 }
 
 void namedWhenReady(const QString &name, QObject *context, std::function<void(const QPixmap &)> done)

@@ -1,5 +1,7 @@
 #include "platform/widgets/PreparedText.h"
 
+#include "platform/core/DispatchQueue.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QMutex>
@@ -7,18 +9,16 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyleOption>
-#include <QThreadPool>
-#include <QWaitCondition>
 
 #include <memory>
 #include <utility>
 
-bool PreparedTextSpec::operator==(const PreparedTextSpec &other) const
+bool TextSetting::operator==(const TextSetting &other) const
 {
     return text == other.text && sameLook(other);
 }
 
-bool PreparedTextSpec::sameLook(const PreparedTextSpec &other) const
+bool TextSetting::sameLook(const TextSetting &other) const
 {
     return font == other.font && color == other.color && size == other.size && alignment == other.alignment &&
            qFuzzyCompare(devicePixelRatio, other.devicePixelRatio);
@@ -26,36 +26,40 @@ bool PreparedTextSpec::sameLook(const PreparedTextSpec &other) const
 
 namespace {
 
-// A text prepared: its spec (whose text is known once its image is), its
-// image once drawn. Kept for repaints.
+// A text prepared: its setting (whose text is known once its image is; one
+// worked out on the drawing thread is not known before) and its image once
+// drawn. Kept for repaints.
 struct Entry
 {
-    PreparedTextSpec spec;
-    std::function<QString()> makeText; // until drawn
-    QFont font;                        // its own: a font's engine cache is not shared across threads
+    TextSetting setting;
+    bool textWorkedOut = false;
     QImage image;
     bool drawn = false;
 };
 
 QMutex g_mutex;
-QWaitCondition g_idle;
-QList<std::shared_ptr<Entry>> g_entries; // every text prepared, in order
-qsizetype g_nextToDraw = 0;
-bool g_drawing = false;
+QList<std::shared_ptr<Entry>> g_entries;   // every text prepared, in order
 QList<QPointer<QWidget>> g_waitingWidgets; // main thread only
 
-QImage drawText(const PreparedTextSpec &spec, const QFont &font)
+// One thread draws every text, in order, so that each font loads once; it
+// ends before the application does (its fonts go with it).
+DispatchQueue &drawingQueue()
 {
-    const qreal ratio = spec.devicePixelRatio > 0 ? spec.devicePixelRatio : 1;
-    QImage image((QSizeF(spec.size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    return DispatchQueue::untilApplicationEnds(QStringLiteral("lanyu.prepared-text"));
+}
+
+QImage drawText(const TextSetting &setting, const QFont &font)
+{
+    const qreal ratio = setting.devicePixelRatio > 0 ? setting.devicePixelRatio : 1;
+    QImage image((QSizeF(setting.size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return image;
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setFont(font);
-    p.setPen(spec.color);
-    p.drawText(QRect(QPoint(0, 0), spec.size), int(spec.alignment), spec.text);
+    p.setPen(setting.color);
+    p.drawText(QRect(QPoint(0, 0), setting.size), int(setting.alignment), setting.text);
     return image;
 }
 
@@ -68,33 +72,6 @@ void repaintWaitingWidgets()
     }
 }
 
-// Draws the queued texts, one after another, until none is left.
-void drawQueued()
-{
-    QMutexLocker lock(&g_mutex);
-    while (g_nextToDraw < g_entries.size()) {
-        const std::shared_ptr<Entry> entry = g_entries.at(g_nextToDraw++);
-        PreparedTextSpec spec = entry->spec;
-        const std::function<QString()> makeText = entry->makeText;
-        const QFont font = entry->font;
-        lock.unlock();
-        if (makeText)
-            spec.text = makeText();
-        const QImage image = drawText(spec, font);
-        lock.relock();
-        entry->spec.text = spec.text;
-        entry->image = image;
-        entry->drawn = true;
-        entry->makeText = {};
-        entry->font = QFont();
-        // Those that drew nothing hear of it on the main thread.
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, repaintWaitingWidgets, Qt::QueuedConnection);
-    }
-    g_drawing = false;
-    g_idle.wakeAll();
-}
-
 } // namespace
 
 namespace PreparedText {
@@ -103,29 +80,39 @@ void prepare(const QList<Item> &items)
 {
     if (items.isEmpty())
         return;
-    static const bool waitsAtExit = [] {
-        qAddPostRoutine(waitForAll);
-        return true;
-    }();
-    Q_UNUSED(waitsAtExit)
-
-    QMutexLocker lock(&g_mutex);
     for (const Item &item : items) {
         auto entry = std::make_shared<Entry>();
-        entry->spec = item.spec;
-        entry->makeText = item.makeText;
+        entry->setting = item.setting;
+        entry->textWorkedOut = bool(item.makeText);
         // Made from its description, so that it shares nothing with the font
-        // the main thread draws with.
-        entry->font = QFont(item.spec.font.families());
-        entry->font.fromString(item.spec.font.toString());
-        entry->font.setFamilies(item.spec.font.families());
-        g_entries.append(entry);
+        // the main thread draws with (a font's engine cache is not shared
+        // across threads).
+        QFont font(item.setting.font.families());
+        font.fromString(item.setting.font.toString());
+        font.setFamilies(item.setting.font.families());
+        {
+            QMutexLocker lock(&g_mutex);
+            g_entries.append(entry);
+        }
+        drawingQueue().async(nullptr, [entry, font, makeText = item.makeText] {
+            TextSetting setting = entry->setting; // written only here, later
+            if (makeText)
+                setting.text = makeText();
+            const QImage image = drawText(setting, font);
+            {
+                QMutexLocker lock(&g_mutex);
+                entry->setting.text = setting.text;
+                entry->image = image;
+                entry->drawn = true;
+            }
+            // Those that drew nothing hear of it on the main thread.
+            if (QCoreApplication *app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(app, repaintWaitingWidgets, Qt::QueuedConnection);
+        });
     }
-    if (!std::exchange(g_drawing, true))
-        QThreadPool::globalInstance()->start(drawQueued);
 }
 
-bool draw(QPainter &painter, const QPoint &at, const PreparedTextSpec &spec, QWidget *widget)
+bool draw(QPainter &painter, const QPoint &at, const TextSetting &setting, QWidget *widget)
 {
     bool pending = false;
     QImage image;
@@ -134,8 +121,9 @@ bool draw(QPainter &painter, const QPoint &at, const PreparedTextSpec &spec, QWi
         for (const std::shared_ptr<Entry> &e : std::as_const(g_entries)) {
             if (!e->drawn) {
                 // Its text may not be known yet; any such text may be this one.
-                pending = pending || (e->spec.sameLook(spec) && (e->makeText || e->spec.text == spec.text));
-            } else if (e->spec == spec) {
+                pending =
+                    pending || (e->setting.sameLook(setting) && (e->textWorkedOut || e->setting.text == setting.text));
+            } else if (e->setting == setting) {
                 image = e->image;
                 break;
             }
@@ -154,9 +142,7 @@ bool draw(QPainter &painter, const QPoint &at, const PreparedTextSpec &spec, QWi
 
 void waitForAll()
 {
-    QMutexLocker lock(&g_mutex);
-    while (g_drawing)
-        g_idle.wait(&g_mutex);
+    drawingQueue().sync([] {});
 }
 
 } // namespace PreparedText
@@ -167,7 +153,7 @@ PreparedTextLabel::PreparedTextLabel(QWidget *parent)
     setTextFormat(Qt::PlainText);
 }
 
-PreparedTextSpec PreparedTextLabel::spec() const
+TextSetting PreparedTextLabel::setting() const
 {
     // Only what a plain label draws as one run of text into its contents.
     if (textFormat() != Qt::PlainText || wordWrap() || margin() != 0 || indent() > 0 || text().isEmpty())
@@ -184,8 +170,8 @@ PreparedTextSpec PreparedTextLabel::spec() const
             devicePixelRatioF()};
 }
 
-PreparedTextSpec PreparedTextLabel::specFor(const QString &text, const QFont &font, const QColor &color, QSize size,
-                                            Qt::Alignment alignment)
+TextSetting PreparedTextLabel::settingFor(const QString &text, const QFont &font, const QColor &color, QSize size,
+                                          Qt::Alignment alignment)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     const Qt::LayoutDirection direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
@@ -199,7 +185,7 @@ PreparedTextSpec PreparedTextLabel::specFor(const QString &text, const QFont &fo
 
 void PreparedTextLabel::paintEvent(QPaintEvent *event)
 {
-    const PreparedTextSpec s = spec();
+    const TextSetting s = setting();
     if (!s.text.isEmpty()) {
         QPainter p(this);
         if (PreparedText::draw(p, contentsRect().topLeft(), s, this))

@@ -15,7 +15,9 @@ class QPoint;
 // first thread that draws with a font loads its face (each thread its own),
 // which for the Chinese collection costs tens of milliseconds; a first frame
 // drawn from images made elsewhere does not wait for that.
-struct PreparedTextSpec
+//
+// A text and how it is set; a prepared image is found by all of it.
+struct TextSetting
 {
     QString text;
     QFont font;
@@ -24,9 +26,9 @@ struct PreparedTextSpec
     Qt::Alignment alignment;
     qreal devicePixelRatio = 1; // of the screen it is drawn for
 
-    bool operator==(const PreparedTextSpec &other) const;
+    bool operator==(const TextSetting &other) const;
     // The same but for the text.
-    bool sameLook(const PreparedTextSpec &other) const;
+    bool sameLook(const TextSetting &other) const;
 };
 
 namespace PreparedText {
@@ -35,11 +37,11 @@ namespace PreparedText {
 // worked out on the drawing thread first: for text that is slow to work out.
 struct Item
 {
-    Item(PreparedTextSpec s, std::function<QString()> make = {})
-        : spec(std::move(s))
+    Item(TextSetting s, std::function<QString()> make = {})
+        : setting(std::move(s))
         , makeText(std::move(make))
     {}
-    PreparedTextSpec spec;
+    TextSetting setting;
     std::function<QString()> makeText;
 };
 
@@ -48,11 +50,11 @@ struct Item
 // font is loaded once.
 void prepare(const QList<Item> &items);
 
-// Draws the text of spec at a point (its top-left) from its prepared image.
+// Draws the text of setting at a point (its top-left) from its prepared image.
 // While that image is still being drawn it draws nothing and repaints the
-// widget once the image is there. False when nothing was prepared for spec:
+// widget once the image is there. False when nothing was prepared for setting:
 // the caller draws the text itself.
-bool draw(QPainter &painter, const QPoint &at, const PreparedTextSpec &spec, QWidget *widget);
+bool draw(QPainter &painter, const QPoint &at, const TextSetting &setting, QWidget *widget);
 
 // Waits for every text being drawn. Runs before the application goes away
 // (the fonts go with it).
@@ -70,11 +72,11 @@ public:
     explicit PreparedTextLabel(QWidget *parent = nullptr);
 
     // What the label would draw, as prepared text.
-    PreparedTextSpec spec() const;
+    TextSetting setting() const;
     // The same for text, font, colour, size and alignment given ahead of the
     // label, on the primary screen. A label draws with its class's font.
-    static PreparedTextSpec specFor(const QString &text, const QFont &font, const QColor &color, QSize size,
-                                    Qt::Alignment alignment);
+    static TextSetting settingFor(const QString &text, const QFont &font, const QColor &color, QSize size,
+                                  Qt::Alignment alignment);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

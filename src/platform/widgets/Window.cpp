@@ -67,7 +67,7 @@ protected:
         // Signal dots.
         for (int i = 0; i < 5; ++i)
             p.drawEllipse(QRectF(6 + i * 6.5, 7, 5.5, 5.5));
-        PreparedTextSpec clock;
+        TextSetting clock;
         clock.text = statusBarClockText();
         clock.font = statusBarClockFont(p.font());
         clock.color = ink;
@@ -101,7 +101,7 @@ void Window::prepareStatusBar(QSize screenSize)
     const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
     QList<PreparedText::Item> items;
     for (StatusBarStyle style : {StatusBarStyle::LightContent, StatusBarStyle::Default})
-        items.append(PreparedTextSpec{clock, font, statusBarInk(style), bar, Qt::AlignCenter, ratio});
+        items.append(TextSetting{clock, font, statusBarInk(style), bar, Qt::AlignCenter, ratio});
     PreparedText::prepare(items);
 }
 

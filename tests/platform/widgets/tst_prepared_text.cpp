@@ -6,7 +6,7 @@
 #include <QSemaphore>
 #include <QTest>
 
-Q_DECLARE_METATYPE(PreparedTextSpec)
+Q_DECLARE_METATYPE(TextSetting)
 
 namespace {
 
@@ -16,7 +16,7 @@ struct Shown
     QWidget ground;
     QLabel *label = nullptr;
 
-    Shown(QLabel *l, const PreparedTextSpec &look)
+    Shown(QLabel *l, const TextSetting &look)
         : label(l)
     {
         ground.setFixedSize(look.size);
@@ -49,18 +49,18 @@ protected:
     }
 };
 
-PreparedTextSpec look(const QString &text, Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter)
+TextSetting look(const QString &text, Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter)
 {
     QFont font = QApplication::font("QLabel");
     font.setPixelSize(13);
-    return PreparedTextLabel::specFor(text, font, Qt::white, QSize(147, 20), alignment);
+    return PreparedTextLabel::settingFor(text, font, Qt::white, QSize(147, 20), alignment);
 }
 
-bool isPrepared(const PreparedTextSpec &spec)
+bool isPrepared(const TextSetting &setting)
 {
-    QImage scratch(spec.size, QImage::Format_ARGB32_Premultiplied);
+    QImage scratch(setting.size, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&scratch);
-    return PreparedText::draw(p, QPoint(0, 0), spec, nullptr);
+    return PreparedText::draw(p, QPoint(0, 0), setting, nullptr);
 }
 
 bool hasInk(const QImage &picture, const QColor &ground)
@@ -119,13 +119,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(Qt::Alignment, alignment);
-        const PreparedTextSpec spec = look(text, alignment);
-        PreparedText::prepare({spec});
+        const TextSetting setting = look(text, alignment);
+        PreparedText::prepare({setting});
         PreparedText::waitForAll();
 
-        Shown prepared(new PreparedTextLabel, spec);
-        Shown plain(new QLabel, spec);
-        QVERIFY(isPrepared(static_cast<PreparedTextLabel *>(prepared.label)->spec()));
+        Shown prepared(new PreparedTextLabel, setting);
+        Shown plain(new QLabel, setting);
+        QVERIFY(isPrepared(static_cast<PreparedTextLabel *>(prepared.label)->setting()));
         const QImage expected = plain.picture();
         QVERIFY(hasInk(expected, QColor(20, 60, 120)));
         QVERIFY(looksTheSame(prepared.picture(), expected));
@@ -134,13 +134,13 @@ private Q_SLOTS:
     // Anything that differs from what was prepared is drawn by the label.
     void otherTextOrLookIsDrawnByTheLabel_data()
     {
-        QTest::addColumn<PreparedTextSpec>("shown");
-        const PreparedTextSpec base = look(QStringLiteral("准备好的字"));
-        PreparedTextSpec otherColour = base;
+        QTest::addColumn<TextSetting>("shown");
+        const TextSetting base = look(QStringLiteral("准备好的字"));
+        TextSetting otherColour = base;
         otherColour.color = Qt::yellow;
-        PreparedTextSpec otherSize = base;
+        TextSetting otherSize = base;
         otherSize.size = QSize(120, 20);
-        PreparedTextSpec otherFont = base;
+        TextSetting otherFont = base;
         otherFont.font.setPixelSize(15);
         QTest::newRow("other text") << look(QStringLiteral("别的字"));
         QTest::newRow("other colour") << otherColour;
@@ -150,7 +150,7 @@ private Q_SLOTS:
 
     void otherTextOrLookIsDrawnByTheLabel()
     {
-        QFETCH(PreparedTextSpec, shown);
+        QFETCH(TextSetting, shown);
         PreparedText::prepare({look(QStringLiteral("准备好的字"))});
         PreparedText::waitForAll();
         QVERIFY(!isPrepared(shown));
@@ -165,23 +165,23 @@ private Q_SLOTS:
     {
         QSemaphore release;
         const QString text = QStringLiteral("农历乙巳年腊月十二");
-        const PreparedTextSpec spec = look(text);
+        const TextSetting setting = look(text);
         PreparedText::prepare({{look(QString()), [&release, text] {
                                     release.acquire();
                                     return text;
                                 }}});
         auto *label = new CountingLabel;
-        Shown shown(label, spec);
+        Shown shown(label, setting);
         shown.ground.show();
         QVERIFY(QTest::qWaitForWindowExposed(&shown.ground));
         QVERIFY(!hasInk(shown.picture(), QColor(20, 60, 120)));
-        QVERIFY(isPrepared(spec)); // taken as being drawn, not drawn by the label
+        QVERIFY(isPrepared(setting)); // taken as being drawn, not drawn by the label
 
         const int paintsBefore = label->paints;
         release.release();
         PreparedText::waitForAll();
         QTRY_VERIFY(label->paints > paintsBefore);
-        Shown plain(new QLabel, spec);
+        Shown plain(new QLabel, setting);
         QVERIFY(looksTheSame(shown.picture(), plain.picture()));
     }
 
@@ -190,15 +190,15 @@ private Q_SLOTS:
     {
         PreparedTextLabel label;
         label.setText(QStringLiteral("plain"));
-        QVERIFY(!label.spec().text.isEmpty());
+        QVERIFY(!label.setting().text.isEmpty());
         label.setWordWrap(true);
-        QVERIFY(label.spec().text.isEmpty());
+        QVERIFY(label.setting().text.isEmpty());
         label.setWordWrap(false);
         label.setMargin(2);
-        QVERIFY(label.spec().text.isEmpty());
+        QVERIFY(label.setting().text.isEmpty());
         label.setMargin(0);
         label.setTextFormat(Qt::RichText);
-        QVERIFY(label.spec().text.isEmpty());
+        QVERIFY(label.setting().text.isEmpty());
     }
 };
 
