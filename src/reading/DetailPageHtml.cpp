@@ -7,11 +7,17 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace DetailPageHtml {
 
 namespace {
 
 constexpr double kBaseFontPixels = 17.0;
+
+// Pictures and videos take the text column's width, whatever their own size.
+constexpr auto kColumnWideMedia = "img{width:100% !important; height:auto !important;}"
+                                  "video{width:100% !important; height:auto !important;}";
 
 // Chosen to match the page's native title block: dark grey text, 15 points
 // from the screen's edges.
@@ -52,16 +58,21 @@ Page page(const QString &bodyHtml, const Style &style, const QString &videoCache
     QString head;
     if (style.themeId.toInt() == 1) {
         const QString text = colorOf(style.bodyTextColorText, QStringLiteral("ffffff"));
-        head = QStringLiteral("<style type='text/css'>img{width:100% !important; height:auto !important;}"
-                              "p{color:#%1}span{color:#%1}strong{color:#%1}div{color:#%1}</style><body bgcolor=")
-                   .arg(text);
+        head = QStringLiteral("<style type='text/css'>%1p{color:#%2}span{color:#%2}strong{color:#%2}div{color:#%2}"
+                              "</style><body bgcolor=")
+                   .arg(QLatin1String(kColumnWideMedia), text);
     } else {
-        head = QStringLiteral("<style type='text/css'>img{width:100% !important; height:auto !important;}</style>"
-                              "<body bgcolor=");
+        head = QStringLiteral("<style type='text/css'>%1</style><body bgcolor=").arg(QLatin1String(kColumnWideMedia));
     }
     head += QStringLiteral("\"#%1\"").arg(background);
     result.html = head + fontBlock(style.screenWidth) + body + QStringLiteral("</font></body>");
     return result;
+}
+
+float textSizeOf(float stored)
+{
+    // Written so that NaN fails the test too.
+    return stored >= kMinTextSize && stored <= kMaxTextSize ? stored : kNormalTextSize;
 }
 
 QString textSizeScript(double fontSize)
@@ -81,6 +92,11 @@ QString heightScript()
     return QStringLiteral("(function(){var f=document.getElementsByTagName('font')[0];"
                           "var b=f?f.getBoundingClientRect().bottom+window.scrollY:0;"
                           "return Math.max(document.body.scrollHeight,Math.ceil(b));})();");
+}
+
+QString scrollScript(double top)
+{
+    return QStringLiteral("window.scrollTo(0,%1);window.scrollY;").arg(qint64(std::llround(top)));
 }
 
 QString videoCacheFolder()

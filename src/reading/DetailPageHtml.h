@@ -36,11 +36,22 @@ struct Page
 // videoCacheFolder empty: no rewrite.
 Page page(const QString &bodyHtml, const Style &style, const QString &videoCacheFolder = QString());
 
+// The text sizes the reader can choose, in percent.
+constexpr float kMinTextSize = 80;
+constexpr float kNormalTextSize = 100;
+constexpr float kMaxTextSize = 150;
+// The size a page uses for a stored one: a size the reader cannot choose
+// (0 for none chosen, or a damaged record's) reads as normal.
+float textSizeOf(float stored);
+
 // The script that sets the text size in percent (100 normal) on the body's
 // text block.
 QString textSizeScript(double fontSize);
 // The script whose result is the page's height in CSS pixels.
 QString heightScript();
+// The script that scrolls the page to a height (CSS pixels from its top);
+// its result is where the page then stands.
+QString scrollScript(double top);
 
 // The video cache folder of the app: tmp/videoCache.
 QString videoCacheFolder();

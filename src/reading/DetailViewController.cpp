@@ -54,6 +54,10 @@ constexpr int kTitleTop = 15;
 constexpr int kSubHeadHeight = 56;
 constexpr int kRelateHeight = 50;
 constexpr int kRelateHeightWithSource = 150;
+// The web view shows at most this many screens of the body; a longer body
+// scrolls inside it in step with the page, so the engine's memory does not
+// grow with the body's height.
+constexpr int kBodyScreens = 4;
 
 void setTextColor(QWidget *label, const QColor &color)
 {
@@ -81,9 +85,20 @@ QLabel *label(QWidget *parent, const char *name, int pixelSize)
     return l;
 }
 
+// A toolbar button whose selection shows a state of the article (collected):
+// the state is set from what the article is, never flipped by the tap alone.
+class StateButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void nextCheckState() override {}
+};
+
 QPushButton *toolButton(QWidget *parent, const char *name, int tag, const QString &icon)
 {
-    auto *b = new QPushButton(parent);
+    auto *b = new StateButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setProperty("tag", tag);
     b->setFlat(true);
@@ -327,20 +342,21 @@ void DetailViewController::loadCustomView()
     m_sourceLabel->clear();
     m_dateLabel->clear();
 
-    m_fontSize = 100;
+    m_fontSize = DetailPageHtml::kNormalTextSize;
     const std::optional<SettingValue> settings = SettingValue::readSettingValue();
     if (!settings) {
         SettingValue fresh;
         fresh.fontSize = 0;
         SettingValue::writeSettingValue(fresh);
-    } else if (settings->fontSize != 0) {
-        m_fontSize = settings->fontSize;
+    } else {
+        m_fontSize = DetailPageHtml::textSizeOf(settings->fontSize);
     }
 
     m_scrollview->setContentSize(QSizeF(m_scrollview->width(), Window::mainScreenSize().height()));
     m_scrollview->setContentInset(EdgeInsets{0, 0, 40, 0});
     m_webView->setDelegate(this);
     m_webView->setScrollEnabled(false);
+    connect(m_scrollview, &ScrollView::didScroll, this, [this] { followScroll(false); });
     m_sourceTableView->setDataSource(this);
     m_sourceTableView->setDelegate(this);
 
@@ -619,11 +635,18 @@ void DetailViewController::webViewDidFinishLoad(WebView *webView)
 void DetailViewController::didMeasurePage(double h)
 {
     const double relateHeight = m_relateView->height();
+    // No widget is taller than QWIDGETSIZE_MAX: a body beyond what the page
+    // can hold is cut there.
+    const double tallest = QWIDGETSIZE_MAX - m_titleView->height() - 1.5 * relateHeight;
+    h = h > 0 ? std::min(std::ceil(h), tallest) : 0;
+    m_pageHeight = h;
     m_scrollview->setContentSize(QSizeF(m_scrollview->width(), h + 1.5 * relateHeight + m_titleView->height()));
-    m_webView->setGeometry(m_webView->x(), int(m_totoalHeight), Window::mainScreenSize().width(), int(std::ceil(h)));
-    m_relateView->move(m_relateView->x(), m_webView->y() + m_webView->height());
+    const double shown = std::min(h, kBodyScreens * double(m_scrollview->height()));
+    m_webView->setGeometry(m_webView->x(), int(m_totoalHeight), Window::mainScreenSize().width(), int(shown));
+    m_relateView->move(m_relateView->x(), int(m_totoalHeight + h));
     m_scrollview->setContentSize(QSizeF(view()->width(), m_totoalHeight + h + relateHeight));
     m_relateView->show();
+    followScroll(true);
 
     // Points for reading, a second later: the award is sent even when the
     // page has been closed by then; the toast needs the page.
@@ -655,6 +678,36 @@ void DetailViewController::didMeasurePage(double h)
             alert->raise();
         });
     }
+}
+
+void DetailViewController::followScroll(bool force)
+{
+    if (!m_webView || m_pageHeight <= 0)
+        return;
+    // The body's part on screen, in the body's coordinates, and the part the
+    // web view shows. A move keeps half a screen of room either side of what
+    // the reader sees, and centres the view on it when that room runs out.
+    const double viewport = m_scrollview->height();
+    const double shown = m_webView->height();
+    const double last = std::max(0.0, m_pageHeight - shown);
+    const double top = m_scrollview->contentOffset().y() - m_totoalHeight;
+    const double room = viewport / 2;
+    const bool roomAbove = m_bodyOffset <= 0 || top >= m_bodyOffset + room;
+    const bool roomBelow = m_bodyOffset >= last || top + viewport <= m_bodyOffset + shown - room;
+    if (!force && roomAbove && roomBelow)
+        return;
+    const double target = std::clamp(std::round(top - (shown - viewport) / 2), 0.0, last);
+    if (!force && target == m_bodyOffset)
+        return;
+    m_bodyOffset = target;
+    // The view moves once the page has scrolled, to where the page then
+    // stands, so that what it shows stays in its place.
+    QPointer self(this);
+    m_webView->evaluateJavaScript(DetailPageHtml::scrollScript(target), [self, target](const QVariant &at) {
+        if (!self || !self->m_webView || self->m_bodyOffset != target)
+            return;
+        self->m_webView->move(self->m_webView->x(), int(self->m_totoalHeight + at.toDouble()));
+    });
 }
 
 void DetailViewController::initSpeeckButton()

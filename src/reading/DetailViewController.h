@@ -159,6 +159,7 @@ private:
     void initTitleView(const QString &sourceName, const QString &dateString, const QString &title);
     void loadSuccess(bool success);
     void didMeasurePage(double height);
+    void followScroll(bool force);
     void initSpeeckButton();
     void showMask();
     void customStatusbarBg();
@@ -177,6 +178,8 @@ private:
     float m_fontSize = 100;
     QString m_text;
     double m_totoalHeight = 0;
+    double m_pageHeight = 0; // of the body, in points; 0 until measured
+    double m_bodyOffset = 0; // the body's point at the web view's top
     qint64 m_imageCount = 0;
     qint64 m_selectRelateArticlesId = 0;
     QList<Comment> m_listDate;

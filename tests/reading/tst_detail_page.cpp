@@ -1,19 +1,31 @@
-#include "ReadingFixture.h"
+#include "DetailPageFixture.h"
+#include "app/AppDelegate.h"
+#include "browsing/BSMenuBottomView.h"
+#include "browsing/BSMenuTableViewCell.h"
+#include "browsing/BSMenuUserLoginStatusView.h"
+#include "browsing/BSMenuViewController.h"
+#include "browsing/BooksCityViewCtr.h"
+#include "browsing/SUNSlideSwitchDemoViewController.h"
+#include "browsing/TQSideMenuViewController.h"
 #include "net/CheckVersionHelper.h"
 #include "net/TQSingleton.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/NetworkMonitor.h"
+#include "platform/widgets/ImageView.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
+#include "reading/DetailPageHtml.h"
 #include "reading/DetailViewController.h"
 #include "store/ArticlesHelper.h"
 #include "store/ChannelsHelper.h"
+#include "store/SettingValue.h"
 #include "store/UserInfo.h"
 #include "store/VqDBManager.h"
+#include "support/Finger.h"
 #include "support/ScreenDriver.h"
 #include "support/ServerControl.h"
 #include "support/TestRegistry.h"
@@ -25,90 +37,15 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
-
-// Articles of the sample server: channel 1 ("要闻" in the default channel
-// rows), the first with a picture and a source page, the tenth a video.
-constexpr qint64 kArticle = 3000001001LL;
-constexpr qint64 kVideoArticle = 3000001010LL;
-constexpr int kLoadTimeout = 60000;
-
-ArticlesPtr record(qint64 id, qint64 channelId = 1, qint64 type = 0)
-{
-    auto a = Articles::create();
-    a->id = id;
-    a->articleId = id;
-    a->channelId = channelId;
-    a->type = type;
-    a->publish = QDateTime::currentDateTime().addSecs(-3600);
-    return a;
-}
 
 qint64 appVersion()
 {
     return CheckVersionHelper::createAppVersion().toLongLong();
 }
-
-// A stored row complete enough to show without a request.
-void storeCompleteRow(qint64 id, const QString &title, const QString &html)
-{
-    auto row = record(id);
-    row->title = title;
-    row->html = html;
-    row->sourceName = QStringLiteral("澜屿晨报");
-    ArticlesHelper().addArticles(row);
-    ArticlesHelper().updateArticles(row);
-    QTRY_VERIFY(storedArticle(id) && !storedArticle(id)->html.isEmpty());
-}
-
-QVariant scriptIn(WebView *webView, const QString &js)
-{
-    QVariant result;
-    bool done = false;
-    webView->evaluateJavaScript(js, [&](const QVariant &v) {
-        result = v;
-        done = true;
-    });
-    lanyu::test::waitFor([&] { return done; }, 20000);
-    return result;
-}
-
-DetailViewController *pushPage(NavigationController *nav, const ArticlesPtr &article)
-{
-    auto *page = qobject_cast<DetailViewController *>(Storyboard::instantiate(QStringLiteral("DetailViewController")));
-    page->setOutArticles(article);
-    nav->pushViewController(page, false);
-    return page;
-}
-
-// A phone window with a navigation stack, the page pushed on it.
-struct OpenPage
-{
-    std::unique_ptr<Window> window;
-    QPointer<DetailViewController> page;
-
-    explicit OpenPage(const ArticlesPtr &article)
-        : window(std::make_unique<Window>())
-    {
-        auto *home = new ViewController;
-        auto *nav = new NavigationController(home);
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        page = qobject_cast<DetailViewController *>(Storyboard::instantiate(QStringLiteral("DetailViewController")));
-        page->setValue(QStringLiteral("outArticles"), QVariant::fromValue(article));
-        nav->pushViewController(page, false);
-    }
-    NavigationController *nav() const { return static_cast<NavigationController *>(window->rootViewController()); }
-    // The finished load has laid the page out.
-    bool waitForLoad() const
-    {
-        return lanyu::test::waitFor([this] { return page && !page->relateView()->isHidden(); }, kLoadTimeout);
-    }
-    bool showsEmptyState() const { return page->noContentView() && page->noContentView()->isVisible(); }
-    QVariant script(const QString &js) const { return scriptIn(page->webView(), js); }
-};
 
 } // namespace
 
@@ -425,6 +362,150 @@ private Q_SLOTS:
                  QStringLiteral("第二篇正文。"));
         // The empty document and this article: the closed one is no entry.
         QCOMPARE(webView->historyCount(), 2);
+    }
+
+    // The slider offers 80 to 150 percent; anything else stored reads as 100.
+    void storedFontSizeOutsideTheSliderReadsAsNormal_data()
+    {
+        QTest::addColumn<float>("stored");
+        QTest::addColumn<float>("used");
+        QTest::newRow("none chosen") << 0.0f << 100.0f;
+        QTest::newRow("smallest") << 80.0f << 80.0f;
+        QTest::newRow("chosen") << 120.0f << 120.0f;
+        QTest::newRow("largest") << 150.0f << 150.0f;
+        QTest::newRow("below") << 79.0f << 100.0f;
+        QTest::newRow("above") << 151.0f << 100.0f;
+        QTest::newRow("negative") << -120.0f << 100.0f;
+        QTest::newRow("huge") << 1e38f << 100.0f;
+        QTest::newRow("infinite") << std::numeric_limits<float>::infinity() << 100.0f;
+        QTest::newRow("not a number") << std::numeric_limits<float>::quiet_NaN() << 100.0f;
+    }
+    void storedFontSizeOutsideTheSliderReadsAsNormal()
+    {
+        QFETCH(float, stored);
+        QFETCH(float, used);
+        SettingValue settings;
+        settings.fontSize = stored;
+        QVERIFY(SettingValue::writeSettingValue(settings));
+        std::unique_ptr<ViewController> page(Storyboard::instantiate(QStringLiteral("DetailViewController")));
+        auto *detail = qobject_cast<DetailViewController *>(page.get());
+        detail->setOutArticles(record(9105));
+        detail->view();
+        QCOMPARE(detail->fontSize(), used);
+        QCOMPARE(DetailPageHtml::textSizeScript(detail->fontSize()), DetailPageHtml::textSizeScript(used));
+        QFile::remove(SettingValue::archivePath());
+    }
+
+    // Until their actions are built, a tap on a control of the toolbar or
+    // the title block changes nothing: no selection, no image, no count.
+    void controlsWithoutTheirActionKeepTheirState_data()
+    {
+        QTest::addColumn<QString>("control");
+        for (const char *name : {"buttonLike", "buttonShare", "buttonMore", "buttonComment", "speakButton",
+                                 "praiseView", "treadView", "originalUrlLabel"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void controlsWithoutTheirActionKeepTheirState()
+    {
+        QFETCH(QString, control);
+        OpenPage open(record(kArticle));
+        QVERIFY(QTest::qWaitForWindowExposed(open.window.get()));
+        QVERIFY(open.waitForLoad());
+        DetailViewController *page = open.page;
+        QTRY_VERIFY(page->loadingCover()->isHidden());
+        QTRY_COMPARE(m_readNotifications.size(), 2); // the counters are in
+        const auto state = [&] {
+            QStringList shown;
+            for (QAbstractButton *button : page->view()->findChildren<QAbstractButton *>())
+                shown << QStringLiteral("%1 %2 %3")
+                             .arg(button->objectName())
+                             .arg(button->isChecked())
+                             .arg(button->isDown());
+            for (ImageView *image : {page->praiseImageView(), page->treadImageView()})
+                shown << QString::number(image->image().cacheKey());
+            for (QLabel *label : {page->praiseNumber(), page->treadNumber(), page->hitCountLabel(), page->speakLabel()})
+                shown << label->text();
+            shown << QString::number(open.nav()->viewControllers().size())
+                  << QString::number(
+                         open.window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size());
+            return shown;
+        };
+        const QStringList before = state();
+        QWidget *target = lanyu::test::findWidget(page->view(), control);
+        QVERIFY(target && target->isVisible());
+        Finger(open.window.get()).tap(target->mapTo(open.window.get(), target->rect().center()));
+        QCOMPARE(state(), before);
+        QVERIFY(!storedArticle(kArticle)->iscollect.isValid() ||
+                storedArticle(kArticle)->iscollect.toSecsSinceEpoch() == 0);
+        QCOMPARE(m_control.log(1101).size(), 0);
+    }
+
+    // The collect button shows the stored mark; a tap alone does not clear it.
+    void collectedArticleKeepsItsMark()
+    {
+        storeCompleteRow(9106, QStringLiteral("已收藏"), QStringLiteral("<p>正文。</p>"));
+        auto row = storedArticle(9106);
+        row->iscollect = QDateTime::currentDateTime();
+        ArticlesHelper().update(row, QStringLiteral("iscollect"));
+        QTRY_VERIFY(storedArticle(9106)->iscollect.toSecsSinceEpoch() > 0);
+        OpenPage open(record(9106));
+        QVERIFY(QTest::qWaitForWindowExposed(open.window.get()));
+        QVERIFY(open.waitForLoad());
+        QTRY_VERIFY(open.page->loadingCover()->isHidden());
+        QPushButton *like = open.page->buttonLike();
+        QVERIFY(like->isChecked());
+        Finger(open.window.get()).tap(like->mapTo(open.window.get(), like->rect().center()));
+        QVERIFY(like->isChecked());
+    }
+
+    // The book store, opened from the side menu and left, leaves the home
+    // behind the menu; a reading page opened afterwards still hides the bar
+    // over its title block.
+    void barStaysHiddenAfterTheBookStore()
+    {
+        storeCompleteRow(9104, QStringLiteral("书城之后"), QStringLiteral("<p>正文。</p>"));
+        UserDefaults &defaults = UserDefaults::standard();
+        for (const char *guide :
+             {BSMenuViewController::kGuideVersionKey, SUNSlideSwitchDemoViewController::kGuideVersionKey})
+            defaults.setObject(CheckVersionHelper::appVersion(), QString::fromLatin1(guide));
+        Window window;
+        window.makeKeyAndVisible();
+        NavigationController *centre = nullptr;
+        auto *outer = qobject_cast<NavigationController *>(AppDelegate::buildHomeTree(&centre));
+        QVERIFY(outer && centre);
+        window.setRootViewController(outer);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *container = qobject_cast<TQSideMenuViewController *>(outer->viewControllers().value(0));
+        auto *menu = qobject_cast<BSMenuViewController *>(container->leftViewController());
+        QVERIFY(menu);
+
+        container->showLeft();
+        QTRY_VERIFY(container->isOpen());
+        QTRY_VERIFY(!menu->listData().isEmpty());
+        int row = -1;
+        for (int i = 0; i < menu->listData().size(); ++i)
+            if (menu->listData().at(i).identifiter == QLatin1String("bookCenter"))
+                row = i;
+        auto *cell = static_cast<BSMenuTableViewCell *>(menu->tableView()->cellForRowAtIndexPath({0, row}));
+        QVERIFY(cell);
+        Finger(&window).tap(cell->mapTo(&window, cell->rect().center()));
+        QTRY_VERIFY(qobject_cast<BooksCityViewCtr *>(outer->topViewController()));
+        QTRY_VERIFY(!outer->isInTransition());
+        QVERIFY(lanyu::test::click(&window, QStringLiteral("booksBack")));
+        QTRY_COMPARE(outer->viewControllers().size(), 1);
+        QTRY_VERIFY(!outer->isInTransition());
+        container->closeLeft();
+        QTRY_VERIFY(!container->isOpen());
+
+        for (int opening = 0; opening < 2; ++opening) {
+            QPointer<DetailViewController> page = pushPage(centre, record(9104));
+            QVERIFY(lanyu::test::waitFor([&] { return page && !page->relateView()->isHidden(); }, kLoadTimeout));
+            QVERIFY(centre->isNavigationBarHidden());
+            QVERIFY(!centre->navigationBar()->isVisible());
+            QVERIFY(!outer->navigationBar()->isVisible());
+            centre->popViewController(false);
+            QTRY_VERIFY(!page);
+        }
     }
 
     void preparedWebViewServesTheFirstPage()

@@ -22,7 +22,8 @@ private Q_SLOTS:
         const Style day{QStringLiteral("0"), QStringLiteral("0xf5f5f5"), QStringLiteral("0x111111"), 320};
         const DetailPageHtml::Page page = DetailPageHtml::page(QStringLiteral("<p>正文</p>"), day);
         QCOMPARE(page.html,
-                 QStringLiteral("<style type='text/css'>img{width:100% !important; height:auto !important;}</style>"
+                 QStringLiteral("<style type='text/css'>img{width:100% !important; height:auto !important;}"
+                                "video{width:100% !important; height:auto !important;}</style>"
                                 "<body bgcolor=\"#f5f5f5\"'><font style='color: #33332e;display: block;position: "
                                 "absolute;left: 15px;top: 5px;width: 290.000000px;height: auto;word-break: "
                                 "break-all;line-height:1.529; font-size:17px'><p>正文</p></font></body>"));
@@ -33,10 +34,11 @@ private Q_SLOTS:
     {
         const Style night{QStringLiteral("1"), QStringLiteral("1e1e1e"), QStringLiteral("0x8a8a8a"), 375};
         const QString html = DetailPageHtml::page(QStringLiteral("<p>x</p>"), night).html;
-        QVERIFY(html.startsWith(
-            QStringLiteral("<style type='text/css'>img{width:100% !important; height:auto !important;}p{color:#8a8a8a}"
-                           "span{color:#8a8a8a}strong{color:#8a8a8a}div{color:#8a8a8a}</style><body "
-                           "bgcolor=\"#1e1e1e\"'><font ")));
+        QVERIFY(
+            html.startsWith(QStringLiteral("<style type='text/css'>img{width:100% !important; height:auto !important;}"
+                                           "video{width:100% !important; height:auto !important;}p{color:#8a8a8a}"
+                                           "span{color:#8a8a8a}strong{color:#8a8a8a}div{color:#8a8a8a}</style><body "
+                                           "bgcolor=\"#1e1e1e\"'><font ")));
         QVERIFY(html.contains(QLatin1String("width: 345.000000px")));
     }
 

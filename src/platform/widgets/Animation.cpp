@@ -348,6 +348,12 @@ void refreshSnapshot(QWidget *view)
         e->snapshot->setPicture(view->grab());
 }
 
+bool showsSnapshot(const QWidget *view)
+{
+    const Extras *e = Extras::of(view);
+    return e && e->snapshot && e->liveWasVisible;
+}
+
 QPointF center(const QWidget *view)
 {
     const Extras *e = Extras::of(view);

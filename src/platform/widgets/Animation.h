@@ -56,6 +56,8 @@ struct Transform
 void setTransform(QWidget *view, const Transform &transform);
 Transform transform(const QWidget *view);
 void refreshSnapshot(QWidget *view);
+// Whether the view is on show as its snapshot: hidden only for its transform.
+bool showsSnapshot(const QWidget *view);
 // The view's centre in its parent (of its untransformed geometry), and a way
 // to move it there.
 QPointF center(const QWidget *view);

@@ -347,7 +347,10 @@ void ViewController::forwardAppearance(bool begin, bool appearing, bool animated
             continue;
         if (begin) {
             QWidget *cv = child->viewIfLoaded();
-            const bool inside = cv && m_view && m_view->isAncestorOf(cv) && !isExplicitlyHidden(cv);
+            // A view drawn as its snapshot for a transform (a screen shrunk
+            // beside a side menu) is on screen all the same.
+            const bool inside =
+                cv && m_view && m_view->isAncestorOf(cv) && (!isExplicitlyHidden(cv) || Animation::showsSnapshot(cv));
             if (inside || !appearing)
                 child->beginAppearanceTransition(appearing, animated);
         } else {

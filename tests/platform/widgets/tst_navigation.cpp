@@ -1,4 +1,5 @@
 #include "ScreenFixtures.h"
+#include "platform/widgets/Animation.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Storyboard.h"
 #include "support/ScreenDriver.h"
@@ -163,6 +164,31 @@ private Q_SLOTS:
         child->removeFromParentViewController();
         QVERIFY(parent->childViewControllers().isEmpty());
         delete child;
+    }
+
+    // A child shrunk beside its container's side panel shows as a snapshot,
+    // its live view hidden: it still comes back on screen with the container,
+    // while a child hidden of its own does not.
+    void childShownAsASnapshotAppearsWithItsContainer()
+    {
+        QStringList log;
+        auto *parent = new RecordingScreen("P", &log);
+        auto window = showWindow(parent);
+        auto *shrunk = new RecordingScreen("S", &log);
+        auto *hidden = new RecordingScreen("H", &log);
+        for (RecordingScreen *child : {shrunk, hidden}) {
+            parent->addChildViewController(child);
+            child->view()->setParent(parent->view());
+            child->view()->show();
+        }
+        hidden->view()->hide();
+        Animation::setTransform(shrunk->view(), Animation::Transform::scaled(0.8));
+        QVERIFY(Animation::showsSnapshot(shrunk->view()));
+        QVERIFY(!Animation::showsSnapshot(hidden->view()));
+        window->hide();
+        log.clear();
+        window->show();
+        QCOMPARE(log, QStringList({"P:willAppear", "S:willAppear", "P:didAppear", "S:didAppear"}));
     }
 
     void modalPresentAndDismiss()

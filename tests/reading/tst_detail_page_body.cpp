@@ -1,0 +1,143 @@
+#include "DetailPageFixture.h"
+#include "net/CheckVersionHelper.h"
+#include "net/TQSingleton.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/widgets/ScrollView.h"
+#include "store/UserInfo.h"
+#include "store/VqDBManager.h"
+#include "support/ServerControl.h"
+#include "support/TestRegistry.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+// Where an element of the body stands on the page, in the scroll view's
+// content: the web view's place plus the element's place in it.
+QRectF onPage(DetailViewController *page, const QString &id)
+{
+    const QVariantList r = scriptIn(page->webView(), QStringLiteral("(function(){var r=document.getElementById('%1')"
+                                                                    ".getBoundingClientRect();"
+                                                                    "return [r.left,r.top,r.width,r.height];})()")
+                                                         .arg(id))
+                               .toList();
+    if (r.size() != 4)
+        return {};
+    return QRectF(r[0].toDouble(), r[1].toDouble(), r[2].toDouble(), r[3].toDouble())
+        .translated(page->webView()->pos());
+}
+
+// The part of the content the reader sees.
+QRectF seen(DetailViewController *page)
+{
+    return QRectF(page->scrollview()->contentOffset(), page->scrollview()->size());
+}
+
+} // namespace
+
+// How the reading page lays out and shows an article's body in the real web
+// engine: tall bodies and videos.
+class TestDetailPageBody : public QObject
+{
+    Q_OBJECT
+    ServerControl m_control;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        VqDBManager::defaultDBManager()->createDB();
+        QVERIFY(m_control.start());
+        UserDefaults::standard().setInteger(CheckVersionHelper::createAppVersion().toLongLong(),
+                                            DetailViewController::appearVersionKey());
+    }
+    void init()
+    {
+        TQSingleton::share()->signInSerialQueue().sync([] {});
+        QVERIFY(m_control.reset());
+        QFile::remove(UserInfo::archivePath()); // the server forgot its sessions
+    }
+
+    // A body far taller than the screen keeps the web view a few screens
+    // high: the body scrolls inside it in step with the page, and the reader
+    // still reaches every part of it and the area below.
+    void tallBodyScrollsInsideABoundedView_data()
+    {
+        QTest::addColumn<double>("height");
+        QTest::newRow("ten screens") << 6e3;
+        QTest::newRow("a million points") << 1e6;
+        QTest::newRow("thirty million points") << 3e7;
+    }
+    void tallBodyScrollsInsideABoundedView()
+    {
+        QFETCH(double, height);
+        const qint64 id = 9200 + qint64(std::log10(height));
+        const QString half = QString::number(qint64(height / 2));
+        storeCompleteRow(id, QStringLiteral("长文"),
+                         QStringLiteral("<p id='first'>开头</p><div style='height:%1px'></div><p id='middle'>中段</p>"
+                                        "<div style='height:%1px'></div><p id='end'>末尾</p>")
+                             .arg(half));
+        OpenPage open(record(id));
+        QVERIFY(open.waitForLoad());
+        DetailViewController *page = open.page;
+        ScrollView *scroll = page->scrollview();
+        const int screen = Window::mainScreenSize().height();
+        const auto bounded = [&] { return page->webView()->height() <= 5 * screen; };
+        QVERIFY(bounded());
+        QVERIFY(scroll->contentSize().height() > std::min(height, 1.6e7));
+        QVERIFY(seen(page).contains(onPage(page, QStringLiteral("first"))));
+
+        // The middle, then the very end of the page.
+        const double middle = page->totoalHeight() + height / 2;
+        if (middle < scroll->contentSize().height()) {
+            scroll->setContentOffset(QPointF(0, middle - screen / 2));
+            QTRY_VERIFY(seen(page).contains(onPage(page, QStringLiteral("middle"))));
+            QVERIFY(bounded());
+        }
+        scroll->setContentOffset(scroll->maximumContentOffset());
+        QVERIFY(seen(page).intersects(page->relateView()->geometry()));
+        if (page->totoalHeight() + height < scroll->contentSize().height())
+            QTRY_VERIFY(seen(page).contains(onPage(page, QStringLiteral("end"))));
+        // Scrolled back by the reader, the top shows again.
+        scroll->setContentOffset(QPointF(0, 0));
+        QTRY_VERIFY(seen(page).contains(onPage(page, QStringLiteral("first"))));
+        QVERIFY(bounded());
+    }
+
+    // Videos keep within the text column as pictures do, their poster whole.
+    void videoStaysInTheTextColumn()
+    {
+        OpenPage open(record(kVideoArticle));
+        QVERIFY(open.waitForLoad());
+        QVERIFY(lanyu::test::waitFor(
+            [&] {
+                return open
+                    .script(QStringLiteral("(function(){var v=document.querySelector('video');"
+                                           "return v!==null&&(v.readyState>=1||v.getBoundingClientRect()"
+                                           ".width!==300);})()"))
+                    .toBool();
+            },
+            kLoadTimeout));
+        const QVariantList boxes =
+            open.script(QStringLiteral("(function(){var c=document.getElementsByTagName('font')[0]"
+                                       ".getBoundingClientRect(),v=document.querySelector('video')"
+                                       ".getBoundingClientRect();return [c.left,c.right,v.left,v.right,v.width];})()"))
+                .toList();
+        QCOMPARE(boxes.size(), 5);
+        const double columnLeft = boxes[0].toDouble(), columnRight = boxes[1].toDouble();
+        const double videoLeft = boxes[2].toDouble(), videoRight = boxes[3].toDouble();
+        QVERIFY2(videoLeft >= columnLeft && videoRight <= columnRight,
+                 qPrintable(QStringLiteral("video %1..%2, column %3..%4")
+                                .arg(videoLeft)
+                                .arg(videoRight)
+                                .arg(columnLeft)
+                                .arg(columnRight)));
+        QVERIFY(boxes[4].toDouble() > 0);
+    }
+};
+
+LANYU_TEST(TestDetailPageBody)
+#include "tst_detail_page_body.moc"
