@@ -223,8 +223,6 @@ private Q_SLOTS:
         VqDBManager::defaultDBManager()->createDB();
         QVERIFY(m_control.start());
         QVERIFY(m_dir.isValid());
-        m_picture = m_dir.filePath(QStringLiteral("picture.png"));
-        QVERIFY(writeProbePicture(m_picture));
     }
 
     void init()
@@ -250,19 +248,24 @@ private Q_SLOTS:
     void markupShowsAsItIsAndNamesNoFile()
     {
         QFETCH(int, site);
-        FileOpenWatch watch(m_picture);
+        // A picture of its own for each site: one read before would be cached.
+        const QString picture = m_dir.filePath(QStringLiteral("picture-%1.png").arg(site));
+        QVERIFY(writeProbePicture(picture));
+        FileOpenWatch watch(picture);
         QVERIFY(watch.isValid());
-        const QString markup = QStringLiteral("<img src=\"%1\"><b>澜屿</b>").arg(m_picture);
+        const QString markup = QStringLiteral("<img src=\"%1\"><b>澜屿</b>").arg(picture);
 
         QWidget *root = (this->*cases().at(site).show)(markup);
         QVERIFY(root);
         QVERIFY(waitFor([&] { return !labelsShowing(root, markup).isEmpty(); }, 20000));
-        // Everything laid out and drawn, as on the screen.
-        const QImage shown = root->grab().toImage();
-        QVERIFY(!shown.isNull());
+        // Everything laid out and drawn, as on the screen; each label also as
+        // it shows once it has faded in or been scrolled to.
+        QVERIFY(!root->grab().isNull());
+        for (QLabel *label : labelsShowing(root, markup))
+            label->grab();
+        QVERIFY(!watch.opened());
         for (QLabel *label : labelsShowing(root, markup))
             QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
-        QVERIFY(!watch.opened());
         if (site == 0)
             lanyu::test::grabScreenshot(root, QStringLiteral("outside_text_update_alert"));
     }
@@ -270,7 +273,6 @@ private Q_SLOTS:
 private:
     ServerControl m_control;
     QTemporaryDir m_dir;
-    QString m_picture;
     std::unique_ptr<Window> m_window;
     std::unique_ptr<AppDelegate> m_app;
 };
