@@ -158,6 +158,7 @@ private Q_SLOTS:
         const int before = message->mapTo(&window, QPoint()).y();
         wheelDown(texts);
         QVERIFY(waitFor([&] { return message->mapTo(&window, QPoint()).y() < before; }));
+        lanyu::test::grabScreenshot(&window, QStringLiteral("alert_long_message_") + QTest::currentDataTag());
 
         const int last = alert->numberOfButtons() - 1;
         QVERIFY(click(alert->view(), QStringLiteral("alertButton%1").arg(last)));

@@ -3,6 +3,7 @@
 #include "platform/widgets/Images.h"
 #include "platform/widgets/ViewController.h"
 #include "platform/widgets/Window.h"
+#include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "ui/hud/MRCustomHUD.h"
 #include "ui/hud/MRVTQCustomActivityIndicatorView.h"
@@ -271,6 +272,8 @@ private Q_SLOTS:
         QVERIFY(QFontMetrics(title->font()).horizontalAdvance(text) <= title->width());
         // The icon stays in the middle of the box.
         QVERIFY(qAbs(hud->pic()->geometry().center().x() - box->width() / 2) <= 1);
+        QTRY_COMPARE(Animation::alpha(hud), 1.0);
+        lanyu::test::grabScreenshot(&small, QStringLiteral("hud_grown_") + QTest::currentDataTag());
         if (shrinks) {
             QCOMPARE(onScreen.width(), 280);
             QVERIFY(title->font().pixelSize() < 15);
