@@ -7,6 +7,7 @@
 #include "platform/core/Sandbox.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/Images.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/TextInputs.h"
@@ -18,7 +19,6 @@
 #include <QFileDialog>
 #include <QHash>
 #include <QImageReader>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QMutex>
 #include <QPushButton>
@@ -111,7 +111,7 @@ GuideChannelsCell::GuideChannelsCell(QWidget *parent)
     m_logoImageView = new ImageView(contentView());
     m_logoImageView->setObjectName(QStringLiteral("logoImageView"));
     m_logoImageView->setContentMode(ImageView::ContentMode::ScaleAspectFill);
-    m_titleLabel = new QLabel(contentView());
+    m_titleLabel = new Label(contentView());
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setFont(pixelFont(13));
@@ -151,7 +151,7 @@ MCCollectionViewCell::MCCollectionViewCell(QWidget *parent)
     setObjectName(QStringLiteral("MCCollectionViewCell"));
     resize(width(), Height);
     m_height = Height;
-    m_name = new QLabel(contentView());
+    m_name = new Label(contentView());
     m_name->setObjectName(QStringLiteral("name"));
     m_name->setAlignment(Qt::AlignCenter);
     m_name->setFont(pixelFont(14));
@@ -244,7 +244,7 @@ void GuideSettingViewController::loadView()
         field->setPlaceholderColor(QColor(0xb4, 0xb4, 0xb4));
     }
 
-    m_channelsLabel = new QLabel(QStringLiteral("选择你感兴趣的频道"), root);
+    m_channelsLabel = new Label(QStringLiteral("选择你感兴趣的频道"), root);
     m_channelsLabel->setObjectName(QStringLiteral("channelsLabel"));
     m_channelsLabel->setFont(pixelFont(14));
     colourLabel(m_channelsLabel, PlainName);

@@ -1,8 +1,10 @@
 #include "browsing/ArticleRowLabel.h"
 
+#include "platform/widgets/Label.h"
+
 QLabel *makeArticleRowLabel(QWidget *parent, const char *name, int pixelSize, const QColor &colour)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new Label(parent);
     label->setObjectName(QLatin1String(name));
     QFont font = label->font();
     font.setPixelSize(pixelSize);

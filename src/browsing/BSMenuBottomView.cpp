@@ -3,9 +3,8 @@
 #include "platform/widgets/Gestures.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/Images.h"
+#include "platform/widgets/Label.h"
 #include "ui/theme/BSThemeManager.h"
-
-#include <QLabel>
 
 namespace {
 const QString kDay = QStringLiteral("0");
@@ -29,7 +28,7 @@ BSMenuBottomView::BSMenuBottomView(QWidget *parent)
     m_firstImage->setObjectName(QStringLiteral("firstImage"));
     m_firstImage->setContentMode(ImageView::ContentMode::ScaleAspectFit);
     m_firstImage->setGeometry(10, 9, 22, 22);
-    m_firstTitle = new QLabel(m_firstBackGround);
+    m_firstTitle = new Label(m_firstBackGround);
     m_firstTitle->setObjectName(QStringLiteral("firstTitle"));
     m_firstTitle->setGeometry(40, 0, 50, 40);
     QFont font = m_firstTitle->font();

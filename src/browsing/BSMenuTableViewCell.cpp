@@ -2,9 +2,8 @@
 
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/Images.h"
+#include "platform/widgets/Label.h"
 #include "ui/theme/BSThemeManager.h"
-
-#include <QLabel>
 
 BSMenuTableViewCell *BSMenuTableViewCell::loadFromNib()
 {
@@ -20,7 +19,7 @@ BSMenuTableViewCell::BSMenuTableViewCell(QWidget *parent)
     m_headImage->setObjectName(QStringLiteral("headImage"));
     m_headImage->setContentMode(ImageView::ContentMode::ScaleAspectFit);
     m_headImage->setGeometry(24, 11, 22, 22);
-    m_titleLabel = new QLabel(contentView());
+    m_titleLabel = new Label(contentView());
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
     m_titleLabel->setGeometry(60, 0, 180, 44);
     QFont font = m_titleLabel->font();

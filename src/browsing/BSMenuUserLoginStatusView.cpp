@@ -5,13 +5,13 @@
 #include "platform/widgets/Gestures.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/Images.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Storyboard.h"
 #include "store/UserInfo.h"
 #include "ui/theme/BSThemeManager.h"
 #include "util/HPCommon.h"
 
-#include <QLabel>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPushButton>
@@ -64,7 +64,7 @@ private:
 
 QLabel *label(QWidget *parent, const char *name, const QRect &frame, int pixelSize, const QString &text = {})
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = new Label(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(frame);
     QFont font = l->font();

@@ -4,6 +4,7 @@
 #include "browsing/TopicCells.h"
 #include "platform/core/Dispatch.h"
 #include "platform/widgets/Images.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
@@ -358,7 +359,7 @@ void BooksCityViewCtr::buildCustomNav()
         QStringLiteral("QPushButton { border: none; background: transparent; padding: 0 35px 6px 0; }"));
     connect(back, &QPushButton::clicked, this, [this] { backUptoMenuViewCtr(); });
 
-    auto *title = new QLabel(QStringLiteral("澜晨书城"), header);
+    auto *title = new Label(QStringLiteral("澜晨书城"), header);
     title->setObjectName(QStringLiteral("booksTitle"));
     title->setGeometry((width - 200) / 2, 28, 200, 28);
     title->setFont(boldFont(18));

@@ -4,6 +4,7 @@
 #include "platform/widgets/Gestures.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/Images.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/Window.h"
 
 #include <QUrl>
@@ -43,7 +44,7 @@ CWCycleScrollView::CWCycleScrollView(const QRect &frame, QWidget *parent)
     m_backgroundView->setGeometry(0, h - kCaptionHeight, screenWidth, kCaptionHeight);
     m_backgroundView->hide();
 
-    m_titleLabel = new QLabel(this);
+    m_titleLabel = new Label(this);
     m_titleLabel->setObjectName(QStringLiteral("cycleCaption"));
     m_titleLabel->setGeometry(0, h - kCaptionHeight, screenWidth, kCaptionHeight);
     m_titleLabel->setAutoFillBackground(false);

@@ -65,7 +65,7 @@ double monotonicSeconds()
 // --- BubbleV -----------------------------------------------------------------
 
 BubbleV::BubbleV(const QString &text, QWidget *parent)
-    : QLabel(text, parent)
+    : Label(text, parent)
 {
     setObjectName(QStringLiteral("BubbleV"));
     setFont(CloudView::bubbleFont());

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/widgets/Label.h"
 #include "platform/widgets/WeakDelegate.h"
 
 #include <QFont>
-#include <QLabel>
 #include <QList>
 #include <QPainterPath>
 #include <QPixmap>
@@ -48,7 +48,7 @@ struct LayerTiming
 // A bubble of the cloud: one text in white, drawn at the scale and opacity of
 // its rise. Touches reach it through the cloud, which finds it where it
 // shows at that moment.
-class BubbleV : public QLabel
+class BubbleV : public Label
 {
     Q_OBJECT
 public:

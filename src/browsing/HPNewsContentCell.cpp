@@ -2,6 +2,7 @@
 
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/Images.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/Window.h"
 #include "ui/theme/BSThemeManager.h"
 #include "util/HPCommon.h"
@@ -66,7 +67,7 @@ int textWidth(const QFont &font, qreal height, const QString &text)
 
 QLabel *makeLabel(QWidget *parent, const char *name, int pixelSize)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new Label(parent);
     label->setObjectName(QLatin1String(name));
     QFont font = label->font();
     font.setPixelSize(pixelSize);

@@ -2,6 +2,7 @@
 
 #include "platform/core/UserDefaults.h"
 #include "platform/widgets/Images.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/RefreshHeader.h"
 #include "platform/widgets/Storyboard.h"
@@ -66,7 +67,7 @@ void MainPagingViewController::loadView()
 
     m_refleshView = new QWidget(root);
     m_refleshView->setObjectName(QStringLiteral("refleshView"));
-    m_refleshLabel = new QLabel(m_refleshView);
+    m_refleshLabel = new Label(m_refleshView);
     m_refleshLabel->setObjectName(QStringLiteral("refleshLabel"));
     QFont small = m_refleshLabel->font();
     small.setPixelSize(12);
@@ -82,7 +83,7 @@ void MainPagingViewController::loadView()
     m_scrollView = new CollectionView(layout, root);
     m_scrollView->setObjectName(QStringLiteral("scrollView"));
 
-    m_pageIndexLabel = new QLabel(root);
+    m_pageIndexLabel = new Label(root);
     m_pageIndexLabel->setObjectName(QStringLiteral("pageIndexLabel"));
     m_pageIndexLabel->setAlignment(Qt::AlignCenter);
     m_pageIndexLabel->setFont(small);

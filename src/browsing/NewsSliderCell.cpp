@@ -2,6 +2,7 @@
 
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/Images.h"
+#include "platform/widgets/Label.h"
 #include "util/VqImageTool.h"
 
 #include <QUrl>
@@ -32,7 +33,7 @@ NewsSliderCell::NewsSliderCell(TableViewCellStyle style, const QString &reuseIde
     stripPalette.setColor(QPalette::Window, QColor(170, 170, 170, 153)); // light grey at 0.6
     strip->setPalette(stripPalette);
 
-    m_titleLabel = new QLabel(content);
+    m_titleLabel = new Label(content);
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
     m_titleLabel->setGeometry(0, 167, 210, 20);
     QPalette titlePalette = m_titleLabel->palette();

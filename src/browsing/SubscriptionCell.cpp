@@ -3,6 +3,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/widgets/Images.h"
+#include "platform/widgets/Label.h"
 #include "store/ChannelsHelper.h"
 
 #include <QPalette>
@@ -27,7 +28,7 @@ SubscriptionCell::SubscriptionCell(TableViewCellStyle style, const QString &reus
 {
     setObjectName(QLatin1String(kIdentifier));
     QWidget *content = contentView();
-    m_title = new QLabel(content);
+    m_title = new Label(content);
     m_title->setObjectName(QStringLiteral("title"));
     QFont font = m_title->font();
     font.setPixelSize(16);
@@ -99,7 +100,7 @@ ChannelSubscribeImageView::ChannelSubscribeImageView(const QRect &frame, QWidget
     m_channelsImage->setObjectName(QStringLiteral("channelsImage"));
     m_channelsImage->setContentMode(ImageView::ContentMode::ScaleAspectFill);
     m_channelsImage->setGeometry(0, 0, w, h);
-    m_titleLabel = new QLabel(this);
+    m_titleLabel = new Label(this);
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setGeometry(0, h - 24, w, 24);

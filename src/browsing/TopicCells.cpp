@@ -1,6 +1,7 @@
 #include "browsing/TopicCells.h"
 
 #include "platform/widgets/Images.h"
+#include "platform/widgets/Label.h"
 #include "ui/theme/BSThemeManager.h"
 #include "util/TimeAgo.h"
 
@@ -19,7 +20,7 @@ QFont systemFont(int size, bool bold = false)
 
 QLabel *label(QWidget *parent, const QString &name, int size, bool bold = false)
 {
-    auto *l = new QLabel(parent);
+    auto *l = new Label(parent);
     l->setObjectName(name);
     l->setFont(systemFont(size, bold));
     return l;
@@ -279,7 +280,6 @@ BooksListShowCell::BooksListShowCell(QWidget *parent)
     m_recommendFlag = label(contentView(), QStringLiteral("recommendFlag"), 11, true);
     m_recommendFlag->setText(QStringLiteral("推荐"));
     m_recommendFlag->setAlignment(Qt::AlignCenter);
-    m_recommendFlag->setStyleSheet(QStringLiteral("QLabel { color: white; background: #d9443c; border-radius: 3px; }"));
     m_indicatorLine = new QWidget(contentView());
     m_indicatorLine->setObjectName(QStringLiteral("indicatorLine"));
     m_indicatorLine->setAutoFillBackground(true);
@@ -301,6 +301,13 @@ void BooksListShowCell::showBook(const ArticlesPtr &book, const QString &categor
     setTextColour(m_bookAuthor, topicsThemeRgb(QStringLiteral("BoardSide_tqbook__author_textColor_nor")));
     m_bookCategory->setText(category);
     setTextColour(m_bookCategory, topicsThemeRgb(QStringLiteral("BoardSide_tqbook__type_textColor_nor")));
+    // The news rows' recommended mark, in the theme's colours.
+    const QString flagStyle =
+        QStringLiteral("QLabel { color: %1; background: %2; border-radius: 3px; }")
+            .arg(BSThemeManager::getColorWithColorUse(HomePage_news_recommend_textColor_nor).name(),
+                 BSThemeManager::getColorWithColorUse(HomePage_news_recommend_bg).name());
+    if (m_recommendFlag->styleSheet() != flagStyle)
+        m_recommendFlag->setStyleSheet(flagStyle);
     m_recommendFlag->setVisible(book->isRecommended != 0);
 }
 

@@ -2,16 +2,15 @@
 
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/Images.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/TableView.h"
 #include "platform/widgets/TextInputs.h"
 #include "reading/Comment.h"
 
-#include <QLabel>
-
 CommentCell::CommentCell()
     : TableViewCell(TableViewCellStyle::Default, QString::fromLatin1(cellIdentifier))
-    , m_userNameLabel(new QLabel(contentView()))
-    , m_dateLabel(new QLabel(contentView()))
+    , m_userNameLabel(new Label(contentView()))
+    , m_dateLabel(new Label(contentView()))
     , m_commentTextView(new TextView(contentView()))
     , m_userImageView(new ImageView(contentView()))
 {

@@ -10,6 +10,7 @@
 #include "platform/widgets/Animation.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/Images.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Storyboard.h"
@@ -77,7 +78,7 @@ void setBackground(QWidget *view, const QColor &color)
 
 QLabel *label(QWidget *parent, const char *name, int pixelSize)
 {
-    auto *l = new QLabel(parent);
+    auto *l = new Label(parent);
     l->setObjectName(QLatin1String(name));
     QFont f = l->font();
     f.setPixelSize(pixelSize);

@@ -2,12 +2,12 @@
 
 #include "platform/services/SocialClient.h"
 #include "platform/widgets/Images.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/ViewController.h"
 #include "platform/widgets/Window.h"
 #include "ui/hud/MRVTQCustomHUD.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -143,7 +143,7 @@ void MRcanWebShareView::initCustomShareViewWithContent(const QJsonObject &conten
     const int headingSize = screenHeight == 667 ? 18 : screenHeight == 736 ? 19 : 17;
     const int labelSize = screenHeight == 667 ? 14 : screenHeight == 736 ? 16 : 12;
 
-    auto *heading = new QLabel(QStringLiteral("分享到"), this);
+    auto *heading = new Label(QStringLiteral("分享到"), this);
     heading->setObjectName(QStringLiteral("webShareHeading"));
     heading->setGeometry(scaled(14), scaled(6), scaled(56), scaled(27));
     QFont headingFont = heading->font();
@@ -174,7 +174,7 @@ void MRcanWebShareView::initCustomShareViewWithContent(const QJsonObject &conten
         button->inset = scaled(8);
         connect(button, &QAbstractButton::clicked, this, [this, button] { clickShareBtn(button); });
 
-        auto *label = new QLabel(QString::fromUtf8(target.label), this);
+        auto *label = new Label(QString::fromUtf8(target.label), this);
         label->setObjectName(QStringLiteral("webShareLabel%1").arg(target.tag));
         label->setGeometry(frame.x(), frame.y() + frame.height() + scaled(5), frame.width(), scaled(25));
         label->setAlignment(Qt::AlignCenter);

@@ -1,10 +1,10 @@
 #include "reading/SCNetworkAlertView.h"
 
+#include "platform/widgets/Label.h"
 #include "platform/widgets/ViewController.h"
 #include "platform/widgets/Window.h"
 #include "ui/theme/BSThemeManager.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -41,8 +41,8 @@ SCNetworkAlertView::SCNetworkAlertView(QWidget *parent)
     : QWidget(parent)
     , m_alertView(new AlertCard(this))
     , m_konwButton(new QPushButton(m_alertView))
-    , m_title(new QLabel(m_alertView))
-    , m_content(new QLabel(m_alertView))
+    , m_title(new Label(m_alertView))
+    , m_content(new Label(m_alertView))
 {
     setObjectName(QStringLiteral("networkAlertView"));
     m_alertView->setObjectName(QStringLiteral("alertView"));

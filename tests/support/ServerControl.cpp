@@ -87,6 +87,11 @@ bool ServerControl::fault(const QJsonObject &fault)
     return call(QStringLiteral("/__control/fault"), fault).value(QLatin1String("ok")).toBool();
 }
 
+bool ServerControl::setVersionAnswer(const QJsonObject &answer)
+{
+    return call(QStringLiteral("/__control/version"), answer).value(QLatin1String("ok")).toBool();
+}
+
 bool ServerControl::expireSessions()
 {
     return call(QStringLiteral("/__control/sessions/expire"), QJsonObject()).value(QLatin1String("ok")).toBool();

@@ -20,6 +20,8 @@ public:
     // Injects a fault (see the server's README: kind, msgCode, count...).
     bool fault(const QJsonObject &fault);
     bool expireSessions();
+    // What the version check answers from now on ("latest", "force", "desc").
+    bool setVersionAnswer(const QJsonObject &answer);
     // The logged command requests (method, path, headers, msgCode, envelope),
     // oldest first; msgCode 0 gives every command.
     QJsonArray log(int msgCode = 0);

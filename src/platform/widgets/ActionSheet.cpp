@@ -1,9 +1,10 @@
 #include "platform/widgets/ActionSheet.h"
 
+#include "platform/widgets/Label.h"
 #include "platform/widgets/Overlay.h"
+#include "platform/widgets/ScrollingBlock.h"
 
 #include <QFrame>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -11,6 +12,8 @@ namespace {
 
 constexpr int kMargin = 8;
 constexpr int kButtonHeight = 57;
+// Room the sheet leaves above it (the status bar and a little more).
+constexpr int kTopMargin = 30;
 
 QString groupStyle()
 {
@@ -71,14 +74,21 @@ void ActionSheet::build()
     auto *groupColumn = new QVBoxLayout(group);
     groupColumn->setContentsMargins(0, 0, 0, 0);
     groupColumn->setSpacing(0);
+    // A long title scrolls rather than push the buttons off the screen.
+    ScrollingBlock *titleBlock = nullptr;
     if (!m_title.isEmpty()) {
-        auto *title = new QLabel(m_title, group);
+        auto *texts = new QWidget;
+        auto *textColumn = new QVBoxLayout(texts);
+        textColumn->setContentsMargins(16, 14, 16, 14);
+        auto *title = new Label(m_title, texts);
         title->setObjectName(QStringLiteral("actionSheetTitle"));
         title->setAlignment(Qt::AlignCenter);
         title->setWordWrap(true);
-        title->setContentsMargins(16, 14, 16, 14);
         title->setStyleSheet(QStringLiteral("font-size: 13px; color: #8f8f8f;"));
-        groupColumn->addWidget(title);
+        textColumn->addWidget(title);
+        titleBlock = new ScrollingBlock(texts, group);
+        titleBlock->setObjectName(QStringLiteral("actionSheetTexts"));
+        groupColumn->addWidget(titleBlock);
     }
     const auto makeButton = [this](int index, QWidget *parent) {
         auto *button = new QPushButton(m_buttons.at(index), parent);
@@ -109,7 +119,10 @@ void ActionSheet::build()
         column->addWidget(cancelGroup);
     }
 
-    const auto place = [this] {
+    const int buttonsHeight = int(m_buttons.size()) * kButtonHeight + (m_cancelIndex >= 0 ? kMargin : 0) + kMargin;
+    const auto place = [this, titleBlock, buttonsHeight] {
+        if (titleBlock)
+            titleBlock->fit(overlay()->width() - 2 * kMargin, overlay()->height() - kTopMargin - buttonsHeight);
         const int height = m_panel->sizeHint().height();
         m_panel->setGeometry(0, overlay()->height() - height, overlay()->width(), height);
     };

@@ -1,16 +1,19 @@
 #include "platform/widgets/AlertView.h"
 
+#include "platform/widgets/Label.h"
 #include "platform/widgets/Overlay.h"
+#include "platform/widgets/ScrollingBlock.h"
 
 #include <QBoxLayout>
 #include <QFrame>
-#include <QLabel>
 #include <QPushButton>
 
 namespace {
 
 constexpr int kCardWidth = 270;
 constexpr int kButtonHeight = 44;
+// Room the card leaves to the window's edges (the status bar at the top).
+constexpr int kWindowMargin = 30;
 
 QString buttonStyle(bool bold)
 {
@@ -60,26 +63,30 @@ void AlertView::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *texts = new QVBoxLayout;
-    texts->setContentsMargins(16, 20, 16, 20);
-    texts->setSpacing(4);
+    // The texts scroll when they would push the buttons off the screen.
+    auto *texts = new QWidget;
+    auto *textColumn = new QVBoxLayout(texts);
+    textColumn->setContentsMargins(16, 20, 16, 20);
+    textColumn->setSpacing(4);
     if (!m_title.isEmpty()) {
-        auto *title = new QLabel(m_title, m_card);
+        auto *title = new Label(m_title, texts);
         title->setObjectName(QStringLiteral("alertTitle"));
         title->setAlignment(Qt::AlignCenter);
         title->setWordWrap(true);
         title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 600; color: black;"));
-        texts->addWidget(title);
+        textColumn->addWidget(title);
     }
     if (!m_message.isEmpty()) {
-        auto *message = new QLabel(m_message, m_card);
+        auto *message = new Label(m_message, texts);
         message->setObjectName(QStringLiteral("alertMessage"));
         message->setAlignment(Qt::AlignCenter);
         message->setWordWrap(true);
         message->setStyleSheet(QStringLiteral("font-size: 13px; color: black;"));
-        texts->addWidget(message);
+        textColumn->addWidget(message);
     }
-    column->addLayout(texts);
+    auto *scroller = new ScrollingBlock(texts, m_card);
+    scroller->setObjectName(QStringLiteral("alertTexts"));
+    column->addWidget(scroller);
 
     // Display order: side by side for two buttons (cancel first), else stacked with cancel last.
     QList<int> order;
@@ -109,7 +116,9 @@ void AlertView::build()
     }
     column->addLayout(buttons);
 
-    const auto place = [this] {
+    const int buttonsHeight = kButtonHeight * (sideBySide ? 1 : int(order.size()));
+    const auto place = [this, scroller, buttonsHeight] {
+        scroller->fit(kCardWidth, overlay()->height() - 2 * kWindowMargin - buttonsHeight);
         m_card->adjustSize();
         const QSize size = m_card->sizeHint().expandedTo(QSize(kCardWidth, 0));
         m_card->setGeometry(

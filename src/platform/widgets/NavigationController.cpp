@@ -2,12 +2,12 @@
 
 #include "platform/widgets/Animation.h"
 #include "platform/widgets/Gestures.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/Window.h"
 
 #include <QAbstractButton>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -196,7 +196,7 @@ NavigationBar::NavigationBar(NavigationController *controller, QWidget *parent)
     , m_tint(DefaultTint)
 {
     setObjectName(QStringLiteral("navigationBar"));
-    m_titleLabel = new QLabel(this);
+    m_titleLabel = new Label(this);
     m_titleLabel->setObjectName(QStringLiteral("navigationTitle"));
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_backButton = new BackButton(this);

@@ -148,10 +148,8 @@ void waitForAll()
 } // namespace PreparedText
 
 PreparedTextLabel::PreparedTextLabel(QWidget *parent)
-    : QLabel(parent)
-{
-    setTextFormat(Qt::PlainText);
-}
+    : Label(parent)
+{}
 
 TextSetting PreparedTextLabel::setting() const
 {
@@ -191,5 +189,5 @@ void PreparedTextLabel::paintEvent(QPaintEvent *event)
         if (PreparedText::draw(p, contentsRect().topLeft(), s, this))
             return;
     }
-    QLabel::paintEvent(event);
+    Label::paintEvent(event);
 }

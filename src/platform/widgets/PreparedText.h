@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/widgets/Label.h"
+
 #include <QColor>
 #include <QFont>
-#include <QLabel>
 #include <QSize>
 #include <QString>
 
@@ -65,7 +66,7 @@ void waitForAll();
 // A plain-text label that draws its text from a prepared image when one
 // matches it exactly (text, font, colour, size, alignment and screen), and
 // as any label otherwise.
-class PreparedTextLabel : public QLabel
+class PreparedTextLabel : public Label
 {
     Q_OBJECT
 public:

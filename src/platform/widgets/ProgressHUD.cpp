@@ -3,9 +3,9 @@
 #include "platform/widgets/ActivityIndicatorView.h"
 #include "platform/widgets/Animation.h"
 #include "platform/widgets/BoxView.h"
+#include "platform/widgets/Label.h"
 
 #include <QEvent>
-#include <QLabel>
 
 namespace {
 
@@ -18,7 +18,7 @@ ProgressHUD::ProgressHUD(QWidget *parent)
     : QWidget(parent)
     , m_box(new BoxView(QColor(0x30, 0x30, 0x30, 235), 10, this))
     , m_indicator(new ActivityIndicatorView(ActivityIndicatorView::Style::WhiteLarge, m_box))
-    , m_label(new QLabel(m_box))
+    , m_label(new Label(m_box))
 {
     setObjectName(QStringLiteral("progressHUD"));
     m_box->setObjectName(QStringLiteral("progressHUDBox"));

@@ -1,12 +1,12 @@
 #include "platform/widgets/SocialShareSheet.h"
 
 #include "platform/widgets/ImageView.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/ViewController.h"
 #include "platform/widgets/Window.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -17,10 +17,9 @@ constexpr int kPicture = 72;
 
 QLabel *makeLabel(const QString &name, const QString &text, const QString &style, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new Label(text, parent);
     label->setObjectName(name);
     label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText); // texts come from pages and the server
     label->setStyleSheet(style);
     return label;
 }

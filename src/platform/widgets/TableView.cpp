@@ -1,9 +1,10 @@
 #include "platform/widgets/TableView.h"
 
+#include "platform/widgets/Label.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
-#include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVariantAnimation>
@@ -475,7 +476,7 @@ QWidget *TableView::makeSectionView(int section, bool header)
         if (title.isEmpty())
             return nullptr;
         const bool grouped = m_style == TableViewStyle::Grouped;
-        auto *label = new QLabel(title);
+        auto *label = new Label(title);
         label->setObjectName(header ? QStringLiteral("sectionHeader") : QStringLiteral("sectionFooter"));
         if (grouped && !header) {
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -1,6 +1,7 @@
 #include "platform/widgets/TableViewCell.h"
 
-#include <QLabel>
+#include "platform/widgets/Label.h"
+
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -23,7 +24,7 @@ TableViewCell::~TableViewCell() = default;
 QLabel *TableViewCell::textLabel()
 {
     if (!m_textLabel) {
-        m_textLabel = new QLabel(m_contentView);
+        m_textLabel = new Label(m_contentView);
         m_textLabel->setObjectName(QStringLiteral("textLabel"));
         QFont font = m_textLabel->font();
         font.setPixelSize(17);
@@ -37,7 +38,7 @@ QLabel *TableViewCell::textLabel()
 QLabel *TableViewCell::detailTextLabel()
 {
     if (!m_detailLabel) {
-        m_detailLabel = new QLabel(m_contentView);
+        m_detailLabel = new Label(m_contentView);
         m_detailLabel->setObjectName(QStringLiteral("detailTextLabel"));
         QFont font = m_detailLabel->font();
         font.setPixelSize(m_style == TableViewCellStyle::Subtitle ? 12 : 17);

@@ -1,10 +1,10 @@
 #include "ui/base/CentredLabel.h"
 
-#include <QLabel>
+#include "platform/widgets/Label.h"
 
 QLabel *makeCentredLabel(QWidget *parent, const QString &objectName, int pixelSize, const QColor &color)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new Label(parent);
     label->setObjectName(objectName);
     QFont font = label->font();
     font.setPixelSize(pixelSize);

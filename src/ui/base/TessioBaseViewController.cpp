@@ -5,6 +5,7 @@
 #include "platform/widgets/Gestures.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/Images.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Window.h"
 #include "ui/hud/MRCustomHUD.h"
@@ -13,7 +14,6 @@
 #include "ui/theme/BSThemeColorKeys.h"
 #include "ui/theme/BSThemeManager.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 
@@ -293,7 +293,7 @@ void TessioBaseViewController::addNoContentView()
     image->setGeometry(containerCentre.x() - 225 / 2, containerCentre.y() - 50 - 260 / 2, 225, 260);
     m_noContentImage = image;
 
-    auto *title = new QLabel(QStringLiteral("没有数据"), container);
+    auto *title = new Label(QStringLiteral("没有数据"), container);
     title->setObjectName(QStringLiteral("noContentTitle"));
     QFont font = title->font();
     font.setPixelSize(15);

@@ -1,10 +1,10 @@
 #include "ui/base/TessioLoadMoreFootView.h"
 
 #include "platform/widgets/Gestures.h"
+#include "platform/widgets/Label.h"
 #include "platform/widgets/ViewController.h"
 #include "platform/widgets/Window.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QTimer>
 
@@ -51,7 +51,7 @@ private:
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new Label(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     QFont font = label->font();
     font.setPixelSize(14);

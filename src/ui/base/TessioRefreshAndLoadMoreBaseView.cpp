@@ -1,6 +1,7 @@
 #include "ui/base/TessioRefreshAndLoadMoreBaseView.h"
 
 #include "platform/core/Log.h"
+#include "platform/widgets/Label.h"
 
 TessioRefreshAndLoadMoreBaseView::TessioRefreshAndLoadMoreBaseView(QWidget *parent)
     : QWidget(parent)
@@ -10,7 +11,7 @@ TessioRefreshAndLoadMoreBaseView::TessioRefreshAndLoadMoreBaseView(QWidget *pare
     table->setBackgroundColor(Qt::transparent);
     table->setSeparatorStyle(TableViewCellSeparatorStyle::None);
 
-    auto *label = new QLabel(table);
+    auto *label = new Label(table);
     label->setObjectName(QStringLiteral("noDataLabel"));
     QFont font = label->font();
     font.setPixelSize(20);

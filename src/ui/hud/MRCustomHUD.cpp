@@ -18,6 +18,7 @@ constexpr double kLife = 1.25;
 constexpr QSize kToastSize(150, 40);
 constexpr QSize kRichToastSize(150, 65);
 constexpr double kCornerRadius = 3;
+constexpr int kSingleLabelInset = 8;
 
 } // namespace
 
@@ -48,7 +49,8 @@ MRCustomHUD *MRCustomHUD::loadFromNib()
     toast->m_textLabel->setGeometry(60, 10, 80, 21);
 
     toast->m_singleLabel = HUDSupport::makeLabel(toast, QStringLiteral("singleLabel"), 16, true);
-    toast->m_singleLabel->setGeometry(8, 0, kToastSize.width() - 16, kToastSize.height());
+    toast->m_singleLabel->setGeometry(kSingleLabelInset, 0, kToastSize.width() - 2 * kSingleLabelInset,
+                                      kToastSize.height());
     return toast;
 }
 
@@ -92,11 +94,10 @@ void MRCustomHUD::showHUDInView(QWidget *host, qint64 kind, const QString &text,
         m_singleLabel->setText(m_attributeStr);
         resize(kRichToastSize);
         Animation::setCenter(this, QRectF(host->rect()).center());
+        m_singleLabel->setGeometry(kSingleLabelInset, 0, width() - 2 * kSingleLabelInset, height());
         HUDSupport::shrinkFontToFit(m_singleLabel, 2);
     } else {
-        m_singleLabel->setTextFormat(Qt::PlainText);
-        m_singleLabel->setText(text);
-        HUDSupport::shrinkFontToFit(m_singleLabel);
+        showSingleText(text, host);
     }
 
     if (layoutKind == LayoutSingleLabel) {
@@ -115,9 +116,7 @@ void MRCustomHUD::showHUDInView(QWidget *host, qint64 kind, const QString &text,
         // re-timed, so it never stays up for good.
         pre->cancelDismiss();
         if (layoutKind == LayoutSingleLabel) {
-            pre->m_singleLabel->setTextFormat(Qt::PlainText);
-            pre->m_singleLabel->setText(text);
-            HUDSupport::shrinkFontToFit(pre->m_singleLabel);
+            pre->showSingleText(text, host);
             Animation::setAlpha(pre, 1.0);
         }
         pre->scheduleDismiss(kLife);
@@ -126,6 +125,19 @@ void MRCustomHUD::showHUDInView(QWidget *host, qint64 kind, const QString &text,
     }
 
     addFadingIn(host, [] { return kLife; });
+}
+
+void MRCustomHUD::showSingleText(const QString &text, QWidget *host)
+{
+    m_singleLabel->setTextFormat(Qt::PlainText);
+    m_singleLabel->setText(text);
+    // The toast grows with its text before the text shrinks.
+    const int w = HUDSupport::widthToFit(m_singleLabel, text, kSingleLabelInset, kToastSize.width(),
+                                         HUDSupport::widestOn(host, kToastSize.width()));
+    resize(w, height());
+    Animation::setCenter(this, QRectF(host->rect()).center());
+    m_singleLabel->setGeometry(kSingleLabelInset, 0, w - 2 * kSingleLabelInset, height());
+    HUDSupport::shrinkFontToFit(m_singleLabel);
 }
 
 void MRCustomHUD::dismiss()
@@ -138,7 +150,7 @@ void MRCustomHUD::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     // The labels and the background follow the toast's height.
     m_backGroundView->setGeometry(m_backGroundView->x(), 0, m_backGroundView->width(), height());
-    m_singleLabel->setGeometry(8, 0, width() - 16, height());
+    m_singleLabel->setGeometry(kSingleLabelInset, 0, width() - 2 * kSingleLabelInset, height());
 }
 
 void MRCustomHUD::paintEvent(QPaintEvent *)

@@ -37,6 +37,7 @@ public:
 
     // A rich text (Qt's HTML subset) shown on two lines instead of the plain
     // text; empty means none. Set it before showing, and pass an empty text.
+    // Our own markup only: what comes from outside goes in the plain text.
     QString attributeStr() const { return m_attributeStr; }
     void setAttributeStr(const QString &richText) { m_attributeStr = richText; }
 
@@ -48,6 +49,8 @@ protected:
 
 private:
     explicit MRCustomHUD(QWidget *parent = nullptr);
+    // Shows text alone on one line, the toast as wide as the text needs on host.
+    void showSingleText(const QString &text, QWidget *host);
 
     ImageView *m_customImage = nullptr;
     QLabel *m_textLabel = nullptr;

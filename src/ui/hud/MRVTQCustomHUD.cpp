@@ -18,6 +18,7 @@ namespace {
 constexpr double kDefaultLife = 1.25;
 constexpr QSize kBoxSize(150, 110);
 constexpr double kCornerRadius = 4;
+constexpr int kTitleInset = 10;
 
 struct KindImages
 {
@@ -58,7 +59,6 @@ MRVTQCustomHUD *MRVTQCustomHUD::loadFromNib()
 
     auto *box = new BoxView(HUDSupport::backgroundColor(), kCornerRadius, hud);
     box->setObjectName(QStringLiteral("hudBox"));
-    box->setGeometry(QRect(QPoint(0, 0), kBoxSize));
 
     hud->m_shadeView = new QWidget(hud);
     hud->m_shadeView->setObjectName(QStringLiteral("shadeView"));
@@ -67,18 +67,16 @@ MRVTQCustomHUD *MRVTQCustomHUD::loadFromNib()
     hud->m_pic = new ImageView(box);
     hud->m_pic->setObjectName(QStringLiteral("pic"));
     hud->m_pic->setContentMode(ImageView::ContentMode::ScaleAspectFit);
-    hud->m_pic->setGeometry(53, 14, 44, 44);
     hud->m_pic->setImage(Images::imageNamed(QStringLiteral("Compose_HUD_notice")));
 
     hud->m_bottomImage = new ImageView(box);
     hud->m_bottomImage->setObjectName(QStringLiteral("bottomImage"));
     hud->m_bottomImage->setContentMode(ImageView::ContentMode::ScaleAspectFit);
-    hud->m_bottomImage->setGeometry(87, 42, 18, 18);
     hud->m_bottomImage->setImage(Images::imageNamed(QStringLiteral("pop_icon_no")));
 
     hud->m_title = HUDSupport::makeLabel(box, QStringLiteral("title"), 15);
-    hud->m_title->setGeometry(10, 66, 130, 36);
     hud->m_title->setText(QStringLiteral("提示"));
+    hud->layoutBox(kBoxSize.width());
     return hud;
 }
 
@@ -127,10 +125,8 @@ void MRVTQCustomHUD::showInView(QWidget *host)
     }
 
     applyImagesOfType();
-    if (!m_titleStr.isNull()) {
-        m_title->setText(m_titleStr);
-        HUDSupport::shrinkFontToFit(m_title);
-    }
+    if (!m_titleStr.isNull())
+        showTitle(m_titleStr, host);
     if (m_dismissAfterWithTime == 0)
         m_dismissAfterWithTime = kDefaultLife;
 
@@ -139,8 +135,7 @@ void MRVTQCustomHUD::showInView(QWidget *host)
         // counted from now, without a new fade-in. This one is not shown.
         pre->cancelDismiss();
         pre->m_pic->setImage(m_pic->image());
-        pre->m_title->setText(m_titleStr);
-        HUDSupport::shrinkFontToFit(pre->m_title);
+        pre->showTitle(m_titleStr, host);
         pre->m_dismissAfterWithTime = m_dismissAfterWithTime;
         Animation::setAlpha(pre, 1.0);
         pre->scheduleDismiss(pre->m_dismissAfterWithTime);
@@ -155,6 +150,35 @@ void MRVTQCustomHUD::showInView(QWidget *host)
         show();
         raise();
     }
+}
+
+void MRVTQCustomHUD::showTitle(const QString &text, QWidget *host)
+{
+    m_title->setText(text);
+    // The box grows with its text before the text shrinks.
+    layoutBox(HUDSupport::widthToFit(m_title, text, kTitleInset, kBoxSize.width(),
+                                     HUDSupport::widestOn(host, kBoxSize.width())));
+    HUDSupport::shrinkFontToFit(m_title);
+}
+
+void MRVTQCustomHUD::layoutBox(int width)
+{
+    auto *box = findChild<QWidget *>(QStringLiteral("hudBox"), Qt::FindDirectChildrenOnly);
+    const QSize size(width, kBoxSize.height());
+    const int shift = (width - kBoxSize.width()) / 2;
+    m_pic->setGeometry(53 + shift, 14, 44, 44);
+    m_bottomImage->setGeometry(87 + shift, 42, 18, 18);
+    m_title->setGeometry(kTitleInset, 66, width - 2 * kTitleInset, 36);
+    if (m_isWithShade) {
+        box->resize(size);
+        box->move((this->width() - width) / 2, (height() - size.height()) / 2);
+        return;
+    }
+    // The HUD is its box, and stays where its owner centred it.
+    const QPointF centre = Animation::center(this);
+    resize(size);
+    box->setGeometry(QRect(QPoint(0, 0), size));
+    Animation::setCenter(this, centre);
 }
 
 void MRVTQCustomHUD::dismiss()

@@ -74,6 +74,9 @@ protected:
 private:
     explicit MRVTQCustomHUD(QWidget *parent = nullptr);
     void applyImagesOfType();
+    // Shows text in the title, the box as wide as the text needs on host.
+    void showTitle(const QString &text, QWidget *host);
+    void layoutBox(int width);
 
     ImageView *m_pic = nullptr;
     QLabel *m_title = nullptr;

@@ -3,12 +3,16 @@
 #include "platform/widgets/AlertView.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Popover.h"
+#include "platform/widgets/ScrollingBlock.h"
+#include "platform/widgets/Window.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 using lanyu::test::click;
 using lanyu::test::find;
@@ -38,6 +42,30 @@ struct Recorder : AlertViewDelegate, ActionSheetDelegate, PopoverDelegate
     }
     void popoverViewDidDismiss(Popover *) override { calls << QStringLiteral("popover gone"); }
 };
+
+// A long update description or push message: sentences, as a server writes them.
+QString longMessage()
+{
+    QString text;
+    for (int i = 0; text.size() < 20000; ++i)
+        text += QStringLiteral("%1. 修复了若干已知问题，提升了阅读页面的稳定性与流畅度。 ").arg(i);
+    return text.left(20000);
+}
+
+// The widget lies wholly inside the window.
+bool inside(QWidget *widget, QWidget *window)
+{
+    return widget && window->rect().contains(QRect(widget->mapTo(window, QPoint()), widget->size()));
+}
+
+// A wheel turn down over the widget.
+void wheelDown(QWidget *widget)
+{
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(0, -120), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget, &wheel);
+}
 
 } // namespace
 
@@ -97,6 +125,77 @@ private Q_SLOTS:
         QCOMPARE(recorder.calls,
                  QStringList({"100 clicked 0", "100 will 0", "100 did 0", "101 clicked 1", "101 will 1", "101 did 1"}));
         QVERIFY(waitFor([&] { return !first && !second; }));
+    }
+
+    // A message longer than the screen scrolls inside an alert that fits the
+    // smallest screen; its buttons stay on it and answer.
+    void longMessageScrollsAndButtonsStayOnScreen_data()
+    {
+        QTest::addColumn<QStringList>("others");
+        QTest::newRow("one button") << QStringList();
+        QTest::newRow("side by side") << QStringList{"更新"};
+        QTest::newRow("stacked") << QStringList{"更新", "稍后"};
+    }
+    void longMessageScrollsAndButtonsStayOnScreen()
+    {
+        QFETCH(QStringList, others);
+        Window window(QSize(320, 480));
+        window.makeKeyAndVisible();
+        Recorder recorder;
+        QPointer<AlertView> alert = new AlertView("版本更新", longMessage(), &recorder, "忽略", others);
+        alert->show();
+        QWidget *card = find<QWidget>(alert->view(), "alertCard");
+        QVERIFY(inside(card, &window));
+        QVERIFY(card->mapTo(&window, QPoint()).y() >= 20); // clear of the status bar
+        for (int i = 0; i < alert->numberOfButtons(); ++i)
+            QVERIFY2(inside(find<QPushButton>(alert->view(), QStringLiteral("alertButton%1").arg(i)), &window),
+                     qPrintable(QString::number(i)));
+
+        auto *texts = find<ScrollingBlock>(alert->view(), "alertTexts");
+        QVERIFY(texts);
+        QVERIFY(texts->contentSize().height() > 10 * texts->height());
+        auto *message = find<QLabel>(alert->view(), "alertMessage");
+        const int before = message->mapTo(&window, QPoint()).y();
+        wheelDown(texts);
+        QVERIFY(waitFor([&] { return message->mapTo(&window, QPoint()).y() < before; }));
+        lanyu::test::grabScreenshot(&window, QStringLiteral("alert_long_message_") + QTest::currentDataTag());
+
+        const int last = alert->numberOfButtons() - 1;
+        QVERIFY(click(alert->view(), QStringLiteral("alertButton%1").arg(last)));
+        QCOMPARE(recorder.calls.first(), QStringLiteral("0 clicked %1").arg(last));
+        QVERIFY(waitFor([&] { return !alert; }));
+    }
+
+    // A short message keeps the alert its natural size, nothing to scroll.
+    void shortMessageDoesNotScroll()
+    {
+        Window window(QSize(320, 480));
+        window.makeKeyAndVisible();
+        auto *alert = new AlertView("提示", "恭喜您注册成功", nullptr, "确定");
+        alert->show();
+        auto *texts = find<ScrollingBlock>(alert->view(), "alertTexts");
+        QCOMPARE(texts->height(), int(texts->contentSize().height()));
+        QVERIFY(texts->height() < 120);
+        alert->dismissWithClickedButtonIndex(0);
+    }
+
+    // A sheet under a long title fits the screen too, its buttons on it.
+    void longSheetTitleScrolls()
+    {
+        Window window(QSize(320, 480));
+        window.makeKeyAndVisible();
+        Recorder recorder;
+        auto *sheet = new ActionSheet(longMessage(), &recorder, "取消", "删除", {"微博", "微信"});
+        sheet->showInView(&window);
+        for (int i = 0; i < sheet->numberOfButtons(); ++i)
+            QVERIFY2(inside(find<QWidget>(sheet->view(), QStringLiteral("actionSheetButton%1").arg(i)), &window),
+                     qPrintable(QString::number(i)));
+        auto *texts = find<ScrollingBlock>(sheet->view(), "actionSheetTexts");
+        QVERIFY(inside(texts, &window));
+        QVERIFY(texts->mapTo(&window, QPoint()).y() >= 20);
+        QVERIFY(texts->contentSize().height() > texts->height());
+        QVERIFY(click(sheet->view(), "actionSheetButton1"));
+        QCOMPARE(recorder.calls, QStringList{"0 sheet 1"});
     }
 
     void closingTheWindowTakesTheAlertAlong()

@@ -3,12 +3,14 @@
 #include "platform/widgets/Images.h"
 #include "platform/widgets/ViewController.h"
 #include "platform/widgets/Window.h"
+#include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "ui/hud/MRCustomHUD.h"
 #include "ui/hud/MRVTQCustomActivityIndicatorView.h"
 #include "ui/hud/MRVTQCustomHUD.h"
 
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMovie>
 #include <QPointer>
@@ -232,6 +234,65 @@ private Q_SLOTS:
         QCOMPARE(rich->size(), QSize(150, 65));
         QVERIFY(centredOn(rich, m_host->rect()));
         QCOMPARE(rich->singleLabel()->textFormat(), Qt::RichText);
+    }
+
+    // A text wider than the HUD widens it, up to the screen less its margins,
+    // before the font gets any smaller; a HUD updated with such a text too.
+    void hudGrowsWithItsTextBeforeTheFontShrinks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("reused");
+        QTest::addColumn<bool>("shrinks");
+        const QString failure = QStringLiteral("哎哟，分享失败了，稍后再试吧！");
+        QTest::newRow("share failure") << failure << false << false;
+        QTest::newRow("share failure, updating a shown HUD") << failure << true << false;
+        QTest::newRow("wider than the screen") << failure + failure << false << true;
+    }
+    void hudGrowsWithItsTextBeforeTheFontShrinks()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, reused);
+        QFETCH(bool, shrinks);
+        Window small(QSize(320, 480));
+        small.makeKeyAndVisible();
+        QPointer<MRVTQCustomHUD> hud = MRVTQCustomHUD::showWithTitle(reused ? "收藏成功" : text, 30, 3);
+        QVERIFY(hud);
+        if (reused) {
+            QCOMPARE(hud->findChild<QWidget *>("hudBox")->width(), 150);
+            MRVTQCustomHUD::showWithTitle(text, 30, 3);
+        }
+        const QWidget *box = hud->findChild<QWidget *>("hudBox");
+        const QRect onScreen(box->mapTo(&small, QPoint()), box->size());
+        QVERIFY(onScreen.width() > 150);
+        QVERIFY2(onScreen.left() >= 20 && onScreen.right() < 300, qPrintable(QString::number(onScreen.width())));
+        QVERIFY(centredOn(hud, small.rect()));
+        QLabel *title = hud->title();
+        QCOMPARE(title->text(), text);
+        QVERIFY(title->geometry().right() < box->width());
+        QVERIFY(QFontMetrics(title->font()).horizontalAdvance(text) <= title->width());
+        // The icon stays in the middle of the box.
+        QVERIFY(qAbs(hud->pic()->geometry().center().x() - box->width() / 2) <= 1);
+        QTRY_COMPARE(Animation::alpha(hud), 1.0);
+        lanyu::test::grabScreenshot(&small, QStringLiteral("hud_grown_") + QTest::currentDataTag());
+        if (shrinks) {
+            QCOMPARE(onScreen.width(), 280);
+            QVERIFY(title->font().pixelSize() < 15);
+        } else {
+            QCOMPARE(title->font().pixelSize(), 15);
+        }
+    }
+
+    void toastGrowsWithItsText()
+    {
+        const QString text = QStringLiteral("积分+5，今日阅读任务已完成");
+        QPointer<MRCustomHUD> toast = showToast(m_host, text);
+        QVERIFY(toast->width() > 150);
+        QVERIFY(centredOn(toast, m_host->rect()));
+        QCOMPARE(toast->singleLabel()->font().pixelSize(), 16);
+        QVERIFY(QFontMetrics(toast->singleLabel()->font()).horizontalAdvance(text) <= toast->singleLabel()->width());
+        // A short text keeps the nib's size.
+        QPointer<MRCustomHUD> again = showToast(m_window.get(), "积分+5");
+        QCOMPARE(again->size(), QSize(150, 40));
     }
 
     void toastWithoutHostShowsNothing()
