@@ -113,7 +113,7 @@ void HomePageNewsListDataController::newsPageReplied(const Channels &channel, in
             d->getArtilcels({}, page, false, 1, channel);
         return;
     }
-    const QJsonArray items = result.toObject().value(QLatin1String("articleList")).toArray();
+    const QJsonArray items = rowsOfPage(result.toObject().value(QLatin1String("articleList")).toArray(), kPageSize);
     if (items.isEmpty()) {
         if (auto *d = delegate())
             d->getArtilcels({}, page, true, 1, channel);

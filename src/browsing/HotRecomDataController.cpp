@@ -65,8 +65,8 @@ void HotRecomDataController::getBooksListDataWithChannel(qint64 channel, qint64 
                                    HotRecomPage out;
                                    out.advertise.emplace();
                                    ArticlesList all;
-                                   const QJsonArray items =
-                                       result.toObject().value(QLatin1String("articleList")).toArray();
+                                   const QJsonArray items = rowsOfPage(
+                                       result.toObject().value(QLatin1String("articleList")).toArray(), kPageSize);
                                    for (const QJsonValue &value : items) {
                                        const QJsonObject item = value.toObject();
                                        const ArticlesPtr book = bookFromItem(item);

@@ -18,7 +18,7 @@ MRVTQHttpClient *MRVTQHttpClient::shareClient()
             c->moveToThread(QCoreApplication::instance()->thread());
         return c;
     }();
-    client->setTimeoutMs(requestTimeoutMs());
+    client->setTimeoutMs(Settings::shared().requestTimeoutMs());
     return client;
 }
 
@@ -32,7 +32,7 @@ QString MRVTQHttpClient::clientSign()
     return Settings::shared().string(Settings::Sign);
 }
 
-int MRVTQHttpClient::requestTimeoutMs()
+HttpLimits MRVTQHttpClient::requestLimits()
 {
-    return Settings::shared().requestTimeoutMs();
+    return shareClient()->limits();
 }

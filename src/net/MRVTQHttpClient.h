@@ -6,7 +6,8 @@
 #include <QUrl>
 
 // The application server's client: every command is a JSON document posted
-// to one endpoint. The shared client carries "Accept: application/json".
+// to one endpoint. The shared client carries "Accept: application/json";
+// its requests never follow a redirect off the configured host and port.
 class MRVTQHttpClient : public HttpClient
 {
     Q_OBJECT
@@ -21,6 +22,7 @@ public:
     static QUrl endpointUrl();
     // The client text every request body carries as "sign".
     static QString clientSign();
-    // Time-out of every server request, sign-in included.
-    static int requestTimeoutMs();
+    // The limits of every server request, sign-in included: the shared
+    // client's, with the idle time-out from the settings.
+    static HttpLimits requestLimits();
 };

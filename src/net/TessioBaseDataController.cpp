@@ -17,3 +17,13 @@ void TessioBaseDataController::sendHttpRequestWithMsgCode(int msgCode, const QJs
 {
     MRVTQHttpOperation().requestWithMsgCode(msgCode, parameters, resultType, std::move(block));
 }
+
+QJsonArray TessioBaseDataController::rowsOfPage(const QJsonArray &rows, int pageSize)
+{
+    if (rows.size() <= pageSize)
+        return rows;
+    QJsonArray page;
+    for (int i = 0; i < pageSize; ++i)
+        page.append(rows.at(i));
+    return page;
+}

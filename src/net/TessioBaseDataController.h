@@ -2,6 +2,7 @@
 
 #include "net/MRVTQHttpOperation.h"
 
+#include <QJsonArray>
 #include <QObject>
 #include <QString>
 
@@ -26,6 +27,10 @@ public:
     // parameters: a "body" object with the command's fields, or empty for none.
     void sendHttpRequestWithMsgCode(int msgCode, const QJsonObject &parameters, ResultBlock block);
     void sendHttpRequestWithMsgCode(int msgCode, const QJsonObject &parameters, int resultType, ResultBlock block);
+
+    // The rows of a list reply that a page keeps: the first pageSize, however
+    // many the server sent.
+    static QJsonArray rowsOfPage(const QJsonArray &rows, int pageSize);
 
 private:
     QString m_hostUrl;

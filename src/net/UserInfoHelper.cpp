@@ -6,6 +6,7 @@
 #include "net/MRVTQHttpOperation.h"
 #include "net/TQSingleton.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
 #include "platform/services/HttpClient.h"
 #include "store/UserInfo.h"
 #include "util/VqDateTool.h"
@@ -97,10 +98,10 @@ UserInfoHelper::SignInReply UserInfoHelper::readSignInReply(const HttpReply &rep
 UserInfoHelper::SignInReply UserInfoHelper::sendSignIn()
 {
     const HttpReply reply = HttpClient::postSynchronously(MRVTQHttpClient::endpointUrl(), signInDocument(),
-                                                          MRVTQHttpClient::requestTimeoutMs());
+                                                          MRVTQHttpClient::requestLimits());
     const SignInReply result = readSignInReply(reply);
     if (result.kind == SignInReply::NoReply)
-        qCWarning(lcSignIn) << "sign-in got no reply:" << reply.transportError;
+        qCWarning(lcSignIn).noquote() << "sign-in got no reply:" << Log::outsideText(reply.transportError);
     else if (result.kind != SignInReply::Parsed)
         qCWarning(lcSignIn) << "sign-in reply could not be read, status" << reply.statusCode;
     return result;

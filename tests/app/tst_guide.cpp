@@ -214,16 +214,13 @@ private Q_SLOTS:
 
     void logoWithoutAPictureOfItsOwnLoadsItsAddress()
     {
-        QTemporaryDir folder;
-        const QString file = folder.filePath(QStringLiteral("logo.png"));
-        QImage logo(40, 40, QImage::Format_RGB32);
-        logo.fill(QColor(0, 160, 90));
-        QVERIFY(logo.save(file));
+        const QImage logo(QStringLiteral(":/images/HomePage_default_big@2x.png"));
+        QVERIFY(!logo.isNull());
         ChannelsHelper helper;
         QVERIFY(helper.db().executeUpdate(
             QStringLiteral("INSERT INTO channels(id,name,isSubscribe,sources,offlineDownload,imageUrl,orderid) "
                            "VALUES(?,?,1,'新闻',0,?,0)"),
-            {77, QStringLiteral("海事"), QUrl::fromLocalFile(file).toString()}));
+            {77, QStringLiteral("海事"), QStringLiteral("qrc:/images/HomePage_default_big@2x.png")}));
         auto *screen = new GuideSettingViewController;
         auto window = showWindow(screen);
         int row = -1;
@@ -235,7 +232,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         GuideChannelsCell *cell = tile(screen, row);
         QVERIFY(cell);
-        QTRY_COMPARE(cell->logoImageView()->image().pixelColor(5, 5), QColor(0, 160, 90));
+        QTRY_COMPARE(cell->logoImageView()->image(), logo);
     }
 
     void tappingATileStoresItsFlag()

@@ -10,6 +10,7 @@
 #include "support/AppServerFixture.h"
 #include "support/TestRegistry.h"
 
+#include <QJsonArray>
 #include <QTest>
 
 namespace {
@@ -217,6 +218,28 @@ private Q_SLOTS:
         QCOMPARE(offline.first->bookslist.size(), 20);
         ctl.getBooksListDataWithChannel(kBooks, 2, answers.block(), false);
         QCOMPARE(answers.await().first->bookslist.size(), 4);
+    }
+
+    // However many books the server sends, a page keeps, and stores, the books
+    // it asked for (kept in a channel of their own, apart from the other tests' books).
+    void hotListPageKeepsNoMoreBooksThanItAskedFor()
+    {
+        QJsonArray books;
+        for (int i = 0; i < 50; ++i)
+            books.append(
+                QJsonObject{{"articleId", 770001 + i}, {"channelId", 9907}, {"title", QStringLiteral("书%1").arg(i)}});
+        QVERIFY(m_control.fault(
+            serverFault(QStringLiteral("body"), 1223, {{"body", QJsonObject{{"articleList", books}}}})));
+        HotRecomDataController ctl;
+        Answers<HotRecomPage> answers;
+        ctl.getBooksListDataWithChannel(kBooks, 1, answers.block(), true);
+        const auto [page, failed] = answers.await();
+        QVERIFY(!failed);
+        QCOMPARE(page->advertise->size() + page->bookslist.size(), HotRecomDataController::kPageSize);
+        QCOMPARE(page->bookslist.last()->id, 770020);
+        settleStore();
+        QCOMPARE(ArticlesHelper().findArticlesById(770020)->id, 770020);
+        QCOMPARE(ArticlesHelper().findArticlesById(770021)->id, 0); // never stored
     }
 
     void categoriesFromServerThenFromStoreAlike()

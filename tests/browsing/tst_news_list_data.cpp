@@ -6,6 +6,7 @@
 #include "support/AppServerFixture.h"
 #include "support/TestRegistry.h"
 
+#include <QJsonArray>
 #include <QTest>
 
 #include <memory>
@@ -35,6 +36,18 @@ public:
     void getAdverts(const QList<Advertisement> &list) override { adverts << list; }
     void doHeaderRefresh() override {}
 };
+
+// A list reply's "articleList" of count rows, ids from firstId on.
+QJsonArray manyRows(int count, qint64 firstId, int channelId)
+{
+    QJsonArray rows;
+    for (int i = 0; i < count; ++i)
+        rows.append(QJsonObject{{"articleId", firstId + i},
+                                {"channelId", channelId},
+                                {"title", QStringLiteral("行%1").arg(i)},
+                                {"date", "20240305101010"}});
+    return rows;
+}
 
 Channels channel(int id)
 {
@@ -105,6 +118,24 @@ private Q_SLOTS:
         QCOMPARE(body.value(QLatin1String("pageIndex")), QJsonValue(1));
         QCOMPARE(body.value(QLatin1String("refresh")), QJsonValue(QStringLiteral("0")));
         QVERIFY(body.value(QLatin1String("userId")).isDouble());
+    }
+
+    // However many rows the server sends, a page keeps, and stores, the rows it asked for.
+    void pageKeepsNoMoreRowsThanItAskedFor()
+    {
+        // A channel of its own, so the other tests' store pages never see these rows.
+        const QJsonArray rows = manyRows(64, 880001, 9906);
+        QVERIFY(
+            m_control.fault(serverFault(QStringLiteral("body"), 1021, {{"body", QJsonObject{{"articleList", rows}}}})));
+        m_ctl->getArtilcelListWithChannelFromNetwork(channel(9906), 1);
+        const auto page = awaitPage();
+        QVERIFY(page.successed);
+        QCOMPARE(page.articles.size(), HomePageNewsListDataController::kPageSize);
+        QCOMPARE(page.articles.first()->id, 880001);
+        QCOMPARE(page.articles.last()->id, 880020);
+        QCOMPARE(ArticlesHelper().findArticlesById(880020)->id, 880020);
+        QCOMPARE(ArticlesHelper().findArticlesById(880021)->id, 0); // never stored
+        QCOMPARE(ArticlesHelper().findArticlesById(880064)->id, 0);
     }
 
     void pagePastTheEndIsAnEmptySuccessStoringNothing()

@@ -1,4 +1,5 @@
 #include "net/DeviceInfo.h"
+#include "net/MRVTQHttpClient.h"
 #include "net/MRVTQHttpOperation.h"
 #include "net/TQSingleton.h"
 #include "net/TessioBaseDataController.h"
@@ -12,6 +13,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 
@@ -56,6 +58,17 @@ UserInfo record()
 QJsonObject envelopeOf(const QJsonValue &entry)
 {
     return entry.toObject().value(QLatin1String("envelope")).toObject();
+}
+
+// Changes the limits of every server request until the guard goes.
+auto withRequestLimits(const std::function<void(HttpLimits &)> &change)
+{
+    MRVTQHttpClient *client = MRVTQHttpClient::shareClient();
+    const HttpLimits before = client->limits();
+    HttpLimits limits = before;
+    change(limits);
+    client->setLimits(limits);
+    return qScopeGuard([client, before] { client->setLimits(before); });
 }
 
 } // namespace
@@ -196,6 +209,66 @@ private Q_SLOTS:
             QCOMPARE(m_control.log(1219).size(), 0);
             QVERIFY(record().sessionId.isEmpty());
         }
+    }
+
+    // A slow answer ends at the deadline: a command's as a network failure,
+    // a sign-in's as no session, and the commands queued behind it go on.
+    void slowAnswersMeetTheDeadline()
+    {
+        const auto restore = withRequestLimits([](HttpLimits &limits) { limits.deadlineMs = 300; });
+        QVERIFY(m_control.fault({{"kind", "delay"}, {"msgCode", 1001}, {"delayMs", 3000}}));
+        auto slowSignIn = send(1219);
+        auto queuedBehind = send(1219);
+        QTRY_COMPARE(slowSignIn->calls, 1);
+        QCOMPARE(slowSignIn->error, QStringLiteral("请求失败,请重试"));
+        QTRY_COMPARE(queuedBehind->calls, 1);
+        QVERIFY2(queuedBehind->error.isNull(), qPrintable(queuedBehind->error));
+        QCOMPARE(m_control.log(1219).size(), 1); // only the command that had a session was sent
+
+        QVERIFY(m_control.fault({{"kind", "delay"}, {"msgCode", 1219}, {"delayMs", 3000}}));
+        auto slowCommand = send(1219);
+        QTRY_COMPARE(slowCommand->calls, 1);
+        QCOMPARE(slowCommand->error, QStringLiteral("网络不给力"));
+    }
+
+    // An answer larger than the cap is a network failure.
+    void oversizedAnswerFails()
+    {
+        const auto restore = withRequestLimits([](HttpLimits &limits) { limits.maxBytes = 64 * 1024; });
+        auto first = send(1219);
+        QTRY_COMPARE(first->calls, 1);
+        QVERIFY(first->error.isNull());
+        QVERIFY(m_control.fault(
+            {{"kind", "body"}, {"msgCode", 1219}, {"body", QJsonObject{{"pad", QString(100000, QLatin1Char('x'))}}}}));
+        auto call = send(1219);
+        QTRY_COMPARE(call->calls, 1);
+        QCOMPARE(call->error, QStringLiteral("网络不给力"));
+        QVERIFY(call->result.isUndefined());
+    }
+
+    // The envelope, with its client text and device identity, never follows a
+    // redirect to another server: neither a command's nor the sign-in's.
+    void redirectsToAnotherServerAreRefused()
+    {
+        ServerControl elsewhere;
+        QVERIFY(elsewhere.start());
+        m_control.use();
+        const QString location = elsewhere.server().baseUrl().toString() + "reader-web/servlet/MyServlet.do";
+
+        QVERIFY(m_control.fault({{"kind", "redirect"}, {"msgCode", 1001}, {"location", location}}));
+        auto signIn = send(1219);
+        QTRY_COMPARE(signIn->calls, 1);
+        QCOMPARE(signIn->error, QStringLiteral("请求失败,请重试"));
+
+        auto first = send(1219);
+        QTRY_COMPARE(first->calls, 1);
+        QVERIFY(first->error.isNull());
+        QVERIFY(m_control.fault({{"kind", "redirect"}, {"msgCode", 1219}, {"location", location}}));
+        auto command = send(1219);
+        QTRY_COMPARE(command->calls, 1);
+        QCOMPARE(command->error, QStringLiteral("网络不给力"));
+        QTest::qWait(100);
+        QCOMPARE(elsewhere.log().size(), 0);
     }
 
     void noServerAtAll()

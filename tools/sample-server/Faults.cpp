@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kLogLimit = 5000;
 
-constexpr std::array<std::pair<Fault::Kind, const char *>, 9> kNames{{
+constexpr std::array<std::pair<Fault::Kind, const char *>, 10> kNames{{
     {Fault::Kind::Delay, "delay"},
     {Fault::Kind::Drop, "drop"},
     {Fault::Kind::HttpError, "http"},
@@ -18,6 +18,7 @@ constexpr std::array<std::pair<Fault::Kind, const char *>, 9> kNames{{
     {Fault::Kind::Ret, "ret"},
     {Fault::Kind::Truncate, "truncate"},
     {Fault::Kind::Body, "body"},
+    {Fault::Kind::Redirect, "redirect"},
 }};
 
 } // namespace
@@ -53,6 +54,8 @@ QJsonObject Fault::toJson() const
         o.insert(QStringLiteral("errorDesc"), *errorDesc);
     if (kind == Kind::Body)
         o.insert(QStringLiteral("body"), body);
+    if (kind == Kind::Redirect)
+        o.insert(QStringLiteral("location"), location);
     return o;
 }
 

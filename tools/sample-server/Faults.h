@@ -24,6 +24,7 @@ struct Fault
         Ret,       // "ret" `ret` (2: invalid session), with "errorDesc" when `errorDesc` is set
         Truncate,  // the normal answer cut in half, then the connection closes
         Body,      // the command runs; a successful answer's fields become `body` ("ret" kept)
+        Redirect,  // HTTP status `status` (307 by default) sending the client on to `location`
     };
     Kind kind = Kind::Delay;
     int msgCode = 0; // 0: any command, or a path fault
@@ -34,6 +35,7 @@ struct Fault
     int ret = 2;
     std::optional<QString> errorDesc;
     QJsonObject body;
+    QString location;
 
     static std::optional<Kind> kindFromName(const QString &name);
     static QString nameOf(Kind kind);

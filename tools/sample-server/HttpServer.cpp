@@ -99,7 +99,7 @@ std::optional<Fault> faultFromJson(const QJsonObject &o, QString *error)
     const std::optional<Fault::Kind> kind = Fault::kindFromName(o.value(QLatin1String("kind")).toString());
     if (!kind) {
         *error = QStringLiteral(
-            "unknown kind; one of delay, drop, http, badJson, wrongType, emptyBody, ret, truncate, body");
+            "unknown kind; one of delay, drop, http, badJson, wrongType, emptyBody, ret, truncate, body, redirect");
         return std::nullopt;
     }
     Fault fault;
@@ -108,11 +108,15 @@ std::optional<Fault> faultFromJson(const QJsonObject &o, QString *error)
     fault.path = o.value(QLatin1String("path")).toString();
     fault.remaining = qMax(1, o.value(QLatin1String("count")).toInt(1));
     fault.delayMs = qBound(0, o.value(QLatin1String("delayMs")).toInt(1000), 120000);
-    fault.status = qBound(400, o.value(QLatin1String("status")).toInt(500), 599);
+    if (fault.kind == Fault::Kind::Redirect)
+        fault.status = qBound(300, o.value(QLatin1String("status")).toInt(307), 308);
+    else
+        fault.status = qBound(400, o.value(QLatin1String("status")).toInt(500), 599);
     fault.ret = o.value(QLatin1String("ret")).toInt(2);
     if (o.contains(QLatin1String("errorDesc")))
         fault.errorDesc = o.value(QLatin1String("errorDesc")).toString();
     fault.body = o.value(QLatin1String("body")).toObject();
+    fault.location = o.value(QLatin1String("location")).toString();
     return fault;
 }
 
@@ -243,6 +247,10 @@ bool HttpServer::faultBefore(const std::optional<Fault> &fault, const httplib::R
     case Fault::Kind::EmptyBody:
         res.status = 200;
         res.set_content("", kJsonType.toStdString());
+        return true;
+    case Fault::Kind::Redirect:
+        res.status = fault->status;
+        res.set_header("Location", fault->location.toStdString());
         return true;
     case Fault::Kind::Ret:
     case Fault::Kind::WrongType:

@@ -37,6 +37,13 @@ Secrets &secrets()
     return s;
 }
 
+size_t longestSecret()
+{
+    Secrets &s = secrets();
+    std::shared_lock lock(s.mutex);
+    return s.texts.empty() ? 0 : s.texts.front().size(); // kept longest first
+}
+
 std::string maskUtf8(std::string text)
 {
     Secrets &s = secrets();
@@ -48,7 +55,42 @@ std::string maskUtf8(std::string text)
     return text;
 }
 
-// Masks each line, then hands it to the real sinks, which format it themselves.
+// One message is one line: control bytes (line breaks above all) become
+// escapes, and an overlong message is cut at a character boundary. Text that
+// went through Log::outsideText is left as it is: it holds none of them.
+std::string oneLine(std::string text)
+{
+    static const char *const hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(std::min(text.size(), size_t(Log::MaxLineBytes)) + 16);
+    size_t used = 0;
+    for (; used < text.size() && out.size() < size_t(Log::MaxLineBytes); ++used) {
+        const unsigned char c = static_cast<unsigned char>(text[used]);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c < 0x20 || c == 0x7f)
+            out += std::string("\\x") + hex[c >> 4] + hex[c & 15];
+        else
+            out += char(c);
+    }
+    if (used == text.size())
+        return out;
+    // Never end inside a UTF-8 sequence: drop its bytes written so far (all
+    // written as they were, none being a control byte).
+    size_t keep = used;
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xc0) == 0x80)
+        --keep;
+    out.resize(out.size() - (used - keep));
+    used = keep;
+    return out + "…[+" + std::to_string(text.size() - used) + " bytes]";
+}
+
+// Masks each line and keeps it to one line, then hands it to the real sinks,
+// which format it themselves.
 class MaskingSink : public spdlog::sinks::base_sink<std::mutex>
 {
 public:
@@ -63,7 +105,7 @@ public:
 protected:
     void sink_it_(const spdlog::details::log_msg &msg) override
     {
-        const std::string text = maskUtf8(std::string(msg.payload.data(), msg.payload.size()));
+        const std::string text = oneLine(maskUtf8(std::string(msg.payload.data(), msg.payload.size())));
         spdlog::details::log_msg copy(msg);
         copy.payload = text;
         for (spdlog::sink_ptr &sink : m_sinks) {
@@ -263,4 +305,86 @@ void Log::removeSecret(const QString &secret)
 QString Log::masked(const QString &text)
 {
     return QString::fromStdString(maskUtf8(text.toStdString()));
+}
+
+namespace {
+
+// Escapes text into a log line's form until maxChars characters are written;
+// *used is how many characters of text went in.
+QString escapedStart(QStringView text, int maxChars, qsizetype *used)
+{
+    QString out;
+    out.reserve(std::min<qsizetype>(text.size(), maxChars) + 8);
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        QString piece;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            piece = text.mid(i, 2).toString(); // a pair is never split
+        else if (u == u'\\')
+            piece = QStringLiteral("\\\\");
+        else if (u == u'\n')
+            piece = QStringLiteral("\\n");
+        else if (u == u'\r')
+            piece = QStringLiteral("\\r");
+        else if (u == u'\t')
+            piece = QStringLiteral("\\t");
+        else if (u < 0x20 || (u >= 0x7f && u <= 0x9f))
+            piece = QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+        else if (u == 0x2028 || u == 0x2029)
+            piece = QStringLiteral("\\u{%1}").arg(uint(u), 4, 16, QLatin1Char('0'));
+        else
+            piece = c;
+        if (out.size() + piece.size() > maxChars)
+            break;
+        out += piece;
+        i += piece.size() == 2 && c.isHighSurrogate() ? 1 : 0;
+    }
+    *used = i;
+    return out;
+}
+
+// How much of an outside text is looked at: enough for maxChars characters
+// of escapes, and for a secret across the cut to be masked whole.
+qsizetype windowFor(int maxChars)
+{
+    return qsizetype(maxChars) * 6 + qsizetype(longestSecret()) + 4;
+}
+
+// shown: the masked start of a text; beyond: how much of the text lies past
+// that start, in the unit named.
+QString cutLine(const QString &shown, int maxChars, qsizetype beyond, bool inBytes)
+{
+    qsizetype used = 0;
+    const QString out = escapedStart(shown, maxChars, &used);
+    const QStringView left = QStringView(shown).mid(used);
+    const qsizetype rest = beyond + (inBytes ? left.toUtf8().size() : left.size());
+    if (rest == 0)
+        return out;
+    return out + (inBytes ? QStringLiteral("…[+%1 bytes]") : QStringLiteral("…[+%1 chars]")).arg(rest);
+}
+
+} // namespace
+
+QString Log::outsideText(const QString &text, int maxChars)
+{
+    maxChars = std::max(maxChars, 0);
+    const qsizetype window = std::min(text.size(), windowFor(maxChars));
+    return cutLine(masked(text.left(window)), maxChars, text.size() - window, false);
+}
+
+QString Log::outsideText(const QByteArray &utf8, int maxChars)
+{
+    // Only the start is decoded, up to a character's end: a reply may be megabytes long.
+    maxChars = std::max(maxChars, 0);
+    qsizetype window = std::min(utf8.size(), windowFor(maxChars));
+    while (window > 0 && window < utf8.size() && (static_cast<unsigned char>(utf8.at(window)) & 0xc0) == 0x80)
+        --window;
+    return cutLine(masked(QString::fromUtf8(utf8.left(window))), maxChars, utf8.size() - window, true);
+}
+
+QString Log::outsideUrl(const QUrl &url, int maxChars)
+{
+    return outsideText(url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment), maxChars);
 }

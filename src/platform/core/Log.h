@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 #include <spdlog/fmt/fmt.h>
 #include <spdlog/spdlog.h>
@@ -12,7 +13,9 @@
 // rolling file sink (at most 7 files) in Library/Caches/Logs. Qt's own
 // messages (qDebug, qCWarning…) are routed into it with their file, function
 // and line. Every line passes a mask first: registered secrets are replaced by
-// "****" before any sink sees the line. No request or reply body is ever logged.
+// "****" before any sink sees the line, and a line holding a line break or
+// another control character gets it escaped, so one message is one line;
+// an overlong line is cut. No request or reply body is ever logged whole.
 namespace Log {
 
 enum class Colours { Automatic, Always, Never }; // Automatic: only when the console is a terminal
@@ -42,6 +45,20 @@ std::shared_ptr<spdlog::logger> logger();
 void addSecret(const QString &secret);
 void removeSecret(const QString &secret);
 QString masked(const QString &text);
+
+// Outside text (server fields, reply bodies, push payloads, addresses from
+// the server or from pages) made fit for a log line: secrets masked;
+// backslashes, control characters and line breaks escaped ("\\", "\n", "\r",
+// "\t", "\xNN", "\u{NNNN}"); cut after maxChars characters of the result,
+// with "…[+N chars]" (or bytes) saying how much was left out.
+constexpr int OutsideTextLimit = 300;
+QString outsideText(const QString &text, int maxChars = OutsideTextLimit);
+QString outsideText(const QByteArray &utf8, int maxChars = OutsideTextLimit); // only its start is decoded
+// An outside address, without its query and user info, as outsideText.
+QString outsideUrl(const QUrl &url, int maxChars = OutsideTextLimit);
+
+// The longest message a log line keeps, in bytes; the rest is cut.
+constexpr int MaxLineBytes = 16 * 1024;
 
 } // namespace Log
 

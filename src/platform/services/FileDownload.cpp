@@ -1,5 +1,7 @@
 #include "platform/services/FileDownload.h"
 
+#include "platform/core/Log.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -49,7 +51,13 @@ FileDownload::FileDownload(const QNetworkRequest &request, const QString &target
     , m_request(request)
     , m_targetPath(targetPath)
     , m_manager(manager ? manager : new QNetworkAccessManager(this))
-{}
+{
+    if (request.transferTimeout() > 0)
+        m_limits.idleTimeoutMs = request.transferTimeout();
+    m_limits.deadlineMs = DefaultDeadlineMs;
+    m_limits.maxBytes = DefaultMaxBytes;
+    m_limits.redirects = HttpLimits::Redirects::NoDowngrade;
+}
 
 FileDownload::~FileDownload()
 {
@@ -98,8 +106,13 @@ void FileDownload::startRequest()
         if (!validator.isEmpty())
             request.setRawHeader("If-Range", validator);
     }
+    m_limits.applyTo(request);
     m_state = State::Running;
     m_reply = m_manager->get(request);
+    // The cap counts the whole file, so it is checked here rather than per transfer.
+    HttpLimits transfer = m_limits;
+    transfer.maxBytes = 0;
+    transfer.watch(m_reply);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
         if (m_reply)
             decideMode(m_reply);
@@ -138,7 +151,9 @@ void FileDownload::decideMode(QNetworkReply *reply)
     if (m_mode != Mode::Undecided)
         return;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 0)
+    // A redirect on its way is no answer yet: the network stack follows it or refuses it.
+    const bool redirect = status >= 300 && status < 400 && status != 304 && reply->hasRawHeader("Location");
+    if (status == 0 || redirect)
         return;
     const QString partial = partialPathFor(m_targetPath);
     QByteArray validator = reply->rawHeader("ETag");
@@ -153,6 +168,8 @@ void FileDownload::decideMode(QNetworkReply *reply)
             return;
         }
         m_total = range.total;
+        if (overCap(m_total))
+            return;
         m_mode = Mode::Append;
         m_file.setFileName(partial);
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
@@ -166,6 +183,8 @@ void FileDownload::decideMode(QNetworkReply *reply)
         m_received = 0;
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         m_total = length.isValid() ? length.toLongLong() : -1;
+        if (overCap(m_total))
+            return;
         writeInfo(validator);
         m_file.setFileName(partial);
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -191,8 +210,10 @@ void FileDownload::consume(QNetworkReply *reply)
     decideMode(reply);
     if (m_state != State::Running)
         return;
-    const QByteArray data = reply->readAll();
+    const QByteArray data = reply->isOpen() ? reply->readAll() : QByteArray();
     if ((m_mode != Mode::Append && m_mode != Mode::Replace) || data.isEmpty() || !m_file.isOpen())
+        return;
+    if (overCap(m_received + data.size()))
         return;
     if (m_file.write(data) != data.size()) {
         fail(m_file.errorString());
@@ -223,6 +244,9 @@ void FileDownload::onFinished()
             restartFromScratch();
             return;
         }
+    } else if (!HttpLimits::brokenLimit(reply).isEmpty()) {
+        fail(HttpLimits::brokenLimit(reply)); // the partial data stays for a later start
+        return;
     } else if (status == 0 || reply->error() != QNetworkReply::NoError) {
         if (m_mode == Mode::ErrorBody || status >= 300)
             fail(QStringLiteral("HTTP %1").arg(status));
@@ -254,8 +278,19 @@ void FileDownload::fail(const QString &error)
     dropReply();
     m_file.close();
     m_state = State::Failed;
-    qCWarning(lcHttp) << "download of" << m_request.url().toDisplayString(QUrl::RemoveQuery) << "failed:" << error;
+    qCWarning(lcHttp).noquote() << "download of" << Log::outsideUrl(m_request.url())
+                                << "failed:" << Log::outsideText(error);
     Q_EMIT failed(error);
+}
+
+// A file larger than the cap can never be had: it fails, and its partial data goes.
+bool FileDownload::overCap(qint64 bytes)
+{
+    if (m_limits.maxBytes <= 0 || bytes <= m_limits.maxBytes)
+        return false;
+    fail(QStringLiteral("file larger than %1 bytes").arg(m_limits.maxBytes));
+    discardPartial();
+    return true;
 }
 
 void FileDownload::restartFromScratch()

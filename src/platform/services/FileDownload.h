@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "platform/services/HttpClientLimits.h"
+
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -15,8 +17,11 @@ class QNetworkReply;
 // by this object or a new one, continues from it with Range and If-Range.
 // A server that ignores the range or whose file changed answers with the whole
 // file, which then replaces the partial data. Only a complete 2xx body ever
-// becomes the target file: an error answer is never written. Lives on the
-// thread that created it; the signals are emitted there.
+// becomes the target file: an error answer is never written. A transfer that
+// passes its deadline fails with its partial data kept for a later start; a
+// file larger than the cap fails and is dropped. Redirects go to http and
+// https addresses only, never from https to http. Lives on the thread that
+// created it; the signals are emitted there.
 class FileDownload : public QObject
 {
     Q_OBJECT
@@ -24,7 +29,11 @@ public:
     enum class State { Ready, Running, Paused, Finished, Failed };
     Q_ENUM(State)
 
-    // The request's transfer time-out applies; manager defaults to one of its own.
+    static constexpr int DefaultDeadlineMs = 30 * 60 * 1000;        // of one transfer
+    static constexpr qint64 DefaultMaxBytes = 1024LL * 1024 * 1024; // of the whole file
+
+    // The request's transfer time-out, when it has one, is the idle
+    // time-out; manager defaults to one of its own.
     FileDownload(const QNetworkRequest &request, const QString &targetPath, QNetworkAccessManager *manager = nullptr,
                  QObject *parent = nullptr);
     ~FileDownload() override;
@@ -32,6 +41,9 @@ public:
     QString targetPath() const { return m_targetPath; }
     static QString partialPathFor(const QString &targetPath);
     State state() const { return m_state; }
+    // maxBytes caps the whole file, partial data included; for the next start().
+    HttpLimits limits() const { return m_limits; }
+    void setLimits(const HttpLimits &limits) { m_limits = limits; }
     bool isFinished() const { return m_state == State::Finished; }
     bool isPaused() const { return m_state == State::Paused; }
 
@@ -57,11 +69,13 @@ private:
     void onFinished();
     void dropReply();
     void fail(const QString &error);
+    bool overCap(qint64 bytes);
     void restartFromScratch();
     void discardPartial();
     void writeInfo(const QByteArray &validator) const;
 
     QNetworkRequest m_request;
+    HttpLimits m_limits;
     QString m_targetPath;
     QNetworkAccessManager *m_manager;
     QPointer<QNetworkReply> m_reply;

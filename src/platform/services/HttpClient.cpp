@@ -1,5 +1,7 @@
 #include "platform/services/HttpClient.h"
 
+#include "platform/core/Log.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLocale>
@@ -53,17 +55,18 @@ QByteArray userAgent()
     return QStringLiteral("%1/%2 (Linux; Qt %3)").arg(name, version, QString::fromLatin1(qVersion())).toUtf8();
 }
 
-HttpReply runSynchronously(const QByteArray &verb, const QUrl &url, const QByteArray &body, int timeoutMs,
+HttpReply runSynchronously(const QByteArray &verb, const QUrl &url, const QByteArray &body, const HttpLimits &limits,
                            const QByteArray &contentType)
 {
     if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
-        qCWarning(lcHttp) << "synchronous request on the main thread:" << url.toDisplayString(QUrl::RemoveQuery);
+        qCWarning(lcHttp).noquote() << "synchronous request on the main thread:" << Log::outsideUrl(url);
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutMs);
+    limits.applyTo(request);
     if (!contentType.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     QNetworkReply *reply = manager.sendCustomRequest(request, verb, body);
+    limits.watch(reply);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
@@ -71,7 +74,8 @@ HttpReply runSynchronously(const QByteArray &verb, const QUrl &url, const QByteA
     HttpReply result = HttpClient::replyFrom(reply, reply->isOpen() ? reply->readAll() : QByteArray());
     delete reply;
     if (result.hasTransportError())
-        qCWarning(lcHttp) << verb << url.toDisplayString(QUrl::RemoveQuery) << "failed:" << result.transportError;
+        qCWarning(lcHttp).noquote() << verb << Log::outsideUrl(url)
+                                    << "failed:" << Log::outsideText(result.transportError);
     return result;
 }
 
@@ -109,8 +113,10 @@ JsonReply JsonReply::fromHttpReply(HttpReply reply)
 HttpClient::HttpClient(const QUrl &baseUrl, QObject *parent)
     : QObject(parent)
     , m_manager(new QNetworkAccessManager(this))
+    , m_parsing(new QThreadPool(this))
     , m_baseUrl(baseUrl)
 {
+    m_parsing->setMaxThreadCount(2);
     m_headers = {{"Accept", "application/json"}, {"Accept-Language", acceptLanguage()}, {"User-Agent", userAgent()}};
 }
 
@@ -141,14 +147,25 @@ void HttpClient::setBaseUrl(const QUrl &url)
 
 int HttpClient::timeoutMs() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_timeoutMs;
+    return limits().idleTimeoutMs;
 }
 
 void HttpClient::setTimeoutMs(int ms)
 {
     QMutexLocker lock(&m_mutex);
-    m_timeoutMs = ms;
+    m_limits.idleTimeoutMs = ms;
+}
+
+HttpLimits HttpClient::limits() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_limits;
+}
+
+void HttpClient::setLimits(const HttpLimits &limits)
+{
+    QMutexLocker lock(&m_mutex);
+    m_limits = limits;
 }
 
 HttpHeaders HttpClient::defaultHeaders() const
@@ -190,21 +207,23 @@ void HttpClient::postJson(const QUrl &url, const QByteArray &body, QObject *cont
 void HttpClient::startPost(const QUrl &url, const QByteArray &body, QPointer<QObject> context, bool hadContext,
                            JsonHandler handler)
 {
+    const HttpLimits requestLimits = limits();
     QNetworkRequest request(resolvedUrl(url));
-    request.setTransferTimeout(timeoutMs());
+    requestLimits.applyTo(request);
     for (const auto &h : defaultHeaders())
         request.setRawHeader(h.first, h.second);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
 
     QNetworkReply *reply = m_manager->post(request, body);
-    connect(reply, &QNetworkReply::finished, this, [reply, context, hadContext, handler = std::move(handler)] {
+    requestLimits.watch(reply);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, context, hadContext, handler = std::move(handler)] {
         HttpReply http = replyFrom(reply, reply->isOpen() ? reply->readAll() : QByteArray());
         if (http.hasTransportError())
-            qCWarning(lcHttp) << "POST" << reply->url().toDisplayString(QUrl::RemoveQuery)
-                              << "failed:" << http.transportError;
+            qCWarning(lcHttp).noquote() << "POST" << Log::outsideUrl(reply->url())
+                                        << "failed:" << Log::outsideText(http.transportError);
         reply->deleteLater();
         // Parse off the main thread; hand the outcome back to the main thread.
-        QThreadPool::globalInstance()->start([http = std::move(http), context, hadContext, handler]() mutable {
+        m_parsing->start([http = std::move(http), context, hadContext, handler]() mutable {
             JsonReply json = JsonReply::fromHttpReply(std::move(http));
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
@@ -229,20 +248,25 @@ HttpReply HttpClient::replyFrom(QNetworkReply *reply, const QByteArray &body)
     result.networkError = reply->error();
     for (const auto &pair : reply->rawHeaderPairs())
         result.headers.append(pair);
-    if (result.statusCode == 0 && reply->error() == QNetworkReply::NoError)
+    const QString brokenLimit = HttpLimits::brokenLimit(reply);
+    if (!brokenLimit.isEmpty()) {
+        result.transportError = brokenLimit;
+        result.body.clear(); // whatever came is not the answer
+    } else if (result.statusCode == 0 && reply->error() == QNetworkReply::NoError) {
         result.transportError = QStringLiteral("no HTTP answer");
-    else if (result.statusCode == 0 || isTransportError(reply->error()))
+    } else if (result.statusCode == 0 || isTransportError(reply->error())) {
         result.transportError = reply->errorString();
+    }
     return result;
 }
 
-HttpReply HttpClient::postSynchronously(const QUrl &url, const QByteArray &body, int timeoutMs,
+HttpReply HttpClient::postSynchronously(const QUrl &url, const QByteArray &body, const HttpLimits &limits,
                                         const QByteArray &contentType)
 {
-    return runSynchronously("POST", url, body, timeoutMs, contentType);
+    return runSynchronously("POST", url, body, limits, contentType);
 }
 
-HttpReply HttpClient::getSynchronously(const QUrl &url, int timeoutMs)
+HttpReply HttpClient::getSynchronously(const QUrl &url, const HttpLimits &limits)
 {
-    return runSynchronously("GET", url, QByteArray(), timeoutMs, QByteArray());
+    return runSynchronously("GET", url, QByteArray(), limits, QByteArray());
 }

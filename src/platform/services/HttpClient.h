@@ -11,10 +11,13 @@
 #include <QString>
 #include <QUrl>
 
+#include "platform/services/HttpClientLimits.h"
+
 #include <functional>
 
 class QNetworkAccessManager;
 class QNetworkRequest;
+class QThreadPool;
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
@@ -25,7 +28,7 @@ struct HttpReply
     QByteArray contentType; // media type only, lower case, without parameters ("application/json")
     QByteArray body;        // the body as received, also for an error status
     HttpHeaders headers;    // the reply's headers
-    QString transportError; // set when the exchange itself failed (refused, reset, timed out, cut short)
+    QString transportError; // set when the exchange itself failed (refused, reset, timed out, cut short, over a limit)
     QNetworkReply::NetworkError networkError = QNetworkReply::NoError;
 
     bool hasTransportError() const { return !transportError.isEmpty(); }
@@ -53,7 +56,10 @@ struct JsonReply : HttpReply
 // The app's HTTP client on QNetworkAccessManager. The shared client carries a
 // base URL and default headers ("Accept: application/json", language and
 // user agent); it lives on the main thread and its replies arrive there,
-// exactly once per request. The synchronous
+// exactly once per request. Every request keeps to its HttpLimits (idle
+// time-out, overall deadline, size cap, redirects only to the same origin by
+// default). Replies are parsed on a pool of the client's own, so that work
+// blocking Qt's global pool never holds a reply up. The synchronous
 // requests use a manager of their own on the calling thread and none of the
 // client's headers: they are meant for serial worker queues.
 class HttpClient : public QObject
@@ -61,7 +67,7 @@ class HttpClient : public QObject
     Q_OBJECT
 public:
     // The URL loading default of the phone platform: 60 seconds without data.
-    static constexpr int DefaultTimeoutMs = 60000;
+    static constexpr int DefaultTimeoutMs = HttpLimits::DefaultIdleTimeoutMs;
 
     using JsonHandler = std::function<void(const JsonReply &)>;
 
@@ -76,6 +82,9 @@ public:
     // Inactivity time-out of every request of this client; 0 means none.
     int timeoutMs() const;
     void setTimeoutMs(int ms);
+    // Every limit of this client's requests, the time-out above included.
+    HttpLimits limits() const;
+    void setLimits(const HttpLimits &limits);
     HttpHeaders defaultHeaders() const;
     void setDefaultHeader(const QByteArray &name, const QByteArray &value); // empty value removes it
 
@@ -92,11 +101,12 @@ public:
 
     // Blocking POST and GET for worker threads (never the main thread): no
     // default headers, a manager of their own, an event loop of their own.
-    static HttpReply postSynchronously(const QUrl &url, const QByteArray &body, int timeoutMs = DefaultTimeoutMs,
+    static HttpReply postSynchronously(const QUrl &url, const QByteArray &body, const HttpLimits &limits = {},
                                        const QByteArray &contentType = "application/json");
-    static HttpReply getSynchronously(const QUrl &url, int timeoutMs = DefaultTimeoutMs);
+    static HttpReply getSynchronously(const QUrl &url, const HttpLimits &limits = {});
 
-    // The outcome of a finished reply (status, content type, body, transport error).
+    // The outcome of a finished reply (status, content type, body, transport
+    // error); a reply that broke a limit counts as a transport error without body.
     static HttpReply replyFrom(QNetworkReply *reply, const QByteArray &body);
 
 private:
@@ -104,8 +114,9 @@ private:
                    JsonHandler handler);
 
     QNetworkAccessManager *m_manager;
-    mutable QMutex m_mutex; // base URL, time-out and headers are read from any thread
+    QThreadPool *m_parsing; // parses replies and nothing else
+    mutable QMutex m_mutex; // base URL, limits and headers are read from any thread
     QUrl m_baseUrl;
-    int m_timeoutMs = DefaultTimeoutMs;
+    HttpLimits m_limits;
     HttpHeaders m_headers;
 };

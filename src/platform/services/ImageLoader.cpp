@@ -1,5 +1,7 @@
 #include "platform/services/ImageLoader.h"
 
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
 #include "platform/core/Sandbox.h"
 #include "platform/services/HttpClient.h"
 
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -23,20 +26,36 @@ namespace {
 constexpr qint64 DefaultMemoryCost = 64 * 1024 * 1024;
 const char *const LabelUrlProperty = "lanyuImageUrl";
 
-// Runs work on the thread pool, then done(result) on the main thread while loader lives.
-template <typename Work, typename Done> void offMainThread(ImageLoader *loader, Work work, Done done)
+// Hands result to done on the main thread, while the loader lives.
+template <typename Result, typename Done> void backToMain(const QPointer<ImageLoader> &guard, Result result, Done done)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [guard, result = std::move(result), done = std::move(done)]() mutable {
+            if (guard)
+                done(std::move(result));
+        },
+        Qt::QueuedConnection);
+}
+
+// Decodes on Qt's thread pool, which never waits for a file or the network
+// here, then done(image) on the main thread.
+template <typename Done> void decodeThen(ImageLoader *loader, QByteArray data, Done done)
 {
     QPointer<ImageLoader> guard(loader);
-    QThreadPool::globalInstance()->start([guard, work = std::move(work), done = std::move(done)]() mutable {
-        auto result = work();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, result = std::move(result), done = std::move(done)]() mutable {
-                if (guard)
-                    done(std::move(result));
-            },
-            Qt::QueuedConnection);
+    QThreadPool::globalInstance()->start([guard, data = std::move(data), done = std::move(done)]() mutable {
+        QImage image = data.isEmpty() ? QImage() : QImage::fromData(data);
+        backToMain(guard, std::move(image), std::move(done));
     });
+}
+
+// The disk cache's files are read and written here, one at a time.
+DispatchQueue &diskQueue()
+{
+    return DispatchQueue::untilApplicationEnds(QStringLiteral("imageCacheDiskQueue"));
 }
 
 } // namespace
@@ -46,7 +65,12 @@ ImageLoader::ImageLoader(const QString &diskDirectory, QObject *parent)
     , m_directory(diskDirectory)
     , m_memory(DefaultMemoryCost)
     , m_manager(new QNetworkAccessManager(this))
-{}
+{
+    m_limits.idleTimeoutMs = 15000;
+    m_limits.deadlineMs = 60000;
+    m_limits.maxBytes = DefaultMaxBytes;
+    m_limits.redirects = HttpLimits::Redirects::NoDowngrade;
+}
 
 ImageLoader::~ImageLoader() = default;
 
@@ -66,9 +90,18 @@ QString ImageLoader::fileNameFor(const QUrl &url)
     return QString::fromLatin1(QCryptographicHash::hash(url.toString().toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
+bool ImageLoader::isFetchable(const QUrl &url)
+{
+    return url.isValid() && !url.host().isEmpty() &&
+           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
 void ImageLoader::load(const QUrl &url, QObject *context, Callback callback)
 {
-    if (!url.isValid() || url.isEmpty()) {
+    if (!isFetchable(url)) {
+        // Never a local file: a path could name a pipe or a device.
+        if (!url.isEmpty())
+            qCInfo(lcImages).noquote() << "image address refused:" << Log::outsideUrl(url);
         if (callback)
             callback(QImage(), false);
         return;
@@ -141,61 +174,70 @@ void ImageLoader::clearMemory()
 void ImageLoader::lookOnDisk(const QString &key, const QUrl &url)
 {
     const QString path = diskDirectory() + QLatin1Char('/') + fileNameFor(url);
-    offMainThread(
-        this,
-        [mutex = m_diskMutex, path] {
-            QByteArray data;
-            {
-                QMutexLocker lock(mutex.get());
-                QFile file(path);
-                if (file.open(QIODevice::ReadOnly))
-                    data = file.readAll();
+    QPointer<ImageLoader> guard(this);
+    diskQueue().async(this, [guard, mutex = m_diskMutex, path, cap = m_limits.maxBytes, key, url] {
+        QByteArray data;
+        {
+            QMutexLocker lock(mutex.get());
+            // Only a plain file no larger than a download may be is read.
+            const QFileInfo info(path);
+            QFile file(path);
+            if (info.isFile() && (cap <= 0 || info.size() <= cap) && file.open(QIODevice::ReadOnly))
+                data = file.readAll();
+        }
+        backToMain(guard, std::move(data), [guard, key, url](QByteArray bytes) {
+            if (bytes.isEmpty()) {
+                guard->download(key, url);
+                return;
             }
-            return data.isEmpty() ? QImage() : QImage::fromData(data);
-        },
-        [this, key, url](QImage image) {
-            if (!image.isNull())
-                finish(key, image, true);
-            else
-                download(key, url);
+            decodeThen(guard, std::move(bytes), [guard, key, url](QImage image) {
+                if (!image.isNull())
+                    guard->finish(key, image, true);
+                else
+                    guard->download(key, url);
+            });
         });
+    });
 }
 
 void ImageLoader::download(const QString &key, const QUrl &url)
 {
     QNetworkRequest request(url);
-    request.setTransferTimeout(m_timeoutMs);
+    m_limits.applyTo(request);
     request.setRawHeader("Accept", "image/*");
     QNetworkReply *reply = m_manager->get(request);
+    m_limits.watch(reply);
     connect(reply, &QNetworkReply::finished, this, [this, reply, key, url] {
         reply->deleteLater();
         const HttpReply http = HttpClient::replyFrom(reply, reply->isOpen() ? reply->readAll() : QByteArray());
         if (http.hasTransportError() || !http.isSuccessStatus() || http.body.isEmpty()) {
-            qCWarning(lcImages) << "image" << url.toDisplayString(QUrl::RemoveQuery) << "not loaded:"
-                                << (http.hasTransportError() ? http.transportError
-                                                             : QStringLiteral("HTTP %1").arg(http.statusCode));
+            qCWarning(lcImages).noquote()
+                << "image" << Log::outsideUrl(url) << "not loaded:"
+                << (http.hasTransportError() ? Log::outsideText(http.transportError)
+                                             : QStringLiteral("HTTP %1").arg(http.statusCode));
             finish(key, QImage(), false);
             return;
         }
-        const QString directory = diskDirectory();
-        offMainThread(
-            this,
-            [mutex = m_diskMutex, data = http.body, directory, url] {
-                QImage image = QImage::fromData(data);
-                if (image.isNull())
-                    return image; // not an image: nothing is kept
-                QMutexLocker lock(mutex.get());
-                QDir().mkpath(directory);
-                QSaveFile file(directory + QLatin1Char('/') + fileNameFor(url));
-                if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size())
-                    file.commit();
-                return image;
-            },
-            [this, key, url](QImage image) {
-                if (image.isNull())
-                    qCWarning(lcImages) << "image" << url.toDisplayString(QUrl::RemoveQuery) << "is not an image";
-                finish(key, image, false);
+        const QString path = diskDirectory() + QLatin1Char('/') + fileNameFor(url);
+        decodeThen(this, http.body, [this, key, url, path, data = http.body](QImage image) {
+            if (image.isNull()) {
+                qCWarning(lcImages).noquote() << "image" << Log::outsideUrl(url) << "is not an image";
+                finish(key, image, false); // not an image: nothing is kept
+                return;
+            }
+            // On disk before anyone hears of it, so a later loader finds it there.
+            QPointer<ImageLoader> guard(this);
+            diskQueue().async(nullptr, [guard, mutex = m_diskMutex, path, data, key, image] {
+                {
+                    QMutexLocker lock(mutex.get());
+                    QDir().mkpath(QFileInfo(path).absolutePath());
+                    QSaveFile file(path);
+                    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size())
+                        file.commit();
+                }
+                backToMain(guard, image, [guard, key](QImage decoded) { guard->finish(key, decoded, false); });
             });
+        });
     });
 }
 

@@ -8,18 +8,22 @@
 #include <QPointer>
 #include <QUrl>
 
+#include "platform/services/HttpClientLimits.h"
+
 #include <functional>
 #include <memory>
 
 class QLabel;
 class QNetworkAccessManager;
 
-// Loads images by URL: a cost-bounded memory cache, a disk cache of the
-// downloaded bytes (one file per address, named by the MD5 of the address),
-// decoding on Qt's thread pool, and one network request per address in flight
-// however many ask for it. Only an answer with a 2xx status that decodes as an
-// image is ever cached. Used from the main thread; diskUsage() and clearDisk()
-// may run on any thread.
+// Loads images by http and https address only: a cost-bounded memory cache, a
+// disk cache of the downloaded bytes (one file per address, named by the MD5
+// of the address) read and written on a serial queue of its own, decoding on
+// Qt's thread pool, and one network request per address in flight however
+// many ask for it. Downloads keep to their limits (deadline, size cap,
+// redirects to http and https only and never from https to http). Only an
+// answer with a 2xx status that decodes as an image is ever cached. Used from
+// the main thread; diskUsage() and clearDisk() may run on any thread.
 class ImageLoader : public QObject
 {
     Q_OBJECT
@@ -35,7 +39,8 @@ public:
 
     static ImageLoader *shared();
 
-    // A memory hit calls back at once; anything else calls back later on the
+    // A memory hit, and an address that is not http or https (refused with a
+    // null image), call back at once; anything else calls back later on the
     // main thread. Dropped when context (if given) dies first.
     void load(const QUrl &url, QObject *context, Callback callback);
     // Shows placeholder in label (unless the image is in memory) and then the
@@ -50,8 +55,12 @@ public:
 
     qint64 memoryCostLimit() const { return m_memory.maxCost(); } // bytes of decoded pixels
     void setMemoryCostLimit(qint64 bytes) { m_memory.setMaxCost(bytes); }
-    int timeoutMs() const { return m_timeoutMs; }
-    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    static constexpr qint64 DefaultMaxBytes = 10 * 1024 * 1024;
+    // Of every download; maxBytes also bounds what is read from the disk cache.
+    HttpLimits limits() const { return m_limits; }
+    void setLimits(const HttpLimits &limits) { m_limits = limits; }
+    // http and https: the only addresses the loader fetches.
+    static bool isFetchable(const QUrl &url);
     QString diskDirectory() const;
     static QString fileNameFor(const QUrl &url);
 
@@ -71,7 +80,7 @@ private:
     QCache<QString, QImage> m_memory;
     QHash<QString, QList<Waiter>> m_pending; // addresses being looked up or fetched
     QNetworkAccessManager *m_manager;
-    int m_timeoutMs = 15000;
+    HttpLimits m_limits;
     // Shared with the pool tasks, which may outlive the loader.
     std::shared_ptr<QMutex> m_diskMutex = std::make_shared<QMutex>();
 };

@@ -1,5 +1,7 @@
 #include "platform/services/OutsideLinks.h"
 
+#include "platform/core/Log.h"
+
 #include <QDesktopServices>
 #include <QLoggingCategory>
 
@@ -27,7 +29,7 @@ bool OutsideLinks::canOpenUrl(const QUrl &url) const
 bool OutsideLinks::openUrl(const QUrl &url)
 {
     if (!canOpenUrl(url)) {
-        qCWarning(lcLinks) << "not opened outside the app: scheme" << url.scheme();
+        qCWarning(lcLinks).noquote() << "not opened outside the app: scheme" << Log::outsideText(url.scheme());
         return false;
     }
     return hand(url);

@@ -1,5 +1,6 @@
 #include "platform/services/PushClient.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/UserDefaults.h"
 
@@ -80,7 +81,8 @@ void PushClient::bindChannel()
 
 void PushClient::handleNotification(const QVariantMap &payload)
 {
-    qCInfo(lcPush) << "push message handled, type" << payload.value(QStringLiteral("msg_type")).toString();
+    qCInfo(lcPush).noquote() << "push message handled, type"
+                             << Log::outsideText(payload.value(QStringLiteral("msg_type")).toString());
 }
 
 QString PushClient::socketName()

@@ -1,7 +1,6 @@
 #include "platform/widgets/ImageView.h"
 #include "platform/services/ImageLoader.h"
 
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,33 +9,23 @@
 
 namespace {
 
-// Where a local address points, or empty for a remote one.
-QString localPath(const QUrl &url)
-{
-    if (url.isLocalFile())
-        return url.toLocalFile();
-    if (url.scheme() == QLatin1String("qrc"))
-        return QLatin1Char(':') + url.path();
-    if (url.scheme().isEmpty() && !url.path().isEmpty())
-        return url.path();
-    return QString();
-}
-
-// Decodes a local image on the thread pool and hands it back on the main thread.
+// Decodes an image of the app's own resources (qrc:) on the thread pool, or
+// has the shared image loader fetch an http(s) one, and hands it back on the
+// main thread. Nothing else is read: a local path could name a pipe or a
+// device that blocks whoever reads it.
 void loadImage(const QUrl &url, QObject *context, std::function<void(const QImage &)> done)
 {
-    const QString path = localPath(url);
-    if (path.isEmpty()) {
-        // Remote addresses go through the shared image loader and its caches.
-        if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) {
-            ImageLoader::shared()->load(url, context, [done](const QImage &image, bool) { done(image); });
-            return;
-        }
+    if (ImageLoader::isFetchable(url)) {
+        ImageLoader::shared()->load(url, context, [done](const QImage &image, bool) { done(image); });
+        return;
+    }
+    if (url.scheme() != QLatin1String("qrc")) {
         QMetaObject::invokeMethod(
             context, [done] { done(QImage()); }, Qt::QueuedConnection);
         return;
     }
     QPointer<QObject> guard(context);
+    const QString path = QLatin1Char(':') + url.path();
     QThreadPool::globalInstance()->start([path, guard, done = std::move(done)] {
         QImageReader reader(path);
         reader.setAutoTransform(true);

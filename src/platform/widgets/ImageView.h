@@ -32,8 +32,9 @@ public:
     void setCornerRadius(qreal radius);
 
     // Shows placeholder at once (a null one clears the view), then the image
-    // at url: a local file path, a file:// or qrc address, or an http(s)
-    // address. A load that fails leaves the placeholder.
+    // at url: an http(s) address, or a qrc address of the app's own
+    // resources. Any other address (a local path, a file: address) is
+    // refused, as a load that fails: the placeholder stays.
     void setImageWithURL(const QUrl &url, const QImage &placeholder = QImage(), Completion completion = {});
     QUrl imageURL() const { return m_url; }
     // Forgets a pending load; what shows stays.

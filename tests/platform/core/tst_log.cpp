@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -137,6 +138,81 @@ private Q_SLOTS:
         LOG_WARN("into the caches");
         Log::flush();
         QVERIFY(readAll(todaysFile(Log::directory())).contains(QStringLiteral("into the caches")));
+    }
+
+    void outsideTextFitsOneLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("maxChars");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << QStringLiteral("澜屿晨报 1001") << 300 << QStringLiteral("澜屿晨报 1001");
+        QTest::newRow("line breaks") << QStringLiteral("a\nb\r\nc") << 300 << QStringLiteral(R"(a\nb\r\nc)");
+        QTest::newRow("control characters")
+            << QStringLiteral("a\tb") + QChar(0) + QStringLiteral("c\x7f\u0085\u001b[2J") << 300
+            << QStringLiteral(R"(a\tb\x00c\x7f\x85\x1b[2J)");
+        QTest::newRow("unicode line breaks")
+            << QStringLiteral("a\u2028b\u2029") << 300 << QStringLiteral(R"(a\u{2028}b\u{2029})");
+        QTest::newRow("lone surrogate") << QStringLiteral("a") + QChar(0xd800) + QStringLiteral("b") << 300
+                                        << QStringLiteral("a?b");
+        QTest::newRow("backslash") << QStringLiteral(R"(C:\new)") << 300 << QStringLiteral(R"(C:\\new)");
+        QTest::newRow("cut") << QString(200000, QLatin1Char('x')) << 10 << QStringLiteral("xxxxxxxxxx…[+199990 chars]");
+        QTest::newRow("an escape is not split")
+            << QStringLiteral("abcdefghi\n") << 10 << QStringLiteral("abcdefghi…[+1 chars]");
+        QTest::newRow("a pair is not split")
+            << QStringLiteral("abcdefghi😀") << 10 << QStringLiteral("abcdefghi…[+2 chars]");
+    }
+    void outsideTextFitsOneLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, maxChars);
+        QFETCH(QString, expected);
+        QCOMPARE(Log::outsideText(text, maxChars), expected);
+        if (QString::fromUtf8(text.toUtf8()) == text) // the same from the text's bytes
+            QCOMPARE(Log::outsideText(text.toUtf8(), maxChars).section(QStringLiteral("…[+"), 0, 0),
+                     expected.section(QStringLiteral("…[+"), 0, 0));
+    }
+
+    // A secret is masked before the cut, so no part of it shows.
+    void outsideTextMasksSecretsAcrossTheCut()
+    {
+        const QString secret = QStringLiteral("tok-5f1e9a77c0");
+        Log::addSecret(secret);
+        const auto forget = qScopeGuard([&] { Log::removeSecret(secret); });
+        QCOMPARE(Log::outsideText(QStringLiteral("sessionId=") + secret + QStringLiteral(" and more"), 16),
+                 QStringLiteral("sessionId=**** a…[+7 chars]"));
+        QVERIFY(!Log::outsideText(QByteArray("1234567") + secret.toUtf8(), 12).contains(QStringLiteral("tok-")));
+    }
+
+    // Only the start of a reply is decoded; the rest is counted.
+    void outsideBytesAreCutWithoutDecodingThemAll()
+    {
+        const QByteArray reply = QByteArray("{\"ret\":0,\"title\":\"") + QString(2000000, QChar(0x6f9c)).toUtf8();
+        const QString shown = Log::outsideText(reply, 20);
+        QCOMPARE(shown, QStringLiteral(R"({"ret":0,"title":"澜澜…[+5999994 bytes])"));
+        QCOMPARE(Log::outsideUrl(QUrl(QStringLiteral("http://user:pw@news.example/a\nb?token=1#f"))),
+                 QStringLiteral("http://news.example/a%0Ab"));
+    }
+
+    // Whatever a caller hands the log, one message stays one line of bounded length.
+    void everyMessageIsOneBoundedLine()
+    {
+        QTemporaryDir dir;
+        Log::install({dir.path(), QStringLiteral("lanyu-reader"), false, 7});
+        const QString field = QStringLiteral("标题\n[error] forged line\r\n") + QString(200000, QChar(0x6f9c));
+        qCWarning(lcLogTest).noquote() << "server field:" << field;
+        LOG_WARN("server field: {}", field);
+        LOG_WARN("escaped field: {}", Log::outsideText(field));
+        Log::flush();
+
+        const QStringList lines = readAll(todaysFile(dir.path())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        for (const QString &line : lines) {
+            QVERIFY(line.toUtf8().size() < Log::MaxLineBytes + 200);
+            QVERIFY(line.contains(QStringLiteral(R"(标题\n[error] forged line\r\n)")));
+        }
+        QVERIFY(lines.at(0).endsWith(QStringLiteral(" bytes]")));
+        QVERIFY(lines.at(2).size() < Log::OutsideTextLimit + 200);
+        QVERIFY(lines.at(2).endsWith(QStringLiteral(" chars]")));
     }
 };
 

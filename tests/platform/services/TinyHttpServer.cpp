@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
+
 class TinyHttpWorker : public QObject
 {
 public:
@@ -69,13 +71,30 @@ private:
             out += h.first + ": " + h.second + "\r\n";
             hasLength = hasLength || h.first.compare("Content-Length", Qt::CaseInsensitive) == 0;
         }
-        if (!hasLength)
+        if (!hasLength && response.announceLength)
             out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
         out += "Connection: close\r\n\r\n";
-        out += response.cutAfter >= 0 ? response.body.left(response.cutAfter) : response.body;
+        const QByteArray body = response.cutAfter >= 0 ? response.body.left(response.cutAfter) : response.body;
+        if (response.dripMs <= 0) {
+            socket->write(out + body);
+            socket->flush();
+            socket->disconnectFromHost();
+            return;
+        }
         socket->write(out);
         socket->flush();
-        socket->disconnectFromHost();
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent] {
+            if (*sent >= body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(body.mid((*sent)++, 1));
+            socket->flush();
+        });
+        timer->start(response.dripMs);
     }
 
     TinyHttpServer *m_owner;

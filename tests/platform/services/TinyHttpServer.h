@@ -30,8 +30,10 @@ public:
         int status = 200;
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
-        int cutAfter = -1; // send only so many body bytes, then close (Content-Length stays whole)
-        int delayMs = 0;   // wait before answering
+        int cutAfter = -1;          // send only so many body bytes, then close (Content-Length stays whole)
+        int delayMs = 0;            // wait before answering
+        int dripMs = 0;             // send the body one byte at a time, so many milliseconds apart
+        bool announceLength = true; // false: no Content-Length, the body ends when the connection closes
     };
 
     using Handler = std::function<Response(const Request &)>;

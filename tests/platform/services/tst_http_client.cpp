@@ -6,14 +6,18 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <thread>
 
 Q_DECLARE_METATYPE(TinyHttpServer::Response)
+Q_DECLARE_METATYPE(HttpLimits::Redirects)
 
 namespace {
 
@@ -86,6 +90,31 @@ bool downloadAnew(const QNetworkRequest &request, const QString &target)
     QSignalSpy ok(&download, &FileDownload::succeeded);
     download.start();
     return QTest::qWaitFor([&] { return ok.size() == 1; }, 10000);
+}
+
+// Runs work on a thread of Qt's, as the app's queues and pool do (the
+// deadline is a timer), and waits for it: the servers answer from threads of
+// their own.
+void onWorkerThread(const std::function<void()> &work)
+{
+    std::unique_ptr<QThread> worker(QThread::create(work));
+    worker->start();
+    worker->wait();
+}
+
+// The same request posted through a client, or sent blocking from a worker thread.
+JsonReply postEither(bool blocking, const QUrl &url, const HttpLimits &limits)
+{
+    if (blocking) {
+        HttpReply reply;
+        onWorkerThread([&] { reply = HttpClient::postSynchronously(url, "{}", limits); });
+        return JsonReply::fromHttpReply(reply);
+    }
+    HttpClient client;
+    client.setLimits(limits);
+    PostResult result;
+    postAndWait(client, url, "{}", result);
+    return result.reply;
 }
 
 int unusedPort()
@@ -247,12 +276,13 @@ private Q_SLOTS:
         const QByteArray document = R"({"body":{"sn":"abc"}})";
         HttpReply reply;
         HttpReply refused;
-        std::thread worker([&] {
+        onWorkerThread([&] {
             reply = HttpClient::postSynchronously(server.url(QStringLiteral("/servlet")), document);
+            HttpLimits shortWait;
+            shortWait.idleTimeoutMs = 2000;
             refused = HttpClient::postSynchronously(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(unusedPort())),
-                                                    document, 2000);
+                                                    document, shortWait);
         });
-        worker.join();
         QCOMPARE(reply.statusCode, 200);
         QCOMPARE(reply.body, QByteArray(R"({"header":{"sessionId":"s1"}})"));
         QVERIFY(!reply.hasTransportError());
@@ -261,6 +291,143 @@ private Q_SLOTS:
         QCOMPARE(request.header("Accept"), QByteArray()); // none of the shared client's headers
         QVERIFY(refused.hasTransportError());
         QCOMPARE(refused.statusCode, 0);
+    }
+
+    // Work that blocks every thread of Qt's global pool holds no reply up.
+    void repliesAreParsedWhileQtsPoolIsBlocked()
+    {
+        TinyHttpServer server;
+        server.setHandler([](const TinyHttpServer::Request &) { return TinyHttpServer::json(R"({"a":1})"); });
+        HttpClient client(server.url());
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        QSemaphore started;
+        QSemaphore release;
+        for (int i = 0; i < threads; ++i) {
+            pool->start([&] {
+                started.release();
+                release.acquire();
+            });
+        }
+        const auto unblock = qScopeGuard([&] {
+            release.release(threads);
+            pool->waitForDone();
+        });
+        QVERIFY(started.tryAcquire(threads, 5000));
+
+        PostResult result;
+        QObject test; // a reply coming after a failed wait finds the test gone
+        client.postJson(QUrl(), "{}", &test, recordInto(result));
+        QTRY_COMPARE_WITH_TIMEOUT(result.calls, 1, 5000);
+        QCOMPARE(result.reply.json.object().value("a").toInt(), 1);
+    }
+
+    // A reply that drips in never passes the idle time-out; the deadline ends it.
+    void slowDripMeetsTheDeadline_data()
+    {
+        QTest::addColumn<bool>("blocking");
+        QTest::newRow("client") << false;
+        QTest::newRow("blocking") << true;
+    }
+    void slowDripMeetsTheDeadline()
+    {
+        QFETCH(bool, blocking);
+        TinyHttpServer server;
+        server.setHandler([](const TinyHttpServer::Request &) {
+            TinyHttpServer::Response r = TinyHttpServer::json(R"({"body":{"ret":0,"pad":"......"}})");
+            r.dripMs = 100; // three seconds in all, never a second without data
+            return r;
+        });
+        HttpLimits limits;
+        limits.idleTimeoutMs = 1000;
+        limits.deadlineMs = 400;
+        const JsonReply reply = postEither(blocking, server.url(), limits);
+        QVERIFY(reply.hasTransportError());
+        QVERIFY2(reply.transportError.contains("400 ms"), qPrintable(reply.transportError));
+        QVERIFY(reply.body.isEmpty());
+        QVERIFY(reply.json.isNull());
+    }
+
+    // A reply larger than the cap is cut off, announced or not; one within it is whole.
+    void repliesAreCapped_data()
+    {
+        QTest::addColumn<bool>("blocking");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("announced");
+        QTest::addColumn<bool>("refused");
+        for (const bool blocking : {false, true}) {
+            const char *how = blocking ? "blocking" : "client";
+            QTest::addRow("%s, over the cap", how) << blocking << 200000 << true << true;
+            QTest::addRow("%s, over the cap, no length", how) << blocking << 200000 << false << true;
+            QTest::addRow("%s, within the cap", how) << blocking << 60000 << true << false;
+        }
+    }
+    void repliesAreCapped()
+    {
+        QFETCH(bool, blocking);
+        QFETCH(int, size);
+        QFETCH(bool, announced);
+        QFETCH(bool, refused);
+        const QByteArray body = "{\"pad\":\"" + QByteArray(size - 10, 'x') + "\"}";
+        TinyHttpServer server;
+        server.setHandler([body, announced](const TinyHttpServer::Request &) {
+            TinyHttpServer::Response r = TinyHttpServer::json(body);
+            r.announceLength = announced;
+            return r;
+        });
+        HttpLimits limits;
+        limits.maxBytes = 64 * 1024;
+        const JsonReply reply = postEither(blocking, server.url(), limits);
+        QCOMPARE(reply.hasTransportError(), refused);
+        if (refused) {
+            QVERIFY2(reply.transportError.contains("larger than 65536 bytes"), qPrintable(reply.transportError));
+            QVERIFY(reply.body.isEmpty());
+        } else {
+            QCOMPARE(reply.body, body);
+        }
+    }
+
+    // What is posted to one server never goes on to another; pictures and
+    // files may come from anywhere on the web.
+    void redirectsKeepToTheirRule_data()
+    {
+        QTest::addColumn<HttpLimits::Redirects>("rule");
+        QTest::addColumn<bool>("toAnotherPort");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("command, another port") << HttpLimits::Redirects::SameOrigin << true << false;
+        QTest::newRow("command, same origin") << HttpLimits::Redirects::SameOrigin << false << true;
+        QTest::newRow("picture, another port") << HttpLimits::Redirects::NoDowngrade << true << true;
+    }
+    void redirectsKeepToTheirRule()
+    {
+        QFETCH(HttpLimits::Redirects, rule);
+        QFETCH(bool, toAnotherPort);
+        QFETCH(bool, followed);
+        TinyHttpServer elsewhere;
+        elsewhere.setHandler(
+            [](const TinyHttpServer::Request &) { return TinyHttpServer::json(R"({"at":"elsewhere"})"); });
+        TinyHttpServer origin;
+        const QUrl away =
+            toAnotherPort ? elsewhere.url(QStringLiteral("/servlet")) : origin.url(QStringLiteral("/here"));
+        origin.setHandler([away](const TinyHttpServer::Request &r) {
+            if (r.path == "/here")
+                return TinyHttpServer::json(R"({"at":"here"})");
+            TinyHttpServer::Response moved = TinyHttpServer::json("", 307);
+            moved.headers.append({"Location", away.toEncoded()});
+            return moved;
+        });
+        HttpLimits limits;
+        limits.redirects = rule;
+        for (const bool blocking : {false, true}) {
+            const JsonReply reply = postEither(blocking, origin.url(QStringLiteral("/servlet")), limits);
+            QCOMPARE(reply.hasTransportError(), !followed);
+            QCOMPARE(reply.json.isNull(), !followed);
+            if (!followed)
+                QVERIFY2(reply.transportError.contains("refused"), qPrintable(reply.transportError));
+        }
+        QCOMPARE(elsewhere.requestCount(), toAnotherPort && followed ? 2 : 0);
+        if (followed && toAnotherPort)
+            QCOMPARE(elsewhere.requests().value(0).body, QByteArray("{}"));
     }
 
     void downloadWritesWholeFile()
@@ -386,6 +553,80 @@ private Q_SLOTS:
         QVERIFY(download.isFinished());
         QCOMPARE(readFile(target), content);
         QCOMPARE(failed.size(), 0);
+    }
+
+    // A transfer past its deadline fails and keeps what came, for the next start to go on from.
+    void downloadPastItsDeadlineKeepsWhatCame()
+    {
+        const QByteArray content = sampleFile(2000, 4);
+        FileHost host;
+        host.server.setHandler([content](const TinyHttpServer::Request &r) {
+            TinyHttpServer::Response response = TinyHttpServer::serveFile(r, content, "\"d\"");
+            response.dripMs = 20;
+            return response;
+        });
+        FileDownload slow(host.request, host.target);
+        HttpLimits limits = slow.limits();
+        limits.deadlineMs = 300;
+        slow.setLimits(limits);
+        QSignalSpy failed(&slow, &FileDownload::failed);
+        slow.start();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+        QVERIFY2(failed.first().first().toString().contains("300 ms"), qPrintable(failed.first().first().toString()));
+        const qint64 kept = readFile(FileDownload::partialPathFor(host.target)).size();
+        QVERIFY(kept > 0 && kept < content.size());
+
+        host.serve(content, "\"d\"");
+        QVERIFY(downloadAnew(host.request, host.target));
+        QCOMPARE(readFile(host.target), content);
+        QCOMPARE(host.server.requests().last().header("Range"), "bytes=" + QByteArray::number(kept) + '-');
+    }
+
+    // A file over the cap fails, announced or not, and nothing of it stays.
+    void downloadOverTheCapFails_data()
+    {
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("announced") << true;
+        QTest::newRow("no length") << false;
+    }
+    void downloadOverTheCapFails()
+    {
+        QFETCH(bool, announced);
+        const QByteArray content = sampleFile(100000, 6);
+        FileHost host;
+        host.server.setHandler([content, announced](const TinyHttpServer::Request &r) {
+            TinyHttpServer::Response response = TinyHttpServer::serveFile(r, content, "\"c\"");
+            response.announceLength = announced;
+            return response;
+        });
+        FileDownload download(host.request, host.target);
+        HttpLimits limits = download.limits();
+        limits.maxBytes = 40000;
+        download.setLimits(limits);
+        QSignalSpy failed(&download, &FileDownload::failed);
+        download.start();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+        QVERIFY2(failed.first().first().toString().contains("larger than 40000"),
+                 qPrintable(failed.first().first().toString()));
+        QVERIFY(!QFile::exists(host.target));
+        QVERIFY(!QFile::exists(FileDownload::partialPathFor(host.target)));
+    }
+
+    // Files may be served from another host.
+    void downloadFollowsARedirect()
+    {
+        const QByteArray content = sampleFile(30000, 8);
+        FileHost host;
+        host.serve(content, "\"r\"");
+        TinyHttpServer front;
+        const QUrl real = host.server.url(QStringLiteral("/clip.mp4"));
+        front.setHandler([real](const TinyHttpServer::Request &) {
+            TinyHttpServer::Response moved = TinyHttpServer::json("", 302);
+            moved.headers.append({"Location", real.toEncoded()});
+            return moved;
+        });
+        QVERIFY(downloadAnew(QNetworkRequest(front.url(QStringLiteral("/v/clip.mp4"))), host.target));
+        QCOMPARE(readFile(host.target), content);
     }
 };
 

@@ -4,8 +4,13 @@
 
 #include <QBuffer>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(TinyHttpServer::Response)
 
@@ -46,6 +51,14 @@ Result loadAndWait(ImageLoader &loader, const QUrl &url)
     if (!QTest::qWaitFor([&] { return result.calls > 0; }, 10000))
         qWarning("no callback for %s", qPrintable(url.toString()));
     return result;
+}
+
+// Lets a reader that opened the pipe at path go: a writer comes and goes at once.
+void releasePipeReader(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 } // namespace
@@ -151,6 +164,84 @@ private Q_SLOTS:
         QCOMPARE(loader.diskUsage(), qint64(0));
         loadAndWait(loader, url); // asked again: fetched again
         QCOMPARE(server.requestCount(), 2);
+    }
+
+    // Only web addresses are fetched; a local file is never read, whatever the scheme says.
+    void onlyWebAddressesAreFetched_data()
+    {
+        QTest::addColumn<QString>("address"); // %1: a folder holding a picture "red.png"
+        QTest::newRow("file address") << "file://%1/red.png";
+        QTest::newRow("bare path") << "%1/red.png";
+        QTest::newRow("resource") << "qrc:/images/HomePage_default_big@2x.png";
+        QTest::newRow("other scheme") << "ftp://127.0.0.1/red.png";
+        QTest::newRow("web scheme without host") << "http:///red.png";
+    }
+    void onlyWebAddressesAreFetched()
+    {
+        QFETCH(QString, address);
+        QTemporaryDir dir;
+        QVERIFY(QImage::fromData(pngOf(QSize(4, 4), Qt::red)).save(dir.filePath("red.png")));
+        ImageLoader loader(dir.path());
+        const QUrl url(address.arg(dir.path()));
+        Result result;
+        loader.load(url, nullptr, [&result](const QImage &image, bool) {
+            ++result.calls;
+            result.image = image;
+        });
+        QCOMPARE(result.calls, 1); // refused at once
+        QVERIFY(result.image.isNull());
+        QTest::qWait(50);
+        QCOMPARE(result.calls, 1);
+    }
+
+    // A download over its cap, or one that drips past its deadline, brings no picture and is not kept.
+    void downloadsKeepToTheirLimits_data()
+    {
+        QTest::addColumn<TinyHttpServer::Response>("response");
+        const QByteArray big = pngOf(QSize(400, 400), Qt::green) + QByteArray(70000, '\0');
+        TinyHttpServer::Response announced = imageResponse(big);
+        TinyHttpServer::Response unannounced = imageResponse(big);
+        unannounced.announceLength = false;
+        TinyHttpServer::Response dripping = imageResponse(pngOf(QSize(2, 2), Qt::green));
+        dripping.dripMs = 50;
+        QTest::newRow("over the cap") << announced;
+        QTest::newRow("over the cap, no length") << unannounced;
+        QTest::newRow("past the deadline") << dripping;
+    }
+    void downloadsKeepToTheirLimits()
+    {
+        QFETCH(TinyHttpServer::Response, response);
+        QTemporaryDir dir;
+        TinyHttpServer server;
+        server.setHandler([response](const TinyHttpServer::Request &) { return response; });
+        ImageLoader loader(dir.path());
+        HttpLimits limits = loader.limits();
+        limits.maxBytes = 64 * 1024;
+        limits.deadlineMs = 300;
+        loader.setLimits(limits);
+        const QUrl url = server.url(QStringLiteral("/big.png"));
+        const Result result = loadAndWait(loader, url);
+        QCOMPARE(result.calls, 1);
+        QVERIFY(result.image.isNull());
+        QCOMPARE(loader.diskUsage(), qint64(0));
+    }
+
+    // Something other than a plain file where the disk cache keeps an address
+    // is passed by; the picture is downloaded instead.
+    void diskCacheReadsOnlyPlainFiles()
+    {
+        QTemporaryDir dir;
+        TinyHttpServer server;
+        server.setHandler([](const TinyHttpServer::Request &) { return imageResponse(pngOf(QSize(6, 6), Qt::blue)); });
+        ImageLoader loader(dir.path());
+        const QUrl url = server.url(QStringLiteral("/piped.png"));
+        const QString cached = dir.filePath(ImageLoader::fileNameFor(url));
+        QCOMPARE(::mkfifo(QFile::encodeName(cached).constData(), 0600), 0);
+        const auto release = qScopeGuard([&] { releasePipeReader(cached); });
+        const Result result = loadAndWait(loader, url);
+        QCOMPARE(result.image.size(), QSize(6, 6));
+        QVERIFY(!result.fromCache);
+        QCOMPARE(server.requestCount(), 1);
     }
 
     void memoryCacheIsBoundedByCost()

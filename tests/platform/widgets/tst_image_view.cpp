@@ -1,13 +1,21 @@
 #include "LocalPageServer.h"
+#include "platform/services/HttpClient.h"
 #include "platform/widgets/ImageView.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using lanyu::test::waitFor;
 
@@ -20,6 +28,18 @@ QImage filled(QColor colour, QSize size = {8, 8})
     return image;
 }
 
+QByteArray pngOf(QColor colour)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    filled(colour).save(&buffer, "PNG");
+    return png;
+}
+
+// A picture compiled into Qt Widgets: this test program links no app resources.
+const QString kResourcePicture = QStringLiteral("qrc:/qt-project.org/qmessagebox/images/qtlogo-64.png");
+
 } // namespace
 
 class TestImageView : public QObject
@@ -30,28 +50,70 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         QVERIFY(filled(Qt::red).save(m_dir.filePath("red.png")));
-        QVERIFY(filled(Qt::blue).save(m_dir.filePath("blue.png")));
-        QFile broken(m_dir.filePath("broken.png"));
-        QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write("<html>not an image</html>");
     }
 
-    void loadsLocalAddresses_data()
+    // The app's own pictures load by their qrc address.
+    void loadsResourceAddresses()
     {
-        QTest::addColumn<QUrl>("url");
-        QTest::newRow("file address") << QUrl::fromLocalFile(m_dir.filePath("red.png"));
-        QTest::newRow("bare path") << QUrl(m_dir.filePath("red.png"));
-    }
-    void loadsLocalAddresses()
-    {
-        QFETCH(QUrl, url);
         ImageView view;
         const QImage placeholder = filled(Qt::gray);
         QImage arrived;
-        view.setImageWithURL(url, placeholder, [&](const QImage &image, const QUrl &) { arrived = image; });
+        view.setImageWithURL(QUrl(kResourcePicture), placeholder,
+                             [&](const QImage &image, const QUrl &) { arrived = image; });
         QCOMPARE(view.image(), placeholder);
         QVERIFY(waitFor([&] { return !arrived.isNull(); }));
-        QCOMPARE(view.image().pixelColor(0, 0), QColor(Qt::red));
+        QCOMPARE(view.image(), arrived);
+        QCOMPARE(arrived.size(), QImage(QUrl(kResourcePicture).path().prepend(QLatin1Char(':'))).size());
+    }
+
+    // A picture address from outside is never read as a local path: not even
+    // a pipe, which would hold a reading thread for ever, and with it every
+    // server reply parsed on the same pool.
+    void localAddressesAreRefused()
+    {
+        const QString pipe = m_dir.filePath("pipe.png");
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        const auto release = qScopeGuard([&] {
+            // Should anything have opened the pipe, a writer coming and going lets it go.
+            for (int i = 0; i < 64; ++i) {
+                const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd < 0)
+                    break;
+                ::close(fd);
+                QThread::msleep(5);
+            }
+            QFile::remove(pipe);
+        });
+        const QList<QUrl> addresses{QUrl(pipe), QUrl::fromLocalFile(pipe),
+                                    QUrl::fromLocalFile(m_dir.filePath("red.png")), QUrl(m_dir.filePath("red.png"))};
+        // More pipes than the pool has threads, so that reading them would block it whole.
+        const int views = QThreadPool::globalInstance()->maxThreadCount() + 2;
+        std::vector<std::unique_ptr<ImageView>> shown;
+        int answered = 0;
+        for (int i = 0; i < views; ++i) {
+            const QUrl url = i < addresses.size() ? addresses.at(i) : QUrl(pipe);
+            shown.push_back(std::make_unique<ImageView>());
+            ImageView *view = shown.back().get();
+            view->setImageWithURL(url, filled(Qt::gray), [&answered, view](const QImage &image, const QUrl &) {
+                ++answered;
+                QVERIFY(image.isNull());
+                QCOMPARE(view->image().pixelColor(0, 0), QColor(Qt::gray));
+            });
+        }
+        QVERIFY(waitFor([&] { return answered == views; }, 3000));
+        for (const auto &view : shown)
+            QCOMPARE(view->image().pixelColor(0, 0), QColor(Qt::gray));
+
+        // Server replies are still parsed.
+        LocalPageServer server;
+        server.setPage("/servlet", R"({"body":{"ret":0}})");
+        HttpClient client;
+        QJsonObject parsed;
+        client.postJson(server.url("/servlet"), "{}", nullptr,
+                        [&](const JsonReply &reply) { parsed = reply.json.object(); });
+        QVERIFY(waitFor([&] { return !parsed.isEmpty(); }, 5000));
+        QCOMPARE(parsed.value("body").toObject().value("ret").toInt(-1), 0);
+        QVERIFY(waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 3000));
     }
 
     // Remote addresses come through the shared image loader.
@@ -74,18 +136,21 @@ private Q_SLOTS:
 
     void failedLoadKeepsThePlaceholder_data()
     {
-        QTest::addColumn<QString>("file");
-        QTest::newRow("missing") << "missing.png";
-        QTest::newRow("not an image") << "broken.png";
+        QTest::addColumn<QString>("path");
+        QTest::newRow("missing") << "/missing.png";
+        QTest::newRow("not an image") << "/broken.png";
+        QTest::newRow("missing resource") << "qrc:/images/no-such-picture.png";
     }
     void failedLoadKeepsThePlaceholder()
     {
-        QFETCH(QString, file);
+        QFETCH(QString, path);
+        LocalPageServer server;
+        server.setPage("/broken.png", "<html>not an image</html>");
         ImageView view;
         view.setImage(filled(Qt::green));
         QSignalSpy loaded(&view, &ImageView::imageLoaded);
-        view.setImageWithURL(QUrl::fromLocalFile(m_dir.filePath(file)), filled(Qt::gray));
-        QVERIFY(loaded.wait());
+        view.setImageWithURL(path.startsWith("qrc:") ? QUrl(path) : server.url(path), filled(Qt::gray));
+        QVERIFY(loaded.wait(10000));
         QVERIFY(loaded.first().first().value<QImage>().isNull());
         QCOMPARE(view.image().pixelColor(0, 0), QColor(Qt::gray));
     }
@@ -93,16 +158,19 @@ private Q_SLOTS:
     // A reused row asks for a new address before the old one arrived.
     void onlyTheLatestAddressShows()
     {
+        LocalPageServer server;
+        server.setPage("/red.png", pngOf(Qt::red));
+        server.setPage("/blue.png", pngOf(Qt::blue));
         ImageView view;
         QSignalSpy loaded(&view, &ImageView::imageLoaded);
-        view.setImageWithURL(QUrl::fromLocalFile(m_dir.filePath("red.png")), filled(Qt::gray));
-        view.setImageWithURL(QUrl::fromLocalFile(m_dir.filePath("blue.png")));
-        QVERIFY(waitFor([&] { return loaded.size() == 1; }));
+        view.setImageWithURL(server.url("/red.png"), filled(Qt::gray));
+        view.setImageWithURL(server.url("/blue.png"));
+        QVERIFY(waitFor([&] { return loaded.size() == 1; }, 10000));
         QTest::qWait(100);
         QCOMPARE(loaded.size(), 1);
         QCOMPARE(view.image().pixelColor(0, 0), QColor(Qt::blue));
 
-        view.setImageWithURL(QUrl::fromLocalFile(m_dir.filePath("red.png")));
+        view.setImageWithURL(QUrl(kResourcePicture));
         view.setImage(filled(Qt::green));
         QTest::qWait(200);
         QCOMPARE(view.image().pixelColor(0, 0), QColor(Qt::green));
