@@ -9,38 +9,70 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
+
+namespace {
+
+void nameTheApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("lanyu-reader"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(LANYU_VERSION));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     FirstFrameProbe::mark("main");
-    {
-        // The start screen's picture (which the first frame shows) decodes
-        // while Qt starts: it needs no application object. The scale before
-        // there is a screen is 1; the start screen asks again for its own.
-        QStringList arguments;
-        for (int i = 0; i < argc; ++i)
-            arguments.append(QString::fromLocal8Bit(argv[i]));
-        const QSize screen = AppOptions::startScreen(arguments);
-        if (!screen.isEmpty())
-            VqWelcomeViewControViewController::prefetchHoldPicture(screen);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    // The options come first, with no application object, so that what needs
+    // no window needs no display either.
+    const AppOptions options = AppOptions::parse(arguments);
+    if (options.infoOnly) {
+        QCoreApplication core(argc, argv);
+        nameTheApplication();
+        AppOptions::showInfo(arguments);
     }
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the web engine needs it before the app exists
-    QApplication app(argc, argv);
-    FirstFrameProbe::mark("application");
-    QApplication::setApplicationName(QStringLiteral("lanyu-reader"));
-    QApplication::setApplicationDisplayName(QStringLiteral("澜屿晨报"));
-    QApplication::setApplicationVersion(QStringLiteral(LANYU_VERSION));
-
-    const AppOptions options = AppOptions::parse(QCoreApplication::arguments());
     if (!options.ok) {
         std::fprintf(stderr, "lanyu-reader: %s\n", qPrintable(options.errorText));
         return 2;
     }
     if (!options.home.isEmpty())
         qputenv("LANYU_HOME", options.home.toLocal8Bit());
+
+    std::optional<QVariantMap> launchPayload;
+    if (!options.pushFile.isEmpty()) {
+        QString error;
+        launchPayload = PushClient::readPayloadFile(options.pushFile, &error);
+        if (!launchPayload) {
+            std::fprintf(stderr, "lanyu-reader: %s: %s\n", qPrintable(options.pushFile), qPrintable(error));
+            return 2;
+        }
+        if (PushClient::sendToRunningInstance(*launchPayload))
+            return 0; // the running instance handles it
+    }
+    if (const QString problem = options.displayProblem(QProcessEnvironment::systemEnvironment()); !problem.isEmpty()) {
+        std::fprintf(stderr, "lanyu-reader: %s\n", qPrintable(problem));
+        return 1;
+    }
+
+    // The start screen's picture (which the first frame shows) decodes while
+    // Qt starts: it needs no application object. The scale before there is a
+    // screen is 1; the start screen asks again for its own. A push launch
+    // shows no start screen.
+    if (!launchPayload)
+        VqWelcomeViewControViewController::prefetchHoldPicture(options.screen);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the web engine needs it before the app exists
+    QApplication app(argc, argv);
+    FirstFrameProbe::mark("application");
+    nameTheApplication();
+    QApplication::setApplicationDisplayName(QStringLiteral("澜屿晨报"));
 
     const QString configFile = options.configFile.isEmpty() ? Settings::defaultUserConfigFile() : options.configFile;
     const bool haveConfig = !options.configFile.isEmpty() || QFileInfo::exists(configFile);
@@ -51,29 +83,18 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    QVariantMap launchPayload;
-    if (!options.pushFile.isEmpty()) {
-        QString error;
-        const std::optional<QVariantMap> payload = PushClient::readPayloadFile(options.pushFile, &error);
-        if (!payload) {
-            std::fprintf(stderr, "lanyu-reader: %s: %s\n", qPrintable(options.pushFile), qPrintable(error));
-            return 2;
-        }
-        if (PushClient::sendToRunningInstance(*payload))
-            return 0; // the running instance handles it
-        launchPayload = *payload;
-        PushClient::shared()->setLaunchPayload(launchPayload);
-    }
+    if (launchPayload)
+        PushClient::shared()->setLaunchPayload(*launchPayload);
     // Messages from later launches are taken once the first frame is out.
     Window::afterLaunchFrame(PushClient::shared(), [] { PushClient::shared()->listen(); });
 
     FirstFrameProbe::mark("settings");
     AppDelegate delegate;
-    delegate.didFinishLaunchingWithOptions(launchPayload, options.screen);
+    delegate.didFinishLaunchingWithOptions(launchPayload.value_or(QVariantMap()), options.screen);
     // Starting the web engine costs the first article most of a second; the
     // start screen's wait hides it, once the first frame is out. A push launch
     // opens its page at once instead.
-    if (launchPayload.isEmpty() && delegate.window())
+    if (!launchPayload && delegate.window())
         delegate.window()->afterFirstFrame(delegate.window(),
                                            [] { QTimer::singleShot(300, &DetailViewController::prepareWebView); });
     return QApplication::exec();

@@ -3,8 +3,8 @@
 #include "platform/core/Settings.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 
+#include <cstdlib>
 #include <utility>
 
 const QList<QSize> &AppOptions::supportedScreens()
@@ -14,6 +14,7 @@ const QList<QSize> &AppOptions::supportedScreens()
 }
 
 namespace {
+
 // "WxH" as one of the supported screens; empty when it is none of them.
 QSize supportedScreen(const QString &text)
 {
@@ -21,64 +22,96 @@ QSize supportedScreen(const QString &text)
     const QSize size = parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
     return AppOptions::supportedScreens().contains(size) ? size : QSize();
 }
+
+// The reader's options, and Qt's own, which the application object takes out
+// of the arguments later: they pass here unshown (-platform is read to know
+// whether a display is needed).
+struct OptionParser
+{
+    QCommandLineParser parser;
+    const QCommandLineOption home{QStringLiteral("home"),
+                                  QStringLiteral("Keep the app's data under DIR (default: the XDG data folder; "
+                                                 "LANYU_HOME does the same)."),
+                                  QStringLiteral("DIR")};
+    const QCommandLineOption screen{QStringLiteral("screen"),
+                                    QStringLiteral("Phone screen size in points: 320x480, 320x568, 375x667 "
+                                                   "(default) or 414x736."),
+                                    QStringLiteral("WxH"), QStringLiteral("375x667")};
+    const QCommandLineOption push{QStringLiteral("push"),
+                                  QStringLiteral("Deliver the push payload in FILE (a JSON object) to the "
+                                                 "instance running with the same home, or launch with it."),
+                                  QStringLiteral("FILE")};
+    const QCommandLineOption config{QStringLiteral("config"),
+                                    QStringLiteral("Read settings from the JSON file FILE (default: "
+                                                   "lanyu-reader/config.json in the XDG config folder)."),
+                                    QStringLiteral("FILE")};
+    const QCommandLineOption appHost{QStringLiteral("app-host"),
+                                     QStringLiteral("The application server, HOST[:PORT] (port 10082 when "
+                                                    "none is given)."),
+                                     QStringLiteral("HOST[:PORT]")};
+    const QCommandLineOption dataHost{QStringLiteral("data-host"),
+                                      QStringLiteral("The data host of article pages and the exchange store, "
+                                                     "HOST[:PORT]."),
+                                      QStringLiteral("HOST[:PORT]")};
+    const QCommandLineOption platform{QStringLiteral("platform"), QString(), QStringLiteral("NAME")};
+
+    OptionParser()
+    {
+        parser.setApplicationDescription(QStringLiteral("澜屿晨报 — the Lanyu Morning News reader"));
+        // Qt's options are words after a single dash.
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addHelpOption();
+        parser.addVersionOption();
+        for (const QCommandLineOption *option : {&home, &screen, &push, &config, &appHost, &dataHost})
+            parser.addOption(*option);
+        QList<QCommandLineOption> qtOptions{platform};
+        for (const char *name :
+             {"platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon", "qwindowtitle",
+              "session", "display", "geometry", "style", "stylesheet", "qmljsdebugger"})
+            qtOptions.append(QCommandLineOption(QLatin1String(name), QString(), QStringLiteral("VALUE")));
+        for (const char *name : {"reverse", "widgetcount", "nograb", "dograb", "sync"})
+            qtOptions.append(QCommandLineOption(QLatin1String(name), QString()));
+        for (QCommandLineOption &option : qtOptions) {
+            option.setFlags(QCommandLineOption::HiddenFromHelp);
+            parser.addOption(option);
+        }
+    }
+};
+
 } // namespace
 
 AppOptions AppOptions::parse(const QStringList &arguments)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("澜屿晨报 — the Lanyu Morning News reader"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption homeOption(QStringLiteral("home"),
-                                        QStringLiteral("Keep the app's data under DIR (default: the XDG data folder; "
-                                                       "LANYU_HOME does the same)."),
-                                        QStringLiteral("DIR"));
-    const QCommandLineOption screenOption(QStringLiteral("screen"),
-                                          QStringLiteral("Phone screen size in points: 320x480, 320x568, 375x667 "
-                                                         "(default) or 414x736."),
-                                          QStringLiteral("WxH"), QStringLiteral("375x667"));
-    const QCommandLineOption pushOption(QStringLiteral("push"),
-                                        QStringLiteral("Deliver the push payload in FILE (a JSON object) to the "
-                                                       "instance running with the same home, or launch with it."),
-                                        QStringLiteral("FILE"));
-    const QCommandLineOption configOption(QStringLiteral("config"),
-                                          QStringLiteral("Read settings from the JSON file FILE (default: "
-                                                         "lanyu-reader/config.json in the XDG config folder)."),
-                                          QStringLiteral("FILE"));
-    const QCommandLineOption appHostOption(QStringLiteral("app-host"),
-                                           QStringLiteral("The application server, HOST[:PORT] (port 10082 when "
-                                                          "none is given)."),
-                                           QStringLiteral("HOST[:PORT]"));
-    const QCommandLineOption dataHostOption(QStringLiteral("data-host"),
-                                            QStringLiteral("The data host of article pages and the exchange store, "
-                                                           "HOST[:PORT]."),
-                                            QStringLiteral("HOST[:PORT]"));
-    parser.addOption(homeOption);
-    parser.addOption(screenOption);
-    parser.addOption(pushOption);
-    parser.addOption(configOption);
-    parser.addOption(appHostOption);
-    parser.addOption(dataHostOption);
-    parser.process(arguments); // handles --help and --version and exits on unknown options
-
+    OptionParser p;
     AppOptions options;
-    options.home = parser.value(homeOption);
-    options.pushFile = parser.value(pushOption);
-    const QSize size = supportedScreen(parser.value(screenOption));
+    if (!p.parser.parse(arguments)) {
+        options.ok = false;
+        options.errorText = p.parser.errorText();
+        return options;
+    }
+    if (p.parser.isSet(QStringLiteral("help")) || p.parser.isSet(QStringLiteral("help-all")) ||
+        p.parser.isSet(QStringLiteral("version"))) {
+        options.infoOnly = true;
+        return options;
+    }
+    options.home = p.parser.value(p.home);
+    options.pushFile = p.parser.value(p.push);
+    options.platform = p.parser.value(p.platform);
+    const QSize size = supportedScreen(p.parser.value(p.screen));
     if (size.isEmpty()) {
         options.ok = false;
         options.errorText = QStringLiteral("unsupported screen size \"%1\"; use 320x480, 320x568, 375x667 or 414x736")
-                                .arg(parser.value(screenOption));
+                                .arg(p.parser.value(p.screen));
         return options;
     }
     options.screen = size;
 
-    options.configFile = parser.value(configOption);
-    options.appHost = parser.value(appHostOption);
-    options.dataHost = parser.value(dataHostOption);
+    options.configFile = p.parser.value(p.config);
+    options.appHost = p.parser.value(p.appHost);
+    options.dataHost = p.parser.value(p.dataHost);
     for (const auto &[name, value] : {std::pair{QStringLiteral("app-host"), options.appHost},
                                       std::pair{QStringLiteral("data-host"), options.dataHost}}) {
-        if (parser.isSet(name) && !HostPort::parse(value)) {
+        if (p.parser.isSet(name) && !HostPort::parse(value)) {
             options.ok = false;
             options.errorText = QStringLiteral("--%1 wants HOST[:PORT], not \"%2\"").arg(name, value);
             return options;
@@ -87,23 +120,27 @@ AppOptions AppOptions::parse(const QStringList &arguments)
     return options;
 }
 
-QSize AppOptions::startScreen(const QStringList &arguments)
+void AppOptions::showInfo(const QStringList &arguments)
 {
-    QSize screen = AppOptions().screen;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &arg = arguments.at(i);
-        if (arg == QLatin1String("--push") || arg.startsWith(QLatin1String("--push=")))
+    OptionParser p;
+    p.parser.process(arguments); // prints the help or the version and exits
+    std::exit(EXIT_SUCCESS);     // not reached for the arguments that set infoOnly
+}
+
+QString AppOptions::displayProblem(const QProcessEnvironment &environment) const
+{
+    if (!environment.value(QStringLiteral("DISPLAY")).isEmpty() ||
+        !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty())
+        return {};
+    // Qt's default here is X11; a chosen list of platforms is tried in order.
+    const QString chosen = platform.isEmpty() ? environment.value(QStringLiteral("QT_QPA_PLATFORM")) : platform;
+    for (const QString &entry : chosen.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
+        if (!name.isEmpty() && name != QLatin1String("xcb"))
             return {};
-        QString value;
-        if (arg == QLatin1String("--screen") && i + 1 < arguments.size())
-            value = arguments.at(++i);
-        else if (arg.startsWith(QLatin1String("--screen=")))
-            value = arg.mid(9);
-        else
-            continue;
-        screen = supportedScreen(value);
     }
-    return screen;
+    return QStringLiteral("no display to show the window on: set DISPLAY (or WAYLAND_DISPLAY), or start the "
+                          "reader under xvfb-run (xvfb-run lanyu-reader)");
 }
 
 QVariantMap AppOptions::settingOverrides() const

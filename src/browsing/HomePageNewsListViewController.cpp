@@ -3,6 +3,7 @@
 #include "browsing/BrowsingLog.h"
 #include "browsing/HPNewsContentCell.h"
 #include "browsing/HPNewsContentLastRefreshOperation.h"
+#include "browsing/NewsSubjectViewController.h"
 #include "net/TQSingleton.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
@@ -487,9 +488,11 @@ void HomePageNewsListViewController::didSelectRowAtIndexPath(TableView *tableVie
         return;
     }
     case 2: {
-        openScene(QStringLiteral("NewsSubjectViewController"),
-                  {{QStringLiteral("topicsId"), QVariant::fromValue<qint64>(row->topicId)},
-                   {QStringLiteral("entryId"), QVariant::fromValue<qint64>(row->articleId)}});
+        // The topic page is this area's own: made here, not by scene id.
+        auto *topic = new NewsSubjectViewController;
+        topic->setTopicsId(row->topicId);
+        topic->setEntryId(row->articleId);
+        push(topic);
         return;
     }
     default:

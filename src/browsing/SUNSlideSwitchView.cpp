@@ -301,17 +301,25 @@ void SUNSlideSwitchView::selectTopChannel(GestureRecognizer *tap)
 void SUNSlideSwitchView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    fitScrollViews();
+    layoutSubviews();
+}
+
+void SUNSlideSwitchView::fitScrollViews()
+{
     if (m_topScrollView)
         m_topScrollView->setGeometry(0, 0, width(), TopHeight);
     if (m_rootScrollView)
         m_rootScrollView->setGeometry(0, TopHeight, width(), std::max(0, height() - TopHeight));
-    layoutSubviews();
 }
 
 void SUNSlideSwitchView::layoutSubviews()
 {
     if (!m_isBuildUI || !m_rootScrollView)
         return;
+    // A strip given its frame while hidden hears of it only when shown: the
+    // pages take the frame now, so that they are measured in its width.
+    fitScrollViews();
     const int pageWidth = m_rootScrollView->width();
     const int pageHeight = m_rootScrollView->height();
     m_rootScrollView->setContentSize(QSizeF(double(width()) * m_viewArray.size(), 0));

@@ -81,6 +81,7 @@ protected:
 
 private:
     void layoutSubviews();
+    void fitScrollViews();
     void createNameButtons();
     void adjustTopTextColor();
     void setMarkerFrame(const QRectF &frame);

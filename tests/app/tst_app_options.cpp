@@ -30,17 +30,78 @@ private Q_SLOTS:
             QCOMPARE(options.screen, screen);
         else
             QVERIFY(options.errorText.contains("screen"));
-        // The reading made before the application exists agrees.
-        QCOMPARE(AppOptions::startScreen(QStringList{"lanyu-reader"} + arguments), ok ? screen : QSize());
     }
 
     void push()
     {
         QCOMPARE(AppOptions::parse({"lanyu-reader"}).pushFile, QString());
         QCOMPARE(AppOptions::parse({"lanyu-reader", "--push", "/tmp/p.json"}).pushFile, QStringLiteral("/tmp/p.json"));
-        // A push launch shows no start screen.
-        QCOMPARE(AppOptions::startScreen({"lanyu-reader", "--screen", "320x480", "--push", "/tmp/p.json"}), QSize());
-        QCOMPARE(AppOptions::startScreen({"lanyu-reader", "--push=/tmp/p.json"}), QSize());
+        QCOMPARE(AppOptions::parse({"lanyu-reader", "--push=/tmp/p.json"}).pushFile, QStringLiteral("/tmp/p.json"));
+    }
+
+    // Read with no application object: help and version are only noted, Qt's
+    // own options pass through to the application object, others are refused.
+    void beforeTheApplication_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("infoOnly");
+        QTest::addColumn<QString>("platform");
+        QTest::newRow("help") << QStringList{"--help"} << true << true << QString();
+        QTest::newRow("short help") << QStringList{"-h"} << true << true << QString();
+        QTest::newRow("version") << QStringList{"--version", "--screen", "1x1"} << true << true << QString();
+        QTest::newRow("qt's platform") << QStringList{"-platform", "offscreen", "--screen", "320x480"} << true << false
+                                       << "offscreen";
+        QTest::newRow("qt's others") << QStringList{"-style=fusion", "-reverse", "--qwindowtitle", "t"} << true << false
+                                     << QString();
+        QTest::newRow("unknown") << QStringList{"--colour", "red"} << false << false << QString();
+    }
+    void beforeTheApplication()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, ok);
+        QFETCH(bool, infoOnly);
+        QFETCH(QString, platform);
+        const AppOptions options = AppOptions::parse(QStringList{"lanyu-reader"} + arguments);
+        QCOMPARE(options.ok, ok);
+        QCOMPARE(options.infoOnly, infoOnly);
+        QCOMPARE(options.platform, platform);
+        if (!ok)
+            QVERIFY(options.errorText.contains("colour"));
+    }
+
+    void displayProblem_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<bool>("problem");
+        QTest::newRow("nothing set") << QStringList{} << QStringList{} << true;
+        QTest::newRow("X11") << QStringList{} << QStringList{"DISPLAY=:0"} << false;
+        QTest::newRow("Wayland") << QStringList{} << QStringList{"WAYLAND_DISPLAY=wayland-0"} << false;
+        QTest::newRow("empty DISPLAY") << QStringList{} << QStringList{"DISPLAY="} << true;
+        QTest::newRow("offscreen") << QStringList{} << QStringList{"QT_QPA_PLATFORM=offscreen"} << false;
+        QTest::newRow("xcb chosen") << QStringList{} << QStringList{"QT_QPA_PLATFORM=xcb"} << true;
+        QTest::newRow("xcb, then offscreen") << QStringList{} << QStringList{"QT_QPA_PLATFORM=xcb;offscreen"} << false;
+        QTest::newRow("vnc with its options")
+            << QStringList{} << QStringList{"QT_QPA_PLATFORM=vnc:size=375x667"} << false;
+        QTest::newRow("-platform over the variable")
+            << QStringList{"-platform", "offscreen"} << QStringList{"QT_QPA_PLATFORM=xcb"} << false;
+        QTest::newRow("-platform xcb") << QStringList{"-platform", "xcb"} << QStringList{} << true;
+    }
+    void displayProblem()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, environment);
+        QFETCH(bool, problem);
+        QProcessEnvironment env;
+        for (const QString &entry : environment)
+            env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        const QString text = AppOptions::parse(QStringList{"lanyu-reader"} + arguments).displayProblem(env);
+        QCOMPARE(!text.isEmpty(), problem);
+        if (problem) {
+            QVERIFY(text.contains("DISPLAY") && text.contains("xvfb-run"));
+            QVERIFY(!text.contains(QLatin1Char('\n')));
+        }
     }
 
     void home()

@@ -11,6 +11,7 @@
 #include "browsing/TQSideMenuViewController.h"
 #include "net/CheckVersionHelper.h"
 #include "personal/BSFailedIntegeralModel.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/widgets/Animation.h"
@@ -135,6 +136,63 @@ private Q_SLOTS:
         Finger(tree.window.get()).tap(tab->mapTo(tree.window.get(), tab->rect().center()));
         QTRY_COMPARE(UserDefaults::standard().stringForKey(QStringLiteral("MRVTQLastChannelIndex")),
                      QStringLiteral("1"));
+    }
+
+    // A launch with a remembered tab shows its page with the marker under
+    // that tab at once, and so does a rebuild of the tabs; no swipe needed.
+    void aRememberedTabHasTheMarkerUnderIt_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("rebuild");
+        QTest::newRow("second tab") << 1 << false;
+        QTest::newRow("third tab") << 2 << false;
+        QTest::newRow("last tab") << -1 << false;
+        QTest::newRow("third tab, tabs rebuilt") << 2 << true;
+    }
+    void aRememberedTabHasTheMarkerUnderIt()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, rebuild);
+        seeGuide();
+        const int tabs = int(ChannelsHelper().listSubscribeChannels().size()) - 1; // less the book entry
+        QVERIFY(tabs > 2);
+        if (index < 0)
+            index = tabs - 1;
+        UserDefaults::standard().setObject(QString::number(rebuild ? 0 : index),
+                                           QStringLiteral("MRVTQLastChannelIndex"));
+        HomeTree tree;
+        SUNSlideSwitchView *strip = tree.home->slideSwitchView();
+        if (rebuild) {
+            UserDefaults::standard().setObject(QString::number(index), QStringLiteral("MRVTQLastChannelIndex"));
+            NotificationCenter::defaultCenter().post(
+                QString::fromLatin1(SUNSlideSwitchDemoViewController::kSelectTabNotification));
+        }
+        QVERIFY(strip->tabAt(index));
+        ScrollView *pages = strip->rootScrollView();
+        QTRY_COMPARE(pages->contentOffset().x(), index * pages->width());
+        QCOMPARE(strip->userSelectedChannelID(), 100 + index);
+
+        // The marker stands 3.5 points out on each side of the tab's button.
+        const QRectF tab = strip->tabFrame(index);
+        QTRY_COMPARE(strip->markerFrame().x(), tab.x() - 3.5);
+        QCOMPARE(strip->markerFrame().width(), tab.width() + 7);
+        const QRect button = strip->tabAt(index)->geometry();
+        const QRect marker = strip->shadowImageView()->geometry();
+        QVERIFY2(marker.left() < button.left() && marker.right() > button.right(),
+                 qPrintable(QStringLiteral("marker %1..%2, tab %3..%4")
+                                .arg(marker.left())
+                                .arg(marker.right())
+                                .arg(button.left())
+                                .arg(button.right())));
+        // Only that tab's text takes the selected colour.
+        const QColor selected =
+            QColor::fromRgb(BSThemeManager::getThemeColor(QStringLiteral("HomePage_switch_channel_textColor_pre")));
+        for (int i = 0; i < tabs; ++i)
+            QCOMPARE(strip->tabAt(i)->colors().contains(selected), i == index);
+        // The window shows it so, with the page of that channel under it.
+        QCOMPARE(tree.home->vcs().at(index)->view()->mapTo(pages, QPoint(0, 0)).x(), 0);
+        grabScreenshot(tree.window.get(),
+                       QStringLiteral("home_remembered_tab_%1%2").arg(index).arg(rebuild ? "_rebuilt" : ""));
     }
 
     void firstLoadOfAVersionShowsTheGuideAndWaitsWithTheTasks()

@@ -2,17 +2,18 @@
 #include "browsing/HPNewsContentLastRefreshOperation.h"
 #include "browsing/HPNewsPlayer.h"
 #include "browsing/HomePageNewsListViewController.h"
+#include "browsing/NewsSubjectViewController.h"
 #include "net/TQSingleton.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/services/NetworkMonitor.h"
 #include "platform/widgets/NavigationController.h"
-#include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
 #include "store/AdvertisementHelper.h"
 #include "store/ArticlesHelper.h"
 #include "support/AppServerFixture.h"
+#include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "ui/base/MRVTQShowNoDataView.h"
 
@@ -20,6 +21,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace lanyu::test;
 
 namespace {
 
@@ -33,12 +36,16 @@ Channels channel(int id, const QString &name = QStringLiteral("澜屿通"))
     return c;
 }
 
-// What the list opened: the scenes of the other screens are stand-ins here.
-ViewController *standIn(const QString &scene)
+// The class of the screen the list opened: the real screens of every area.
+QString classOf(const ViewController *screen)
 {
-    auto *screen = new ViewController;
-    screen->setObjectName(scene);
-    return screen;
+    return screen ? QString::fromLatin1(screen->metaObject()->className()) : QString();
+}
+
+QString labelText(ViewController *screen, const QString &objectName)
+{
+    auto *label = screen ? find<QLabel>(screen->view(), objectName) : nullptr;
+    return label ? label->text() : QString();
 }
 
 // One list on a home page inside a navigation stack in a shown window.
@@ -86,7 +93,6 @@ class TestNewsListScreen : public QObject
     Q_OBJECT
     AppServerFixture m_control;
     std::unique_ptr<NetworkMonitor> m_monitor;
-    QList<std::pair<QString, Storyboard::Factory>> m_saved;
 
     // Fills channel id's store with its first server pages.
     void storePages(int id, int pages)
@@ -120,19 +126,7 @@ class TestNewsListScreen : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_control.startWithStore());
-        for (const char *scene : {"DetailViewController", "MRScanWebViewController", "NewsSubjectViewController"}) {
-            const QString id = QLatin1String(scene);
-            m_saved << std::make_pair(id, Storyboard::replaceScene(id, [id] { return standIn(id); }));
-        }
-    }
-    void cleanupTestCase()
-    {
-        for (const auto &[id, factory] : std::as_const(m_saved))
-            Storyboard::replaceScene(id, factory);
-    }
+    void initTestCase() { QVERIFY(m_control.startWithStore()); }
     void init()
     {
         QVERIFY(m_control.freshReader());
@@ -347,63 +341,86 @@ private Q_SLOTS:
         QVERIFY(h.emptyViewShown());
     }
 
+    // Every kind of row opens its own real screen, which shows that row.
     void rowsOpenTheirScreens()
     {
         const std::unique_ptr<Home> shown = openWithStoredPage(1);
         Home &h = *shown;
         QCOMPARE(h.rows(), 20);
         ArticlesList &rows = *h.list->dataArray();
-        auto tap = [&](const ArticlesPtr &row) {
-            rows[0] = row;
-            h.list->didSelectRowAtIndexPath(h.list->customTableView(), IndexPath::forRow(0, 0));
-            QTest::qWait(10);
+        auto rowOfType = [&](int type) {
+            for (const ArticlesPtr &row : rows)
+                if (row->type == type)
+                    return row;
+            return ArticlesPtr();
         };
-        auto popAll = [&] { h.nav->popToRootViewController(false); };
+        // Tapped where it stands in the list.
+        auto tap = [&](const ArticlesPtr &row) {
+            const int at = int(rows.indexOf(row));
+            h.list->didSelectRowAtIndexPath(h.list->customTableView(), IndexPath::forRow(at, 0));
+        };
+        auto popAll = [&] {
+            h.nav->popToRootViewController(false);
+            QTRY_COMPARE(h.top(), h.home);
+        };
 
-        for (int type : {0, 3, 7}) {
-            ArticlesPtr row = Articles::create();
-            row->id = row->articleId = 500 + type;
-            row->type = type;
+        // The topic row: the topic page with its sections from the server.
+        const ArticlesPtr topic = rowOfType(2);
+        QVERIFY(topic && topic->topicId > 0);
+        const int topicsAsked = int(m_control.log(1301).size());
+        tap(topic);
+        QTRY_COMPARE(classOf(h.top()), QStringLiteral("NewsSubjectViewController"));
+        auto *page = qobject_cast<NewsSubjectViewController *>(h.top());
+        QCOMPARE(page->topicsId(), topic->topicId);
+        QCOMPARE(page->entryId(), topic->articleId);
+        QTRY_VERIFY_WITH_TIMEOUT(page->tableView() && page->tableView()->isVisible(), 15000);
+        QCOMPARE(int(m_control.log(1301).size()), topicsAsked + 1);
+        QCOMPARE(m_control.lastBody(1301).value(QLatin1String("topicId")).toInteger(), topic->topicId);
+        QCOMPARE(page->title(), topic->title);
+        QCOMPARE(page->tableView()->numberOfSections(), 4);
+        QVERIFY(page->numberOfRowsInSection(page->tableView(), 1) > 1);
+        grabScreenshot(h.window.get(), QStringLiteral("news_list_topic_row_opened"));
+        popAll();
+
+        // News, video and rows of kinds it does not know: the reading page.
+        ArticlesPtr unknownKind = Articles::create();
+        unknownKind->id = unknownKind->articleId = rows.at(0)->id;
+        unknownKind->title = rows.at(0)->title;
+        unknownKind->type = 7;
+        for (const ArticlesPtr &row : {rowOfType(0), rowOfType(3), unknownKind}) {
+            QVERIFY(row);
+            if (row == unknownKind)
+                rows[0] = row;
             tap(row);
-            QTRY_COMPARE(h.top()->objectName(), QStringLiteral("DetailViewController"));
+            QTRY_COMPARE(classOf(h.top()), QStringLiteral("DetailViewController"));
             QCOMPARE(h.top()->value(QStringLiteral("outArticles")).value<ArticlesPtr>(), row);
             QCOMPARE(h.top()->value(QStringLiteral("channels")).value<Channels>().id, 1);
+            QTRY_COMPARE_WITH_TIMEOUT(labelText(h.top(), QStringLiteral("titleTextView")), row->title, 15000);
             popAll();
         }
 
-        ArticlesPtr link = Articles::create();
-        link->id = link->articleId = 601;
-        link->type = 1;
-        link->url = QStringLiteral("http://127.0.0.1/pages/link/601.html");
-        link->title = QStringLiteral("链接");
+        // A link row: the in-app web page, and the row is read at once.
+        const ArticlesPtr link = rowOfType(1);
+        QVERIFY(link && !link->hasRead.isValid());
         tap(link);
-        QTRY_COMPARE(h.top()->objectName(), QStringLiteral("MRScanWebViewController"));
+        QTRY_COMPARE(classOf(h.top()), QStringLiteral("MRScanWebViewController"));
         const Advertisement ad = h.top()->value(QStringLiteral("ad")).value<Advertisement>();
-        QCOMPARE(ad.articleId, 601);
+        QCOMPARE(ad.articleId, link->id);
         QCOMPARE(ad.url, link->url);
         QCOMPARE(ad.title, link->title);
         QVERIFY(link->hasRead.isValid());
-        QTRY_VERIFY(ArticlesHelper().findArticlesById(601)->hasRead.isValid());
+        QTRY_VERIFY(ArticlesHelper().findArticlesById(link->id)->hasRead.isValid());
         popAll();
 
         ArticlesPtr unsafe = Articles::create();
         unsafe->id = unsafe->articleId = 602;
         unsafe->type = 1;
         unsafe->url = QStringLiteral("file:///etc/passwd");
+        rows[0] = unsafe;
         tap(unsafe);
         QTest::qWait(100);
         QCOMPARE(h.top(), h.home);
         QVERIFY(!unsafe->hasRead.isValid());
-
-        ArticlesPtr topic = Articles::create();
-        topic->id = topic->articleId = 603;
-        topic->type = 2;
-        topic->topicId = 77;
-        tap(topic);
-        QTRY_COMPARE(h.top()->objectName(), QStringLiteral("NewsSubjectViewController"));
-        QCOMPARE(h.top()->value(QStringLiteral("topicsId")).toLongLong(), 77);
-        QCOMPARE(h.top()->value(QStringLiteral("entryId")).toLongLong(), 603);
-        popAll();
     }
 
     void advertsOpenTheirScreens()
@@ -411,14 +428,15 @@ private Q_SLOTS:
         writeGate(1, 0);
         Home h(channel(1));
         h.list->getAdverts({});
+        const QUrl server = m_control.server().baseUrl();
         Advertisement article;
         article.articleId = 3000001002;
         article.channelsId = 1;
-        article.imageUrl = QStringLiteral("http://127.0.0.1/images/ad/1_1.jpg");
+        article.imageUrl = server.resolved(QUrl(QStringLiteral("/images/ad/1_1.jpg"))).toString();
         article.type = 0;
         Advertisement page;
         page.articleId = 3000001903;
-        page.url = QStringLiteral("http://127.0.0.1/pages/ad/3000001903.html");
+        page.url = server.resolved(QUrl(QStringLiteral("/pages/ad/3000001903.html"))).toString();
         page.title = QStringLiteral("广告");
         page.type = 1;
         Advertisement unsafe = page;
@@ -428,16 +446,18 @@ private Q_SLOTS:
         QVERIFY(!h.list->cycleScrollView()->isHidden());
 
         h.list->clickadvertisementWithIndex(0);
-        QTRY_COMPARE(h.top()->objectName(), QStringLiteral("DetailViewController"));
+        QTRY_COMPARE(classOf(h.top()), QStringLiteral("DetailViewController"));
         const ArticlesPtr opened = h.top()->value(QStringLiteral("outArticles")).value<ArticlesPtr>();
         QCOMPARE(opened->id, article.articleId);
         QCOMPARE(opened->articleId, article.articleId);
         QCOMPARE(opened->channelId, 1);
         QCOMPARE(opened->smallImage, article.imageUrl);
+        // The reading page fills the bare record from the server.
+        QTRY_VERIFY_WITH_TIMEOUT(!labelText(h.top(), QStringLiteral("titleTextView")).isEmpty(), 15000);
         h.nav->popToRootViewController(false);
 
         h.list->clickadvertisementWithIndex(1);
-        QTRY_COMPARE(h.top()->objectName(), QStringLiteral("MRScanWebViewController"));
+        QTRY_COMPARE(classOf(h.top()), QStringLiteral("MRScanWebViewController"));
         QCOMPARE(h.top()->value(QStringLiteral("ad")).value<Advertisement>().articleId, page.articleId);
         h.nav->popToRootViewController(false);
 

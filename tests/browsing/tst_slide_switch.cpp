@@ -140,6 +140,8 @@ private Q_SLOTS:
         QCOMPARE(f.host->selected, QList<int>{selected});
         QCOMPARE(f.strip()->userSelectedChannelID(), 100 + selected);
         QTRY_COMPARE(f.strip()->rootScrollView()->contentOffset().x(), selected * f.pageWidth());
+        // Built before it was shown, the strip still puts the marker under the tab.
+        QCOMPARE(f.strip()->markerFrame().x(), f.strip()->tabFrame(selected).x() - 3.5);
         QCOMPARE(UserDefaults::standard().stringForKey(QStringLiteral("MRVTQLastChannelIndex")), storedAfter);
     }
 
