@@ -14,6 +14,7 @@ const QString kArticleIdKey = QStringLiteral("articleId");
 
 // Keeps each read-change-write of the archive whole.
 QMutex archiveMutex;
+std::function<void()> writeObserver; // guarded by archiveMutex
 
 QList<BSFailedIntegeralModel> readList(const QString &path, bool *fileFound = nullptr)
 {
@@ -25,12 +26,33 @@ QList<BSFailedIntegeralModel> readList(const QString &path, bool *fileFound = nu
     return KeyedArchiver::unarchiveListWithFile<BSFailedIntegeralModel>(path).value_or(QList<BSFailedIntegeralModel>());
 }
 
-bool writeList(const QList<BSFailedIntegeralModel> &list, const QString &path)
+QString describe(const QList<BSFailedIntegeralModel> &list)
 {
-    if (KeyedArchiver::archiveRootList(list, path))
-        return true;
-    qCWarning(lcPersonal) << "the failed points awards could not be written";
-    return false;
+    QStringList entries;
+    entries.reserve(list.size());
+    for (const BSFailedIntegeralModel &entry : list)
+        entries << QStringLiteral("%1/%2").arg(entry.type).arg(entry.articleId);
+    return entries.join(QLatin1Char(' '));
+}
+
+// Called with archiveMutex held.
+bool writeList(QList<BSFailedIntegeralModel> list, const QString &path)
+{
+    if (list.size() > BSFailedIntegeralModel::maxEntries) {
+        const QList<BSFailedIntegeralModel> dropped = list.first(list.size() - BSFailedIntegeralModel::maxEntries);
+        list.remove(0, dropped.size());
+        qCWarning(lcPersonal).noquote() << QStringLiteral("the retry archive keeps the newest %1 failed points "
+                                                          "awards; dropped the %2 oldest (type/article): %3")
+                                               .arg(BSFailedIntegeralModel::maxEntries)
+                                               .arg(dropped.size())
+                                               .arg(describe(dropped));
+    }
+    const bool written = KeyedArchiver::archiveRootList(list, path);
+    if (!written)
+        qCWarning(lcPersonal) << "the failed points awards could not be written";
+    if (writeObserver)
+        writeObserver();
+    return written;
 }
 
 // One read-change-write of the whole archive; a missing or unreadable file is
@@ -54,6 +76,25 @@ bool BSFailedIntegeralModel::insert(const BSFailedIntegeralModel &record)
 bool BSFailedIntegeralModel::remove(const BSFailedIntegeralModel &record)
 {
     return changeList([&](QList<BSFailedIntegeralModel> &list) { list.removeOne(record); });
+}
+
+bool BSFailedIntegeralModel::removeEach(const QList<BSFailedIntegeralModel> &records)
+{
+    return changeList([&](QList<BSFailedIntegeralModel> &list) {
+        for (const BSFailedIntegeralModel &record : records)
+            list.removeOne(record);
+    });
+}
+
+QList<BSFailedIntegeralModel> BSFailedIntegeralModel::newest(const QList<BSFailedIntegeralModel> &list)
+{
+    return list.size() > maxEntries ? list.last(maxEntries) : list;
+}
+
+void BSFailedIntegeralModel::setWriteObserver(std::function<void()> observer)
+{
+    QMutexLocker lock(&archiveMutex);
+    writeObserver = std::move(observer);
 }
 
 std::optional<QList<BSFailedIntegeralModel>> BSFailedIntegeralModel::getFailedModelList()

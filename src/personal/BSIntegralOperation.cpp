@@ -1,7 +1,7 @@
 #include "personal/BSIntegralOperation.h"
 
 #include "net/MRVTQHttpOperation.h"
-#include "personal/BSFailedIntegeralModel.h"
+#include "platform/core/Dispatch.h"
 #include "platform/widgets/Window.h"
 #include "ui/hud/MRCustomHUD.h"
 
@@ -67,25 +67,77 @@ void BSIntegralOperation::sendAward(qint64 scoreType, qint64 articleId, std::fun
                                });
 }
 
+// The retries of one replay: how many still wait for their answer, and the
+// entries answered so far.
+struct BSIntegralOperation::Replay
+{
+    qsizetype waiting = 0;
+    QList<BSFailedIntegeralModel> answered;
+    bool trim = false; // the archive holds more entries than it keeps
+};
+
 void BSIntegralOperation::integralOperationWithfailedOperations()
 {
     const std::optional<QList<BSFailedIntegeralModel>> list = BSFailedIntegeralModel::getFailedModelList();
-    if (!list)
+    if (!list || list->isEmpty())
         return;
-    for (const BSFailedIntegeralModel &entry : *list)
-        integralOperationWithScoreType(entry.type, entry.articleId, entry);
+    QList<BSFailedIntegeralModel> entries = BSFailedIntegeralModel::newest(*list);
+    const bool trim = entries.size() < list->size();
+    // What an earlier replay sent is on its way: sent twice, it would be credited twice.
+    for (const BSFailedIntegeralModel &entry : std::as_const(m_unsettled))
+        entries.removeOne(entry);
+    replay(std::move(entries), trim);
 }
 
 void BSIntegralOperation::integralOperationWithScoreType(qint64 scoreType, qint64 articleId,
                                                          const BSFailedIntegeralModel &failedModel)
 {
+    auto state = std::make_shared<Replay>();
+    state->waiting = 1;
+    m_unsettled << failedModel;
+    sendRetry(scoreType, articleId, failedModel, state);
+}
+
+void BSIntegralOperation::replay(QList<BSFailedIntegeralModel> entries, bool trim)
+{
+    auto state = std::make_shared<Replay>();
+    state->waiting = entries.size();
+    state->trim = trim;
+    m_unsettled += entries;
+    for (const BSFailedIntegeralModel &entry : std::as_const(entries))
+        sendRetry(entry.type, entry.articleId, entry, state);
+    if (entries.isEmpty())
+        settle(state);
+}
+
+void BSIntegralOperation::sendRetry(qint64 scoreType, qint64 articleId, const BSFailedIntegeralModel &entry,
+                                    const std::shared_ptr<Replay> &replay)
+{
     sendHttpRequestWithMsgCode(kAwardPoints, awardParameters(scoreType, articleId),
-                               [failedModel](const QJsonValue &result, const QString &error) {
+                               [this, entry, replay](const QJsonValue &result, const QString &error) {
                                    // Answered, whatever the status: the server has decided on it.
                                    // Nothing is shown for a credit of a replayed award.
                                    if (error.isNull() && result.isObject())
-                                       BSFailedIntegeralModel::remove(failedModel);
+                                       replay->answered << entry;
+                                   else
+                                       m_unsettled.removeOne(entry); // stays for the next replay
+                                   if (--replay->waiting == 0)
+                                       settle(replay);
                                });
+}
+
+void BSIntegralOperation::settle(const std::shared_ptr<Replay> &replay)
+{
+    if (replay->answered.isEmpty() && !replay->trim)
+        return;
+    // One read-change-write for the whole replay, off the main thread.
+    Dispatch::global([this, answered = replay->answered] {
+        BSFailedIntegeralModel::removeEach(answered);
+        Dispatch::main(this, [this, answered] {
+            for (const BSFailedIntegeralModel &entry : answered)
+                m_unsettled.removeOne(entry);
+        });
+    });
 }
 
 void BSIntegralOperation::showHudWithScore(qint64 score)

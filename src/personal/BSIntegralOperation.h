@@ -1,10 +1,10 @@
 #pragma once
 
 #include "net/TessioBaseDataController.h"
+#include "personal/BSFailedIntegeralModel.h"
 
 #include <functional>
-
-class BSFailedIntegeralModel;
+#include <memory>
 
 // The one operation through which every screen awards points (command 1207).
 // The server decides whether and how much is credited. An award that cannot
@@ -30,11 +30,14 @@ public:
     void integralOperationWithScoreType(qint64 scoreType, qint64 articleId);
     // Sends the award; a credit of any type but 1 calls the block instead.
     void integralOperationWithScoreType(qint64 scoreType, qint64 articleId, OperationBlock block);
-    // Sends every archived award again, in stored order, without waiting for
-    // the answers; each answered one leaves the archive, one that fails again
-    // stays for the next replay.
+    // Sends every archived award again (the newest maxEntries of them), in
+    // stored order, without waiting for the answers; each answered one leaves
+    // the archive, one that fails again stays for the next replay. The archive
+    // is written once, when the last retry has its answer, off the main
+    // thread. Entries a replay has sent and not yet settled are not sent
+    // again by a later one.
     void integralOperationWithfailedOperations();
-    // One archived award sent again (the replay's step).
+    // One archived award sent again (the replay's step), as a replay of its own.
     void integralOperationWithScoreType(qint64 scoreType, qint64 articleId, const BSFailedIntegeralModel &failedModel);
 
     // The points toast "积分+%ld" on the key window.
@@ -44,7 +47,15 @@ public:
     static QString scoreText(qint64 score);
 
 private:
+    struct Replay;
     using TessioBaseDataController::TessioBaseDataController;
     // Sends one fresh award; onCredit gets the score of a credit of a type other than 1.
     void sendAward(qint64 scoreType, qint64 articleId, std::function<void(qint64 score)> onCredit);
+    void replay(QList<BSFailedIntegeralModel> entries, bool trim);
+    void sendRetry(qint64 scoreType, qint64 articleId, const BSFailedIntegeralModel &entry,
+                   const std::shared_ptr<Replay> &replay);
+    void settle(const std::shared_ptr<Replay> &replay);
+
+    // Sent by a replay and not yet taken out of the archive file (main thread only).
+    QList<BSFailedIntegeralModel> m_unsettled;
 };

@@ -213,20 +213,24 @@ void ArticlesHelper::didCreateTable()
     storeTableVersion("TESSIO_DEFAULT_STORED_TABLE_ARTICLES_VERSION");
 }
 
+QStringList ArticlesHelper::laterColumnStatements() const
+{
+    return {
+        QStringLiteral("alter table articles add column topicId INTEGER"),
+        QStringLiteral("alter table articles add column topicName varchar"),
+        QStringLiteral("alter table articles add column sectionId INTEGER"),
+        QStringLiteral("alter table articles add column orderId INTEGER"),
+        QStringLiteral("alter table articles add column isRecommended INTEGER"),
+        QStringLiteral("alter table articles add column category varchar(255)"),
+        QStringLiteral("alter table articles add column hitCount INTEGER"),
+    };
+}
+
 void ArticlesHelper::afterCreateDataBase()
 {
     // Columns of later versions: each fails harmlessly once it exists.
-    static const char *const alters[] = {
-        "alter table articles add column topicId INTEGER",
-        "alter table articles add column topicName varchar",
-        "alter table articles add column sectionId INTEGER",
-        "alter table articles add column orderId INTEGER",
-        "alter table articles add column isRecommended INTEGER",
-        "alter table articles add column category varchar(255)",
-        "alter table articles add column hitCount INTEGER",
-    };
-    for (const char *sql : alters)
-        db().executeUpdate(QString::fromLatin1(sql));
+    for (const QString &sql : laterColumnStatements())
+        db().executeUpdate(sql);
     // The channel page reads a channel's rows by publish time (and id, which
     // every index carries).
     db().executeUpdate(

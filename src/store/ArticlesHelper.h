@@ -111,6 +111,7 @@ protected:
     QString createStatement() const override;
     void didCreateTable() override;
     void afterCreateDataBase() override;
+    QStringList laterColumnStatements() const override;
 
 private:
     void runStatement(QString sql, QVariantList arguments, BoolBlock block, const QObject *context);

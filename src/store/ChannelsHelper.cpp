@@ -39,6 +39,30 @@ void ChannelsHelper::didCreateTable()
     insertDefaultValue();
 }
 
+void ChannelsHelper::afterCreateDataBase()
+{
+    // The home needs its channels: a table left empty (the app ended between
+    // making it and filling it) gets the default rows.
+    SqliteResultSet rs = db().executeQuery(QStringLiteral("SELECT count(*) FROM channels"));
+    const bool empty = rs.next() && rs.int64At(0) == 0;
+    rs.close();
+    if (empty)
+        insertDefaultValue();
+}
+
+void ChannelsHelper::copyIntoRebuiltTable(const QString &oldTable, const QStringList &commonColumns)
+{
+    if (!commonColumns.contains(QStringLiteral("id"), Qt::CaseInsensitive))
+        return;
+    for (const QString &flag : {QStringLiteral("isSubscribe"), QStringLiteral("offlineDownload")}) {
+        if (!commonColumns.contains(flag, Qt::CaseInsensitive))
+            continue;
+        db().executeUpdate(QStringLiteral("UPDATE channels SET \"%1\" = (SELECT o.\"%1\" FROM \"%2\" o WHERE o.id = "
+                                          "channels.id) WHERE id IN (SELECT id FROM \"%2\" WHERE \"%1\" IS NOT NULL)")
+                               .arg(flag, oldTable));
+    }
+}
+
 void ChannelsHelper::insertDefaultValue(const QString &path)
 {
     QFile file(path);

@@ -34,6 +34,11 @@ protected:
     QString tableName() const override { return QStringLiteral("channels"); }
     QString createStatement() const override;
     void didCreateTable() override;
+    void afterCreateDataBase() override;
+    // The rows are the package's: a table lacking columns is made anew from
+    // them, keeping the reader's subscriptions and offline choices by id.
+    bool rebuildsWhenColumnsAreMissing() const override { return true; }
+    void copyIntoRebuiltTable(const QString &oldTable, const QStringList &commonColumns) override;
 
 private:
     QList<Channels> list(const QString &sql);

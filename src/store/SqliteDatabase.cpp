@@ -62,8 +62,9 @@ int bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
 }
 } // namespace
 
-SqliteDatabase::SqliteDatabase(QString path)
+SqliteDatabase::SqliteDatabase(QString path, Access access)
     : m_path(std::move(path))
+    , m_access(access)
 {}
 
 SqliteDatabase::~SqliteDatabase()
@@ -76,8 +77,9 @@ bool SqliteDatabase::open()
     if (m_db)
         return true;
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const bool readOnly = m_access == Access::ReadOnly;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         m_lastError = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         qCWarning(lcStore).noquote() << "cannot open the database:" << m_lastError;
@@ -86,6 +88,8 @@ bool SqliteDatabase::open()
     }
     m_db = db;
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    if (readOnly)
+        return true;
     // WAL lets readers and the writer work side by side; NORMAL syncs at
     // checkpoints only, which in WAL mode still never corrupts the file.
     sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);

@@ -27,7 +27,11 @@ class SqliteResultSet;
 class SqliteDatabase
 {
 public:
-    explicit SqliteDatabase(QString path);
+    // ReadOnly never creates, changes or journals the file (a file kept for
+    // what can still be read of it).
+    enum class Access { ReadWrite, ReadOnly };
+
+    explicit SqliteDatabase(QString path, Access access = Access::ReadWrite);
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase &) = delete;
     SqliteDatabase &operator=(const SqliteDatabase &) = delete;
@@ -69,6 +73,7 @@ private:
     void finalizeAll();
 
     QString m_path;
+    Access m_access = Access::ReadWrite;
     sqlite3 *m_db = nullptr;
     // Prepared statements by SQL text, reused while the connection is open.
     QHash<QString, sqlite3_stmt *> m_cache;

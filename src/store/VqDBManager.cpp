@@ -6,6 +6,8 @@
 #include "store/ChannelsHelper.h"
 #include "store/ImageCacheHelper.h"
 #include "store/NoteHelper.h"
+#include "store/StoreLog.h"
+#include "store/StoreRecovery.h"
 #include "store/TopicsHelper.h"
 #include "util/ICloudBackUpTool.h"
 #include "util/TQDocumentManager.h"
@@ -15,6 +17,7 @@
 #include <QMutex>
 #include <QUrl>
 
+#include <iterator>
 #include <vector>
 
 VqDatabaseQueue::VqDatabaseQueue(const QString &path)
@@ -91,12 +94,103 @@ int VqDBManager::initializeDBWithName(const QString &dbName)
     return excludeFromBackup(m_name);
 }
 
+namespace {
+
+// One step of the schema: brings a file of the version before it to its own.
+struct MigrationStep
+{
+    int version;
+    void (*migrate)(SqliteDatabase &db);
+};
+
+// In order; a later release appends its steps (new columns with their
+// stored values, indexes) and raises VqDBManager::currentSchemaVersion.
+const MigrationStep migrationSteps[] = {
+    // 1: the tables as createDataBase() makes them. A file of the releases
+    // before versions has them already, brought to their columns by then,
+    // and is taken as it is.
+    {1, [](SqliteDatabase &) {}},
+};
+static_assert(std::size(migrationSteps) == VqDBManager::currentSchemaVersion);
+
+int userVersion(SqliteDatabase &db)
+{
+    SqliteResultSet rs = db.executeQuery(QStringLiteral("PRAGMA user_version"));
+    return rs.next() ? int(rs.int64At(0)) : 0;
+}
+
+} // namespace
+
 void VqDBManager::createDB()
 {
+    QString damage;
+    const QString setAside = m_checked.exchange(true) ? QString() : setAsideWhenDamaged(&damage);
+
     ImageCacheHelper(*this).createDataBase();
     AdvertisementHelper(*this).createDataBase();
     NoteHelper(*this).createDataBase();
     TopicsHelper(*this).createDataBase();
     ArticlesHelper(*this).createDataBase();
     ChannelsHelper(*this).createDataBase();
+    migrate();
+
+    if (setAside.isEmpty())
+        return;
+    StoreRecovery::Copied copied;
+    m_dbQueue->inDatabase([&](SqliteDatabase &db) { copied = StoreRecovery::copyReaderRows(setAside, db); });
+    qCWarning(lcStore).noquote() << QStringLiteral("the store could not be read (%1): kept as %2, a new one made, "
+                                                   "%3 notes and %4 marked articles copied into it")
+                                        .arg(damage, QFileInfo(setAside).fileName())
+                                        .arg(copied.notes)
+                                        .arg(copied.articles);
+}
+
+QString VqDBManager::setAsideWhenDamaged(QString *damage)
+{
+    QString setAside;
+    // On the queue, with its connection closed: nothing reads the file while
+    // it moves, and the next task opens the fresh one.
+    m_dbQueue->inDatabase([&](SqliteDatabase &db) {
+        db.close();
+        *damage = StoreRecovery::damageOf(m_name);
+        if (damage->isEmpty())
+            return;
+        setAside = StoreRecovery::setAside(m_name);
+        if (setAside.isEmpty())
+            qCCritical(lcStore).noquote()
+                << QStringLiteral("the store could not be read (%1) nor set aside").arg(*damage);
+    });
+    return setAside;
+}
+
+void VqDBManager::migrate()
+{
+    m_dbQueue->inDatabase([](SqliteDatabase &db) {
+        const int version = userVersion(db);
+        for (const MigrationStep &step : migrationSteps) {
+            if (step.version <= version)
+                continue;
+            // A step and its version are written together or not at all.
+            bool done = db.beginTransaction();
+            if (done) {
+                step.migrate(db);
+                done = db.executeUpdate(QStringLiteral("PRAGMA user_version=%1").arg(step.version)) && db.commit();
+            }
+            if (!done) {
+                qCCritical(lcStore).noquote() << QStringLiteral("the store could not be brought to version %1: %2")
+                                                     .arg(step.version)
+                                                     .arg(db.lastErrorMessage());
+                if (db.inTransaction())
+                    db.rollback();
+                return;
+            }
+        }
+    });
+}
+
+int VqDBManager::schemaVersion() const
+{
+    int version = 0;
+    m_dbQueue->inDatabase([&](SqliteDatabase &db) { version = userVersion(db); });
+    return version;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -56,19 +57,33 @@ public:
     // is excluded from backups and the answer is 1, else 0.
     int initializeDBWithName(const QString &dbName);
     // Creates the missing tables, in the order image_cache, advertisement,
-    // note, topics, articles, channels.
+    // note, topics, articles, channels, each brought to its class's columns,
+    // then runs the migration steps above the file's schema version. The
+    // first call of a manager first checks the file: one SQLite cannot read
+    // is set aside (never deleted), a fresh one made, and the reader's notes
+    // and marked articles that can still be read copied into it; logged once.
     void createDB();
 
     const QString &name() const { return m_name; }
     VqDatabaseQueue *dbQueue() const { return m_dbQueue.get(); }
 
+    // The schema version of the file (PRAGMA user_version); 0 for a file made
+    // before versions were kept, or a new one.
+    int schemaVersion() const;
+
     static constexpr const char *databaseName = "pemlo.sqlite";
+    // The version that createDB() brings a file to.
+    static constexpr int currentSchemaVersion = 1;
 
 private:
     VqDBManager() = default;
     // Marks an existing file as excluded from backups; 1 when it exists.
     static int excludeFromBackup(const QString &path);
+    // The path the file was set aside to, when it could not be read.
+    QString setAsideWhenDamaged(QString *damage);
+    void migrate();
 
     QString m_name;
     std::unique_ptr<VqDatabaseQueue> m_dbQueue;
+    std::atomic<bool> m_checked{false};
 };

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -125,6 +126,41 @@ private Q_SLOTS:
         root.encodeObject("root", QList<KeyedArchive>{bad, good});
         QVERIFY(KeyedArchiver::archiveRootObject(root, archivePath()));
         QCOMPARE(stored(), (ModelList{{9, 3}}));
+    }
+
+    // The archive has a bound: a write keeps the newest entries and names the
+    // dropped ones in the log, once.
+    void archiveKeepsTheNewestEntries()
+    {
+        ModelList many;
+        for (qint64 i = 0; i < 1200; ++i)
+            many << Model{2, i};
+        QVERIFY(KeyedArchiver::archiveRootList(many, archivePath())); // as an earlier version left it
+
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("dropped the 201 oldest \\(type/article\\): 2/0 2/1 .* 2/199 2/200$"));
+        QVERIFY(Model::insert({5, 9}));
+        ModelList kept = many.mid(201);
+        kept << Model{5, 9};
+        QCOMPARE(stored(), kept);
+        QCOMPARE(Model::maxEntries, 1000);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("dropped the 1 oldest \\(type/article\\): 2/201$"));
+        QVERIFY(Model::insert({5, 10})); // one in, the oldest out
+        QCOMPARE(stored().size(), 1000);
+        QCOMPARE(stored().first(), (Model{2, 202}));
+    }
+
+    void removeEachTakesTheFirstEqualOfEachInOneWrite()
+    {
+        for (const Model &m : ModelList{{2, 1}, {3, 1}, {2, 1}, {4, 1}})
+            QVERIFY(Model::insert(m));
+        int writes = 0;
+        Model::setWriteObserver([&] { ++writes; });
+        QVERIFY(Model::removeEach({{2, 1}, {4, 1}, {9, 9}}));
+        Model::setWriteObserver({});
+        QCOMPARE(writes, 1);
+        QCOMPARE(stored(), (ModelList{{3, 1}, {2, 1}}));
     }
 
     void archiveThatCannotBeWrittenAnswersNo()

@@ -2,7 +2,9 @@
 #include "net/TessioBaseDataController.h"
 #include "personal/BSFailedIntegeralModel.h"
 #include "personal/BSIntegralOperation.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/KeyedArchive.h"
 #include "platform/widgets/Window.h"
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
@@ -16,9 +18,12 @@
 #include <QLabel>
 #include <QMultiMap>
 #include <QNetworkAccessManager>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -118,6 +123,35 @@ private:
     int m_count = 0;
     QMetaObject::Connection m_connection;
 };
+
+// Counts the writes of the retry archive, and whether one ran on the main thread.
+class ArchiveWrites
+{
+public:
+    ArchiveWrites()
+    {
+        Model::setWriteObserver([this] {
+            ++m_count;
+            if (Dispatch::isMainThread())
+                m_onMainThread = true;
+        });
+    }
+    ~ArchiveWrites() { Model::setWriteObserver({}); }
+    int count() const { return m_count; }
+    bool onMainThread() const { return m_onMainThread; }
+
+private:
+    std::atomic<int> m_count{0};
+    std::atomic<bool> m_onMainThread{false};
+};
+
+ModelList entriesFor(qint64 type, qint64 firstArticle, int count)
+{
+    ModelList list;
+    for (int i = 0; i < count; ++i)
+        list << Model{type, firstArticle + i};
+    return list;
+}
 
 // The texts of the points toasts on a window.
 QStringList toastTexts(QWidget *window)
@@ -390,8 +424,8 @@ private Q_SLOTS:
         ReplyCounter replies;
         BSIntegralOperation::shareIntegralOperation()->integralOperationWithfailedOperations();
         QVERIFY(replies.waitFor(3));
+        QTRY_COMPARE(stored().size(), left);
         const ModelList after = stored();
-        QCOMPARE(after.size(), left);
         // What stays is a sub-list of what was there, in the same order.
         qsizetype from = 0;
         for (const Model &m : after) {
@@ -399,6 +433,91 @@ private Q_SLOTS:
             QVERIFY(from >= 0);
             ++from;
         }
+    }
+
+    // However many retries a replay sends, the archive is written once, when
+    // the last has its answer, and never on the main thread.
+    void replayWritesTheArchiveOnceOffTheMainThread_data()
+    {
+        QTest::addColumn<int>("failAgain");
+        QTest::addColumn<int>("writes");
+        QTest::newRow("all answered") << 0 << 1;
+        QTest::newRow("some fail again") << 4 << 1;
+        QTest::newRow("all fail again") << 12 << 0; // nothing changed, nothing written
+    }
+    void replayWritesTheArchiveOnceOffTheMainThread()
+    {
+        QFETCH(int, failAgain);
+        QFETCH(int, writes);
+        const ModelList entries = entriesFor(2, 300, 12);
+        QVERIFY(KeyedArchiver::archiveRootList(entries, TQDocumentManager::getFailedIntegeralPath()));
+        if (failAgain > 0)
+            QVERIFY(m_control.fault({{"kind", "http"}, {"msgCode", 1207}, {"count", failAgain}}));
+
+        ArchiveWrites archiveWrites;
+        ReplyCounter replies;
+        BSIntegralOperation::shareIntegralOperation()->integralOperationWithfailedOperations();
+        QVERIFY(replies.waitFor(entries.size()));
+        QTRY_COMPARE(stored().size(), failAgain);
+        QTRY_COMPARE(archiveWrites.count(), writes);
+        QVERIFY(!archiveWrites.onMainThread());
+        QCOMPARE(awardsReceived(m_control).size(), entries.size());
+        // Still a list of records under their keys.
+        const std::optional<KeyedArchive> file =
+            KeyedArchiver::unarchiveObjectWithFile(TQDocumentManager::getFailedIntegeralPath());
+        QVERIFY(file.has_value());
+        QCOMPARE(file->decodeArchiveList("root").size(), failAgain);
+    }
+
+    // An archive an earlier version let grow: the replay sends its newest
+    // entries only and the archive keeps them, the others named in the log.
+    void oversizeArchiveIsCutToTheNewest()
+    {
+        const ModelList entries = entriesFor(2, 1, int(Model::maxEntries) + 5);
+        QVERIFY(KeyedArchiver::archiveRootList(entries, TQDocumentManager::getFailedIntegeralPath()));
+        QVERIFY(m_control.fault({{"kind", "http"}, {"msgCode", 1207}, {"count", int(Model::maxEntries)}}));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("dropped the 5 oldest \\(type/article\\): "
+                                                              "2/1 2/2 2/3 2/4 2/5$"));
+
+        ArchiveWrites archiveWrites;
+        ReplyCounter replies;
+        BSIntegralOperation::shareIntegralOperation()->integralOperationWithfailedOperations();
+        QVERIFY(replies.waitFor(int(Model::maxEntries)));
+        const ModelList newest = entries.mid(5);
+        QTRY_COMPARE(stored(), newest);
+        QCOMPARE(archiveWrites.count(), 1);
+        QList<Model> sent = awardsReceived(m_control);
+        std::sort(sent.begin(), sent.end(), [](const Model &a, const Model &b) { return a.articleId < b.articleId; });
+        QCOMPARE(sent, newest);
+    }
+
+    // A replay started while an earlier one still waits for answers (or for
+    // its write) sends none of that one's entries again: sent twice, an
+    // award would be credited twice.
+    void secondReplaySendsNothingUnsettled()
+    {
+        QVERIFY(Model::insert({2, 71}));
+        QVERIFY(Model::insert({2, 72}));
+        QVERIFY(Model::insert({4, 73}));
+        // The first retry to arrive waits at the server.
+        QVERIFY(m_control.fault({{"kind", "delay"}, {"msgCode", 1207}, {"delayMs", 3000}}));
+        ReplyCounter replies;
+        BSIntegralOperation *operation = BSIntegralOperation::shareIntegralOperation();
+        operation->integralOperationWithfailedOperations();
+        QVERIFY(replies.waitFor(2));  // two answered, one still waiting
+        QCOMPARE(stored().size(), 3); // written once the last is in
+
+        operation->integralOperationWithfailedOperations();
+        QVERIFY(replies.waitFor(3));
+        QTRY_COMPARE(stored(), ModelList{});
+        QCOMPARE(awardsReceived(m_control).size(), 3);
+
+        // Settled: a later failure is replayed as usual.
+        QVERIFY(Model::insert({2, 74}));
+        operation->integralOperationWithfailedOperations();
+        QVERIFY(replies.waitFor(4));
+        QTRY_COMPARE(stored(), ModelList{});
+        QCOMPARE(awardsReceived(m_control).size(), 4);
     }
 
     // Status 0 answers to retries (the server's limit) still take the entry out.
@@ -409,7 +528,7 @@ private Q_SLOTS:
         ReplyCounter replies;
         BSIntegralOperation::shareIntegralOperation()->integralOperationWithfailedOperations();
         QVERIFY(replies.waitFor(2));
-        QCOMPARE(stored(), ModelList{});
+        QTRY_COMPARE(stored(), ModelList{});
         QCOMPARE(serverScore(), kBonus51); // the second was refused
     }
 
@@ -435,7 +554,7 @@ private Q_SLOTS:
         QTRY_COMPARE(stored(), (ModelList{{2, 55}, {newType, 55}}));
 
         QVERIFY(replies.waitFor(2)); // the retry is answered
-        QCOMPARE(stored(), (ModelList{{newType, 55}}));
+        QTRY_COMPARE(stored(), (ModelList{{newType, 55}}));
         QCOMPARE(credits->calls, 0);
     }
 };

@@ -1,5 +1,7 @@
 #include "platform/core/KeyedArchive.h"
 
+#include "platform/core/Sandbox.h"
+
 #include <QCborArray>
 #include <QCborValue>
 #include <QDir>
@@ -168,7 +170,8 @@ bool KeyedArchiver::archiveRootObject(const KeyedArchive &archive, const QString
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // A replaced file would keep the mode an earlier version gave it.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(Sandbox::privateFilePermissions)) {
         qCWarning(lcArchive) << "cannot write archive" << QFileInfo(path).fileName() << file.errorString();
         return false;
     }

@@ -2,15 +2,41 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSet>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 namespace {
+// What the app writes in its home (the session id, the push token, the
+// reader's notes) is for its user alone: every file and folder made from the
+// first look at the home on is private, whoever made it (Qt, SQLite, the
+// logger). Set once; the process has no other use for a wider mask.
+void makeNewFilesPrivate()
+{
+    static const bool masked = [] {
+        ::umask(077);
+        return true;
+    }();
+    Q_UNUSED(masked);
+}
+
+// The home's own folders, made private once per run: an earlier version left
+// them open to every user, and only the home itself need be closed for what
+// lies below to be out of reach.
 QString ensured(const QString &path)
 {
+    static QMutex mutex;
+    static QSet<QString> checked;
     QDir().mkpath(path);
+    QMutexLocker lock(&mutex);
+    if (!checked.contains(path)) {
+        QFile::setPermissions(path, Sandbox::privateFolderPermissions);
+        checked.insert(path);
+    }
     return path;
 }
 
@@ -29,6 +55,7 @@ BackupExclusions &backupExclusions()
 
 QString Sandbox::homeDirectory()
 {
+    makeNewFilesPrivate();
     QString home = qEnvironmentVariable("LANYU_HOME");
     if (home.isEmpty()) {
         const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -47,9 +74,14 @@ QString Sandbox::libraryDirectory()
     return ensured(homeDirectory() + QStringLiteral("/Library"));
 }
 
+QString Sandbox::preferencesDirectory()
+{
+    return ensured(libraryDirectory() + QStringLiteral("/Preferences"));
+}
+
 QString Sandbox::cachesDirectory()
 {
-    return ensured(homeDirectory() + QStringLiteral("/Library/Caches"));
+    return ensured(libraryDirectory() + QStringLiteral("/Caches"));
 }
 
 QString Sandbox::temporaryDirectory()

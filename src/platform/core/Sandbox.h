@@ -1,17 +1,27 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 
-// The app's home and its standard folders: Documents/, Library/Caches/ and tmp/.
+// The app's home and its standard folders: Documents/, Library/Caches/,
+// Library/Preferences/ and tmp/.
 // The home is LANYU_HOME when set (the --home option sets it), else the folder
 // "lanyu-reader" in the user's XDG data folder. It is looked up at every call,
 // so a change of LANYU_HOME (tests give each test class a home of its own)
 // takes effect at once. The folder functions create what is missing.
+//
+// The home is private: from the first call on, the process makes files for
+// its user only (0600, folders 0700), and the home's own folders are made so
+// when found open.
 namespace Sandbox {
+
+inline constexpr QFileDevice::Permissions privateFilePermissions{QFileDevice::ReadOwner | QFileDevice::WriteOwner};
+inline constexpr QFileDevice::Permissions privateFolderPermissions{privateFilePermissions | QFileDevice::ExeOwner};
 
 QString homeDirectory();
 QString documentsDirectory();
 QString libraryDirectory();
+QString preferencesDirectory(); // Library/Preferences: the user defaults
 QString cachesDirectory();
 QString temporaryDirectory();
 

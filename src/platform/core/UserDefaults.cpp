@@ -42,7 +42,9 @@ struct UserDefaults::Private
         QDir().mkpath(QFileInfo(path).absolutePath());
         QSaveFile file(path);
         const QByteArray data = QCborValue(values).toCbor();
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        // A replaced file would keep the mode an earlier version gave it.
+        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(Sandbox::privateFilePermissions) ||
+            file.write(data) != data.size() || !file.commit()) {
             qCWarning(lcDefaults) << "cannot write defaults:" << file.errorString();
             dirty = true;
             return false;
@@ -73,7 +75,7 @@ UserDefaults &UserDefaults::standard()
     // One instance per defaults file, so that each sandbox home has its own.
     static QMutex mutex;
     static QHash<QString, UserDefaults *> instances;
-    const QString path = Sandbox::libraryDirectory() + QStringLiteral("/Preferences/defaults.cbor");
+    const QString path = Sandbox::preferencesDirectory() + QStringLiteral("/defaults.cbor");
     QMutexLocker lock(&mutex);
     UserDefaults *&instance = instances[path];
     if (!instance)

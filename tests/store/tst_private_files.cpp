@@ -1,0 +1,97 @@
+#include "support/TestRegistry.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+constexpr auto privateFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr auto privateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Owner, group and other bits only (QFileInfo adds the "user" bits).
+QFileDevice::Permissions modeOf(const QFileInfo &info)
+{
+    return info.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
+void makeFile(const QString &path, const QByteArray &bytes, QFileDevice::Permissions mode)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+    QVERIFY(file.setPermissions(mode));
+}
+} // namespace
+
+// What the app writes in its home is for its user alone, whatever umask it
+// was started with and whatever modes an earlier version left behind.
+class TestPrivateFiles : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void everythingInTheHomeIsPrivate_data()
+    {
+        QTest::addColumn<bool>("earlierInstall");
+        QTest::newRow("first launch") << false;
+        QTest::newRow("home of an earlier version") << true;
+    }
+    void everythingInTheHomeIsPrivate()
+    {
+        QFETCH(bool, earlierInstall);
+        QTemporaryDir dir;
+        const QString home = dir.filePath("home");
+        if (earlierInstall) {
+            const auto open = privateFolder | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                              QFileDevice::ExeOther;
+            const auto readable = privateFile | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+            for (const QString &folder : {QString(), QStringLiteral("/Documents"), QStringLiteral("/Library"),
+                                          QStringLiteral("/Library/Preferences")}) {
+                QVERIFY(QDir().mkpath(home + folder));
+                QVERIFY(QFile::setPermissions(home + folder, open));
+            }
+            makeFile(home + "/Library/Preferences/defaults.cbor", "\xa0", readable); // no values yet
+            makeFile(home + "/Documents/userInfo.archiver", "", readable);
+        }
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LANYU_PRIVATE_FILES_HOME", home);
+        child.setProcessEnvironment(env);
+        child.setChildProcessModifier([] { ::umask(022); }); // a usual login umask
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"private_files_child"});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+
+        QStringList files;
+        QStringList notPrivate;
+        const QFileInfo root(home);
+        if (modeOf(root) != privateFolder)
+            notPrivate << "home";
+        QDirIterator it(home, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info = it.nextFileInfo();
+            const QString name = QDir(home).relativeFilePath(info.filePath());
+            if (info.isFile())
+                files << name;
+            if (modeOf(info) != (info.isDir() ? privateFolder : privateFile))
+                notPrivate << QStringLiteral("%1 %2").arg(name).arg(int(modeOf(info)), 0, 16);
+        }
+        QVERIFY2(notPrivate.isEmpty(), qPrintable(notPrivate.join(", ")));
+        for (const QString &expected :
+             {QStringLiteral("Library/Preferences/defaults.cbor"), QStringLiteral("Documents/userInfo.archiver"),
+              QStringLiteral("Library/Caches/pemlo.sqlite")})
+            QVERIFY2(files.contains(expected), qPrintable(expected));
+        QVERIFY(!files.filter(QRegularExpression("^Library/Caches/Logs/.+\\.log$")).isEmpty());
+    }
+};
+
+LANYU_TEST(TestPrivateFiles)
+#include "tst_private_files.moc"
