@@ -56,6 +56,9 @@ private Q_SLOTS:
             }
             makeFile(home + "/Library/Preferences/defaults.cbor", "\xa0", readable); // no values yet
             makeFile(home + "/Documents/userInfo.archiver", "", readable);
+            // A picture cached by an earlier version, never written again.
+            QVERIFY(QDir().mkpath(home + "/Library/Caches/images"));
+            makeFile(home + "/Library/Caches/images/cached-picture", "\xff\xd8", readable);
         }
 
         QProcess child;

@@ -24,6 +24,28 @@ void makeNewFilesPrivate()
     Q_UNUSED(masked);
 }
 
+// A folder that an earlier version left open to other users: whatever it
+// holds (a store or a cached picture that is never written again keeps its
+// old mode) is made private, once.
+void closeOpenFolder(const QString &home)
+{
+    constexpr QFileDevice::Permissions open = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                              QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                              QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileInfo info(home);
+    if (!info.isDir() || !(info.permissions() & open))
+        return;
+    QDirIterator it(home, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry = it.nextFileInfo();
+        if (entry.isSymLink())
+            continue;
+        QFile::setPermissions(entry.filePath(), entry.isDir() ? Sandbox::privateFolderPermissions
+                                                              : Sandbox::privateFilePermissions);
+    }
+}
+
 // The home's own folders, made private once per run: an earlier version left
 // them open to every user, and only the home itself need be closed for what
 // lies below to be out of reach.
@@ -34,6 +56,7 @@ QString ensured(const QString &path)
     QDir().mkpath(path);
     QMutexLocker lock(&mutex);
     if (!checked.contains(path)) {
+        closeOpenFolder(path);
         QFile::setPermissions(path, Sandbox::privateFolderPermissions);
         checked.insert(path);
     }
