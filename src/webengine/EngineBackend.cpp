@@ -1,5 +1,7 @@
 #include "webengine/EngineBackend.h"
 
+#include "platform/core/Sandbox.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
@@ -159,6 +161,13 @@ QWebEngineProfile *EngineProfile::engineProfile()
     if (m_profile)
         return m_profile;
     m_profile = QWebEngineProfile::defaultProfile();
+    // What the engine keeps on disk stays in the app's home, as all else does.
+    m_profile->setPersistentStoragePath(Sandbox::libraryDirectory() + QStringLiteral("/WebEngine"));
+    m_profile->setCachePath(Sandbox::cachesDirectory() + QStringLiteral("/WebEngine"));
+    // No HTTP cache: the web pages empty it before each load anyway, and the
+    // engine empties it by restarting its network layer once done, which
+    // strands every load then in flight on a blank page for good.
+    m_profile->setHttpCacheType(QWebEngineProfile::NoCache);
     for (const WebLocalScheme &scheme : std::as_const(m_pendingSchemes))
         m_profile->installUrlSchemeHandler(scheme.name, new SchemeHandler(scheme, QCoreApplication::instance()));
     m_pendingSchemes.clear();
@@ -168,9 +177,8 @@ QWebEngineProfile *EngineProfile::engineProfile()
 
 void EngineProfile::clearHttpCache()
 {
-    // Before the first page the engine has cached nothing.
-    if (m_profile)
-        m_profile->clearHttpCache();
+    // The engine caches no answers (see engineProfile()): there is nothing to
+    // remove, and asking it to would cut off the loads in flight.
 }
 
 QString EngineProfile::cachePath() const
@@ -383,6 +391,9 @@ QString EngineBackend::channelClientScript() const
 
 extern "C" Q_DECL_EXPORT WebEngineBackend *lanyuWebEngineBackend()
 {
+    // Qt keeps the shaders that draw web pages in the user's cache folder,
+    // outside the app's home, and offers no other place: it keeps none.
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     // Lives as long as the process, as the engine does.
     static EngineBackend *backend = new EngineBackend;
     return backend;
