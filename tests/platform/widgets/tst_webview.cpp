@@ -98,13 +98,45 @@ private Q_SLOTS:
 
         evaluate(view, QStringLiteral("document.getElementById('no').click()"));
         QVERIFY(waitFor([&] { return delegate.asked.contains(server.url("/refused")); }));
-        QCOMPARE(delegate.askedTypes.last(), WebNavigationType::LinkClicked);
+        QCOMPARE(delegate.askedTypes.last(), WebNavigationType::Other); // no reader tapped it
         QTest::qWait(300);
         QCOMPARE(view.url(), server.url("/"));
         QVERIFY(!server.requestedPaths().contains("/refused"));
 
         QVERIFY(loadAndWait(view, delegate, [&] { evaluate(view, "document.getElementById('yes').click()"); }));
         QCOMPARE(view.url(), server.url("/next"));
+    }
+
+    // A page whose script clicks its link again and again, as the reading page
+    // sees it (every link click refused, as it opens a page instead): only the
+    // reader's own tap reports a clicked link, once per tap.
+    void onlyTheReadersTapClicksALink()
+    {
+        LocalPageServer server;
+        server.setPage("/", "<body style='margin:0'><a id='l' href='/next' style='position:fixed;left:0;top:0;"
+                            "width:200px;height:80px;display:block;background:#fc0'>GO</a><script>"
+                            "var n = 0; var t = setInterval(function () { document.getElementById('l').click();"
+                            " if (++n >= 2000) clearInterval(t); }, 2);</script></body>");
+        WebView view;
+        view.resize(375, 300);
+        view.show();
+        RecordingWebDelegate delegate;
+        delegate.refuse = [](const QUrl &url) { return url.path() == QLatin1String("/next"); };
+        view.setDelegate(&delegate);
+        QVERIFY(loadAndWait(view, delegate, [&] { view.loadRequest(server.url("/")); }));
+        const auto clicked = [&] { return delegate.askedTypes.count(WebNavigationType::LinkClicked); };
+        const auto askedNext = [&] { return delegate.asked.count(server.url("/next")); };
+        QVERIFY(waitFor([&] { return askedNext() >= 50; }));
+        QCOMPARE(clicked(), 0);
+
+        for (int tap = 1; tap <= 2; ++tap) {
+            QTest::mouseClick(view.surface(), Qt::LeftButton, {}, QPoint(50, 40));
+            QVERIFY(waitFor([&] { return clicked() == tap; }));
+            const qsizetype before = askedNext();
+            QVERIFY(waitFor([&] { return askedNext() >= before + 50; }));
+            QCOMPARE(clicked(), tap);
+        }
+        QVERIFY(!server.requestedPaths().contains("/next"));
     }
 
     void historyGoesBackAndForward()
