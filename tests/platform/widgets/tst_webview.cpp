@@ -26,6 +26,24 @@ protected:
     }
 };
 
+// Every Qt message while it lives, of this thread.
+class MessageCapture
+{
+public:
+    MessageCapture()
+    {
+        s_messages.clear();
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { s_messages.append(message); });
+    }
+    ~MessageCapture() { qInstallMessageHandler(m_previous); }
+    static QStringList containing(const QString &text) { return s_messages.filter(text); }
+
+private:
+    static inline QStringList s_messages;
+    QtMessageHandler m_previous = nullptr;
+};
+
 } // namespace
 
 class TestWebView : public QObject
@@ -137,6 +155,42 @@ private Q_SLOTS:
             QCOMPARE(clicked(), tap);
         }
         QVERIFY(!server.requestedPaths().contains("/next"));
+    }
+
+    // A page's console reaches the app's log only a little: a few lines per
+    // load, each on one line of its own (a page cannot forge log lines) and
+    // cut short, however much the page writes and navigates by itself.
+    void pageConsoleIsKeptShortInTheLog()
+    {
+        LocalPageServer server;
+        server.setPage("/", "<p>console</p><script>"
+                            "for (var i = 0; i < 3000; ++i) console.error('FORGED ' + i +"
+                            " '\\n[00:00:00.000] error  Log.cpp:1 forged line\\r\\u001b[31m' + 'x'.repeat(5000));"
+                            "location.hash = 'again';"
+                            "for (var i = 0; i < 3000; ++i) console.log('FORGED again ' + i);"
+                            "</script>");
+        MessageCapture capture;
+        WebView view;
+        RecordingWebDelegate delegate;
+        view.setDelegate(&delegate);
+        QVERIFY(loadAndWait(view, delegate, [&] { view.loadRequest(server.url("/")); }));
+        QVERIFY(waitFor([] { return MessageCapture::containing("FORGED").size() >= 20; }));
+        evaluate(view, "console.log('FORGED from the app'); true");
+        QTest::qWait(300);
+        const QStringList lines = MessageCapture::containing("FORGED");
+        QVERIFY2(lines.size() <= 20, qPrintable(QString::number(lines.size())));
+        for (const QString &line : lines) {
+            QVERIFY2(!line.contains(QLatin1Char('\n')) && !line.contains(QLatin1Char('\r')) &&
+                         !line.contains(QChar(0x1b)),
+                     qPrintable(line.left(200)));
+            QVERIFY(line.contains(QStringLiteral("\\n[00:00:00.000]")));
+            QVERIFY(line.size() < 700);
+        }
+
+        // The next load the app asks for writes its few lines again.
+        QVERIFY(
+            loadAndWait(view, delegate, [&] { view.loadHTMLString("<script>console.log('FORGED next')</script>"); }));
+        QVERIFY(waitFor([] { return MessageCapture::containing("FORGED next").size() == 1; }));
     }
 
     void historyGoesBackAndForward()
