@@ -330,7 +330,7 @@ void WebView::watchEngineChildren(QObject *object)
 
 bool WebView::eventFilter(QObject *watched, QEvent *event)
 {
-    // The engine makes the widget that shows the page later; watch it too.
+    // A press on the page starts a tap; its release lets one link click count.
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::TouchBegin:
@@ -343,6 +343,7 @@ bool WebView::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
+    // The engine makes the widget that shows the page later; watch it too.
     if (event->type() == QEvent::ChildAdded) {
         QObject *child = static_cast<QChildEvent *>(event)->child();
         if (child->isWidgetType())
