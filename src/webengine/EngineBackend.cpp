@@ -1,5 +1,7 @@
 #include "webengine/EngineBackend.h"
 
+#include "platform/core/Sandbox.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
@@ -19,6 +21,7 @@
 #include <QWebEngineView>
 
 Q_LOGGING_CATEGORY(lcEngine, "lanyu.webengine")
+Q_LOGGING_CATEGORY(lcPageConsole, "lanyu.webengine.console")
 
 namespace {
 
@@ -58,6 +61,40 @@ QString domainName(QWebEngineLoadingInfo::ErrorDomain domain)
     default:
         return QStringLiteral("internal");
     }
+}
+
+// A page writes to its console what and as often as it likes; the app's log
+// keeps a few of its lines per load, each on one line and cut short.
+constexpr int kConsoleLinesPerLoad = 20;
+constexpr qsizetype kConsoleLineLength = 300;
+
+// Outside text as one log line: control characters (line breaks among them)
+// written as escapes, so that it cannot pass for lines of the app's own, and
+// at most `limit` characters of it.
+QString oneLogLine(const QString &text, qsizetype limit)
+{
+    QString line;
+    line.reserve(qMin(text.size(), limit) + 8);
+    for (const QChar c : text) {
+        if (line.size() >= limit) {
+            line += QStringLiteral("…");
+            break;
+        }
+        const char16_t u = c.unicode();
+        if (u == '\\')
+            line += QStringLiteral("\\\\");
+        else if (u == '\n')
+            line += QStringLiteral("\\n");
+        else if (u == '\r')
+            line += QStringLiteral("\\r");
+        else if (u == '\t')
+            line += QStringLiteral("\\t");
+        else if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029)
+            line += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+        else
+            line += c;
+    }
+    return line;
 }
 
 quint32 worldId(WebScriptWorld world)
@@ -159,6 +196,13 @@ QWebEngineProfile *EngineProfile::engineProfile()
     if (m_profile)
         return m_profile;
     m_profile = QWebEngineProfile::defaultProfile();
+    // What the engine keeps on disk stays in the app's home, as all else does.
+    m_profile->setPersistentStoragePath(Sandbox::libraryDirectory() + QStringLiteral("/WebEngine"));
+    m_profile->setCachePath(Sandbox::cachesDirectory() + QStringLiteral("/WebEngine"));
+    // No HTTP cache: the web pages empty it before each load anyway, and the
+    // engine empties it by restarting its network layer once done, which
+    // strands every load then in flight on a blank page for good.
+    m_profile->setHttpCacheType(QWebEngineProfile::NoCache);
     for (const WebLocalScheme &scheme : std::as_const(m_pendingSchemes))
         m_profile->installUrlSchemeHandler(scheme.name, new SchemeHandler(scheme, QCoreApplication::instance()));
     m_pendingSchemes.clear();
@@ -168,9 +212,8 @@ QWebEngineProfile *EngineProfile::engineProfile()
 
 void EngineProfile::clearHttpCache()
 {
-    // Before the first page the engine has cached nothing.
-    if (m_profile)
-        m_profile->clearHttpCache();
+    // The engine caches no answers (see engineProfile()): there is nothing to
+    // remove, and asking it to would cut off the loads in flight.
 }
 
 QString EngineProfile::cachePath() const
@@ -190,6 +233,10 @@ public:
         , m_events(events)
     {}
 
+    // The console lines of the page start anew with each load the app asks
+    // for; loads of the page's own count on, so that it cannot start them anew.
+    void startConsoleAnew() { m_consoleLines = 0; }
+
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
@@ -197,8 +244,34 @@ protected:
         return m_events->acceptNavigation(url, navigationType(type));
     }
 
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
+                                  const QString &sourceID) override
+    {
+        if (m_consoleLines > kConsoleLinesPerLoad)
+            return;
+        if (++m_consoleLines > kConsoleLinesPerLoad) {
+            qCInfo(lcPageConsole) << "the page's further console messages are left out";
+            return;
+        }
+        const QString line = QStringLiteral("%1:%2: %3")
+                                 .arg(oneLogLine(sourceID, kConsoleLineLength), QString::number(lineNumber),
+                                      oneLogLine(message, kConsoleLineLength));
+        switch (level) {
+        case InfoMessageLevel:
+            qCDebug(lcPageConsole).noquote() << line;
+            break;
+        case WarningMessageLevel:
+            qCInfo(lcPageConsole).noquote() << line;
+            break;
+        case ErrorMessageLevel:
+            qCWarning(lcPageConsole).noquote() << line;
+            break;
+        }
+    }
+
 private:
     WebPageEvents *m_events;
+    int m_consoleLines = 0;
 };
 
 EnginePage::EnginePage(QWebEngineProfile *profile, WebPageEvents *events, QWidget *parent)
@@ -253,11 +326,13 @@ QWidget *EnginePage::surface() const
 
 void EnginePage::setContent(const QByteArray &html, const QUrl &baseUrl)
 {
+    m_page->startConsoleAnew();
     m_page->setContent(html, QStringLiteral("text/html;charset=UTF-8"), baseUrl);
 }
 
 void EnginePage::load(const QUrl &url)
 {
+    m_page->startConsoleAnew();
     m_page->load(url);
 }
 
@@ -383,6 +458,9 @@ QString EngineBackend::channelClientScript() const
 
 extern "C" Q_DECL_EXPORT WebEngineBackend *lanyuWebEngineBackend()
 {
+    // Qt keeps the shaders that draw web pages in the user's cache folder,
+    // outside the app's home, and offers no other place: it keeps none.
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     // Lives as long as the process, as the engine does.
     static EngineBackend *backend = new EngineBackend;
     return backend;

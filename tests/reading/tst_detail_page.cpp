@@ -307,7 +307,13 @@ private Q_SLOTS:
         OpenPage open(record(kArticle));
         QVERIFY(open.waitForLoad());
         open.script(QStringLiteral("var a=document.createElement('a');a.href='http://127.0.0.1:9/x';a.id='l';"
-                                   "a.textContent='x';document.body.appendChild(a);a.click();true"));
+                                   "a.textContent='x';a.style='position:fixed;left:0;top:0;width:200px;height:80px;"
+                                   "display:block;z-index:99999';document.body.appendChild(a);true"));
+        // The page's own clicks open nothing: the reader taps the link.
+        open.script(QStringLiteral("document.getElementById('l').click();true"));
+        QTest::qWait(300);
+        QVERIFY(!opened);
+        QTest::mouseClick(open.page->webView()->surface(), Qt::LeftButton, {}, QPoint(50, 40));
         QTRY_VERIFY(opened);
         QCOMPARE(opened->value(QStringLiteral("url")).toString(), QStringLiteral("http://127.0.0.1:9/x"));
         QCOMPARE(open.page->navigationController()->topViewController(), opened.data());

@@ -111,6 +111,7 @@ public:
     // setup of WebView::setEngineSetup).
     virtual void addLocalScheme(const WebLocalScheme &scheme) = 0;
     virtual void setRequestRedirect(RequestRedirect redirect) = 0;
+    // Empties the HTTP cache; loads in flight go on undisturbed.
     virtual void clearHttpCache() = 0;
     // The folder of the engine's HTTP cache; empty when it keeps nothing on disk.
     virtual QString cachePath() const = 0;

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <utility>
+
 Q_LOGGING_CATEGORY(lcWebView, "lanyu.webview")
 
 namespace {
@@ -67,6 +69,10 @@ public:
 
     bool acceptNavigation(const QUrl &url, WebNavigationType type) override
     {
+        // A link is clicked when the reader taps it: one link per tap. A
+        // page's script that clicks links navigates as it would by address.
+        if (type == WebNavigationType::LinkClicked && !std::exchange(m_owner->m_tapUnused, false))
+            type = WebNavigationType::Other;
         WebViewDelegate *delegate = m_owner->delegate();
         return !delegate || delegate->webView(m_owner, url, type);
     }
@@ -324,6 +330,19 @@ void WebView::watchEngineChildren(QObject *object)
 
 bool WebView::eventFilter(QObject *watched, QEvent *event)
 {
+    // A press on the page starts a tap; its release lets one link click count.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+        m_tapUnused = false;
+        break;
+    case QEvent::MouseButtonRelease:
+    case QEvent::TouchEnd:
+        m_tapUnused = true;
+        break;
+    default:
+        break;
+    }
     // The engine makes the widget that shows the page later; watch it too.
     if (event->type() == QEvent::ChildAdded) {
         QObject *child = static_cast<QChildEvent *>(event)->child();

@@ -14,7 +14,10 @@ class WebPageBackend;
 class WebProfile;
 class WebView;
 
-// How a navigation came about, as the should-start question reports it.
+// How a navigation came about, as the should-start question reports it. A
+// link is reported clicked only when the reader's tap (a mouse or touch
+// release on the view) clicked it, at most one per tap; a link that a page's
+// script clicks is reported as Other.
 enum class WebNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
 
 // Why a load did not finish. A load that was stopped or replaced by another
@@ -143,4 +146,5 @@ private:
     qreal m_contentHeight = 0;
     bool m_scrollEnabled = true;
     bool m_showsScrollIndicators = true;
+    bool m_tapUnused = false; // a tap on the page no link click has used yet
 };

@@ -26,6 +26,24 @@ protected:
     }
 };
 
+// Every Qt message while it lives, of this thread.
+class MessageCapture
+{
+public:
+    MessageCapture()
+    {
+        s_messages.clear();
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { s_messages.append(message); });
+    }
+    ~MessageCapture() { qInstallMessageHandler(m_previous); }
+    static QStringList containing(const QString &text) { return s_messages.filter(text); }
+
+private:
+    static inline QStringList s_messages;
+    QtMessageHandler m_previous = nullptr;
+};
+
 } // namespace
 
 class TestWebView : public QObject
@@ -98,13 +116,81 @@ private Q_SLOTS:
 
         evaluate(view, QStringLiteral("document.getElementById('no').click()"));
         QVERIFY(waitFor([&] { return delegate.asked.contains(server.url("/refused")); }));
-        QCOMPARE(delegate.askedTypes.last(), WebNavigationType::LinkClicked);
+        QCOMPARE(delegate.askedTypes.last(), WebNavigationType::Other); // no reader tapped it
         QTest::qWait(300);
         QCOMPARE(view.url(), server.url("/"));
         QVERIFY(!server.requestedPaths().contains("/refused"));
 
         QVERIFY(loadAndWait(view, delegate, [&] { evaluate(view, "document.getElementById('yes').click()"); }));
         QCOMPARE(view.url(), server.url("/next"));
+    }
+
+    // A page whose script clicks its link again and again, as the reading page
+    // sees it (every link click refused, as it opens a page instead): only the
+    // reader's own tap reports a clicked link, once per tap.
+    void onlyTheReadersTapClicksALink()
+    {
+        LocalPageServer server;
+        server.setPage("/", "<body style='margin:0'><a id='l' href='/next' style='position:fixed;left:0;top:0;"
+                            "width:200px;height:80px;display:block;background:#fc0'>GO</a><script>"
+                            "var n = 0; var t = setInterval(function () { document.getElementById('l').click();"
+                            " if (++n >= 2000) clearInterval(t); }, 2);</script></body>");
+        WebView view;
+        view.resize(375, 300);
+        view.show();
+        RecordingWebDelegate delegate;
+        delegate.refuse = [](const QUrl &url) { return url.path() == QLatin1String("/next"); };
+        view.setDelegate(&delegate);
+        QVERIFY(loadAndWait(view, delegate, [&] { view.loadRequest(server.url("/")); }));
+        const auto clicked = [&] { return delegate.askedTypes.count(WebNavigationType::LinkClicked); };
+        const auto askedNext = [&] { return delegate.asked.count(server.url("/next")); };
+        QVERIFY(waitFor([&] { return askedNext() >= 50; }));
+        QCOMPARE(clicked(), 0);
+
+        for (int tap = 1; tap <= 2; ++tap) {
+            QTest::mouseClick(view.surface(), Qt::LeftButton, {}, QPoint(50, 40));
+            QVERIFY(waitFor([&] { return clicked() == tap; }));
+            const qsizetype before = askedNext();
+            QVERIFY(waitFor([&] { return askedNext() >= before + 50; }));
+            QCOMPARE(clicked(), tap);
+        }
+        QVERIFY(!server.requestedPaths().contains("/next"));
+    }
+
+    // A page's console reaches the app's log only a little: a few lines per
+    // load, each on one line of its own (a page cannot forge log lines) and
+    // cut short, however much the page writes and navigates by itself.
+    void pageConsoleIsKeptShortInTheLog()
+    {
+        LocalPageServer server;
+        server.setPage("/", "<p>console</p><script>"
+                            "for (var i = 0; i < 3000; ++i) console.error('FORGED ' + i +"
+                            " '\\n[00:00:00.000] error  Log.cpp:1 forged line\\r\\u001b[31m' + 'x'.repeat(5000));"
+                            "location.hash = 'again';"
+                            "for (var i = 0; i < 3000; ++i) console.log('FORGED again ' + i);"
+                            "</script>");
+        MessageCapture capture;
+        WebView view;
+        RecordingWebDelegate delegate;
+        view.setDelegate(&delegate);
+        QVERIFY(loadAndWait(view, delegate, [&] { view.loadRequest(server.url("/")); }));
+        QVERIFY(waitFor([] { return MessageCapture::containing("FORGED").size() >= 20; }));
+        evaluate(view, "console.log('FORGED from the app'); true");
+        QTest::qWait(300);
+        const QStringList lines = MessageCapture::containing("FORGED");
+        QVERIFY2(lines.size() <= 20, qPrintable(QString::number(lines.size())));
+        for (const QString &line : lines) {
+            QVERIFY2(!line.contains(QLatin1Char('\n')) && !line.contains(QLatin1Char('\r')) &&
+                         !line.contains(QChar(0x1b)),
+                     qPrintable(line.left(200)));
+            QVERIFY(line.contains(QStringLiteral("\\n[00:00:00.000]")));
+            QVERIFY(line.size() < 700);
+        }
+
+        // The next load the app asks for writes its few lines again.
+        QVERIFY(
+            loadAndWait(view, delegate, [&] { view.loadHTMLString("<script>console.log('FORGED next')</script>"); }));
+        QVERIFY(waitFor([] { return MessageCapture::containing("FORGED next").size() == 1; }));
     }
 
     void historyGoesBackAndForward()
