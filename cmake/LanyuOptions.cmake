@@ -23,12 +23,14 @@ if(LANYU_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# lanyu_add_test_folder(<name> [SOURCES ...] [LIBS ...] [LABELS ...])
+# lanyu_add_test_folder(<name> [SOURCES ...] [LIBS ...] [LABELS ...] [XVFB ...])
 # One test executable per source folder, from every .cpp/.h of the folder
 # unless SOURCES names them. Every tst_*.cpp becomes its own CTest entry, so
-# ctest runs the folder's test files in parallel.
+# ctest runs the folder's test files in parallel. The test files named in XVFB
+# (base names) run a second time on a private X display started by the test
+# (entry "<name>.<file>.xvfb"), as a person runs the reader.
 function(lanyu_add_test_folder name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;XVFB" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -45,6 +47,13 @@ function(lanyu_add_test_folder name)
         TIMEOUT 300
         LABELS "${name};${ARG_LABELS}"
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;LANYU_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
+      if(base IN_LIST ARG_XVFB)
+        add_test(NAME "${name}.${base}.xvfb" COMMAND ${exe} "${base}")
+        set_tests_properties("${name}.${base}.xvfb" PROPERTIES
+          TIMEOUT 300
+          LABELS "${name};xvfb;${ARG_LABELS}"
+          ENVIRONMENT "LANYU_TEST_DISPLAY=xvfb;QTWEBENGINE_DISABLE_SANDBOX=1;LANYU_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
+      endif()
     endif()
   endforeach()
 endfunction()

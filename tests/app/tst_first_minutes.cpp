@@ -1,6 +1,8 @@
 #include "app/AppDelegate.h"
 #include "app/VqWelcomeViewControViewController.h"
+#include "browsing/BSMenuTableViewCell.h"
 #include "browsing/HomePageNewsListViewController.h"
+#include "browsing/NewsSubjectViewController.h"
 #include "browsing/SUNSlideSwitchDemoViewController.h"
 #include "browsing/SUNSlideSwitchView.h"
 #include "browsing/TQSideMenuViewController.h"
@@ -12,8 +14,10 @@
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/RefreshHeader.h"
 #include "platform/widgets/TableView.h"
+#include "platform/widgets/WebView.h"
 #include "platform/widgets/Window.h"
 #include "reading/DetailViewController.h"
+#include "reading/MRScanWebViewController.h"
 #include "store/Articles.h"
 #include "support/AppServerFixture.h"
 #include "support/Finger.h"
@@ -99,6 +103,36 @@ HomePageNewsListViewController *currentList(SUNSlideSwitchDemoViewController *ho
 bool showsRows(HomePageNewsListViewController *list)
 {
     return list && list->customTableView() && !list->customTableView()->indexPathsForVisibleRows().isEmpty();
+}
+
+// The side menu's row of a built-in entry ("integral", "bookCenter"…).
+TableViewCell *menuRow(QWidget *window, const QString &cellId)
+{
+    auto *table = qobject_cast<TableView *>(visibleNamed(window, QStringLiteral("menuTableView")));
+    if (!table)
+        return nullptr;
+    for (const IndexPath &path : table->indexPathsForVisibleRows()) {
+        auto *cell = qobject_cast<BSMenuTableViewCell *>(table->cellForRowAtIndexPath(path));
+        if (cell && cell->cellID() == cellId)
+            return cell;
+    }
+    return nullptr;
+}
+
+// Whether the picture holds anything but one colour: a page the engine drew,
+// not the blank surface of one it never finished.
+bool showsMoreThanOneColour(const QImage &picture)
+{
+    if (picture.isNull())
+        return false;
+    const QRgb first = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); y += 3) {
+        for (int x = 0; x < picture.width(); x += 3) {
+            if (picture.pixel(x, y) != first)
+                return true;
+        }
+    }
+    return false;
 }
 
 // An article message as a push launch hands it over, in a file.
@@ -284,6 +318,27 @@ private Q_SLOTS:
         QTest::qWait(300);
         grabScreenshot(window, QStringLiteral("first_minutes_8_back_read_row"));
 
+        // A topic row opens its topic page, with the topic's sections from the server.
+        qsizetype topicRow = -1;
+        for (qsizetype i = 0; i < second->dataArray()->size() && topicRow < 0; ++i) {
+            if (second->dataArray()->at(i)->type == 2)
+                topicRow = i;
+        }
+        QVERIFY2(topicRow >= 0, "no topic row among the loaded rows");
+        table->scrollToRowAtIndexPath(IndexPath::forRow(int(topicRow), 0), TableViewScrollPosition::Middle, false);
+        QTest::qWait(200);
+        TableViewCell *topicCell = table->cellForRowAtIndexPath(IndexPath::forRow(int(topicRow), 0));
+        QVERIFY(topicCell);
+        tap(topicCell);
+        QTRY_COMPARE(centre->viewControllers().size(), 2);
+        auto *topic = qobject_cast<NewsSubjectViewController *>(centre->topViewController());
+        QVERIFY(topic);
+        QTRY_VERIFY_WITH_TIMEOUT(!topic->topicsModel().channelsArticleList.isEmpty(), kServerTimeout);
+        QTest::qWait(400);
+        grabScreenshot(window, QStringLiteral("first_minutes_8b_topic_page"));
+        topic->backToUpper();
+        QTRY_COMPARE(centre->viewControllers().size(), 1);
+
         // The side menu: open with the menu button, night and back to day from its switch, closed again.
         auto *container = qobject_cast<TQSideMenuViewController *>(centre->parentViewController());
         QVERIFY(container);
@@ -311,6 +366,28 @@ private Q_SLOTS:
         QTest::qWait(400);
         tap(visibleNamed(window, QStringLiteral("firstBackGround")));
         QTRY_VERIFY_WITH_TIMEOUT(theme->themeId() == QLatin1String("0"), 10000);
+
+        // The points exchange store from the menu: its page drawn, every time it opens.
+        NavigationController *outer = container->navigationController();
+        QVERIFY(outer);
+        for (int opening = 1; opening <= 2; ++opening) {
+            TableViewCell *storeRow = menuRow(window, QStringLiteral("integral"));
+            QVERIFY(storeRow);
+            tap(storeRow);
+            QTRY_COMPARE(outer->viewControllers().size(), 2);
+            auto *store = qobject_cast<MRScanWebViewController *>(outer->topViewController());
+            QVERIFY(store);
+            QVERIFY(store->isIntegralStore());
+            WebView *web = store->webview();
+            QTRY_VERIFY_WITH_TIMEOUT(web->title() == QStringLiteral("积分商城") && !web->isLoading(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(find<QWidget>(window, QStringLiteral("scanWebRefresh"))->isVisible(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(showsMoreThanOneColour(web->grab().toImage()), 10000);
+            QTest::qWait(300);
+            grabScreenshot(window, QStringLiteral("first_minutes_11b_store_page_%1").arg(opening));
+            store->clickLeftButton(nullptr);
+            QTRY_COMPARE(outer->viewControllers().size(), 1);
+            QTest::qWait(400);
+        }
         container->showCenterWithAnimation();
         QTRY_VERIFY(!container->isOpen());
         QTest::qWait(400);

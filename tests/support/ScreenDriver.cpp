@@ -69,7 +69,9 @@ QString lanyu::test::grabScreenshot(QWidget *widget, const QString &name)
         return {};
     const QString dir = outputDirectory() + QStringLiteral("/screenshots");
     QDir().mkpath(dir);
-    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    // A run on a private X display keeps its pictures beside the offscreen run's.
+    const QString suffix = qgetenv("LANYU_TEST_DISPLAY") == "xvfb" ? QStringLiteral("_xvfb") : QString();
+    const QString path = dir + QLatin1Char('/') + name + suffix + QStringLiteral(".png");
     // Text still being set for the first frame shows a moment later: the
     // picture is of the screen once it is there.
     PreparedText::waitForAll();

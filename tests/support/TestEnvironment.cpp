@@ -4,14 +4,64 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
 const char *const kHomeVariables[4] = {"LANYU_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"};
 }
 
+namespace {
+
+// Starts a private X server (Xvfb) and points this process at it: the
+// platform a person runs the reader on, where the offscreen one hides faults
+// of real windows (exposure, painting, the web engine's compositing). The
+// server ends with this process: it dies with its parent and ends once its
+// last client has gone.
+bool startPrivateDisplay()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    const pid_t pid = fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        close(fds[0]);
+        char fd[16];
+        std::snprintf(fd, sizeof fd, "%d", fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-terminate",
+               static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    // Xvfb writes the display number it took, then a newline, once it accepts clients.
+    QByteArray number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number.append(c);
+    close(fds[0]);
+    if (number.isEmpty())
+        return false;
+    qputenv("DISPLAY", ":" + number);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qunsetenv("WAYLAND_DISPLAY");
+    return true;
+}
+
+} // namespace
+
 void lanyu::test::prepareProcessEnvironment()
 {
+    if (qgetenv("LANYU_TEST_DISPLAY") == "xvfb" && !startPrivateDisplay()) {
+        std::fprintf(stderr, "LANYU_TEST_DISPLAY=xvfb: Xvfb did not start (is the xvfb package installed?)\n");
+        std::exit(1);
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (geteuid() == 0)
