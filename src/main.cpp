@@ -2,6 +2,7 @@
 #include "app/AppOptions.h"
 #include "app/VqWelcomeViewControViewController.h"
 #include "platform/core/FirstFrameProbe.h"
+#include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
 #include "platform/services/PushClient.h"
 #include "platform/widgets/Window.h"
@@ -68,6 +69,10 @@ int main(int argc, char *argv[])
     // shows no start screen.
     if (!launchPayload)
         VqWelcomeViewControViewController::prefetchHoldPicture(options.screen);
+    // Everything the reader writes stays in its home, the graphics driver's
+    // shader cache too (read when the application object starts the driver).
+    if (qEnvironmentVariableIsEmpty("MESA_SHADER_CACHE_DIR"))
+        qputenv("MESA_SHADER_CACHE_DIR", (Sandbox::cachesDirectory() + QStringLiteral("/mesa")).toLocal8Bit());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the web engine needs it before the app exists
     QApplication app(argc, argv);
     FirstFrameProbe::mark("application");

@@ -1,6 +1,7 @@
 #include "reading/MRScanWebViewController.h"
 
 #include "personal/BSIntegralOperation.h"
+#include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/OutsideLinks.h"
@@ -335,7 +336,7 @@ bool MRScanWebViewController::webView(WebView *, const QUrl &url, WebNavigationT
     if (scheme == QLatin1String("tel") || scheme == QLatin1String("mailto"))
         OutsideLinks::shared()->openUrl(url);
     else
-        qCInfo(lcScanWeb) << "refused a navigation to a" << scheme << "address";
+        qCInfo(lcScanWeb).noquote() << "refused a navigation to a" << Log::outsideText(scheme, 20) << "address";
     return false;
 }
 

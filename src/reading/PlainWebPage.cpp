@@ -60,6 +60,6 @@ void PlainWebPage::hideNoDataView()
 
 void PlainWebPage::logLoadError(const WebLoadError &error)
 {
-    LOG_ERROR("web page failed to load: {} ({} {})", error.description.toStdString(), error.domain.toStdString(),
-              error.code);
+    LOG_ERROR("web page failed to load: {} ({} {})", Log::outsideText(error.description).toStdString(),
+              Log::outsideText(error.domain).toStdString(), error.code);
 }

@@ -1,5 +1,6 @@
 #include "webengine/EngineBackend.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/Sandbox.h"
 
 #include <QBuffer>
@@ -66,36 +67,6 @@ QString domainName(QWebEngineLoadingInfo::ErrorDomain domain)
 // A page writes to its console what and as often as it likes; the app's log
 // keeps a few of its lines per load, each on one line and cut short.
 constexpr int kConsoleLinesPerLoad = 20;
-constexpr qsizetype kConsoleLineLength = 300;
-
-// Outside text as one log line: control characters (line breaks among them)
-// written as escapes, so that it cannot pass for lines of the app's own, and
-// at most `limit` characters of it.
-QString oneLogLine(const QString &text, qsizetype limit)
-{
-    QString line;
-    line.reserve(qMin(text.size(), limit) + 8);
-    for (const QChar c : text) {
-        if (line.size() >= limit) {
-            line += QStringLiteral("…");
-            break;
-        }
-        const char16_t u = c.unicode();
-        if (u == '\\')
-            line += QStringLiteral("\\\\");
-        else if (u == '\n')
-            line += QStringLiteral("\\n");
-        else if (u == '\r')
-            line += QStringLiteral("\\r");
-        else if (u == '\t')
-            line += QStringLiteral("\\t");
-        else if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029)
-            line += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
-        else
-            line += c;
-    }
-    return line;
-}
 
 quint32 worldId(WebScriptWorld world)
 {
@@ -253,9 +224,9 @@ protected:
             qCInfo(lcPageConsole) << "the page's further console messages are left out";
             return;
         }
-        const QString line = QStringLiteral("%1:%2: %3")
-                                 .arg(oneLogLine(sourceID, kConsoleLineLength), QString::number(lineNumber),
-                                      oneLogLine(message, kConsoleLineLength));
+        const QString line =
+            QStringLiteral("%1:%2: %3")
+                .arg(Log::outsideText(sourceID), QString::number(lineNumber), Log::outsideText(message));
         switch (level) {
         case InfoMessageLevel:
             qCDebug(lcPageConsole).noquote() << line;

@@ -42,7 +42,6 @@ class TestWebPagesOnDisplay : public QObject
 {
     Q_OBJECT
 
-    OwnDisplay m_display;
     ServerControl m_control;
     std::unique_ptr<Window> m_window;
     NavigationController *m_nav = nullptr;
@@ -98,7 +97,7 @@ private Q_SLOTS:
     }
     void pageIsShownAtEveryOpening()
     {
-        LANYU_ON_OWN_DISPLAY(m_display);
+        LANYU_ON_OWN_DISPLAY();
         QFETCH(QString, path);
         QFETCH(bool, advert);
         QFETCH(QString, title);

@@ -58,9 +58,14 @@ bool startPrivateDisplay()
 
 void lanyu::test::prepareProcessEnvironment()
 {
-    if (qgetenv("LANYU_TEST_DISPLAY") == "xvfb" && !startPrivateDisplay()) {
-        std::fprintf(stderr, "LANYU_TEST_DISPLAY=xvfb: Xvfb did not start (is the xvfb package installed?)\n");
-        std::exit(1);
+    if (qgetenv("LANYU_TEST_DISPLAY") == "xvfb") {
+        if (!startPrivateDisplay()) {
+            std::fprintf(stderr, "LANYU_TEST_DISPLAY=xvfb: Xvfb did not start (is the xvfb package installed?)\n");
+            std::exit(1);
+        }
+        // Drawn as the reader draws it, with the display's own graphics.
+        if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-background-networking");
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

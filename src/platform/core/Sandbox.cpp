@@ -29,9 +29,8 @@ void makeNewFilesPrivate()
 // old mode) is made private, once.
 void closeOpenFolder(const QString &home)
 {
-    constexpr QFileDevice::Permissions open = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                              QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                              QFileDevice::WriteOther | QFileDevice::ExeOther;
+    constexpr QFileDevice::Permissions open = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                              QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     const QFileInfo info(home);
     if (!info.isDir() || !(info.permissions() & open))
         return;
@@ -41,8 +40,8 @@ void closeOpenFolder(const QString &home)
         const QFileInfo entry = it.nextFileInfo();
         if (entry.isSymLink())
             continue;
-        QFile::setPermissions(entry.filePath(), entry.isDir() ? Sandbox::privateFolderPermissions
-                                                              : Sandbox::privateFilePermissions);
+        QFile::setPermissions(entry.filePath(),
+                              entry.isDir() ? Sandbox::privateFolderPermissions : Sandbox::privateFilePermissions);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/widgets/ScriptBridge.h"
 
+#include "platform/core/Log.h"
 #include "platform/widgets/WebEngineBackend.h"
 #include "platform/widgets/WebEngineModule.h"
 #include "platform/widgets/WebView.h"
@@ -182,16 +183,14 @@ void ScriptBridge::receive(const QString &name, const QJsonValue &data, const QS
 {
     const QUrl pageUrl = m_webView->url();
     if (!isAllowed(pageUrl)) {
-        qCWarning(lcScriptBridge) << "dropped a call to" << name << "from a page of"
-                                  << pageUrl
-                                         .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
-                                                   QUrl::RemoveUserInfo)
-                                         .toString();
+        qCWarning(lcScriptBridge).noquote()
+            << "dropped a call to" << Log::outsideText(name) << "from a page of"
+            << Log::outsideUrl(pageUrl.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment));
         return;
     }
     Handler handler = m_handlers.value(name, m_defaultHandler);
     if (!handler) {
-        qCDebug(lcScriptBridge) << "no handler for" << name;
+        qCDebug(lcScriptBridge).noquote() << "no handler for" << Log::outsideText(name);
         return;
     }
     ResponseCallback respond = [](const QJsonValue &) {};

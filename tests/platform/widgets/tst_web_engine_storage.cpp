@@ -32,8 +32,6 @@ class TestWebEngineStorage : public QObject
 {
     Q_OBJECT
 
-    OwnDisplay m_display;
-
 private Q_SLOTS:
     void nothingOutsideTheHome_data()
     {
@@ -45,7 +43,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, onDisplay);
         if (onDisplay)
-            LANYU_ON_OWN_DISPLAY(m_display);
+            LANYU_ON_OWN_DISPLAY();
         else if (OwnDisplay::isShown())
             QSKIP("the offscreen case runs offscreen");
         if (WebView::engineStarted())
