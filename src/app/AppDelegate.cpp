@@ -4,6 +4,7 @@
 #include "browsing/NewsSubjectViewController.h"
 #include "browsing/TQSideMenuViewController.h"
 #include "net/CheckVersionHelper.h"
+#include "net/LocalUrlCache.h"
 #include "platform/core/FirstFrameProbe.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
@@ -23,7 +24,6 @@
 #include "ui/base/TQNavigationController.h"
 #include "ui/base/TessioBaseViewController.h"
 #include "ui/hud/MRVTQCustomHUD.h"
-#include "util/LocalUrlCache.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -3,8 +3,6 @@
 #include "platform/widgets/AlertView.h"
 
 #include <QByteArray>
-#include <QHash>
-#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -13,13 +11,12 @@
 #include <QVariantMap>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
+#include "common/DownloadState.h"
 #include "platform/services/NetworkMonitor.h"
 #include "platform/widgets/Window.h"
 
-class DispatchQueue;
 class NavigationController;
 class Notification;
 class ViewController;
@@ -50,11 +47,6 @@ public:
     // Shared state.
     Window *window() const { return m_window; }
     NetworkMonitor *reach() const { return m_reach; }
-    QList<QVariantMap> offlineDownloadList;
-    bool isDownload = false;
-    std::shared_ptr<DispatchQueue> downloadQueue;
-    bool isDownloadVideo = false;
-    QHash<qint64, QPointer<QObject>> downloadVideoOperationDic;
     QVariantMap userInfo() const { return m_userInfo; }
     QString appStoreUrl() const { return m_appStoreUrl; }
     QVariantList channelsList;
@@ -98,4 +90,5 @@ private:
     std::optional<bool> m_activeOverride;
     QStringList m_launchSteps;
     int m_badgeNumber = 0;
+    DownloadState m_downloads; // DownloadState::shared() while this delegate lives
 };

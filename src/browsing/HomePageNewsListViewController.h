@@ -1,8 +1,8 @@
 #pragma once
 
 #include "browsing/CWCycleScrollView.h"
-#include "browsing/HPNewsPlayer.h"
 #include "browsing/HomePageNewsListDataController.h"
+#include "common/HPNewsPlayer.h"
 #include "store/Advertisement.h"
 #include "store/Channels.h"
 #include "ui/base/MRVTQShowNoDataView.h"

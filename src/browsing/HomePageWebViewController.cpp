@@ -1,6 +1,6 @@
 #include "browsing/HomePageWebViewController.h"
 
-#include "browsing/HPNewsPlayer.h"
+#include "common/HPNewsPlayer.h"
 #include "platform/core/Settings.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/WebView.h"

@@ -1,6 +1,7 @@
 #include "reading/MRScanWebViewController.h"
 
-#include "personal/BSIntegralOperation.h"
+#include "common/BSIntegralOperation.h"
+#include "net/LocalUrlCache.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/services/AnalyticsClient.h"
@@ -11,7 +12,6 @@
 #include "platform/widgets/ToolBar.h"
 #include "platform/widgets/Window.h"
 #include "reading/TQCountDataController.h"
-#include "util/LocalUrlCache.h"
 #include "util/VqImageTool.h"
 
 #include <QLoggingCategory>

@@ -1,7 +1,7 @@
 #include "reading/PlainWebPage.h"
 
+#include "net/LocalUrlCache.h"
 #include "platform/core/Log.h"
-#include "util/LocalUrlCache.h"
 
 #include <QLabel>
 

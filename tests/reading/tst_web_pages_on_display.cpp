@@ -1,3 +1,4 @@
+#include "net/LocalUrlCache.h"
 #include "platform/core/Settings.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Storyboard.h"
@@ -7,7 +8,6 @@
 #include "support/ScreenDriver.h"
 #include "support/ServerControl.h"
 #include "support/TestRegistry.h"
-#include "util/LocalUrlCache.h"
 
 #include <QScreen>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "util/LocalUrlCache.h"
+#include "net/LocalUrlCache.h"
 
 #include "platform/core/Sandbox.h"
 #include "platform/widgets/WebEngineBackend.h"

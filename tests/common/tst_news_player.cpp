@@ -1,4 +1,4 @@
-#include "browsing/HPNewsPlayer.h"
+#include "common/HPNewsPlayer.h"
 #include "net/CheckVersionHelper.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/UserDefaults.h"

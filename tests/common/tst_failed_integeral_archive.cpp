@@ -1,4 +1,4 @@
-#include "personal/BSFailedIntegeralModel.h"
+#include "common/BSFailedIntegeralModel.h"
 #include "platform/core/KeyedArchive.h"
 #include "support/TestRegistry.h"
 #include "util/TQDocumentManager.h"

@@ -1,10 +1,10 @@
+#include "net/LocalUrlCache.h"
 #include "platform/widgets/WebView.h"
 #include "store/ImageCacheHelper.h"
 #include "store/VqDBManager.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "util/Digest.h"
-#include "util/LocalUrlCache.h"
 #include "util/TQDocumentManager.h"
 
 #include <QBuffer>

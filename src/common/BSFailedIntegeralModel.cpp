@@ -1,6 +1,6 @@
-#include "personal/BSFailedIntegeralModel.h"
+#include "common/BSFailedIntegeralModel.h"
 
-#include "personal/PersonalLog.h"
+#include "common/CommonLog.h"
 #include "platform/core/KeyedArchive.h"
 #include "util/TQDocumentManager.h"
 
@@ -41,15 +41,15 @@ bool writeList(QList<BSFailedIntegeralModel> list, const QString &path)
     if (list.size() > BSFailedIntegeralModel::maxEntries) {
         const QList<BSFailedIntegeralModel> dropped = list.first(list.size() - BSFailedIntegeralModel::maxEntries);
         list.remove(0, dropped.size());
-        qCWarning(lcPersonal).noquote() << QStringLiteral("the retry archive keeps the newest %1 failed points "
-                                                          "awards; dropped the %2 oldest (type/article): %3")
-                                               .arg(BSFailedIntegeralModel::maxEntries)
-                                               .arg(dropped.size())
-                                               .arg(describe(dropped));
+        qCWarning(lcCommon).noquote() << QStringLiteral("the retry archive keeps the newest %1 failed points "
+                                                        "awards; dropped the %2 oldest (type/article): %3")
+                                             .arg(BSFailedIntegeralModel::maxEntries)
+                                             .arg(dropped.size())
+                                             .arg(describe(dropped));
     }
     const bool written = KeyedArchiver::archiveRootList(list, path);
     if (!written)
-        qCWarning(lcPersonal) << "the failed points awards could not be written";
+        qCWarning(lcCommon) << "the failed points awards could not be written";
     if (writeObserver)
         writeObserver();
     return written;

@@ -1,4 +1,4 @@
-#include "personal/BSIntegralOperation.h"
+#include "common/BSIntegralOperation.h"
 
 #include "net/MRVTQHttpOperation.h"
 #include "platform/core/Dispatch.h"

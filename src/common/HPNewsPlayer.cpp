@@ -1,8 +1,8 @@
-#include "browsing/HPNewsPlayer.h"
+#include "common/HPNewsPlayer.h"
 
+#include "common/BSIntegralOperation.h"
 #include "net/CheckVersionHelper.h"
 #include "net/TessioBaseDataController.h"
-#include "personal/BSIntegralOperation.h"
 #include "platform/core/Dispatch.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/SpeechSynthesizer.h"

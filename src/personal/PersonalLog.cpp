@@ -1,3 +1,0 @@
-#include "personal/PersonalLog.h"
-
-Q_LOGGING_CATEGORY(lcPersonal, "lanyu.personal")
