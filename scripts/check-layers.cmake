@@ -19,11 +19,7 @@ set(features browsing reading personal)
 
 # Includes that may break the rules for now, as "file>included file" (paths
 # under src/). Each says why, and goes as soon as its file is mended.
-set(allowed
-  # TEMPORARY: the reading page still includes the points operation by its
-  # old path (a forwarding header in personal/). Once it includes
-  # common/BSIntegralOperation.h, this entry and that header go.
-  "reading/DetailViewController.cpp>personal/BSIntegralOperation.h")
+set(allowed)
 
 # The folder a file of src/ belongs to: its first path part, "main" for main.cpp.
 function(layer_of path out)

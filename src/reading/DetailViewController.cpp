@@ -1,7 +1,7 @@
 #include "reading/DetailViewController.h"
 
 #include "net/CheckVersionHelper.h"
-#include "personal/BSIntegralOperation.h"
+#include "common/BSIntegralOperation.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
