@@ -17,6 +17,7 @@
 #include "reading/DetailViewController.h"
 #include "store/ArticlesHelper.h"
 #include "store/VqDBManager.h"
+#include "ui/SceneNames.h"
 #include "ui/theme/BSThemeManager.h"
 
 #include <QApplication>
@@ -114,7 +115,7 @@ double openPage(NavigationController *nav, qint64 id, bool keepOpen)
 {
     QElapsedTimer timer;
     timer.start();
-    auto *page = qobject_cast<DetailViewController *>(Storyboard::instantiate(QStringLiteral("DetailViewController")));
+    auto *page = qobject_cast<DetailViewController *>(Storyboard::instantiate(SceneName::DetailViewController));
     auto record = Articles::create();
     record->id = record->articleId = id;
     record->channelId = 1;

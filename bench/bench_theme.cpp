@@ -13,6 +13,7 @@
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/ViewController.h"
 #include "platform/widgets/Window.h"
+#include "ui/NotificationNames.h"
 #include "ui/base/TessioBaseViewController.h"
 #include "ui/theme/BSThemeManager.h"
 #include "ui/theme/ThemePackage.h"

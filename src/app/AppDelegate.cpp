@@ -14,13 +14,14 @@
 #include "platform/services/OutsideLinks.h"
 #include "platform/services/PushClient.h"
 #include "platform/services/SocialClient.h"
+#include "platform/widgets/Scenes.h"
 #include "platform/widgets/SocialShareSheet.h"
-#include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
 #include "reading/DetailViewController.h"
 #include "store/Advertisement.h"
 #include "store/Articles.h"
 #include "store/VqDBManager.h"
+#include "ui/SceneNames.h"
 #include "ui/base/TQNavigationController.h"
 #include "ui/base/TessioBaseViewController.h"
 #include "ui/hud/MRVTQCustomHUD.h"
@@ -148,7 +149,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchPayload
 
     step("firstScreen", [this, &launchPayload] {
         if (launchPayload.isEmpty()) {
-            if (ViewController *welcome = Storyboard::instantiate(QStringLiteral("VqWelcomeViewControViewController")))
+            if (ViewController *welcome = Scenes::make(SceneName::VqWelcomeViewControViewController))
                 m_window->setRootViewController(welcome);
             return;
         }
@@ -165,8 +166,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchPayload
 
 ViewController *AppDelegate::buildHomeTree(NavigationController **centerNav)
 {
-    ViewController *menu = Storyboard::instantiate(QStringLiteral("BSMenuViewController"));
-    ViewController *home = Storyboard::instantiate(QStringLiteral("SUNSlideSwitchDemoViewController"));
+    ViewController *menu = Scenes::make(SceneName::BSMenuViewController);
+    ViewController *home = Scenes::make(SceneName::SUNSlideSwitchDemoViewController);
     if (!home) {
         delete menu;
         return nullptr;
@@ -244,30 +245,26 @@ void AppDelegate::showMessage(const QVariantMap &payload)
         }
     }
     if (type == QLatin1String("4")) {
-        ViewController *detail = Storyboard::instantiate(QStringLiteral("DetailViewController"));
-        if (!detail)
-            return;
         ArticlesPtr article = Articles::create();
         article->id = articleId;
         article->articleId = articleId;
-        detail->setValue(QStringLiteral("outArticles"), QVariant::fromValue(article));
-        detail->setValue(QStringLiteral("articlesId"), QVariant::fromValue(articleId));
-        goHandlePushViewCtr(detail);
+        if (ViewController *detail = Scenes::make(SceneName::DetailViewController,
+                                                  {{QStringLiteral("outArticles"), QVariant::fromValue(article)},
+                                                   {QStringLiteral("articlesId"), QVariant::fromValue(articleId)}}))
+            goHandlePushViewCtr(detail);
     } else if (type == QLatin1String("5")) {
         const QString url = payload.value(QStringLiteral("url")).toString();
         if (!isWebAddress(QUrl(url))) {
             LOG_WARN("push message: web page target is not an http or https address");
             return;
         }
-        ViewController *page = Storyboard::instantiate(QStringLiteral("MRScanWebViewController"));
-        if (!page)
-            return;
         Advertisement ad;
         ad.articleId = articleId;
         ad.url = url;
         ad.title = payload.value(QStringLiteral("title")).toString();
-        page->setValue(QStringLiteral("ad"), QVariant::fromValue(ad));
-        goHandlePushViewCtr(page);
+        if (ViewController *page =
+                Scenes::make(SceneName::MRScanWebViewController, {{QStringLiteral("ad"), QVariant::fromValue(ad)}}))
+            goHandlePushViewCtr(page);
     } else if (type == QLatin1String("1")) {
         m_appStoreUrl = payload.value(QStringLiteral("url")).toString();
         auto *alert = new AlertView(payload.value(QStringLiteral("title")).toString(),

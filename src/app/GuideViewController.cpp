@@ -7,7 +7,9 @@
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/Images.h"
 #include "platform/widgets/PageControl.h"
+#include "platform/widgets/Scenes.h"
 #include "platform/widgets/Storyboard.h"
+#include "ui/SceneNames.h"
 
 #include <QEvent>
 
@@ -160,9 +162,5 @@ bool GuideViewController::performSegueWithIdentifier(const QString &identifier)
         LOG_ERROR("the guide has no segue {}", identifier.toStdString());
         return false;
     }
-    ViewController *setting = Storyboard::instantiate(QStringLiteral("GuideSettingViewController"));
-    if (!setting)
-        return false;
-    present(setting, true);
-    return true;
+    return Scenes::present(this, SceneName::GuideSettingViewController) != nullptr;
 }

@@ -7,18 +7,17 @@
 #include "platform/widgets/Images.h"
 #include "platform/widgets/Label.h"
 #include "platform/widgets/NavigationController.h"
-#include "platform/widgets/Storyboard.h"
+#include "platform/widgets/Scenes.h"
 #include "store/UserInfo.h"
+#include "ui/NotificationNames.h"
+#include "ui/SceneNames.h"
 #include "ui/theme/BSThemeManager.h"
 #include "util/HPCommon.h"
 
-#include <QLoggingCategory>
 #include <QPainter>
 #include <QPushButton>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcLoginHeader, "lanyu.browsing.menu")
 
 // A round picture with a white ring of 3 points.
 class AvatarView : public ImageView
@@ -230,23 +229,17 @@ void BSMenuUserLoginStatusView::refreshWith(qint64 score, qint64 task)
 void BSMenuUserLoginStatusView::pushScene(const QString &sceneId)
 {
     ViewController *owner = HPCommon::getViewControllerWithView(this);
-    NavigationController *nav = owner ? owner->navigationController() : nullptr;
-    if (!nav) {
-        qCWarning(lcLoginHeader) << "no navigation stack to open" << sceneId;
-        return;
-    }
-    if (ViewController *screen = Storyboard::instantiate(sceneId))
-        nav->pushViewController(screen, true);
+    Scenes::push(owner ? owner->navigationController() : nullptr, sceneId);
 }
 
 void BSMenuUserLoginStatusView::clickToTask()
 {
-    pushScene(QStringLiteral("BSIntegralViewController"));
+    pushScene(SceneName::BSIntegralViewController);
 }
 
 void BSMenuUserLoginStatusView::clickLoginAndRegistButton()
 {
-    pushScene(QStringLiteral("BSSystemLoginViewController"));
+    pushScene(SceneName::BSSystemLoginViewController);
 }
 
 void BSMenuUserLoginStatusView::whenThemeChange()

@@ -11,9 +11,12 @@
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/Images.h"
 #include "platform/widgets/NavigationController.h"
+#include "platform/widgets/Scenes.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
 #include "store/UserInfo.h"
+#include "ui/NotificationNames.h"
+#include "ui/SceneNames.h"
 #include "ui/guide/NGNewcomerGuide.h"
 #include "ui/theme/BSThemeManager.h"
 
@@ -31,7 +34,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcMenu, "lanyu.browsing.menu")
 
 const QString kItemList = QStringLiteral(":/slidingMenuItem.json");
-const QString kLoginNotification = QStringLiteral("TessioBindQQorWeiboState");
 constexpr int kRowHeight = 44;
 
 QString encoded(const QString &value)
@@ -233,7 +235,7 @@ void BSMenuViewController::didSelectRowAtIndexPath(TableView *tableView, const I
         // An entry without an address opens nothing.
         if (item.url.isEmpty())
             return;
-        openScene(QStringLiteral("MRScanWebViewController"),
+        openScene(SceneName::MRScanWebViewController,
                   {{QStringLiteral("url"), QVariant(item.url + getUserInfoIdentifier())}});
     }
 }
@@ -241,23 +243,19 @@ void BSMenuViewController::didSelectRowAtIndexPath(TableView *tableView, const I
 void BSMenuViewController::openBuiltIn(const QString &identifier)
 {
     if (identifier == QLatin1String("setting"))
-        openScene(QStringLiteral("VqSettingTableViewController"));
+        openScene(SceneName::VqSettingTableViewController);
     else if (identifier == QLatin1String("integral"))
         openScoreGoodsCity();
     else if (identifier == QLatin1String("personalCenter"))
-        openScene(QStringLiteral("BSPersonalCenterViewController"));
+        openScene(SceneName::BSPersonalCenterViewController);
     else if (identifier == QLatin1String("bookCenter"))
-        openScene(QStringLiteral("BooksCityViewCtr"));
+        openScene(SceneName::BooksCityViewCtr);
 }
 
 void BSMenuViewController::openScene(const QString &sceneId, const QVariantMap &values)
 {
-    ViewController *screen = Storyboard::instantiate(sceneId);
-    if (!screen)
-        return;
-    for (auto it = values.begin(); it != values.end(); ++it)
-        screen->setValue(it.key(), it.value());
-    goToViewController(screen);
+    if (ViewController *screen = Scenes::make(sceneId, values))
+        goToViewController(screen);
 }
 
 QString BSMenuViewController::getUserInfoIdentifier()
@@ -294,7 +292,7 @@ QString BSMenuViewController::scoreGoodsCityAddress()
 
 void BSMenuViewController::openScoreGoodsCity()
 {
-    openScene(QStringLiteral("MRScanWebViewController"),
+    openScene(SceneName::MRScanWebViewController,
               {{QStringLiteral("isIntegralStore"), QVariant(true)}, {QStringLiteral("url"), scoreGoodsCityAddress()}});
 }
 

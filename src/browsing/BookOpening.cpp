@@ -2,8 +2,9 @@
 
 #include "browsing/NewsSubjectViewController.h"
 #include "platform/widgets/NavigationController.h"
-#include "platform/widgets/Storyboard.h"
+#include "platform/widgets/Scenes.h"
 #include "store/Advertisement.h"
+#include "ui/SceneNames.h"
 
 namespace BookOpening {
 
@@ -16,19 +17,16 @@ bool openByType(ViewController *opener, const ArticlesPtr &article, bool topics)
     switch (article->type) {
     case 0:
     case 3:
-        next = Storyboard::instantiate(QStringLiteral("DetailViewController"));
-        if (next)
-            next->setValue(QStringLiteral("outArticles"), QVariant::fromValue(article));
+        next = Scenes::make(SceneName::DetailViewController,
+                            {{QStringLiteral("outArticles"), QVariant::fromValue(article)}});
         break;
     case 1: {
-        next = Storyboard::instantiate(QStringLiteral("MRScanWebViewController"));
         Advertisement ad;
         // Rows read back from the store carry only their article id.
         ad.articleId = article->id ? article->id : article->articleId;
         ad.url = article->url;
         ad.title = article->title;
-        if (next)
-            next->setValue(QStringLiteral("ad"), QVariant::fromValue(ad));
+        next = Scenes::make(SceneName::MRScanWebViewController, {{QStringLiteral("ad"), QVariant::fromValue(ad)}});
         break;
     }
     case 2:

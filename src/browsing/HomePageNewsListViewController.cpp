@@ -11,9 +11,12 @@
 #include "platform/widgets/Animation.h"
 #include "platform/widgets/Images.h"
 #include "platform/widgets/NavigationController.h"
+#include "platform/widgets/Scenes.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
 #include "store/ArticlesHelper.h"
+#include "ui/NotificationNames.h"
+#include "ui/SceneNames.h"
 #include "ui/base/MRVTQShowNoDataView.h"
 #include "ui/theme/BSThemeManager.h"
 #include "util/HPCommon.h"
@@ -79,11 +82,11 @@ void HomePageNewsListViewController::viewDidLoad()
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.addObserver(this, NetworkMonitor::changedNotification(), QVariant(),
                        [this](const Notification &n) { reachabilityChanged(n); });
-    center.addObserver(this, QLatin1String(kOfflineDownloadSuccess), QVariant(),
+    center.addObserver(this, kOfflineDownloadSuccess, QVariant(),
                        [this](const Notification &n) { offlineDownLoadSuccess(n); });
     center.addObserver(this, TQOperationAfterThemeChanged, QVariant(),
                        [this](const Notification &) { whenThemeChanged(); });
-    center.addObserver(this, QLatin1String(kRefreshTableWhenHasRead), QVariant(),
+    center.addObserver(this, kRefreshTableWhenHasRead, QVariant(),
                        [this](const Notification &n) { whenRefreshHasRead(n); });
 
     m_dataArray->clear();
@@ -445,25 +448,19 @@ void HomePageNewsListViewController::push(ViewController *screen)
 void HomePageNewsListViewController::openScene(const QString &sceneId, const QVariantMap &values)
 {
     // A screen of an area not built in is simply absent.
-    ViewController *screen = Storyboard().contains(sceneId) ? Storyboard::instantiate(sceneId) : nullptr;
-    if (!screen) {
-        qCWarning(lcBrowsing) << "no screen" << sceneId << "to open";
-        return;
-    }
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        screen->setValue(it.key(), it.value());
-    push(screen);
+    if (ViewController *screen = Scenes::make(sceneId, values))
+        push(screen);
 }
 
 void HomePageNewsListViewController::openReadingPage(const ArticlesPtr &article)
 {
-    openScene(QStringLiteral("DetailViewController"), {{QStringLiteral("channels"), QVariant::fromValue(m_channel)},
-                                                       {QStringLiteral("outArticles"), QVariant::fromValue(article)}});
+    openScene(SceneName::DetailViewController, {{QStringLiteral("channels"), QVariant::fromValue(m_channel)},
+                                                {QStringLiteral("outArticles"), QVariant::fromValue(article)}});
 }
 
 void HomePageNewsListViewController::openWebPage(const Advertisement &ad)
 {
-    openScene(QStringLiteral("MRScanWebViewController"), {{QStringLiteral("ad"), QVariant::fromValue(ad)}});
+    openScene(SceneName::MRScanWebViewController, {{QStringLiteral("ad"), QVariant::fromValue(ad)}});
 }
 
 void HomePageNewsListViewController::didSelectRowAtIndexPath(TableView *tableView, const IndexPath &indexPath)

@@ -25,9 +25,6 @@ class HomePageNewsListViewController : public TessioRefreshAndLoadMoreBaseViewCo
 {
     Q_OBJECT
 public:
-    static constexpr const char *kOfflineDownloadSuccess = "MRVTQ_OFFLINE_DOWLOADSUCCESS";
-    static constexpr const char *kRefreshTableWhenHasRead = "refreshTableWhenHasRead";
-
     explicit HomePageNewsListViewController(QObject *parent = nullptr);
     ~HomePageNewsListViewController() override;
 

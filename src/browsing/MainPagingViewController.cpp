@@ -5,7 +5,9 @@
 #include "platform/widgets/Label.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/RefreshHeader.h"
+#include "platform/widgets/Scenes.h"
 #include "platform/widgets/Storyboard.h"
+#include "ui/SceneNames.h"
 #include "ui/base/NoDataView.h"
 #include "util/VqDateTool.h"
 
@@ -27,18 +29,13 @@ const char *const kSegueKeys[] = {"articlesId", "channels", "canClickSource", "o
 
 void performDetailSegue(ViewController *host)
 {
-    NavigationController *nav = host->navigationController();
-    ViewController *detail = Storyboard::instantiate(QStringLiteral("DetailViewController"));
-    if (!nav || !detail) {
-        delete detail;
-        return;
-    }
-    for (const char *key : kSegueKeys) {
-        const QVariant value = host->value(QLatin1String(key));
-        if (value.isValid() && detail->metaObject()->indexOfProperty(key) >= 0)
-            detail->setValue(QLatin1String(key), value);
-    }
-    nav->pushViewController(detail, true);
+    Scenes::push(host->navigationController(), SceneName::DetailViewController, {}, [host](ViewController *detail) {
+        for (const char *key : kSegueKeys) {
+            const QVariant value = host->value(QLatin1String(key));
+            if (value.isValid() && detail->metaObject()->indexOfProperty(key) >= 0)
+                detail->setValue(QLatin1String(key), value);
+        }
+    });
 }
 
 } // namespace

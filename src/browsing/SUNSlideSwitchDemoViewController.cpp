@@ -6,7 +6,6 @@
 #include "common/BSIntegralOperation.h"
 #include "net/CheckVersionHelper.h"
 #include "platform/core/Dispatch.h"
-#include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
@@ -14,11 +13,14 @@
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/Images.h"
 #include "platform/widgets/NavigationController.h"
+#include "platform/widgets/Scenes.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
 #include "store/ChannelsHelper.h"
 #include "store/UserInfo.h"
+#include "ui/NotificationNames.h"
+#include "ui/SceneNames.h"
 #include "ui/hud/MRCustomHUD.h"
 #include "ui/theme/BSThemeManager.h"
 
@@ -31,7 +33,6 @@ LANYU_REGISTER_SCENE(SUNSlideSwitchDemoViewController)
 
 namespace {
 
-const QString kThemeChanged = QStringLiteral("TQChangeThemeNotification");
 // A points award for opening the app and one for having seen the home guide.
 constexpr qint64 kOpenAppScoreType = 1;
 constexpr qint64 kGuideScoreType = 50;
@@ -128,8 +129,7 @@ void SUNSlideSwitchDemoViewController::viewDidLoad()
     buildSlideSwitchView();
 
     auto &center = NotificationCenter::defaultCenter();
-    center.addObserver(this, QString::fromLatin1(kSelectTabNotification), QVariant(),
-                       [this](const Notification &) { changeTab(); });
+    center.addObserver(this, kSelectTabNotification, QVariant(), [this](const Notification &) { changeTab(); });
 
     auto *integral = BSIntegralOperation::shareIntegralOperation();
     // Opening the app is never announced; the block is there for the call's shape.
@@ -152,7 +152,7 @@ void SUNSlideSwitchDemoViewController::viewDidLoad()
         m_layer = layer;
     }
     night();
-    center.addObserver(this, kThemeChanged, QVariant(), [this](const Notification &) { night(); });
+    center.addObserver(this, TQChangeThemeNotification, QVariant(), [this](const Notification &) { night(); });
 }
 
 void SUNSlideSwitchDemoViewController::buildSlideSwitchView()
@@ -267,16 +267,8 @@ QString SUNSlideSwitchDemoViewController::exchangeStoreAddress()
 
 void SUNSlideSwitchDemoViewController::clickTheRightButton()
 {
-    ViewController *store = Storyboard::instantiate(QStringLiteral("MRScanWebViewController"));
-    NavigationController *nav = navigationController();
-    if (!store || !nav) {
-        LOG_WARN("the exchange store cannot be opened here");
-        delete store;
-        return;
-    }
-    store->setValue(QStringLiteral("isIntegralStore"), true);
-    store->setValue(QStringLiteral("url"), exchangeStoreAddress());
-    nav->pushViewController(store, true);
+    Scenes::push(navigationController(), SceneName::MRScanWebViewController,
+                 {{QStringLiteral("isIntegralStore"), true}, {QStringLiteral("url"), exchangeStoreAddress()}});
 }
 
 void SUNSlideSwitchDemoViewController::showMask()

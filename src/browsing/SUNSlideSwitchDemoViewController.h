@@ -29,7 +29,6 @@ public:
     static constexpr const char *kGuideVersionKey =
         "TESSIO_DEFAULT_STORED_SUNSLIDESWITCHDEMOVIEWCONTROLLER_APPEAR_VERSION";
     static constexpr const char *kLastChannelIndexKey = "MRVTQLastChannelIndex";
-    static constexpr const char *kSelectTabNotification = "notificationSelectTab";
 
     explicit SUNSlideSwitchDemoViewController(QObject *parent = nullptr);
     ~SUNSlideSwitchDemoViewController() override;

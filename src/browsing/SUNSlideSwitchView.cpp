@@ -8,6 +8,7 @@
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/ViewController.h"
 #include "platform/widgets/Window.h"
+#include "ui/NotificationNames.h"
 #include "ui/theme/BSThemeManager.h"
 #include "util/HPCommon.h"
 
@@ -20,7 +21,6 @@
 namespace {
 
 const QString kLastChannelIndex = QStringLiteral("MRVTQLastChannelIndex");
-const QString kThemeChanged = QStringLiteral("TQChangeThemeNotification");
 const QString kTabNormal = QStringLiteral("HomePage_switch_channel_textColor_nor");
 const QString kTabSelected = QStringLiteral("HomePage_switch_channel_textColor_pre");
 const QString kRowBackground = QStringLiteral("HomePage_switch_channel_bg");
@@ -143,7 +143,7 @@ void SUNSlideSwitchView::initValues()
     m_isBuildUI = false;
     if (!m_observingTheme) {
         m_observingTheme = true;
-        NotificationCenter::defaultCenter().addObserver(this, kThemeChanged, QVariant(),
+        NotificationCenter::defaultCenter().addObserver(this, TQChangeThemeNotification, QVariant(),
                                                         [this](const Notification &) { whenThemeChange(); });
     }
 }

@@ -1,6 +1,8 @@
 #include "browsing/SUNViewController.h"
 
+#include "platform/widgets/Scenes.h"
 #include "platform/widgets/Storyboard.h"
+#include "ui/SceneNames.h"
 
 LANYU_REGISTER_SCENE(SUNViewController)
 
@@ -11,10 +13,8 @@ SUNViewController::SUNViewController(QObject *parent)
 void SUNViewController::viewDidLoad()
 {
     DrawerController::viewDidLoad();
-    const Storyboard storyboard(QString::fromLatin1(Storyboard::Main));
-    setCenterViewController(storyboard.instantiateViewControllerWithIdentifier(QStringLiteral("navigation")));
-    setLeftDrawerViewController(
-        storyboard.instantiateViewControllerWithIdentifier(QStringLiteral("VqMenuViewController")));
+    setCenterViewController(Scenes::make(SceneName::navigation));
+    setLeftDrawerViewController(Scenes::make(SceneName::VqMenuViewController));
     setMaximumLeftDrawerWidth(kDrawerWidth);
     setMaximumRightDrawerWidth(kDrawerWidth);
     setOpenDrawerGestureModeMask(OpenDrawerGestureModeCustom);

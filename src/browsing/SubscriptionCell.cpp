@@ -5,6 +5,7 @@
 #include "platform/widgets/Images.h"
 #include "platform/widgets/Label.h"
 #include "store/ChannelsHelper.h"
+#include "ui/NotificationNames.h"
 
 #include <QPalette>
 
@@ -77,8 +78,7 @@ void SubscriptionCell::subscribe(QObject *sender)
 
     // The home rebuilds its tabs from the table, so the post follows the write.
     Dispatch::main(this, [this] {
-        NotificationCenter::defaultCenter().post(QString::fromLatin1(kSelectTabNotification),
-                                                 static_cast<const QObject *>(this));
+        NotificationCenter::defaultCenter().post(kSelectTabNotification, static_cast<const QObject *>(this));
     });
     Dispatch::global([added, removed] { SubscriptionTableViewControllerHelper::channelManage(added, removed); });
 }

@@ -18,8 +18,6 @@ class SubscriptionCell : public TableViewCell
 public:
     static constexpr const char *kIdentifier = "SubscriptionCell";
     static constexpr qreal kHeight = 44;
-    // Posted (object: the cell) on a later turn of the main loop after a toggle.
-    static constexpr const char *kSelectTabNotification = "notificationSelectTab";
 
     explicit SubscriptionCell(TableViewCellStyle style = TableViewCellStyle::Default,
                               const QString &reuseIdentifier = QLatin1String(kIdentifier), QWidget *parent = nullptr);
@@ -35,7 +33,7 @@ public:
     void setIsSubscription(bool subscribed) { m_isSubscription = subscribed; }
 
     // Inverts the subscription: mark and title colour, the table row, then
-    // "notificationSelectTab" and the hand-over of the changed ids.
+    // kSelectTabNotification and the hand-over of the changed ids.
     void subscribe(QObject *sender);
 
 protected:

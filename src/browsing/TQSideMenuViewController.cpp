@@ -7,6 +7,7 @@
 #include "platform/widgets/Gestures.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Window.h"
+#include "ui/NotificationNames.h"
 
 #include <QEvent>
 
@@ -52,7 +53,7 @@ void TQSideMenuViewController::viewDidLoad()
     // A scaled centre is a picture of it: a re-skin while the menu is open
     // (its day/night switch) shows on the picture too, once the screens have
     // re-skinned.
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("TQChangeThemeNotification"), QVariant(),
+    NotificationCenter::defaultCenter().addObserver(this, TQChangeThemeNotification, QVariant(),
                                                     [this](const Notification &) {
                                                         Dispatch::main(this, [this] {
                                                             if (m_centerView)

@@ -10,13 +10,6 @@ class GestureRecognizer;
 class PanGestureRecognizer;
 class TapGestureRecognizer;
 
-// Posted by the tab strip at every scroll of its pages (object nil); the
-// container listens without any visible effect.
-inline const QString TQSideMenuOperation = QStringLiteral("TQSideMenuOperation");
-// Posted by the container with the number 1 once an opening has finished and
-// 0 once a closing has.
-inline const QString TQSideMenuShowViewType = QStringLiteral("TQSideMenuShowViewType");
-
 // The root of the home tree: the side menu lies underneath at full size on the
 // left, and opening it moves the centre (the centre stack) to the right,
 // shrunk to 80 % with a shadow. While open, a clear mask over the centre takes

@@ -8,10 +8,12 @@
 #include "platform/services/OutsideLinks.h"
 #include "platform/widgets/Images.h"
 #include "platform/widgets/NavigationController.h"
+#include "platform/widgets/Scenes.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/ToolBar.h"
 #include "platform/widgets/Window.h"
 #include "reading/TQCountDataController.h"
+#include "ui/SceneNames.h"
 #include "util/VqImageTool.h"
 
 #include <QLoggingCategory>
@@ -93,7 +95,7 @@ void MRScanWebViewController::viewDidLoad()
                             });
     bridge->registerHandler(QStringLiteral("userLogin"), [self](const QJsonValue &, ScriptBridge::ResponseCallback) {
         if (self)
-            self->openScene(QStringLiteral("VqSettingTableViewController"));
+            self->openScene(SceneName::VqSettingTableViewController);
     });
 
     loadServerDocument(m_ad ? m_ad->url : m_url);
@@ -266,20 +268,15 @@ void MRScanWebViewController::clickBack(QObject *)
 
 void MRScanWebViewController::clickCustomRight()
 {
-    openScene(QStringLiteral("BSIntegralViewController"), "isComeFromStore");
+    openScene(SceneName::BSIntegralViewController, "isComeFromStore");
 }
 
 void MRScanWebViewController::openScene(const QString &sceneId, const char *key)
 {
-    NavigationController *nav = navigationController();
-    if (!nav)
-        return;
-    ViewController *screen = Storyboard::instantiate(sceneId);
-    if (!screen)
-        return; // logged by the storyboard
+    QVariantMap values;
     if (key)
-        screen->setValue(QString::fromLatin1(key), true);
-    nav->pushViewController(screen, true);
+        values.insert(QString::fromLatin1(key), true);
+    Scenes::push(navigationController(), sceneId, values);
 }
 
 void MRScanWebViewController::showWebShareViewWithContent(const QJsonObject &content)

@@ -1,10 +1,12 @@
 // The plain web pages: the article's source page in its own navigation
 // stack, and the advert page.
+#include "platform/widgets/Scenes.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/ToolBar.h"
 #include "reading/AdvertWebViewController.h"
 #include "reading/MRScanWebViewController.h"
 #include "reading/OriginalWebViewController.h"
+#include "ui/SceneNames.h"
 #include "ui/base/CustomNavigation.h"
 
 #include <QEvent>
@@ -19,7 +21,7 @@ OriginalNavigationViewController::OriginalNavigationViewController(QObject *pare
     : NavigationController(nullptr, parent)
 {
     // The scene's root: the source page, handed the stack's url on its way in.
-    if (ViewController *root = Storyboard::instantiate(QStringLiteral("OriginalWebViewController"))) {
+    if (ViewController *root = Scenes::make(SceneName::OriginalWebViewController)) {
         setViewControllers({root});
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/ViewController.h"
+#include "ui/SceneNames.h"
 
 #include <QList>
 #include <QPair>
@@ -14,8 +15,7 @@ struct HomeStandIns
     QList<QPair<QString, Storyboard::Factory>> saved;
     HomeStandIns()
     {
-        for (const char *scene : {"BSMenuViewController", "SUNSlideSwitchDemoViewController"}) {
-            const QString id = QString::fromLatin1(scene);
+        for (const QString id : {SceneName::BSMenuViewController, SceneName::SUNSlideSwitchDemoViewController}) {
             saved.append({id, Storyboard::replaceScene(id, [id] {
                               auto *screen = new ViewController;
                               screen->setObjectName(id);

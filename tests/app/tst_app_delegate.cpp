@@ -13,6 +13,7 @@
 #include "store/Articles.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "ui/SceneNames.h"
 #include "ui/hud/MRVTQCustomHUD.h"
 
 #include <QLabel>
@@ -42,12 +43,10 @@ struct Scenes
     QList<QPair<QString, Storyboard::Factory>> saved;
     Scenes()
     {
-        for (const char *scene : {"BSMenuViewController", "SUNSlideSwitchDemoViewController", "DetailViewController",
-                                  "MRScanWebViewController"}) {
-            const QString id = QString::fromLatin1(scene);
+        for (const QString id : {SceneName::BSMenuViewController, SceneName::SUNSlideSwitchDemoViewController,
+                                 SceneName::DetailViewController, SceneName::MRScanWebViewController})
             saved.append(
                 {id, Storyboard::replaceScene(id, [id] { return static_cast<ViewController *>(new StandIn(id)); })});
-        }
     }
     ~Scenes()
     {

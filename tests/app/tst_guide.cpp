@@ -13,6 +13,7 @@
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
+#include "ui/SceneNames.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -438,8 +439,7 @@ private Q_SLOTS:
 
     void sourceListStackTakesItsValuesByKey()
     {
-        std::unique_ptr<ViewController> screen(
-            Storyboard::instantiate(QStringLiteral("SourceListNavigationViewController")));
+        std::unique_ptr<ViewController> screen(Storyboard::instantiate(SceneName::SourceListNavigationViewController));
         Sources source;
         source.id = 3;
         source.name = QStringLiteral("新闻");

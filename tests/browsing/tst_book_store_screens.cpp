@@ -12,6 +12,7 @@
 #include "support/AppServerFixture.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "ui/SceneNames.h"
 #include "ui/base/BaseScreenFixtures.h"
 #include "ui/theme/BSThemeManager.h"
 
@@ -154,8 +155,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_control.startWithStore());
         NewsSubjectViewController::setReach(&m_monitor);
-        for (const char *scene : {"DetailViewController", "MRScanWebViewController"}) {
-            const QString id = QString::fromLatin1(scene);
+        for (const QString id : {SceneName::DetailViewController, SceneName::MRScanWebViewController}) {
             Storyboard::Factory previous = Storyboard::replaceScene(id, [id] {
                 auto *screen = new OpenedScreen;
                 screen->scene = id;
@@ -166,8 +166,8 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        Storyboard::replaceScene(QStringLiteral("DetailViewController"), m_detail);
-        Storyboard::replaceScene(QStringLiteral("MRScanWebViewController"), m_web);
+        Storyboard::replaceScene(SceneName::DetailViewController, m_detail);
+        Storyboard::replaceScene(SceneName::MRScanWebViewController, m_web);
         NewsSubjectViewController::setReach(nullptr);
     }
     void init()

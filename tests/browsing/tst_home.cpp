@@ -27,6 +27,8 @@
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
+#include "ui/NotificationNames.h"
+#include "ui/SceneNames.h"
 #include "ui/guide/NGNewcomerGuide.h"
 #include "ui/hud/MRCustomHUD.h"
 #include "ui/theme/BSThemeManager.h"
@@ -164,8 +166,7 @@ private Q_SLOTS:
         SUNSlideSwitchView *strip = tree.home->slideSwitchView();
         if (rebuild) {
             UserDefaults::standard().setObject(QString::number(index), QStringLiteral("MRVTQLastChannelIndex"));
-            NotificationCenter::defaultCenter().post(
-                QString::fromLatin1(SUNSlideSwitchDemoViewController::kSelectTabNotification));
+            NotificationCenter::defaultCenter().post(kSelectTabNotification);
         }
         QVERIFY(strip->tabAt(index));
         ScrollView *pages = strip->rootScrollView();
@@ -311,7 +312,7 @@ private Q_SLOTS:
         login.systemUID = QStringLiteral("sys-1");
         QVERIFY(UserInfo::writeUserInfo(login));
         QPointer<ViewController> opened;
-        const auto previous = Storyboard::replaceScene(QStringLiteral("MRScanWebViewController"), [&opened] {
+        const auto previous = Storyboard::replaceScene(SceneName::MRScanWebViewController, [&opened] {
             auto *page = new StoreStandIn;
             opened = page;
             return page;
@@ -321,7 +322,7 @@ private Q_SLOTS:
         QTRY_VERIFY(scoreTypesSent(m_control).contains(1));
         QVERIFY(click(tree.window.get(), QStringLiteral("homePointsButton")));
         QTRY_VERIFY(opened);
-        Storyboard::replaceScene(QStringLiteral("MRScanWebViewController"), previous);
+        Storyboard::replaceScene(SceneName::MRScanWebViewController, previous);
         // The sign-in gives the record the server's user id.
         const QString userId = QString::fromLatin1(QUrl::toPercentEncoding(UserInfo::readUserInfo()->userId));
         suffix.replace(QStringLiteral("%USER%"), userId);

@@ -21,6 +21,8 @@
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
+#include "ui/NotificationNames.h"
+#include "ui/SceneNames.h"
 
 #include <QTest>
 
@@ -29,8 +31,6 @@
 using namespace lanyu::test;
 
 namespace {
-
-const QString kSelectTab = QStringLiteral("notificationSelectTab");
 
 bool isSubscribed(int channelId)
 {
@@ -54,7 +54,7 @@ QColor titleColour(const SubscriptionCell &cell)
     return cell.title()->palette().color(QPalette::WindowText);
 }
 
-// Counts the posts of "notificationSelectTab" and keeps their objects.
+// Counts the posts of kSelectTabNotification and keeps their objects.
 struct SelectTabListener
 {
     QObject owner;
@@ -62,7 +62,8 @@ struct SelectTabListener
     SelectTabListener()
     {
         NotificationCenter::defaultCenter().addObserver(
-            &owner, kSelectTab, QVariant(), [this](const Notification &n) { objects << n.object.value<QObject *>(); });
+            &owner, kSelectTabNotification, QVariant(),
+            [this](const Notification &n) { objects << n.object.value<QObject *>(); });
     }
 };
 
@@ -205,8 +206,8 @@ private Q_SLOTS:
         const QString address = m_control.server().baseUrl().toString() + QStringLiteral("goods/index.jhtml?client=1");
         const QVariant previous = Settings::shared().value(Settings::SearchHomePage);
         Settings::shared().setValue(Settings::SearchHomePage, address);
-        auto *page = qobject_cast<HomePageWebViewController *>(
-            Storyboard::instantiate(QStringLiteral("HomePageWebViewController")));
+        auto *page =
+            qobject_cast<HomePageWebViewController *>(Storyboard::instantiate(SceneName::HomePageWebViewController));
         QVERIFY(page);
         auto window = showWindow(page);
         Settings::shared().setValue(Settings::SearchHomePage, previous);
@@ -232,15 +233,15 @@ private Q_SLOTS:
 
     void drawerTakesItsScenesAndClosesByPanning()
     {
-        const auto navigation = Storyboard::replaceScene(QStringLiteral("navigation"),
-                                                         [] { return new SceneStandIn(QColor(80, 140, 200)); });
-        const auto menu = Storyboard::replaceScene(QStringLiteral("VqMenuViewController"),
+        const auto navigation =
+            Storyboard::replaceScene(SceneName::navigation, [] { return new SceneStandIn(QColor(80, 140, 200)); });
+        const auto menu = Storyboard::replaceScene(SceneName::VqMenuViewController,
                                                    [] { return new SceneStandIn(QColor(60, 60, 60)); });
-        auto *drawer = qobject_cast<SUNViewController *>(Storyboard::instantiate(QStringLiteral("SUNViewController")));
+        auto *drawer = qobject_cast<SUNViewController *>(Storyboard::instantiate(SceneName::SUNViewController));
         QVERIFY(drawer);
         auto window = showWindow(drawer);
-        Storyboard::replaceScene(QStringLiteral("navigation"), navigation);
-        Storyboard::replaceScene(QStringLiteral("VqMenuViewController"), menu);
+        Storyboard::replaceScene(SceneName::navigation, navigation);
+        Storyboard::replaceScene(SceneName::VqMenuViewController, menu);
 
         QVERIFY(qobject_cast<SceneStandIn *>(drawer->centerViewController()));
         QVERIFY(qobject_cast<SceneStandIn *>(drawer->leftDrawerViewController()));

@@ -10,6 +10,7 @@
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
+#include "ui/SceneNames.h"
 #include "ui/base/NoDataView.h"
 #include "util/TimeAgo.h"
 
@@ -52,8 +53,7 @@ QColor titleColour(MainPageItem *item)
 
 MainPagingViewController *instantiate()
 {
-    return qobject_cast<MainPagingViewController *>(
-        Storyboard::instantiate(QStringLiteral("MainPagingViewController")));
+    return qobject_cast<MainPagingViewController *>(Storyboard::instantiate(SceneName::MainPagingViewController));
 }
 
 MainPageView *pageAt(MainPagingViewController *screen, int index)
@@ -260,7 +260,7 @@ private Q_SLOTS:
     void tapOpensTheReadingPageThroughTheHost()
     {
         QPointer<ReadingStandIn> opened;
-        const auto previous = Storyboard::replaceScene(QStringLiteral("DetailViewController"), [&opened] {
+        const auto previous = Storyboard::replaceScene(SceneName::DetailViewController, [&opened] {
             opened = new ReadingStandIn;
             return opened.data();
         });
@@ -279,7 +279,7 @@ private Q_SLOTS:
         MainPageItem *tile = pageAt(hosted.page, 0)->smallItem2();
         QCOMPARE(titleColour(tile), MainPageItem::titleColor());
         QVERIFY(click(tile));
-        Storyboard::replaceScene(QStringLiteral("DetailViewController"), previous);
+        Storyboard::replaceScene(SceneName::DetailViewController, previous);
         QVERIFY(opened);
         QCOMPARE(titleColour(tile), MainPageItem::readTitleColor());
         QCOMPARE(hosted.host->value(QStringLiteral("articlesId")).toLongLong(), list.at(1)->id);

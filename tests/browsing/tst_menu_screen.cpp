@@ -15,6 +15,8 @@
 #include "support/AppServerFixture.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "ui/NotificationNames.h"
+#include "ui/SceneNames.h"
 #include "ui/guide/NGNewcomerGuide.h"
 #include "ui/theme/BSThemeManager.h"
 #include "util/TQDocumentManager.h"
@@ -58,8 +60,9 @@ private:
     QString m_sceneId;
 };
 
-const QStringList kScenes{"MRScanWebViewController", "VqSettingTableViewController", "BSPersonalCenterViewController",
-                          "BooksCityViewCtr",        "BSIntegralViewController",     "BSSystemLoginViewController"};
+const QStringList kScenes{SceneName::MRScanWebViewController,        SceneName::VqSettingTableViewController,
+                          SceneName::BSPersonalCenterViewController, SceneName::BooksCityViewCtr,
+                          SceneName::BSIntegralViewController,       SceneName::BSSystemLoginViewController};
 
 const QStringList kBuiltIn{"积分商城", "个人中心", "离线下载", "书城", "设置"};
 
@@ -221,7 +224,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_control.log(1209).isEmpty() && m_control.log(1219).size() == 1);
         const int requestsBefore = int(m_control.log(1209).size());
         writeLogin(kind);
-        NotificationCenter::defaultCenter().post("TessioBindQQorWeiboState", QVariant(true));
+        NotificationCenter::defaultCenter().post(kLoginNotification, QVariant(true));
         const bool loggedIn = kind != UserInfo::LoginNone;
         QCOMPARE(header->loginAndRegistButton()->isVisible(), !loggedIn);
         QCOMPARE(header->headImageView()->isVisible(), loggedIn);
@@ -236,7 +239,7 @@ private Q_SLOTS:
 
         // A logout brings the login button, prompt and platform buttons back.
         writeLogin(UserInfo::LoginNone);
-        NotificationCenter::defaultCenter().post("TessioBindQQorWeiboState", QVariant(false));
+        NotificationCenter::defaultCenter().post(kLoginNotification, QVariant(false));
         QVERIFY(header->loginAndRegistButton()->isVisible());
         QVERIFY(!header->headImageView()->isVisible());
         QVERIFY(!header->nameLabel()->isVisible());
@@ -425,7 +428,7 @@ private Q_SLOTS:
         QTest::qWait(300); // server icons
         QVERIFY(!grabScreenshot(m_window.get(), "side_menu_logged_out_day").isEmpty());
         writeLogin(UserInfo::LoginSystem);
-        NotificationCenter::defaultCenter().post("TessioBindQQorWeiboState", QVariant(true));
+        NotificationCenter::defaultCenter().post(kLoginNotification, QVariant(true));
         QTest::qWait(200);
         QVERIFY(!grabScreenshot(m_window.get(), "side_menu_logged_in_day").isEmpty());
         BSThemeManager::shareThemeManager()->changeTheme("1");

@@ -15,6 +15,7 @@
 #include "support/AppServerFixture.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "ui/NotificationNames.h"
 #include "ui/base/MRVTQShowNoDataView.h"
 
 #include <QFile>
@@ -283,17 +284,17 @@ private Q_SLOTS:
         // The reading page marks the row object itself, then tells the lists.
         first->hasRead = QDateTime::currentDateTime();
         NotificationCenter &center = NotificationCenter::defaultCenter();
-        center.post(QStringLiteral("refreshTableWhenHasRead"), QVariant::fromValue(channel(7)));
+        center.post(kRefreshTableWhenHasRead, QVariant::fromValue(channel(7)));
         QTest::qWait(50);
         QCOMPARE(titleColour(), unread); // another channel's mark
-        center.post(QStringLiteral("refreshTableWhenHasRead"), QVariant::fromValue(channel(6)));
+        center.post(kRefreshTableWhenHasRead, QVariant::fromValue(channel(6)));
         QTRY_COMPARE(titleColour(), grey);
 
         first->hasRead = QDateTime::fromSecsSinceEpoch(0);
-        center.post(QStringLiteral("refreshTableWhenHasRead"), QVariant::fromValue(channel(0)));
+        center.post(kRefreshTableWhenHasRead, QVariant::fromValue(channel(0)));
         QTRY_COMPARE(titleColour(), unread);
         first->hasRead = QDateTime::currentDateTime();
-        center.post(QStringLiteral("refreshTableWhenHasRead"));
+        center.post(kRefreshTableWhenHasRead);
         QTRY_COMPARE(titleColour(), grey);
     }
 
@@ -307,10 +308,10 @@ private Q_SLOTS:
         ArticlesHelper().operationWithSql(QStringLiteral("DELETE FROM articles"), {});
         storePages(8, 1);
         const int before = h.rows();
-        NotificationCenter::defaultCenter().post(QStringLiteral("MRVTQ_OFFLINE_DOWLOADSUCCESS"), QStringLiteral("9"));
+        NotificationCenter::defaultCenter().post(kOfflineDownloadSuccess, QStringLiteral("9"));
         QTest::qWait(100);
         QCOMPARE(h.rows(), before);
-        NotificationCenter::defaultCenter().post(QStringLiteral("MRVTQ_OFFLINE_DOWLOADSUCCESS"), QStringLiteral("8"));
+        NotificationCenter::defaultCenter().post(kOfflineDownloadSuccess, QStringLiteral("8"));
         QTRY_COMPARE(h.rows(), 20);
         QCOMPARE(h.list->page(), 1);
     }

@@ -5,6 +5,7 @@
 #include "support/Finger.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "ui/NotificationNames.h"
 
 #include <QTest>
 

@@ -6,6 +6,7 @@
 #include "platform/widgets/Window.h"
 #include "reading/DetailViewController.h"
 #include "support/ScreenDriver.h"
+#include "ui/SceneNames.h"
 
 #include <QPointer>
 
@@ -54,7 +55,7 @@ inline QVariant scriptIn(WebView *webView, const QString &js)
 
 inline DetailViewController *pushPage(NavigationController *nav, const ArticlesPtr &article)
 {
-    auto *page = qobject_cast<DetailViewController *>(Storyboard::instantiate(QStringLiteral("DetailViewController")));
+    auto *page = qobject_cast<DetailViewController *>(Storyboard::instantiate(SceneName::DetailViewController));
     page->setOutArticles(article);
     nav->pushViewController(page, false);
     return page;
@@ -73,7 +74,7 @@ struct OpenPage
         auto *nav = new NavigationController(home);
         window->setRootViewController(nav);
         window->makeKeyAndVisible();
-        page = qobject_cast<DetailViewController *>(Storyboard::instantiate(QStringLiteral("DetailViewController")));
+        page = qobject_cast<DetailViewController *>(Storyboard::instantiate(SceneName::DetailViewController));
         page->setValue(QStringLiteral("outArticles"), QVariant::fromValue(article));
         nav->pushViewController(page, false);
     }

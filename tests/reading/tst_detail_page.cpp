@@ -29,6 +29,8 @@
 #include "support/ScreenDriver.h"
 #include "support/ServerControl.h"
 #include "support/TestRegistry.h"
+#include "ui/NotificationNames.h"
+#include "ui/SceneNames.h"
 #include "ui/theme/BSThemeManager.h"
 
 #include <QFile>
@@ -62,8 +64,7 @@ private Q_SLOTS:
     {
         VqDBManager::defaultDBManager()->createDB();
         QVERIFY(m_control.start());
-        NotificationCenter::defaultCenter().addObserver(this, DetailViewController::refreshTableWhenHasRead(),
-                                                        QVariant(),
+        NotificationCenter::defaultCenter().addObserver(this, kRefreshTableWhenHasRead, QVariant(),
                                                         [this](const Notification &n) { m_readNotifications << n; });
         // The newcomer overlay is the subject of its own test.
         UserDefaults::standard().setInteger(appVersion(), DetailViewController::appearVersionKey());
@@ -299,11 +300,10 @@ private Q_SLOTS:
     {
         // The in-app web page is another area's screen: a stand-in records the push.
         QPointer<ViewController> opened;
-        const Storyboard::Factory previous =
-            Storyboard::replaceScene(QStringLiteral("MRScanWebViewController"), [&opened] {
-                opened = new ViewController;
-                return opened.data();
-            });
+        const Storyboard::Factory previous = Storyboard::replaceScene(SceneName::MRScanWebViewController, [&opened] {
+            opened = new ViewController;
+            return opened.data();
+        });
         OpenPage open(record(kArticle));
         QVERIFY(open.waitForLoad());
         open.script(QStringLiteral("var a=document.createElement('a');a.href='http://127.0.0.1:9/x';a.id='l';"
@@ -319,7 +319,7 @@ private Q_SLOTS:
         QCOMPARE(open.page->navigationController()->topViewController(), opened.data());
         // The article stays where it was.
         QVERIFY(open.script(QStringLiteral("document.getElementById('l') !== null")).toBool());
-        Storyboard::replaceScene(QStringLiteral("MRScanWebViewController"), previous);
+        Storyboard::replaceScene(SceneName::MRScanWebViewController, previous);
     }
 
     void newcomerOverlayOncePerVersion()
@@ -393,7 +393,7 @@ private Q_SLOTS:
         SettingValue settings;
         settings.fontSize = stored;
         QVERIFY(SettingValue::writeSettingValue(settings));
-        std::unique_ptr<ViewController> page(Storyboard::instantiate(QStringLiteral("DetailViewController")));
+        std::unique_ptr<ViewController> page(Storyboard::instantiate(SceneName::DetailViewController));
         auto *detail = qobject_cast<DetailViewController *>(page.get());
         detail->setOutArticles(record(9105));
         detail->view();

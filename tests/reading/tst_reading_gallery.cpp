@@ -9,6 +9,7 @@
 #include "support/AppServerFixture.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "ui/SceneNames.h"
 #include "ui/theme/BSThemeManager.h"
 
 #include <QTest>
@@ -26,8 +27,7 @@ class TestReadingGallery : public QObject
         auto *nav = new NavigationController(new ViewController);
         window.setRootViewController(nav);
         window.makeKeyAndVisible();
-        auto *page =
-            qobject_cast<DetailViewController *>(Storyboard::instantiate(QStringLiteral("DetailViewController")));
+        auto *page = qobject_cast<DetailViewController *>(Storyboard::instantiate(SceneName::DetailViewController));
         page->setOutArticles(article);
         nav->pushViewController(page, false);
         QVERIFY(lanyu::test::waitFor([&] { return !page->relateView()->isHidden(); }, 60000));

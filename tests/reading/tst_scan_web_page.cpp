@@ -11,6 +11,7 @@
 #include "support/ScreenDriver.h"
 #include "support/ServerControl.h"
 #include "support/TestRegistry.h"
+#include "ui/SceneNames.h"
 #include "ui/theme/BSThemeManager.h"
 
 #include <QAbstractButton>
@@ -84,7 +85,7 @@ class TestScanWebPage : public QObject
 
     MRScanWebViewController *open(const std::function<void(ViewController *)> &set)
     {
-        ViewController *screen = Storyboard::instantiate(QStringLiteral("MRScanWebViewController"));
+        ViewController *screen = Storyboard::instantiate(SceneName::MRScanWebViewController);
         auto *page = qobject_cast<MRScanWebViewController *>(screen);
         if (!page)
             return nullptr;
@@ -104,9 +105,8 @@ private Q_SLOTS:
     {
         QVERIFY(m_control.start());
         Settings::shared().setValue(Settings::DataHost, m_control.server().hostAndPort());
-        for (const char *scene : {"VqSettingTableViewController", "BSIntegralViewController"})
-            m_replaced.append({QString::fromLatin1(scene),
-                               Storyboard::replaceScene(QString::fromLatin1(scene), [] { return new StandInScreen; })});
+        for (const QString scene : {SceneName::VqSettingTableViewController, SceneName::BSIntegralViewController})
+            m_replaced.append({scene, Storyboard::replaceScene(scene, [] { return new StandInScreen; })});
     }
     void cleanupTestCase()
     {

@@ -6,6 +6,7 @@
 #include "support/ScreenDriver.h"
 #include "support/ServerControl.h"
 #include "support/TestRegistry.h"
+#include "ui/SceneNames.h"
 
 #include <QTcpServer>
 #include <QTest>
@@ -59,7 +60,7 @@ private Q_SLOTS:
     void sourcePageTakesItsStacksAddressAndTitle()
     {
         auto *nav = qobject_cast<OriginalNavigationViewController *>(
-            Storyboard::instantiate(QStringLiteral("OriginalNavigationViewController")));
+            Storyboard::instantiate(SceneName::OriginalNavigationViewController));
         QVERIFY(nav);
         nav->setValue(QStringLiteral("url"), sourceUrl());
         present(nav);
@@ -76,7 +77,7 @@ private Q_SLOTS:
 
     void sourcePageInAnotherStackLoadsNothing()
     {
-        auto *nav = new NavigationController(Storyboard::instantiate(QStringLiteral("OriginalWebViewController")));
+        auto *nav = new NavigationController(Storyboard::instantiate(SceneName::OriginalWebViewController));
         present(nav);
         auto *page = qobject_cast<OriginalWebViewController *>(nav->topViewController());
         QVERIFY(page);
@@ -88,7 +89,7 @@ private Q_SLOTS:
     void addressWithoutSchemeIsNotMended()
     {
         auto *nav = qobject_cast<OriginalNavigationViewController *>(
-            Storyboard::instantiate(QStringLiteral("OriginalNavigationViewController")));
+            Storyboard::instantiate(SceneName::OriginalNavigationViewController));
         const QString bare = QStringLiteral("%1/source/%2.html").arg(m_control.server().hostAndPort()).arg(kArticle);
         nav->setUrl(bare);
         present(nav);
@@ -101,7 +102,7 @@ private Q_SLOTS:
     void failureShowsTheEmptyPageUntilALoadSucceeds()
     {
         auto *nav = qobject_cast<OriginalNavigationViewController *>(
-            Storyboard::instantiate(QStringLiteral("OriginalNavigationViewController")));
+            Storyboard::instantiate(SceneName::OriginalNavigationViewController));
         nav->setUrl(deadAddress());
         present(nav);
         auto *page = qobject_cast<OriginalWebViewController *>(nav->topViewController());
@@ -120,7 +121,7 @@ private Q_SLOTS:
 
     void advertPageKeepsItsTitle()
     {
-        ViewController *screen = Storyboard::instantiate(QStringLiteral("AdvertWebViewController"));
+        ViewController *screen = Storyboard::instantiate(SceneName::AdvertWebViewController);
         screen->setValue(QStringLiteral("url"), sourceUrl());
         screen->setValue(QStringLiteral("vcTitle"), QStringLiteral("广告"));
         auto *nav = new NavigationController(screen);

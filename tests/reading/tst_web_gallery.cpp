@@ -9,6 +9,7 @@
 #include "support/ServerControl.h"
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
+#include "ui/SceneNames.h"
 
 #include <QTest>
 
@@ -47,7 +48,7 @@ private Q_SLOTS:
         window.setRootViewController(nav);
         window.makeKeyAndVisible();
         auto *page =
-            qobject_cast<MRScanWebViewController *>(Storyboard::instantiate(QStringLiteral("MRScanWebViewController")));
+            qobject_cast<MRScanWebViewController *>(Storyboard::instantiate(SceneName::MRScanWebViewController));
         QVERIFY(page);
         page->setUrl(QStringLiteral("http://%1/goods/index.jhtml?client=1").arg(m_control.server().hostAndPort()));
         page->setIsIntegralStore(true);

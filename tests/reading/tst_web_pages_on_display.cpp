@@ -8,6 +8,7 @@
 #include "support/ScreenDriver.h"
 #include "support/ServerControl.h"
 #include "support/TestRegistry.h"
+#include "ui/SceneNames.h"
 
 #include <QScreen>
 #include <QTest>
@@ -102,8 +103,8 @@ private Q_SLOTS:
         QFETCH(bool, advert);
         QFETCH(QString, title);
         for (int opening = 1; opening <= 2; ++opening) {
-            auto *page = qobject_cast<MRScanWebViewController *>(
-                Storyboard::instantiate(QStringLiteral("MRScanWebViewController")));
+            auto *page =
+                qobject_cast<MRScanWebViewController *>(Storyboard::instantiate(SceneName::MRScanWebViewController));
             QVERIFY(page);
             if (advert) {
                 Advertisement ad;

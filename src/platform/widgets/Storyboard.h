@@ -14,7 +14,8 @@ class ViewController;
 //     LANYU_REGISTER_SCENE(DetailViewController)
 //     auto *detail = Storyboard::instantiate("DetailViewController");
 //
-// An unknown id is logged as an error and gives null.
+// An unknown id is logged as an error and gives null. The app opens screens
+// through Scenes (Scenes.h), which makes them here.
 class Storyboard
 {
 public:

@@ -8,6 +8,7 @@
 #include "platform/widgets/Label.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Window.h"
+#include "ui/NotificationNames.h"
 #include "ui/hud/MRCustomHUD.h"
 #include "ui/hud/MRVTQCustomActivityIndicatorView.h"
 #include "ui/hud/MRVTQCustomHUD.h"

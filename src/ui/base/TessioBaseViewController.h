@@ -14,10 +14,6 @@
 
 struct Notification;
 
-// Posted (object nil) after every re-skin of a base screen, so that views
-// drawing more than the base can redraw too.
-inline const QString TQOperationAfterThemeChanged = QStringLiteral("TQOperationAfterThemeChanged");
-
 // The themed base of most screens: full-screen background, status bar style,
 // the themed navigation bar with a drawn back button, an empty-state view,
 // one-call HUD helpers, and re-skinning at every theme change (loaded screens

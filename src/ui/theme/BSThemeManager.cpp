@@ -7,6 +7,7 @@
 #include "platform/widgets/ProgressHUD.h"
 #include "platform/widgets/ViewController.h"
 #include "platform/widgets/Window.h"
+#include "ui/NotificationNames.h"
 #include "ui/hud/MRVTQCustomHUD.h"
 #include "ui/theme/ThemePackage.h"
 #include "util/TQDocumentManager.h"

@@ -13,10 +13,6 @@
 
 #include <optional>
 
-// Posted on the default centre, object the new theme id text, on the main
-// thread once the new id and colour table are in place.
-inline const QString TQChangeThemeNotification = QStringLiteral("TQChangeThemeNotification");
-
 // A theme as a record (id and name); the manager itself goes by id texts.
 struct BSThemeModel
 {

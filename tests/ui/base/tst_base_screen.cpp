@@ -3,6 +3,7 @@
 #include "platform/widgets/NavigationController.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "ui/NotificationNames.h"
 #include "ui/base/CustomNavigation.h"
 #include "ui/base/TessioBaseViewController.h"
 #include "ui/hud/MRCustomHUD.h"

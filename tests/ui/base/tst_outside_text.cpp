@@ -19,6 +19,7 @@
 #include "support/ScreenDriver.h"
 #include "support/ServerControl.h"
 #include "support/TestRegistry.h"
+#include "ui/SceneNames.h"
 #include "ui/hud/MRCustomHUD.h"
 #include "ui/hud/MRVTQCustomHUD.h"
 
@@ -168,7 +169,7 @@ class TestOutsideText : public QObject
         ArticlesHelper().updateArticles(row);
         auto *nav = new NavigationController(new ViewController);
         m_window->setRootViewController(nav);
-        ViewController *page = Storyboard::instantiate(QStringLiteral("DetailViewController"));
+        ViewController *page = Storyboard::instantiate(SceneName::DetailViewController);
         page->setValue(QStringLiteral("outArticles"), QVariant::fromValue(row));
         nav->pushViewController(page, false);
         return m_window.get();

@@ -7,6 +7,7 @@
 #include "platform/widgets/ViewController.h"
 #include "platform/widgets/Window.h"
 #include "support/TestRegistry.h"
+#include "ui/NotificationNames.h"
 #include "ui/hud/MRVTQCustomHUD.h"
 #include "ui/theme/BSThemeManager.h"
 #include "ui/theme/ThemePackage.h"

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// Every name posted or observed on the default notification centre, each
+// written once. The texts are the names the system has always posted under:
+// keep them. (The network monitor's change notification is the platform's own:
+// NetworkMonitor::changedNotification().)
+
+// Object: the new theme id text; posted on the main thread once the new id and
+// colour table are in place.
+inline const QString TQChangeThemeNotification = QStringLiteral("TQChangeThemeNotification");
+// Object nil; posted after every re-skin of a base screen, so that views
+// drawing more than the base can redraw too.
+inline const QString TQOperationAfterThemeChanged = QStringLiteral("TQOperationAfterThemeChanged");
+
+// Object nil; posted by the tab strip at every scroll of its pages; the side
+// menu container listens without any visible effect.
+inline const QString TQSideMenuOperation = QStringLiteral("TQSideMenuOperation");
+// Posted by the side menu container with the number 1 once an opening has
+// finished and 0 once a closing has.
+inline const QString TQSideMenuShowViewType = QStringLiteral("TQSideMenuShowViewType");
+
+// Object: whether somebody is logged in now; the side menu re-reads its header.
+inline const QString kLoginNotification = QStringLiteral("TessioBindQQorWeiboState");
+// Object: the channel id text whose offline download has finished.
+inline const QString kOfflineDownloadSuccess = QStringLiteral("MRVTQ_OFFLINE_DOWLOADSUCCESS");
+// Object: the channel of an article that was read or whose read count changed.
+inline const QString kRefreshTableWhenHasRead = QStringLiteral("refreshTableWhenHasRead");
+// Object: the subscription cell, posted on a later turn of the main loop
+// after a toggle; the home rebuilds its channel tabs.
+inline const QString kSelectTabNotification = QStringLiteral("notificationSelectTab");
