@@ -125,26 +125,21 @@ void HomePageNewsListDataController::newsPageReplied(const Channels &channel, in
         list << articleFromItem(item.toObject());
     // Stored first, so that a store page read afterwards already sees them.
     QPointer<HomePageNewsListDataController> self(this);
-    ArticlesHelper().addArticlesList(
-        list,
-        [self, list, page, channel](bool) {
-            if (auto *d = self ? self->delegate() : nullptr)
-                d->getArtilcels(list, page, true, 1, channel);
-        },
-        this);
+    ArticlesHelper().addArticlesList(list, this, [self, list, page, channel](bool) {
+        if (auto *d = self ? self->delegate() : nullptr)
+            d->getArtilcels(list, page, true, 1, channel);
+    });
 }
 
 void HomePageNewsListDataController::getArticleListWithChannelFromDb(const Channels &channel, int page,
                                                                      const QDateTime &lastPublish, int pageSize)
 {
     QPointer<HomePageNewsListDataController> self(this);
-    ArticlesHelper().listArticlesByChannelid(
-        channel.id, lastPublish, pageSize,
-        [self, page, channel](const ArticlesList &list) {
-            if (auto *d = self ? self->delegate() : nullptr)
-                d->getArtilcels(list, page, true, 0, channel);
-        },
-        this);
+    ArticlesHelper().listArticlesByChannelid(channel.id, lastPublish, pageSize, this,
+                                             [self, page, channel](const ArticlesList &list) {
+                                                 if (auto *d = self ? self->delegate() : nullptr)
+                                                     d->getArtilcels(list, page, true, 0, channel);
+                                             });
 }
 
 void HomePageNewsListDataController::getNewsListAdvertsWithChannel(const Channels &channel, bool fromServer)

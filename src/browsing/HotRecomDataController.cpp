@@ -43,39 +43,35 @@ void HotRecomDataController::getBooksListDataWithChannel(qint64 channel, qint64 
                                                          bool fromNetwork)
 {
     if (!fromNetwork) {
-        ArticlesHelper().getBooksListByChannelId(
-            channel, page, kPageSize,
-            [block](const ArticlesList &rows) {
-                block(HotRecomPage{std::nullopt, rows}, false);
-            },
-            this);
+        ArticlesHelper().getBooksListByChannelId(channel, page, kPageSize, this, [block](const ArticlesList &rows) {
+            block(HotRecomPage{std::nullopt, rows}, false);
+        });
         return;
     }
     const QJsonObject body{{QStringLiteral("channelId"), channel},
                            {QStringLiteral("pageSize"), kPageSize},
                            {QStringLiteral("pageIndex"), page}};
     QPointer<HotRecomDataController> self(this);
-    sendHttpRequestWithMsgCode(1223, QJsonObject{{QStringLiteral("body"), body}},
-                               [self, block](const QJsonValue &result, const QString &error) {
-                                   // An empty reply fails too: the list never waits for ever.
-                                   if (!error.isNull() || !result.isObject()) {
-                                       block(std::nullopt, true);
-                                       return;
-                                   }
-                                   HotRecomPage out;
-                                   out.advertise.emplace();
-                                   ArticlesList all;
-                                   const QJsonArray items = rowsOfPage(
-                                       result.toObject().value(QLatin1String("articleList")).toArray(), kPageSize);
-                                   for (const QJsonValue &value : items) {
-                                       const QJsonObject item = value.toObject();
-                                       const ArticlesPtr book = bookFromItem(item);
-                                       (item.value(QLatin1String("isTop")).toBool() ? *out.advertise : out.bookslist)
-                                           << book;
-                                       all << book;
-                                   }
-                                   // The list hears of the page once it is written.
-                                   ArticlesHelper().addArticlesList(
-                                       all, [block, out](bool) { block(out, false); }, self.data());
-                               });
+    sendHttpRequestWithMsgCode(
+        1223, QJsonObject{{QStringLiteral("body"), body}},
+        [self, block](const QJsonValue &result, const QString &error) {
+            // An empty reply fails too: the list never waits for ever.
+            if (!error.isNull() || !result.isObject()) {
+                block(std::nullopt, true);
+                return;
+            }
+            HotRecomPage out;
+            out.advertise.emplace();
+            ArticlesList all;
+            const QJsonArray items =
+                rowsOfPage(result.toObject().value(QLatin1String("articleList")).toArray(), kPageSize);
+            for (const QJsonValue &value : items) {
+                const QJsonObject item = value.toObject();
+                const ArticlesPtr book = bookFromItem(item);
+                (item.value(QLatin1String("isTop")).toBool() ? *out.advertise : out.bookslist) << book;
+                all << book;
+            }
+            // The list hears of the page once it is written.
+            ArticlesHelper().addArticlesList(all, self.data(), [block, out](bool) { block(out, false); });
+        });
 }

@@ -87,38 +87,35 @@ void NewsTopicsPageDataController::storeTopic(qint64 topicsId, const NewsTopics 
     }
     // The header goes in once the articles are written, whether or not the
     // page is still open; it replaces an older header of the same topic.
-    ArticlesHelper().addArticlesList(flat, [record](bool) { TopicsHelper().replaceTopics(record); });
+    ArticlesHelper().addArticlesList(flat, Store::noOwner, [record](bool) { TopicsHelper().replaceTopics(record); });
 }
 
 void NewsTopicsPageDataController::getNewSTopicsDataFromDb(qint64 topicsId, HandleBlock block)
 {
-    ArticlesHelper().getTopicsArticlesByTopicsId(
-        topicsId,
-        [topicsId, block](const ArticlesList &rows) {
-            if (rows.isEmpty()) {
-                block(std::nullopt, true);
-                return;
-            }
-            NewsTopics topic;
-            const std::optional<Topics> record = TopicsHelper().getTopicsByTopicsId(topicsId);
-            if (record) {
-                topic.topicsName = record->topicsName;
-                topic.topicsDescription = record->topicsDescription;
-                topic.titleImgUrl = record->titleImgUrl;
-                topic.contentImgUrl = record->contentImgUrl;
-                topic.channelsNameList = splitNames(record->channelsNameStr);
-                // The opening list stored its row as a topic row at its own
-                // place: give it back the type and place it has in the topic.
-                for (const ArticlesPtr &a : rows) {
-                    if (a->articleId == record->entryId) {
-                        a->type = record->entryType;
-                        a->sectionId = record->sectionId;
-                        a->orderId = record->orderId;
-                    }
+    ArticlesHelper().getTopicsArticlesByTopicsId(topicsId, this, [topicsId, block](const ArticlesList &rows) {
+        if (rows.isEmpty()) {
+            block(std::nullopt, true);
+            return;
+        }
+        NewsTopics topic;
+        const std::optional<Topics> record = TopicsHelper().getTopicsByTopicsId(topicsId);
+        if (record) {
+            topic.topicsName = record->topicsName;
+            topic.topicsDescription = record->topicsDescription;
+            topic.titleImgUrl = record->titleImgUrl;
+            topic.contentImgUrl = record->contentImgUrl;
+            topic.channelsNameList = splitNames(record->channelsNameStr);
+            // The opening list stored its row as a topic row at its own
+            // place: give it back the type and place it has in the topic.
+            for (const ArticlesPtr &a : rows) {
+                if (a->articleId == record->entryId) {
+                    a->type = record->entryType;
+                    a->sectionId = record->sectionId;
+                    a->orderId = record->orderId;
                 }
             }
-            topic.channelsArticleList = groupBySection(rows, topic.channelsNameList.size());
-            block(topic, false);
-        },
-        this);
+        }
+        topic.channelsArticleList = groupBySection(rows, topic.channelsNameList.size());
+        block(topic, false);
+    });
 }

@@ -202,7 +202,7 @@ void HPNewsPlayer::getNewsContentFromNetWorkWithArticlesIdWithArticles(const Art
             article->url = item.value(QLatin1String("url")).toString();
             article->sourceName = StringTools::textOf(item.value(QLatin1String("sourceName")));
             article->source = QString::number(item.value(QLatin1String("source")).toVariant().toInt());
-            ArticlesHelper().updateArticles(article);
+            ArticlesHelper().updateArticles(article, Store::noOwner);
             if (!article->html.isEmpty() && !article->title.isEmpty() && !article->sourceName.isEmpty())
                 self->playWithText(spokenText(article->html));
         });

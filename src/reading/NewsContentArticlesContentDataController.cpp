@@ -90,19 +90,19 @@ void NewsContentArticlesContentDataController::deleteArticleWithArticle(const Ar
 void NewsContentArticlesContentDataController::addArticleToDbWithArticles(const ArticlesPtr &article)
 {
     if (article)
-        ArticlesHelper().addArticles(article);
+        ArticlesHelper().addArticles(article, Store::noOwner);
 }
 
 void NewsContentArticlesContentDataController::updateIsHadPraisedWithArticles(const ArticlesPtr &article)
 {
     if (article)
-        ArticlesHelper().update(article, QStringLiteral("isHadPraised"));
+        ArticlesHelper().update(article, QStringLiteral("isHadPraised"), Store::noOwner);
 }
 
 void NewsContentArticlesContentDataController::updateIsHadHatedWithArticles(const ArticlesPtr &article)
 {
     if (article)
-        ArticlesHelper().update(article, QStringLiteral("isHadHated"));
+        ArticlesHelper().update(article, QStringLiteral("isHadHated"), Store::noOwner);
 }
 
 void NewsContentArticlesContentDataController::updateHasReadWithArticles(const ArticlesPtr &article)
@@ -113,18 +113,18 @@ void NewsContentArticlesContentDataController::updateHasReadWithArticles(const A
     // the store in this order, so the read time lands in the row inserted
     // just before it. The record is held by the block, not the controller,
     // so a page closed meanwhile still gets its read mark.
-    ArticlesHelper().findArticlesById(article->id, [article](const ArticlesPtr &stored) {
+    ArticlesHelper().findArticlesById(article->id, Store::noOwner, [article](const ArticlesPtr &stored) {
         ArticlesHelper helper;
         const auto markRead = [&] {
             article->hasRead = QDateTime::currentDateTime();
-            helper.update(article, QStringLiteral("hasRead"));
+            helper.update(article, QStringLiteral("hasRead"), Store::noOwner);
         };
         if (!stored) {
-            helper.addArticles(article);
+            helper.addArticles(article, Store::noOwner);
             markRead();
-            helper.updateArticles(article);
+            helper.updateArticles(article, Store::noOwner);
         } else {
-            helper.updateArticles(article);
+            helper.updateArticles(article, Store::noOwner);
             markRead();
         }
     });
