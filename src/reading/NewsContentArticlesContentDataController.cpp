@@ -1,6 +1,7 @@
 #include "reading/NewsContentArticlesContentDataController.h"
 
 #include "store/ArticlesHelper.h"
+#include "util/JsonFields.h"
 #include "util/SettingMenuList.h"
 
 #include <QDateTime>
@@ -12,12 +13,6 @@ namespace {
 QJsonObject withBody(const QJsonObject &body)
 {
     return {{QStringLiteral("body"), body}};
-}
-
-// A counter of a reply: a number or a text holding one; 0 when missing.
-qint64 integerOf(const QJsonValue &value)
-{
-    return value.toVariant().toLongLong();
 }
 
 } // namespace
@@ -58,10 +53,10 @@ void NewsContentArticlesContentDataController::getTheNewestArticlesUserOperation
                                        return;
                                    const QJsonObject counts = result.toObject();
                                    self->m_delegate->updateCommentCount(
-                                       integerOf(counts.value(QLatin1String("commentCount"))),
-                                       integerOf(counts.value(QLatin1String("praiseCount"))),
-                                       integerOf(counts.value(QLatin1String("hateCount"))),
-                                       integerOf(counts.value(QLatin1String("hit"))));
+                                       JsonFields::number(counts.value(QLatin1String("commentCount"))),
+                                       JsonFields::number(counts.value(QLatin1String("praiseCount"))),
+                                       JsonFields::number(counts.value(QLatin1String("hateCount"))),
+                                       JsonFields::number(counts.value(QLatin1String("hit"))));
                                });
 }
 
