@@ -102,11 +102,11 @@ void storeArticles()
         a->sourceName = QStringLiteral("澜屿晨报");
         a->publish = QDateTime::currentDateTime().addSecs(-600);
         a->html = body;
-        helper.addArticles(a);
-        helper.updateArticles(a);
+        helper.addArticles(a, Store::noOwner);
+        helper.updateArticles(a, Store::noOwner);
     }
     bool done = false;
-    helper.findArticlesById(kFirstId + kPages, [&](const ArticlesPtr &) { done = true; });
+    helper.findArticlesById(kFirstId + kPages, Store::noOwner, [&](const ArticlesPtr &) { done = true; });
     waitFor([&] { return done; }, 10000);
 }
 

@@ -183,12 +183,13 @@ int main(int argc, char *argv[])
             const qint64 channel = run % channels;
             QElapsedTimer t;
             t.start();
-            const ArticlesList first =
-                waitForList([&](auto done) { articles.listArticlesByChannelid(channel, QDateTime(), 20, done); });
+            const ArticlesList first = waitForList(
+                [&](auto done) { articles.listArticlesByChannelid(channel, QDateTime(), 20, Store::noOwner, done); });
             firstUs.append(microseconds(t));
             t.restart();
-            const ArticlesList next =
-                waitForList([&](auto done) { articles.listArticlesByChannelid(channel, first.value(10), 20, done); });
+            const ArticlesList next = waitForList([&](auto done) {
+                articles.listArticlesByChannelid(channel, first.value(10), 20, Store::noOwner, done);
+            });
             nextUs.append(microseconds(t));
             if (first.size() != 20 || next.size() != 20) {
                 std::fprintf(stderr, "bench_store: unexpected page sizes %lld, %lld\n", qint64(first.size()),

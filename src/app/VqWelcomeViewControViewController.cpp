@@ -18,6 +18,7 @@
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
 #include "store/VqDBManager.h"
+#include "util/JsonFields.h"
 
 #include <QApplication>
 #include <QFile>
@@ -341,7 +342,7 @@ void VqWelcomeViewControViewController::requestNextStartImg(int index, const QSt
                 data->deleteLater();
             if (!error.isEmpty())
                 return;
-            const QString url = result.toObject().value(QStringLiteral("imageUrl")).toString();
+            const QString url = JsonFields::text(result.toObject().value(QStringLiteral("imageUrl")));
             if (self && !url.isEmpty())
                 self->m_logoImageView->setImageWithURL(QUrl(url));
             else if (!url.isEmpty())
@@ -404,13 +405,13 @@ void VqWelcomeViewControViewController::checkUpdate()
             if (data)
                 data->deleteLater();
             const QJsonObject body = result.toObject();
-            if (!self || !error.isEmpty() || !body.value(QStringLiteral("updateRet")).toBool())
+            if (!self || !error.isEmpty() || !JsonFields::flag(body.value(QStringLiteral("updateRet"))))
                 return;
-            const QString desc = body.value(QStringLiteral("desc")).toString();
+            const QString desc = JsonFields::text(body.value(QStringLiteral("desc")));
             const QString dateKey = QString::fromLatin1(VersionCheckDateKey);
             UserDefaults &defaults = UserDefaults::standard();
             AlertView *alert = nullptr;
-            if (body.value(QStringLiteral("force")).toBool()) {
+            if (JsonFields::flag(body.value(QStringLiteral("force")))) {
                 alert = new AlertView(QStringLiteral("版本更新"), desc, self, QStringLiteral("更新"));
                 alert->setTag(UpdateForcedTag);
             } else {

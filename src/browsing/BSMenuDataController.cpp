@@ -1,6 +1,7 @@
 #include "browsing/BSMenuDataController.h"
 
 #include "platform/core/UserDefaults.h"
+#include "util/JsonFields.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -17,7 +18,7 @@ qint64 storedCount(UserDefaults &defaults, const QString &key)
         defaults.setObject(QStringLiteral("0"), key);
         return 0;
     }
-    return MRVTQHttpOperation::integerValue(defaults.stringForKey(key));
+    return JsonFields::integerValue(defaults.stringForKey(key));
 }
 
 } // namespace
@@ -43,8 +44,8 @@ void BSMenuDataController::getTheNewestScoreAndTask()
         if (!error.isNull() || !result.isObject())
             return;
         const QJsonObject body = result.toObject();
-        const qint64 score = MRVTQHttpOperation::integerValue(body.value(QLatin1String("score")));
-        const qint64 notFinish = MRVTQHttpOperation::integerValue(body.value(QLatin1String("notFinish")));
+        const qint64 score = JsonFields::integerValue(body.value(QLatin1String("score")));
+        const qint64 notFinish = JsonFields::integerValue(body.value(QLatin1String("notFinish")));
         if (self) {
             if (BSMenuDataCtlDelegate *delegate = self->m_delegate.get())
                 delegate->getTheNewestWith(notFinish, score);
@@ -66,7 +67,7 @@ void BSMenuDataController::getNewsMenuList()
         if (!error.isNull() || !result.isObject())
             return;
         const QJsonObject body = result.toObject();
-        if (MRVTQHttpOperation::integerValue(body.value(QLatin1String("has"))) != 1)
+        if (JsonFields::integerValue(body.value(QLatin1String("has"))) != 1)
             return;
         QList<BSMenuItem> items;
         for (const QJsonValue &entry : body.value(QLatin1String("menuList")).toArray())

@@ -1,8 +1,7 @@
 #include "browsing/BSMenuItem.h"
 
-#include "net/MRVTQHttpOperation.h"
 #include "platform/core/KeyedArchive.h"
-#include "util/StringTools.h"
+#include "util/JsonFields.h"
 #include "util/TQDocumentManager.h"
 
 #include <QFileInfo>
@@ -17,19 +16,6 @@ const QString kTypeKey = QStringLiteral("type");
 const QString kImgUrlKey = QStringLiteral("imgUrl");
 const QString kUrlKey = QStringLiteral("url");
 const QString kMenuNameKey = QStringLiteral("menuName");
-
-// A reply text field: "" for JSON null, none when absent, numbers as their text.
-QString textField(const QJsonObject &dic, const QString &key)
-{
-    const QJsonValue value = StringTools::parseNullString(dic.value(key));
-    if (value.isUndefined())
-        return {};
-    if (value.isString())
-        return value.toString().isNull() ? QString(QLatin1String("")) : value.toString();
-    if (value.isDouble() || value.isBool())
-        return value.toVariant().toString();
-    return QString(QLatin1String(""));
-}
 
 void encodeText(KeyedArchive &coder, const QString &key, const QString &text)
 {
@@ -50,11 +36,11 @@ QString decodeText(const KeyedArchive &coder, const QString &key)
 BSMenuItem BSMenuItem::itemWithDic(const QJsonObject &dic)
 {
     BSMenuItem item;
-    item.channelId = MRVTQHttpOperation::integerValue(dic.value(kChannelIdKey));
-    item.menuName = textField(dic, kMenuNameKey);
-    item.imgUrl = textField(dic, kImgUrlKey);
-    item.type = MRVTQHttpOperation::integerValue(dic.value(kTypeKey));
-    item.url = textField(dic, kUrlKey);
+    item.channelId = JsonFields::integerValue(dic.value(kChannelIdKey));
+    item.menuName = JsonFields::presentText(dic.value(kMenuNameKey));
+    item.imgUrl = JsonFields::presentText(dic.value(kImgUrlKey));
+    item.type = JsonFields::integerValue(dic.value(kTypeKey));
+    item.url = JsonFields::presentText(dic.value(kUrlKey));
     return item;
 }
 

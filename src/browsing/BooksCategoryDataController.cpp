@@ -52,18 +52,15 @@ void BooksCategoryDataController::getBooksCategoryDataFromNetwork(qint64 channel
 
 void BooksCategoryDataController::getBooksCategoryDataFromDB(qint64 channel, qint64, HandleBlock block)
 {
-    ArticlesHelper().getBooksListByChannelId(
-        channel, 1, 0,
-        [block](const ArticlesList &rows) {
-            if (rows.isEmpty()) {
-                block(std::nullopt, true);
-                return;
-            }
-            NewsTopics categories;
-            if (const std::optional<Topics> record = TopicsHelper().getTopicsByTopicsId(kCategoriesTopicsId))
-                categories.channelsNameList = splitNames(record->channelsNameStr);
-            categories.channelsArticleList = groupBySection(rows, categories.channelsNameList.size());
-            block(categories, false);
-        },
-        this);
+    ArticlesHelper().getBooksListByChannelId(channel, 1, 0, this, [block](const ArticlesList &rows) {
+        if (rows.isEmpty()) {
+            block(std::nullopt, true);
+            return;
+        }
+        NewsTopics categories;
+        if (const std::optional<Topics> record = TopicsHelper().getTopicsByTopicsId(kCategoriesTopicsId))
+            categories.channelsNameList = splitNames(record->channelsNameStr);
+        categories.channelsArticleList = groupBySection(rows, categories.channelsNameList.size());
+        block(categories, false);
+    });
 }

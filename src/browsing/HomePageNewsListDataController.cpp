@@ -3,33 +3,13 @@
 #include "store/AdvertisementHelper.h"
 #include "store/ArticlesHelper.h"
 #include "store/UserInfo.h"
-#include "util/StringTools.h"
+#include "util/JsonFields.h"
 #include "util/VqDateTool.h"
 
 #include <QJsonArray>
 #include <QPointer>
 
 namespace {
-
-// A number field: missing, null or not a number counts 0.
-qint64 numberOf(const QJsonValue &value)
-{
-    return value.toVariant().toLongLong();
-}
-
-// A field taken as received: text stays text, anything else is no text.
-QString asReceived(const QJsonValue &value)
-{
-    return value.isString() ? value.toString() : QString();
-}
-
-// The text form of a value: a number gives its decimal text.
-QString textForm(const QJsonValue &value)
-{
-    if (value.isDouble())
-        return QString::number(value.toInteger());
-    return StringTools::textOf(value);
-}
 
 QJsonObject bodyOf(const QJsonObject &fields)
 {
@@ -45,35 +25,35 @@ HomePageNewsListDataController::HomePageNewsListDataController(QObject *parent)
 ArticlesPtr HomePageNewsListDataController::articleFromItem(const QJsonObject &item)
 {
     ArticlesPtr a = Articles::create();
-    a->id = numberOf(item.value(QLatin1String("articleId")));
+    a->id = JsonFields::number(item.value(QLatin1String("articleId")));
     a->articleId = a->id;
-    a->channelId = numberOf(item.value(QLatin1String("channelId")));
-    a->commentCount = qint32(numberOf(item.value(QLatin1String("commentCount"))));
-    a->publish = VqDateTool::StringToDate(item.value(QLatin1String("date")).toString());
-    a->source = textForm(item.value(QLatin1String("source")));
-    a->sourceName = StringTools::textOf(item.value(QLatin1String("sourceName")));
-    a->summary = asReceived(item.value(QLatin1String("summary")));
-    a->title = StringTools::textOf(item.value(QLatin1String("title")));
-    a->praiseCount = numberOf(item.value(QLatin1String("praiseCount")));
-    a->url = asReceived(item.value(QLatin1String("url")));
-    a->smallImage = asReceived(item.value(QLatin1String("smallImg")));
-    a->thumbnail = asReceived(item.value(QLatin1String("thumbnail")));
-    a->type = qint32(numberOf(item.value(QLatin1String("type"))));
-    a->topicId = numberOf(item.value(QLatin1String("topicId")));
-    a->topicName = StringTools::textOf(item.value(QLatin1String("topicName")));
-    a->isRecommended = numberOf(item.value(QLatin1String("isRecommend")));
-    a->hitCount = numberOf(item.value(QLatin1String("hit")));
+    a->channelId = JsonFields::number(item.value(QLatin1String("channelId")));
+    a->commentCount = qint32(JsonFields::number(item.value(QLatin1String("commentCount"))));
+    a->publish = VqDateTool::StringToDate(JsonFields::text(item.value(QLatin1String("date"))));
+    a->source = JsonFields::numberText(item.value(QLatin1String("source")));
+    a->sourceName = JsonFields::nullSafeText(item.value(QLatin1String("sourceName")));
+    a->summary = JsonFields::text(item.value(QLatin1String("summary")));
+    a->title = JsonFields::nullSafeText(item.value(QLatin1String("title")));
+    a->praiseCount = JsonFields::number(item.value(QLatin1String("praiseCount")));
+    a->url = JsonFields::text(item.value(QLatin1String("url")));
+    a->smallImage = JsonFields::text(item.value(QLatin1String("smallImg")));
+    a->thumbnail = JsonFields::text(item.value(QLatin1String("thumbnail")));
+    a->type = qint32(JsonFields::number(item.value(QLatin1String("type"))));
+    a->topicId = JsonFields::number(item.value(QLatin1String("topicId")));
+    a->topicName = JsonFields::nullSafeText(item.value(QLatin1String("topicName")));
+    a->isRecommended = JsonFields::number(item.value(QLatin1String("isRecommend")));
+    a->hitCount = JsonFields::number(item.value(QLatin1String("hit")));
     return a;
 }
 
 Advertisement HomePageNewsListDataController::advertisementFromItem(const QJsonObject &item, int channelId)
 {
     Advertisement ad;
-    ad.articleId = numberOf(item.value(QLatin1String("articleId")));
-    ad.imageUrl = StringTools::textOf(item.value(QLatin1String("imageUrl")));
-    ad.title = StringTools::textOf(item.value(QLatin1String("title")));
-    ad.url = StringTools::textOf(item.value(QLatin1String("url")));
-    ad.type = qint32(numberOf(item.value(QLatin1String("type"))));
+    ad.articleId = JsonFields::number(item.value(QLatin1String("articleId")));
+    ad.imageUrl = JsonFields::nullSafeText(item.value(QLatin1String("imageUrl")));
+    ad.title = JsonFields::nullSafeText(item.value(QLatin1String("title")));
+    ad.url = JsonFields::nullSafeText(item.value(QLatin1String("url")));
+    ad.type = qint32(JsonFields::number(item.value(QLatin1String("type"))));
     ad.channelsId = channelId;
     return ad;
 }
@@ -125,26 +105,21 @@ void HomePageNewsListDataController::newsPageReplied(const Channels &channel, in
         list << articleFromItem(item.toObject());
     // Stored first, so that a store page read afterwards already sees them.
     QPointer<HomePageNewsListDataController> self(this);
-    ArticlesHelper().addArticlesList(
-        list,
-        [self, list, page, channel](bool) {
-            if (auto *d = self ? self->delegate() : nullptr)
-                d->getArtilcels(list, page, true, 1, channel);
-        },
-        this);
+    ArticlesHelper().addArticlesList(list, this, [self, list, page, channel](bool) {
+        if (auto *d = self ? self->delegate() : nullptr)
+            d->getArtilcels(list, page, true, 1, channel);
+    });
 }
 
 void HomePageNewsListDataController::getArticleListWithChannelFromDb(const Channels &channel, int page,
                                                                      const QDateTime &lastPublish, int pageSize)
 {
     QPointer<HomePageNewsListDataController> self(this);
-    ArticlesHelper().listArticlesByChannelid(
-        channel.id, lastPublish, pageSize,
-        [self, page, channel](const ArticlesList &list) {
-            if (auto *d = self ? self->delegate() : nullptr)
-                d->getArtilcels(list, page, true, 0, channel);
-        },
-        this);
+    ArticlesHelper().listArticlesByChannelid(channel.id, lastPublish, pageSize, this,
+                                             [self, page, channel](const ArticlesList &list) {
+                                                 if (auto *d = self ? self->delegate() : nullptr)
+                                                     d->getArtilcels(list, page, true, 0, channel);
+                                             });
 }
 
 void HomePageNewsListDataController::getNewsListAdvertsWithChannel(const Channels &channel, bool fromServer)

@@ -338,22 +338,19 @@ void HomePageNewsListViewController::updateHasReadWithArticles(const ArticlesPtr
 {
     if (!article)
         return;
-    ArticlesHelper().findArticlesById(
-        article->id,
-        [article](const ArticlesPtr &stored) {
-            ArticlesHelper table;
-            if (!stored) {
-                table.addArticles(article);
-                article->hasRead = QDateTime::currentDateTime();
-                table.update(article, QStringLiteral("hasread"));
-                table.updateArticles(article);
-            } else {
-                table.updateArticles(article);
-                article->hasRead = QDateTime::currentDateTime();
-                table.update(article, QStringLiteral("hasread"));
-            }
-        },
-        this);
+    ArticlesHelper().findArticlesById(article->id, this, [article](const ArticlesPtr &stored) {
+        ArticlesHelper table;
+        if (!stored) {
+            table.addArticles(article, Store::noOwner);
+            article->hasRead = QDateTime::currentDateTime();
+            table.update(article, QStringLiteral("hasread"), Store::noOwner);
+            table.updateArticles(article, Store::noOwner);
+        } else {
+            table.updateArticles(article, Store::noOwner);
+            article->hasRead = QDateTime::currentDateTime();
+            table.update(article, QStringLiteral("hasread"), Store::noOwner);
+        }
+    });
 }
 
 void HomePageNewsListViewController::reachabilityChanged(const Notification &notification)

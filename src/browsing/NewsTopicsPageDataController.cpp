@@ -4,6 +4,7 @@
 #include "store/ArticlesHelper.h"
 #include "store/Topics.h"
 #include "store/TopicsHelper.h"
+#include "util/JsonFields.h"
 #include "util/VqDateTool.h"
 
 #include <QJsonArray>
@@ -18,18 +19,17 @@ NewsTopicsPageDataController::NewsTopicsPageDataController(QObject *parent)
 ArticlesPtr NewsTopicsPageDataController::articleFromItem(const QJsonObject &item, qint64 topicsId)
 {
     ArticlesPtr a = Articles::create();
-    a->summary = received(item.value(QLatin1String("summary")));
-    a->author = received(item.value(QLatin1String("author")));
-    a->title = received(item.value(QLatin1String("title")));
-    const QJsonValue source = item.value(QLatin1String("source"));
-    a->source = source.isDouble() ? QString::number(source.toInteger()) : received(source);
-    a->sourceName = received(item.value(QLatin1String("sourceName")));
-    a->smallImage = received(item.value(QLatin1String("smallImg")));
-    a->url = received(item.value(QLatin1String("url")));
-    a->type = number(item.value(QLatin1String("type")));
-    a->articleId = number(item.value(QLatin1String("articleId")));
+    a->summary = JsonFields::text(item.value(QLatin1String("summary")));
+    a->author = JsonFields::text(item.value(QLatin1String("author")));
+    a->title = JsonFields::text(item.value(QLatin1String("title")));
+    a->source = JsonFields::numberText(item.value(QLatin1String("source")));
+    a->sourceName = JsonFields::text(item.value(QLatin1String("sourceName")));
+    a->smallImage = JsonFields::text(item.value(QLatin1String("smallImg")));
+    a->url = JsonFields::text(item.value(QLatin1String("url")));
+    a->type = JsonFields::number(item.value(QLatin1String("type")));
+    a->articleId = JsonFields::number(item.value(QLatin1String("articleId")));
     a->id = a->articleId;
-    a->publish = VqDateTool::StringToDate(received(item.value(QLatin1String("date"))));
+    a->publish = VqDateTool::StringToDate(JsonFields::text(item.value(QLatin1String("date"))));
     a->topicId = topicsId;
     return a;
 }
@@ -57,10 +57,10 @@ void NewsTopicsPageDataController::getNewsTopicsDataFromNetwork(qint64 topicsId,
                                    NewsTopics topic = sectionsOf(reply, [topicsId](const QJsonObject &item) {
                                        return articleFromItem(item, topicsId);
                                    });
-                                   topic.contentImgUrl = received(reply.value(QLatin1String("contentImg")));
-                                   topic.titleImgUrl = received(reply.value(QLatin1String("titleImg")));
-                                   topic.topicsDescription = received(reply.value(QLatin1String("descr")));
-                                   topic.topicsName = received(reply.value(QLatin1String("topicName")));
+                                   topic.contentImgUrl = JsonFields::text(reply.value(QLatin1String("contentImg")));
+                                   topic.titleImgUrl = JsonFields::text(reply.value(QLatin1String("titleImg")));
+                                   topic.topicsDescription = JsonFields::text(reply.value(QLatin1String("descr")));
+                                   topic.topicsName = JsonFields::text(reply.value(QLatin1String("topicName")));
                                    block(topic, false);
                                    if (self)
                                        self->storeTopic(topicsId, topic);
@@ -87,38 +87,35 @@ void NewsTopicsPageDataController::storeTopic(qint64 topicsId, const NewsTopics 
     }
     // The header goes in once the articles are written, whether or not the
     // page is still open; it replaces an older header of the same topic.
-    ArticlesHelper().addArticlesList(flat, [record](bool) { TopicsHelper().replaceTopics(record); });
+    ArticlesHelper().addArticlesList(flat, Store::noOwner, [record](bool) { TopicsHelper().replaceTopics(record); });
 }
 
 void NewsTopicsPageDataController::getNewSTopicsDataFromDb(qint64 topicsId, HandleBlock block)
 {
-    ArticlesHelper().getTopicsArticlesByTopicsId(
-        topicsId,
-        [topicsId, block](const ArticlesList &rows) {
-            if (rows.isEmpty()) {
-                block(std::nullopt, true);
-                return;
-            }
-            NewsTopics topic;
-            const std::optional<Topics> record = TopicsHelper().getTopicsByTopicsId(topicsId);
-            if (record) {
-                topic.topicsName = record->topicsName;
-                topic.topicsDescription = record->topicsDescription;
-                topic.titleImgUrl = record->titleImgUrl;
-                topic.contentImgUrl = record->contentImgUrl;
-                topic.channelsNameList = splitNames(record->channelsNameStr);
-                // The opening list stored its row as a topic row at its own
-                // place: give it back the type and place it has in the topic.
-                for (const ArticlesPtr &a : rows) {
-                    if (a->articleId == record->entryId) {
-                        a->type = record->entryType;
-                        a->sectionId = record->sectionId;
-                        a->orderId = record->orderId;
-                    }
+    ArticlesHelper().getTopicsArticlesByTopicsId(topicsId, this, [topicsId, block](const ArticlesList &rows) {
+        if (rows.isEmpty()) {
+            block(std::nullopt, true);
+            return;
+        }
+        NewsTopics topic;
+        const std::optional<Topics> record = TopicsHelper().getTopicsByTopicsId(topicsId);
+        if (record) {
+            topic.topicsName = record->topicsName;
+            topic.topicsDescription = record->topicsDescription;
+            topic.titleImgUrl = record->titleImgUrl;
+            topic.contentImgUrl = record->contentImgUrl;
+            topic.channelsNameList = splitNames(record->channelsNameStr);
+            // The opening list stored its row as a topic row at its own
+            // place: give it back the type and place it has in the topic.
+            for (const ArticlesPtr &a : rows) {
+                if (a->articleId == record->entryId) {
+                    a->type = record->entryType;
+                    a->sectionId = record->sectionId;
+                    a->orderId = record->orderId;
                 }
             }
-            topic.channelsArticleList = groupBySection(rows, topic.channelsNameList.size());
-            block(topic, false);
-        },
-        this);
+        }
+        topic.channelsArticleList = groupBySection(rows, topic.channelsNameList.size());
+        block(topic, false);
+    });
 }

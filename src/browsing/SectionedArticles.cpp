@@ -4,16 +4,6 @@
 
 namespace SectionedArticles {
 
-qint64 number(const QJsonValue &value)
-{
-    return value.toVariant().toLongLong();
-}
-
-QString received(const QJsonValue &value)
-{
-    return value.isString() ? value.toString() : QString();
-}
-
 QString joinNames(const QStringList &names)
 {
     return names.isEmpty() ? QString() : names.join(QLatin1Char('-'));

@@ -2,6 +2,7 @@
 
 #include "store/Articles.h"
 #include "store/NewsTopics.h"
+#include "util/JsonFields.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -11,11 +12,6 @@
 // What the topic page and the book store's categories share: articles in
 // named sections, numbered for the store and grouped again when read back.
 namespace SectionedArticles {
-
-// A number field: missing, null or not a number counts 0.
-qint64 number(const QJsonValue &value);
-// A text field as received: a JSON null (or any non-text) is no text.
-QString received(const QJsonValue &value);
 
 // The names joined by "-"; null when there is none.
 QString joinNames(const QStringList &names);
@@ -30,9 +26,9 @@ template <typename Make> NewsTopics sectionsOf(const QJsonObject &reply, Make ma
     NewsTopics topics;
     const QJsonObject map = reply.value(QLatin1String("map")).toObject();
     for (const QJsonValue &name : reply.value(QLatin1String("classify")).toArray()) {
-        topics.channelsNameList << received(name);
+        topics.channelsNameList << JsonFields::text(name);
         ArticlesList section;
-        for (const QJsonValue &item : map.value(received(name)).toArray())
+        for (const QJsonValue &item : map.value(JsonFields::text(name)).toArray())
             section << make(item.toObject());
         topics.channelsArticleList << section;
     }

@@ -1,9 +1,9 @@
 #include "common/BSIntegralOperation.h"
 
-#include "net/MRVTQHttpOperation.h"
 #include "platform/core/Dispatch.h"
 #include "platform/widgets/Window.h"
 #include "ui/hud/MRCustomHUD.h"
+#include "util/JsonFields.h"
 
 #include <QJsonObject>
 
@@ -59,11 +59,11 @@ void BSIntegralOperation::sendAward(qint64 scoreType, qint64 articleId, std::fun
                                        return;
                                    const QJsonObject body = result.toObject();
                                    // Any status but 1 is the server's final refusal.
-                                   if (MRVTQHttpOperation::integerValue(body.value(QLatin1String("status"))) != 1)
+                                   if (JsonFields::integerValue(body.value(QLatin1String("status"))) != 1)
                                        return;
                                    if (scoreType == kOpenAppScoreType)
                                        return;
-                                   onCredit(MRVTQHttpOperation::integerValue(body.value(QLatin1String("score"))));
+                                   onCredit(JsonFields::integerValue(body.value(QLatin1String("score"))));
                                });
 }
 

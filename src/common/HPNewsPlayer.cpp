@@ -12,7 +12,7 @@
 #include "util/Digest.h"
 #include "util/HtmlParser.h"
 #include "util/ICloudBackUpTool.h"
-#include "util/StringTools.h"
+#include "util/JsonFields.h"
 #include "util/TQDocumentManager.h"
 
 #include <QAbstractButton>
@@ -194,15 +194,15 @@ void HPNewsPlayer::getNewsContentFromNetWorkWithArticlesIdWithArticles(const Art
             if (items.isEmpty())
                 return;
             const QJsonObject item = items.first().toObject();
-            const QString content = StringTools::textOf(item.value(QLatin1String("content")));
+            const QString content = JsonFields::nullSafeText(item.value(QLatin1String("content")));
             downLoadPicWithArray(HtmlParser::parserImgSrc(content));
-            article->summary = item.value(QLatin1String("summary")).toString();
-            article->title = StringTools::textOf(item.value(QLatin1String("title")));
+            article->summary = JsonFields::text(item.value(QLatin1String("summary")));
+            article->title = JsonFields::nullSafeText(item.value(QLatin1String("title")));
             article->html = content;
-            article->url = item.value(QLatin1String("url")).toString();
-            article->sourceName = StringTools::textOf(item.value(QLatin1String("sourceName")));
-            article->source = QString::number(item.value(QLatin1String("source")).toVariant().toInt());
-            ArticlesHelper().updateArticles(article);
+            article->url = JsonFields::text(item.value(QLatin1String("url")));
+            article->sourceName = JsonFields::nullSafeText(item.value(QLatin1String("sourceName")));
+            article->source = JsonFields::int32Text(item.value(QLatin1String("source")));
+            ArticlesHelper().updateArticles(article, Store::noOwner);
             if (!article->html.isEmpty() && !article->title.isEmpty() && !article->sourceName.isEmpty())
                 self->playWithText(spokenText(article->html));
         });

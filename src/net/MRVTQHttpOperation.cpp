@@ -6,6 +6,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/services/HttpClient.h"
 #include "store/UserInfo.h"
+#include "util/JsonFields.h"
 #include "util/VqDateTool.h"
 
 #include <QJsonDocument>
@@ -50,7 +51,7 @@ QJsonObject MRVTQHttpOperation::envelope(int msgCode, const QJsonObject &paramet
     };
     QJsonObject body{
         {QStringLiteral("sign"), MRVTQHttpClient::clientSign()},
-        {QStringLiteral("userId"), integerValue(record.userId)},
+        {QStringLiteral("userId"), JsonFields::integerValue(record.userId)},
     };
     const QJsonObject fields = parameters.value(QLatin1String("body")).toObject();
     for (auto it = fields.begin(); it != fields.end(); ++it) {

@@ -46,9 +46,4 @@ public:
 
     // The integer value of a reply body's "ret", when it has one.
     static std::optional<qint64> replyRet(const QJsonObject &body);
-    // The leading integer of a text (blanks and a sign allowed); 0 when none.
-    static qint64 integerValue(const QString &text);
-    // A reply field read as an integer: numbers truncated (saturating), texts
-    // by their leading integer, Booleans 0 or 1, anything else 0.
-    static qint64 integerValue(const QJsonValue &value);
 };

@@ -1,47 +1,20 @@
 // How the server's replies read: kept apart from the sending so that it can
-// be exercised on its own (the reply fuzzer builds only this file).
+// be exercised on its own (the reply fuzzer builds only this file and the
+// field readers).
 #include "net/MRVTQHttpOperation.h"
 
 #include "platform/services/HttpClient.h"
+#include "util/JsonFields.h"
 
 #include <QJsonDocument>
 
-#include <algorithm>
-#include <cmath>
 #include <optional>
-
-qint64 MRVTQHttpOperation::integerValue(const QString &text)
-{
-    const QString t = text.trimmed();
-    qsizetype end = 0;
-    if (end < t.size() && (t.at(end) == QLatin1Char('-') || t.at(end) == QLatin1Char('+')))
-        ++end;
-    while (end < t.size() && t.at(end).isDigit() && t.at(end).unicode() < 128)
-        ++end;
-    return QStringView(t).left(end).toLongLong();
-}
-
-qint64 MRVTQHttpOperation::integerValue(const QJsonValue &value)
-{
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        if (std::isnan(d))
-            return 0;
-        // Saturate instead of overflowing.
-        return qint64(std::clamp(d, -9.2e18, 9.2e18));
-    }
-    if (value.isBool())
-        return value.toBool() ? 1 : 0;
-    if (value.isString())
-        return integerValue(value.toString());
-    return 0;
-}
 
 std::optional<qint64> MRVTQHttpOperation::replyRet(const QJsonObject &body)
 {
     const QJsonValue ret = body.value(QLatin1String("ret"));
     if (ret.isDouble() || ret.isBool() || ret.isString())
-        return integerValue(ret);
+        return JsonFields::integerValue(ret);
     return std::nullopt;
 }
 
@@ -49,12 +22,7 @@ namespace {
 
 QString errorDescOf(const QJsonObject &body)
 {
-    const QJsonValue desc = body.value(QLatin1String("errorDesc"));
-    if (desc.isString())
-        return desc.toString();
-    if (desc.isDouble() || desc.isBool())
-        return desc.toVariant().toString();
-    return {};
+    return JsonFields::scalarText(body.value(QLatin1String("errorDesc")));
 }
 
 } // namespace

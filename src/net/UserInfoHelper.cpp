@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/services/HttpClient.h"
 #include "store/UserInfo.h"
+#include "util/JsonFields.h"
 #include "util/VqDateTool.h"
 
 #include <QDateTime>
@@ -16,25 +17,6 @@
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcSignIn, "lanyu.net.signin")
-
-namespace {
-
-QString textOf(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        if (d == std::floor(d) && std::abs(d) < 9.0e15)
-            return QString::number(qint64(d));
-        return value.toVariant().toString();
-    }
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    return {};
-}
-
-} // namespace
 
 int UserInfoHelper::getSignType()
 {
@@ -90,8 +72,9 @@ UserInfoHelper::SignInReply UserInfoHelper::readSignInReply(const HttpReply &rep
     }
     const QJsonObject whole = doc.object();
     result.kind = SignInReply::Parsed;
-    result.sessionId = textOf(whole.value(QLatin1String("header")).toObject().value(QLatin1String("sessionId")));
-    result.userId = textOf(whole.value(QLatin1String("body")).toObject().value(QLatin1String("userId")));
+    result.sessionId =
+        JsonFields::idText(whole.value(QLatin1String("header")).toObject().value(QLatin1String("sessionId")));
+    result.userId = JsonFields::idText(whole.value(QLatin1String("body")).toObject().value(QLatin1String("userId")));
     return result;
 }
 

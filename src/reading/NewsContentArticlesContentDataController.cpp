@@ -1,6 +1,7 @@
 #include "reading/NewsContentArticlesContentDataController.h"
 
 #include "store/ArticlesHelper.h"
+#include "util/JsonFields.h"
 #include "util/SettingMenuList.h"
 
 #include <QDateTime>
@@ -12,12 +13,6 @@ namespace {
 QJsonObject withBody(const QJsonObject &body)
 {
     return {{QStringLiteral("body"), body}};
-}
-
-// A counter of a reply: a number or a text holding one; 0 when missing.
-qint64 integerOf(const QJsonValue &value)
-{
-    return value.toVariant().toLongLong();
 }
 
 } // namespace
@@ -58,10 +53,10 @@ void NewsContentArticlesContentDataController::getTheNewestArticlesUserOperation
                                        return;
                                    const QJsonObject counts = result.toObject();
                                    self->m_delegate->updateCommentCount(
-                                       integerOf(counts.value(QLatin1String("commentCount"))),
-                                       integerOf(counts.value(QLatin1String("praiseCount"))),
-                                       integerOf(counts.value(QLatin1String("hateCount"))),
-                                       integerOf(counts.value(QLatin1String("hit"))));
+                                       JsonFields::number(counts.value(QLatin1String("commentCount"))),
+                                       JsonFields::number(counts.value(QLatin1String("praiseCount"))),
+                                       JsonFields::number(counts.value(QLatin1String("hateCount"))),
+                                       JsonFields::number(counts.value(QLatin1String("hit"))));
                                });
 }
 
@@ -90,19 +85,19 @@ void NewsContentArticlesContentDataController::deleteArticleWithArticle(const Ar
 void NewsContentArticlesContentDataController::addArticleToDbWithArticles(const ArticlesPtr &article)
 {
     if (article)
-        ArticlesHelper().addArticles(article);
+        ArticlesHelper().addArticles(article, Store::noOwner);
 }
 
 void NewsContentArticlesContentDataController::updateIsHadPraisedWithArticles(const ArticlesPtr &article)
 {
     if (article)
-        ArticlesHelper().update(article, QStringLiteral("isHadPraised"));
+        ArticlesHelper().update(article, QStringLiteral("isHadPraised"), Store::noOwner);
 }
 
 void NewsContentArticlesContentDataController::updateIsHadHatedWithArticles(const ArticlesPtr &article)
 {
     if (article)
-        ArticlesHelper().update(article, QStringLiteral("isHadHated"));
+        ArticlesHelper().update(article, QStringLiteral("isHadHated"), Store::noOwner);
 }
 
 void NewsContentArticlesContentDataController::updateHasReadWithArticles(const ArticlesPtr &article)
@@ -113,18 +108,18 @@ void NewsContentArticlesContentDataController::updateHasReadWithArticles(const A
     // the store in this order, so the read time lands in the row inserted
     // just before it. The record is held by the block, not the controller,
     // so a page closed meanwhile still gets its read mark.
-    ArticlesHelper().findArticlesById(article->id, [article](const ArticlesPtr &stored) {
+    ArticlesHelper().findArticlesById(article->id, Store::noOwner, [article](const ArticlesPtr &stored) {
         ArticlesHelper helper;
         const auto markRead = [&] {
             article->hasRead = QDateTime::currentDateTime();
-            helper.update(article, QStringLiteral("hasRead"));
+            helper.update(article, QStringLiteral("hasRead"), Store::noOwner);
         };
         if (!stored) {
-            helper.addArticles(article);
+            helper.addArticles(article, Store::noOwner);
             markRead();
-            helper.updateArticles(article);
+            helper.updateArticles(article, Store::noOwner);
         } else {
-            helper.updateArticles(article);
+            helper.updateArticles(article, Store::noOwner);
             markRead();
         }
     });

@@ -1,11 +1,9 @@
 #include "store/ArticlesHelper.h"
 
-#include "platform/core/Dispatch.h"
 #include "store/StoreLog.h"
 #include "store/VqDBManager.h"
 
 #include <QHash>
-#include <QPointer>
 
 #include <utility>
 
@@ -84,29 +82,6 @@ const QHash<QString, Property> &properties()
     }();
     return table;
 }
-
-// Hands a result to the main thread, where it is dropped when the caller's
-// context object has died. The guard is taken on the caller's thread while
-// the context is surely alive.
-class Delivery
-{
-public:
-    explicit Delivery(const QObject *context)
-        : m_guard(context)
-        , m_guarded(context != nullptr)
-    {}
-    void operator()(std::function<void()> fn) const
-    {
-        Dispatch::main(nullptr, [guard = m_guard, guarded = m_guarded, fn = std::move(fn)] {
-            if (!guarded || guard)
-                fn();
-        });
-    }
-
-private:
-    QPointer<const QObject> m_guard;
-    bool m_guarded;
-};
 
 ArticlesList readAll(SqliteResultSet &rs)
 {
@@ -237,38 +212,38 @@ void ArticlesHelper::afterCreateDataBase()
         QStringLiteral("CREATE INDEX IF NOT EXISTS articles_channel_publish ON articles(channelId, publish)"));
 }
 
-void ArticlesHelper::runStatement(QString sql, QVariantList arguments, BoolBlock block, const QObject *context)
+void ArticlesHelper::runStatement(QString sql, QVariantList arguments, Store::Owner owner, BoolBlock block)
 {
     manager().dbQueue()->inDatabaseAsync([sql = std::move(sql), arguments = std::move(arguments),
-                                          block = std::move(block), deliver = Delivery(context)](SqliteDatabase &db) {
+                                          block = std::move(block), owner = std::move(owner)](SqliteDatabase &db) {
         const bool ok = db.executeUpdate(sql, arguments);
         if (block)
-            deliver([block, ok] { block(ok); });
+            owner.deliver([block, ok] { block(ok); });
     });
 }
 
-void ArticlesHelper::runQuery(QString sql, QVariantList arguments, ListBlock block, const QObject *context)
+void ArticlesHelper::runQuery(QString sql, QVariantList arguments, Store::Owner owner, ListBlock block)
 {
     manager().dbQueue()->inDatabaseAsync([sql = std::move(sql), arguments = std::move(arguments),
-                                          block = std::move(block), deliver = Delivery(context)](SqliteDatabase &db) {
+                                          block = std::move(block), owner = std::move(owner)](SqliteDatabase &db) {
         SqliteResultSet rs = db.executeQuery(sql, arguments);
         ArticlesList list = readAll(rs);
         if (block)
-            deliver([block, list = std::move(list)] { block(list); });
+            owner.deliver([block, list = std::move(list)] { block(list); });
     });
 }
 
-void ArticlesHelper::operationWithSql(const QString &sql, const QVariantList &arguments, BoolBlock result,
-                                      const QObject *context)
+void ArticlesHelper::operationWithSql(const QString &sql, const QVariantList &arguments, Store::Owner owner,
+                                      BoolBlock result)
 {
-    runStatement(sql, arguments, std::move(result), context);
+    runStatement(sql, arguments, std::move(owner), std::move(result));
 }
 
-void ArticlesHelper::addArticles(const ArticlesPtr &article, BoolBlock with, const QObject *context)
+void ArticlesHelper::addArticles(const ArticlesPtr &article, Store::Owner owner, BoolBlock with)
 {
     if (!article) {
         if (with)
-            Delivery{context}([with] { with(false); });
+            owner.deliver([with] { with(false); });
         return;
     }
     const Articles &a = *article;
@@ -280,7 +255,7 @@ void ArticlesHelper::addArticles(const ArticlesPtr &article, BoolBlock with, con
                   textOrEmpty(a.title), textOrEmpty(a.summary), a.commentCount, textOrEmpty(a.thumbnail),
                   textOrEmpty(a.smallImage), a.type, textOrEmpty(a.url), a.channelId, a.praiseCount, a.articleId,
                   textOrEmpty(a.originalUrl), a.topicId, textOrEmpty(a.topicName), a.isRecommended},
-                 std::move(with), context);
+                 std::move(owner), std::move(with));
 }
 
 void ArticlesHelper::addArticlesList(const ArticlesList &list)
@@ -288,14 +263,13 @@ void ArticlesHelper::addArticlesList(const ArticlesList &list)
     manager().dbQueue()->inDatabase([&list](SqliteDatabase &db) { insertAll(db, insert20, list, values20); });
 }
 
-void ArticlesHelper::addArticlesList(const ArticlesList &list, BoolBlock with, const QObject *context)
+void ArticlesHelper::addArticlesList(const ArticlesList &list, Store::Owner owner, BoolBlock with)
 {
-    manager().dbQueue()->inDatabaseAsync(
-        [list, with = std::move(with), deliver = Delivery(context)](SqliteDatabase &db) {
-            const bool ok = insertAll(db, insert23, list, values23);
-            if (with)
-                deliver([with, ok] { with(ok); });
-        });
+    manager().dbQueue()->inDatabaseAsync([list, owner = std::move(owner), with = std::move(with)](SqliteDatabase &db) {
+        const bool ok = insertAll(db, insert23, list, values23);
+        if (with)
+            owner.deliver([with, ok] { with(ok); });
+    });
 }
 
 void ArticlesHelper::insertOrUpdateArticlesList(const ArticlesList &list, const BoolBlock &with)
@@ -329,51 +303,51 @@ void ArticlesHelper::insertOrUpdateArticlesList(const ArticlesList &list, const 
 void ArticlesHelper::deleteArticle(const ArticlesPtr &article)
 {
     if (article)
-        runStatement(QStringLiteral("delete from articles where id=?"), {article->id}, {}, nullptr);
+        runStatement(QStringLiteral("delete from articles where id=?"), {article->id}, Store::noOwner, {});
 }
 
-void ArticlesHelper::deleteOldArticle(BoolBlock with, const QObject *context)
+void ArticlesHelper::deleteOldArticle(Store::Owner owner, BoolBlock with)
 {
     runStatement(QStringLiteral("DELETE FROM articles WHERE (iscollect IS NULL OR iscollect='' OR iscollect=0) AND "
                                 "(isreadlater IS NULL OR isreadlater='' OR isreadlater=0) AND id NOT IN (SELECT "
                                 "articlesid FROM note WHERE articlesid IS NOT NULL)"),
-                 {}, std::move(with), context);
+                 {}, std::move(owner), std::move(with));
 }
 
 void ArticlesHelper::listArticlesByChannelid(qint64 channelId, const QDateTime &lastPublish, qint64 pageSize,
-                                             ListBlock block, const QObject *context)
+                                             Store::Owner owner, ListBlock block)
 {
     const QDateTime limit = lastPublish.isValid() ? lastPublish : QDateTime::currentDateTime();
     runQuery(QStringLiteral("SELECT * FROM articles WHERE channelId=? AND publish<? ORDER BY publish DESC LIMIT ?"),
-             {channelId, limit.toSecsSinceEpoch(), pageSize > 0 ? pageSize : 20}, std::move(block), context);
+             {channelId, limit.toSecsSinceEpoch(), pageSize > 0 ? pageSize : 20}, std::move(owner), std::move(block));
 }
 
 void ArticlesHelper::listArticlesByChannelid(qint64 channelId, const ArticlesPtr &after, qint64 pageSize,
-                                             ListBlock block, const QObject *context)
+                                             Store::Owner owner, ListBlock block)
 {
     const qint64 size = pageSize > 0 ? pageSize : 20;
     if (!after) {
-        listArticlesByChannelid(channelId, QDateTime(), size, std::move(block), context);
+        listArticlesByChannelid(channelId, QDateTime(), size, std::move(owner), std::move(block));
         return;
     }
     if (!after->publish.isValid()) {
         // Rows without a publish time come after every dated row and are
         // never listed: nothing follows such a row, so paging ends here.
-        runQuery(QStringLiteral("SELECT * FROM articles WHERE 0"), {}, std::move(block), context);
+        runQuery(QStringLiteral("SELECT * FROM articles WHERE 0"), {}, std::move(owner), std::move(block));
         return;
     }
     runQuery(QStringLiteral("SELECT * FROM articles WHERE channelId=? AND (publish,id)<(?,?) "
                             "ORDER BY publish DESC, id DESC LIMIT ?"),
-             {channelId, after->publish, after->id, size}, std::move(block), context);
+             {channelId, after->publish, after->id, size}, std::move(owner), std::move(block));
 }
 
-void ArticlesHelper::getBooksListByChannelId(qint64 channelId, qint64 page, qint64 pageSize, ListBlock block,
-                                             const QObject *context)
+void ArticlesHelper::getBooksListByChannelId(qint64 channelId, qint64 page, qint64 pageSize, Store::Owner owner,
+                                             ListBlock block)
 {
     const qint64 size = pageSize > 0 ? pageSize : 9999;
     const qint64 offset = qMax<qint64>(0, page - 1) * size;
     manager().dbQueue()->inDatabaseAsync(
-        [channelId, size, offset, block = std::move(block), deliver = Delivery(context)](SqliteDatabase &db) {
+        [channelId, size, offset, owner = std::move(owner), block = std::move(block)](SqliteDatabase &db) {
             ArticlesList list;
             SqliteResultSet rs = db.executeQuery(
                 QStringLiteral("select * from articles where channelId=? order by orderId asc limit ? offset ?"),
@@ -401,45 +375,45 @@ void ArticlesHelper::getBooksListByChannelId(qint64 channelId, qint64 page, qint
                 list.append(a);
             }
             if (block)
-                deliver([block, list = std::move(list)] { block(list); });
+                owner.deliver([block, list = std::move(list)] { block(list); });
         });
 }
 
-void ArticlesHelper::getTopicsArticlesByTopicsId(qint64 topicId, ListBlock block, const QObject *context)
+void ArticlesHelper::getTopicsArticlesByTopicsId(qint64 topicId, Store::Owner owner, ListBlock block)
 {
-    runQuery(QStringLiteral("select * from articles where topicId=? order by orderId asc"), {topicId}, std::move(block),
-             context);
+    runQuery(QStringLiteral("select * from articles where topicId=? order by orderId asc"), {topicId}, std::move(owner),
+             std::move(block));
 }
 
-void ArticlesHelper::listReadlaterWithResult(ListBlock block, const QObject *context)
+void ArticlesHelper::listReadlaterWithResult(Store::Owner owner, ListBlock block)
 {
     runQuery(
         QStringLiteral("SELECT * FROM articles WHERE isreadlater<>'' AND isreadlater !=0 ORDER BY isreadlater DESC"),
-        {}, std::move(block), context);
+        {}, std::move(owner), std::move(block));
 }
 
-void ArticlesHelper::listHasReadWithBlock(ListBlock block, const QObject *context)
+void ArticlesHelper::listHasReadWithBlock(Store::Owner owner, ListBlock block)
 {
-    runQuery(QStringLiteral("SELECT * from articles WHERE hasread<>'' ORDER BY hasread DESC"), {}, std::move(block),
-             context);
+    runQuery(QStringLiteral("SELECT * from articles WHERE hasread<>'' ORDER BY hasread DESC"), {}, std::move(owner),
+             std::move(block));
 }
 
-void ArticlesHelper::collectionArticlesListWithResult(ListBlock block, const QObject *context)
+void ArticlesHelper::collectionArticlesListWithResult(Store::Owner owner, ListBlock block)
 {
     runQuery(QStringLiteral("SELECT * from articles where iscollect<>'' and iscollect!=0 ORDER BY hasread DESC"), {},
-             std::move(block), context);
+             std::move(owner), std::move(block));
 }
 
-void ArticlesHelper::findArticlesById(qint64 articleId, ArticleBlock with, const QObject *context)
+void ArticlesHelper::findArticlesById(qint64 articleId, Store::Owner owner, ArticleBlock with)
 {
     manager().dbQueue()->inDatabaseAsync(
-        [articleId, with = std::move(with), deliver = Delivery(context)](SqliteDatabase &db) {
+        [articleId, owner = std::move(owner), with = std::move(with)](SqliteDatabase &db) {
             ArticlesPtr found;
             SqliteResultSet rs = db.executeQuery(QStringLiteral("SELECT * from articles WHERE id=?"), {articleId});
             if (rs.next())
                 found = Articles::getModelFromRs(rs);
             if (with)
-                deliver([with, found] { with(found); });
+                owner.deliver([with, found] { with(found); });
         });
 }
 
@@ -483,11 +457,11 @@ qint64 ArticlesHelper::getSizeByColumn(const QString &column)
     return rs.next() ? rs.int64(QStringLiteral("size")) : 0;
 }
 
-bool ArticlesHelper::updateArticles(const ArticlesPtr &article, BoolBlock with, const QObject *context)
+bool ArticlesHelper::updateArticles(const ArticlesPtr &article, Store::Owner owner, BoolBlock with)
 {
     if (!article) {
         if (with)
-            Delivery{context}([with] { with(false); });
+            owner.deliver([with] { with(false); });
         return false;
     }
     const Articles &a = *article;
@@ -519,7 +493,7 @@ bool ArticlesHelper::updateArticles(const ArticlesPtr &article, BoolBlock with, 
     }
     arguments.append(a.id);
     runStatement(QStringLiteral("UPDATE articles SET %1 WHERE id=?").arg(sets.join(QLatin1Char(','))),
-                 std::move(arguments), std::move(with), context);
+                 std::move(arguments), std::move(owner), std::move(with));
     return false;
 }
 
@@ -529,8 +503,8 @@ QString ArticlesHelper::columnForProperty(const QString &property)
     return it == properties().cend() ? QString() : QString::fromLatin1(it->column);
 }
 
-void ArticlesHelper::update(const ArticlesPtr &article, const QString &property, BoolBlock operationResult,
-                            const QObject *context)
+void ArticlesHelper::update(const ArticlesPtr &article, const QString &property, Store::Owner owner,
+                            BoolBlock operationResult)
 {
     const auto it = properties().constFind(property.toLower());
     if (it == properties().cend())
@@ -539,28 +513,39 @@ void ArticlesHelper::update(const ArticlesPtr &article, const QString &property,
     if (!value.isValid()) {
         // Still through the queue, so results keep their call order.
         manager().dbQueue()->inDatabaseAsync(
-            [operationResult = std::move(operationResult), deliver = Delivery(context)](SqliteDatabase &) {
+            [owner = std::move(owner), operationResult = std::move(operationResult)](SqliteDatabase &) {
                 if (operationResult)
-                    deliver([operationResult] { operationResult(false); });
+                    owner.deliver([operationResult] { operationResult(false); });
             });
         return;
     }
     // The column name is the table's own, never the caller's text.
     runStatement(QStringLiteral("UPDATE articles SET %1=? where id=?").arg(QLatin1String(it->column)),
-                 {value, article->id}, std::move(operationResult), context);
+                 {value, article->id}, std::move(owner), std::move(operationResult));
 }
 
-void ArticlesHelper::updateClearHtml(BoolBlock with, const QObject *context)
+void ArticlesHelper::updateClearHtml(Store::Owner owner, BoolBlock with)
 {
-    runStatement(QStringLiteral("UPDATE articles SET html=''"), {}, std::move(with), context);
+    runStatement(QStringLiteral("UPDATE articles SET html=''"), {}, std::move(owner), std::move(with));
 }
 
-void ArticlesHelper::updateClearHasread(BoolBlock with, const QObject *context)
+void ArticlesHelper::updateClearHasread(Store::Owner owner, BoolBlock with)
 {
-    runStatement(QStringLiteral("UPDATE articles SET hasread=''"), {}, std::move(with), context);
+    runStatement(QStringLiteral("UPDATE articles SET hasread=''"), {}, std::move(owner), std::move(with));
 }
 
-void ArticlesHelper::updateClearHasreadById(qint64 articleId, BoolBlock with, const QObject *context)
+void ArticlesHelper::updateClearHasreadById(qint64 articleId, Store::Owner owner, BoolBlock with)
 {
-    runStatement(QStringLiteral("UPDATE articles SET hasread='' WHERE id=?"), {articleId}, std::move(with), context);
+    runStatement(QStringLiteral("UPDATE articles SET hasread='' WHERE id=?"), {articleId}, std::move(owner),
+                 std::move(with));
+}
+
+void ArticlesHelper::findArticlesById(qint64 articleId, ArticleBlock with, const QObject *context)
+{
+    findArticlesById(articleId, Store::Owner(context), std::move(with));
+}
+
+void ArticlesHelper::update(const ArticlesPtr &article, const QString &property)
+{
+    update(article, property, Store::noOwner);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Articles.h"
+#include "store/StoreOwner.h"
 #include "store/VqTableHelper.h"
 
 #include <QDateTime>
@@ -9,8 +10,6 @@
 
 #include <functional>
 
-class QObject;
-
 // Table articles: every article the app has received, its body once stored,
 // and the reader's marks (read, collected, read later, liked as times;
 // praised and trodden as 0/1).
@@ -18,8 +17,9 @@ class QObject;
 // Operations run on the manager's serial database queue, in the order they
 // are called (a mark written and a list read right after it see each other).
 // The asynchronous ones return at once and call their block once on the main
-// thread; the block is dropped when the optional context object has died by
-// then. Marks: set is the time of the action; collect, read later and like
+// thread. Each names the owner of its block before the block (Store::noOwner
+// when nothing on screen waits for it); the block is dropped when the owner
+// has died by then. Marks: set is the time of the action; collect, read later and like
 // are cleared to the epoch, the read mark to the empty text; the lists treat
 // NULL and the empty text (and for collect and read later 0) as not set.
 class ArticlesHelper : public VqTable<ArticlesHelper>
@@ -33,19 +33,18 @@ public:
     explicit ArticlesHelper(VqDBManager &manager);
 
     // Any statement with bound "?" arguments, in the background.
-    void operationWithSql(const QString &sql, const QVariantList &arguments, BoolBlock result = {},
-                          const QObject *context = nullptr);
+    void operationWithSql(const QString &sql, const QVariantList &arguments, Store::Owner owner, BoolBlock result = {});
 
     // Inserts: the first insert of an id wins; a later one fails and leaves
     // the stored row as it was.
     // One record (18 columns); NO when the id is stored or the insert failed.
-    void addArticles(const ArticlesPtr &article, BoolBlock with = {}, const QObject *context = nullptr);
+    void addArticles(const ArticlesPtr &article, Store::Owner owner, BoolBlock with = {});
     // A list (20 columns with section and order), synchronously, in one transaction.
     void addArticlesList(const ArticlesList &list);
     // A page from the server (23 columns with category, author and read
     // count), in the background, in one transaction; YES unless the page
     // could not be written at all.
-    void addArticlesList(const ArticlesList &list, BoolBlock with, const QObject *context = nullptr);
+    void addArticlesList(const ArticlesList &list, Store::Owner owner, BoolBlock with = {});
     // Synchronously: a stored id gets only its section and order, a new one
     // the 21-column insert; then `with` on the caller's thread.
     void insertOrUpdateArticlesList(const ArticlesList &list, const BoolBlock &with);
@@ -53,31 +52,30 @@ public:
     // Deletes the row; its notes stay.
     void deleteArticle(const ArticlesPtr &article);
     // Deletes the rows neither collected nor read later and without notes.
-    void deleteOldArticle(BoolBlock with = {}, const QObject *context = nullptr);
+    void deleteOldArticle(Store::Owner owner, BoolBlock with = {});
 
     // A channel page without a network: the channel's rows published before
     // lastPublish (the present time when null, cut to whole seconds), newest
     // first, at most pageSize (0 means 20).
-    void listArticlesByChannelid(qint64 channelId, const QDateTime &lastPublish, qint64 pageSize, ListBlock block,
-                                 const QObject *context = nullptr);
+    void listArticlesByChannelid(qint64 channelId, const QDateTime &lastPublish, qint64 pageSize, Store::Owner owner,
+                                 ListBlock block);
     // The page after the row `after` (the last row shown; null for the first
     // page): ordered by publish time and then id, so rows published in the
     // same second are neither lost nor repeated. After a row without a
     // publish time the page is empty.
-    void listArticlesByChannelid(qint64 channelId, const ArticlesPtr &after, qint64 pageSize, ListBlock block,
-                                 const QObject *context = nullptr);
+    void listArticlesByChannelid(qint64 channelId, const ArticlesPtr &after, qint64 pageSize, Store::Owner owner,
+                                 ListBlock block);
     // Book page (page from 1; size 0 means 9999), by orderId; records without
     // id, body, counters and marks.
-    void getBooksListByChannelId(qint64 channelId, qint64 page, qint64 pageSize, ListBlock block,
-                                 const QObject *context = nullptr);
-    void getTopicsArticlesByTopicsId(qint64 topicId, ListBlock block, const QObject *context = nullptr);
-    void listReadlaterWithResult(ListBlock block, const QObject *context = nullptr);
-    void listHasReadWithBlock(ListBlock block, const QObject *context = nullptr);
+    void getBooksListByChannelId(qint64 channelId, qint64 page, qint64 pageSize, Store::Owner owner, ListBlock block);
+    void getTopicsArticlesByTopicsId(qint64 topicId, Store::Owner owner, ListBlock block);
+    void listReadlaterWithResult(Store::Owner owner, ListBlock block);
+    void listHasReadWithBlock(Store::Owner owner, ListBlock block);
     // Collected rows by read mark: cleared read marks first, then newest read,
     // then never read.
-    void collectionArticlesListWithResult(ListBlock block, const QObject *context = nullptr);
+    void collectionArticlesListWithResult(Store::Owner owner, ListBlock block);
     // The stored row, or null.
-    void findArticlesById(qint64 articleId, ArticleBlock with, const QObject *context = nullptr);
+    void findArticlesById(qint64 articleId, Store::Owner owner, ArticleBlock with);
     // Synchronously: the stored row, or an empty record (id 0), never null.
     ArticlesPtr findArticlesById(qint64 articleId);
     // Synchronously: the ids of the rows with a stored body.
@@ -89,18 +87,18 @@ public:
     // Updates the body fields the record carries (html, url, publish when
     // present; isTraced always; title, summary, author, source, sourceName,
     // thumbnail, originalUrl when not empty). Answers false at once.
-    bool updateArticles(const ArticlesPtr &article, BoolBlock with = {}, const QObject *context = nullptr);
+    bool updateArticles(const ArticlesPtr &article, Store::Owner owner, BoolBlock with = {});
     // Writes one field of the record into its column. The name is matched
     // against the record's fields ignoring case; an unknown name or an absent
     // value (no date, null text) writes nothing and gives NO.
-    void update(const ArticlesPtr &article, const QString &property, BoolBlock operationResult = {},
-                const QObject *context = nullptr);
+    void update(const ArticlesPtr &article, const QString &property, Store::Owner owner,
+                BoolBlock operationResult = {});
     // Empties every stored body.
-    void updateClearHtml(BoolBlock with = {}, const QObject *context = nullptr);
+    void updateClearHtml(Store::Owner owner, BoolBlock with = {});
     // Clears every read mark to the empty text.
-    void updateClearHasread(BoolBlock with = {}, const QObject *context = nullptr);
+    void updateClearHasread(Store::Owner owner, BoolBlock with = {});
     // Clears the read mark of one article to the empty text.
-    void updateClearHasreadById(qint64 articleId, BoolBlock with = {}, const QObject *context = nullptr);
+    void updateClearHasreadById(qint64 articleId, Store::Owner owner, BoolBlock with = {});
 
     // The column of a record field named without regard to case; empty when
     // the record has no such field.
@@ -114,6 +112,12 @@ protected:
     QStringList laterColumnStatements() const override;
 
 private:
-    void runStatement(QString sql, QVariantList arguments, BoolBlock block, const QObject *context);
-    void runQuery(QString sql, QVariantList arguments, ListBlock block, const QObject *context);
+    void runStatement(QString sql, QVariantList arguments, Store::Owner owner, BoolBlock block);
+    void runQuery(QString sql, QVariantList arguments, Store::Owner owner, ListBlock block);
+
+    // The reading page's two calls in their form before owners were named;
+    // nothing else can reach them. They go with the page's last such call.
+    friend class DetailViewController;
+    void findArticlesById(qint64 articleId, ArticleBlock with, const QObject *context);
+    void update(const ArticlesPtr &article, const QString &property);
 };

@@ -6,6 +6,7 @@
 #include "store/ChannelsHelper.h"
 #include "store/ImageCacheHelper.h"
 #include "store/NoteHelper.h"
+#include "store/SchemaMigration.h"
 #include "store/StoreLog.h"
 #include "store/StoreRecovery.h"
 #include "store/TopicsHelper.h"
@@ -96,28 +97,19 @@ int VqDBManager::initializeDBWithName(const QString &dbName)
 
 namespace {
 
-// One step of the schema: brings a file of the version before it to its own.
-struct MigrationStep
-{
-    int version;
-    void (*migrate)(SqliteDatabase &db);
-};
-
 // In order; a later release appends its steps (new columns with their
-// stored values, indexes) and raises VqDBManager::currentSchemaVersion.
-const MigrationStep migrationSteps[] = {
+// stored values, indexes) and raises VqDBManager::currentSchemaVersion. A
+// step's columns and indexes are its own: the tables' CREATE statements and
+// later columns stay as they are, so that a new file is made as an old one
+// was and then takes the same steps.
+constexpr SchemaMigration::Step migrationSteps[] = {
     // 1: the tables as createDataBase() makes them. A file of the releases
     // before versions has them already, brought to their columns by then,
     // and is taken as it is.
-    {1, [](SqliteDatabase &) {}},
+    {1, [](SqliteDatabase &) { return true; }},
 };
+static_assert(SchemaMigration::inOrder(migrationSteps));
 static_assert(std::size(migrationSteps) == VqDBManager::currentSchemaVersion);
-
-int userVersion(SqliteDatabase &db)
-{
-    SqliteResultSet rs = db.executeQuery(QStringLiteral("PRAGMA user_version"));
-    return rs.next() ? int(rs.int64At(0)) : 0;
-}
 
 } // namespace
 
@@ -165,32 +157,12 @@ QString VqDBManager::setAsideWhenDamaged(QString *damage)
 
 void VqDBManager::migrate()
 {
-    m_dbQueue->inDatabase([](SqliteDatabase &db) {
-        const int version = userVersion(db);
-        for (const MigrationStep &step : migrationSteps) {
-            if (step.version <= version)
-                continue;
-            // A step and its version are written together or not at all.
-            bool done = db.beginTransaction();
-            if (done) {
-                step.migrate(db);
-                done = db.executeUpdate(QStringLiteral("PRAGMA user_version=%1").arg(step.version)) && db.commit();
-            }
-            if (!done) {
-                qCCritical(lcStore).noquote() << QStringLiteral("the store could not be brought to version %1: %2")
-                                                     .arg(step.version)
-                                                     .arg(db.lastErrorMessage());
-                if (db.inTransaction())
-                    db.rollback();
-                return;
-            }
-        }
-    });
+    m_dbQueue->inDatabase([](SqliteDatabase &db) { SchemaMigration::migrate(db, migrationSteps); });
 }
 
 int VqDBManager::schemaVersion() const
 {
     int version = 0;
-    m_dbQueue->inDatabase([&](SqliteDatabase &db) { version = userVersion(db); });
+    m_dbQueue->inDatabase([&](SqliteDatabase &db) { version = SchemaMigration::versionOf(db); });
     return version;
 }

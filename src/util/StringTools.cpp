@@ -1,5 +1,7 @@
 #include "util/StringTools.h"
 
+#include "util/JsonFields.h"
+
 QJsonValue StringTools::parseNullString(const QJsonValue &value)
 {
     if (value.isNull())
@@ -9,5 +11,5 @@ QJsonValue StringTools::parseNullString(const QJsonValue &value)
 
 QString StringTools::textOf(const QJsonValue &value)
 {
-    return parseNullString(value).toString();
+    return JsonFields::nullSafeText(value);
 }

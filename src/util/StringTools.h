@@ -9,7 +9,7 @@ class StringTools
 public:
     // "" for a JSON null, else the value unchanged (an absent value stays absent).
     static QJsonValue parseNullString(const QJsonValue &value);
-    // The text of a JSON value for a record's text field: "" for null, absent
-    // and non-text values.
+    // JsonFields::nullSafeText(), under the name the reading page still uses;
+    // it goes with the page's last call.
     static QString textOf(const QJsonValue &value);
 };

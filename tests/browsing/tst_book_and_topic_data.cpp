@@ -107,8 +107,8 @@ private Q_SLOTS:
 
         settleStore();
         // Start again with only the list's row stored.
-        ArticlesHelper().operationWithSql(QStringLiteral("delete from articles where topicId=3"), {});
-        ArticlesHelper().operationWithSql(QStringLiteral("delete from topics"), {});
+        ArticlesHelper().operationWithSql(QStringLiteral("delete from articles where topicId=3"), {}, Store::noOwner);
+        ArticlesHelper().operationWithSql(QStringLiteral("delete from topics"), {}, Store::noOwner);
         settleStore();
         const ArticlesPtr listRow = Articles::create();
         listRow->id = listRow->articleId = inside->articleId;
@@ -199,7 +199,8 @@ private Q_SLOTS:
         }
         // Written before the list heard of it.
         std::optional<ArticlesPtr> stored;
-        ArticlesHelper().findArticlesById(first->advertise->first()->id, [&](const ArticlesPtr &a) { stored = a; });
+        ArticlesHelper().findArticlesById(first->advertise->first()->id, Store::noOwner,
+                                          [&](const ArticlesPtr &a) { stored = a; });
         QTRY_VERIFY(stored.has_value());
         QVERIFY(*stored);
 

@@ -256,7 +256,7 @@ private Q_SLOTS:
         row->title = QStringLiteral("未归栏目的文章");
         row->topicId = 77;
         bool stored = false;
-        ArticlesHelper().addArticlesList(ArticlesList{row}, [&](bool) { stored = true; });
+        ArticlesHelper().addArticlesList(ArticlesList{row}, Store::noOwner, [&](bool) { stored = true; });
         QVERIFY(waitFor([&] { return stored; }));
 
         auto *page = new NewsSubjectViewController;

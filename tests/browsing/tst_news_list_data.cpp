@@ -187,7 +187,7 @@ private Q_SLOTS:
         const ArticlesPtr first = list.first();
         const QDateTime read = QDateTime::fromSecsSinceEpoch(1700000000);
         first->hasRead = read;
-        ArticlesHelper().update(first, QStringLiteral("hasRead"));
+        ArticlesHelper().update(first, QStringLiteral("hasRead"), Store::noOwner);
 
         m_ctl->getArtilcelListWithChannelFromNetwork(channel(5), 1);
         const auto again = awaitPage();

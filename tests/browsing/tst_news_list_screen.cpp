@@ -132,7 +132,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_control.freshReader());
         QFile::remove(HPNewsContentLastRefreshOperation::filePath());
-        ArticlesHelper().operationWithSql(QStringLiteral("DELETE FROM articles"), {});
+        ArticlesHelper().operationWithSql(QStringLiteral("DELETE FROM articles"), {}, Store::noOwner);
         AdvertisementHelper().deleteAllAdvertisement();
         m_monitor = std::make_unique<NetworkMonitor>(QString());
         TQSingleton::share()->setChannel(std::nullopt);
@@ -305,7 +305,7 @@ private Q_SLOTS:
         h.list->loadCurrentChannel();
         QTest::qWait(1300); // the empty list's own refresh: let it land
         QTRY_VERIFY(!h.refreshing());
-        ArticlesHelper().operationWithSql(QStringLiteral("DELETE FROM articles"), {});
+        ArticlesHelper().operationWithSql(QStringLiteral("DELETE FROM articles"), {}, Store::noOwner);
         storePages(8, 1);
         const int before = h.rows();
         NotificationCenter::defaultCenter().post(kOfflineDownloadSuccess, QStringLiteral("9"));

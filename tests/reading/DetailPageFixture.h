@@ -36,8 +36,8 @@ inline void storeCompleteRow(qint64 id, const QString &title, const QString &htm
     row->title = title;
     row->html = html;
     row->sourceName = QStringLiteral("澜屿晨报");
-    ArticlesHelper().addArticles(row);
-    ArticlesHelper().updateArticles(row);
+    ArticlesHelper().addArticles(row, Store::noOwner);
+    ArticlesHelper().updateArticles(row, Store::noOwner);
     QTRY_VERIFY(storedArticle(id) && !storedArticle(id)->html.isEmpty());
 }
 

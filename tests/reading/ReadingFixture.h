@@ -10,7 +10,7 @@ inline ArticlesPtr storedArticle(qint64 id)
 {
     ArticlesPtr row;
     bool done = false;
-    ArticlesHelper().findArticlesById(id, [&](const ArticlesPtr &r) {
+    ArticlesHelper().findArticlesById(id, Store::noOwner, [&](const ArticlesPtr &r) {
         row = r;
         done = true;
     });

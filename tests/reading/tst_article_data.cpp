@@ -210,7 +210,7 @@ private Q_SLOTS:
         m_ctl->updateHasReadWithArticles(record);
         QTRY_VERIFY(storedArticle(id)->hasRead > first);
         qint64 rows = -1;
-        ArticlesHelper().listHasReadWithBlock([&](const ArticlesList &list) {
+        ArticlesHelper().listHasReadWithBlock(Store::noOwner, [&](const ArticlesList &list) {
             rows = std::count_if(list.begin(), list.end(), [](const ArticlesPtr &a) { return a->id == 9100; });
         });
         QTRY_COMPARE(rows, qint64(1));
@@ -224,9 +224,9 @@ private Q_SLOTS:
         row->summary = QStringLiteral("旧摘要");
         row->iscollect = QDateTime::currentDateTime().addDays(-1);
         row->isHadPraised = 1;
-        ArticlesHelper().addArticles(row);
-        ArticlesHelper().update(row, QStringLiteral("iscollect"));
-        ArticlesHelper().update(row, QStringLiteral("isHadPraised"));
+        ArticlesHelper().addArticles(row, Store::noOwner);
+        ArticlesHelper().update(row, QStringLiteral("iscollect"), Store::noOwner);
+        ArticlesHelper().update(row, QStringLiteral("isHadPraised"), Store::noOwner);
 
         // A record built from a server answer: empty summary, no marks.
         auto fromServer = article(id);
@@ -247,7 +247,7 @@ private Q_SLOTS:
     {
         const qint64 id = 9300;
         auto row = article(id);
-        ArticlesHelper().addArticles(row);
+        ArticlesHelper().addArticles(row, Store::noOwner);
         row->isHadPraised = 1;
         row->isHadHated = 1;
         m_ctl->updateIsHadPraisedWithArticles(row);

@@ -78,7 +78,8 @@ private Q_SLOTS:
         DetailViewController::setReach(nullptr);
         // Every case starts from an empty articles table.
         bool cleared = false;
-        ArticlesHelper().operationWithSql(QStringLiteral("DELETE FROM articles"), {}, [&](bool) { cleared = true; });
+        ArticlesHelper().operationWithSql(QStringLiteral("DELETE FROM articles"), {}, Store::noOwner,
+                                          [&](bool) { cleared = true; });
         QTRY_VERIFY(cleared);
     }
 
@@ -88,8 +89,8 @@ private Q_SLOTS:
         row->title = QStringLiteral("澜屿港新航线开通");
         row->html = QStringLiteral("<p>第一段。</p><p>第二段&nbsp;&ldquo;引语&rdquo;</p>");
         row->sourceName = QStringLiteral("澜屿晨报");
-        ArticlesHelper().addArticles(row);
-        ArticlesHelper().updateArticles(row);
+        ArticlesHelper().addArticles(row, Store::noOwner);
+        ArticlesHelper().updateArticles(row, Store::noOwner);
         QTRY_VERIFY(storedArticle(9001) && !storedArticle(9001)->html.isEmpty());
 
         OpenPage open(record(9001));
@@ -124,8 +125,8 @@ private Q_SLOTS:
         row->html = QStringLiteral("<p>预告</p>");
         row->sourceName = QStringLiteral("澜屿晚报");
         row->publish = QDateTime(QDate(2099, 5, 6), QTime(7, 8, 9));
-        ArticlesHelper().addArticles(row);
-        ArticlesHelper().updateArticles(row);
+        ArticlesHelper().addArticles(row, Store::noOwner);
+        ArticlesHelper().updateArticles(row, Store::noOwner);
         QTRY_VERIFY(storedArticle(9002) && !storedArticle(9002)->html.isEmpty());
         OpenPage open(record(9002));
         QVERIFY(open.waitForLoad());
@@ -138,8 +139,8 @@ private Q_SLOTS:
         auto row = record(kArticle);
         row->title = QStringLiteral("列表标题");
         row->isHadPraised = 1;
-        ArticlesHelper().addArticles(row);
-        ArticlesHelper().update(row, QStringLiteral("isHadPraised"));
+        ArticlesHelper().addArticles(row, Store::noOwner);
+        ArticlesHelper().update(row, QStringLiteral("isHadPraised"), Store::noOwner);
         QTRY_VERIFY(storedArticle(kArticle) && storedArticle(kArticle)->isHadPraised == 1);
 
         OpenPage open(record(kArticle));
@@ -452,7 +453,7 @@ private Q_SLOTS:
         storeCompleteRow(9106, QStringLiteral("已收藏"), QStringLiteral("<p>正文。</p>"));
         auto row = storedArticle(9106);
         row->iscollect = QDateTime::currentDateTime();
-        ArticlesHelper().update(row, QStringLiteral("iscollect"));
+        ArticlesHelper().update(row, QStringLiteral("iscollect"), Store::noOwner);
         QTRY_VERIFY(storedArticle(9106)->iscollect.toSecsSinceEpoch() > 0);
         OpenPage open(record(9106));
         QVERIFY(QTest::qWaitForWindowExposed(open.window.get()));

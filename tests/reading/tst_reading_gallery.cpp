@@ -51,8 +51,8 @@ class TestReadingGallery : public QObject
             "调整后，高峰时段发车间隔将缩短至十五分钟。</p>"
             "<p><strong>市民可通过站牌和官方渠道查询最新时刻表。</strong></p>"
             "<p>交通部门表示，将根据运营情况继续优化线路，并在重大节假日期间加开临时班次。</p>");
-        ArticlesHelper().addArticles(text);
-        ArticlesHelper().updateArticles(text);
+        ArticlesHelper().addArticles(text, Store::noOwner);
+        ArticlesHelper().updateArticles(text, Store::noOwner);
         QTRY_VERIFY(storedArticle(9901) && !storedArticle(9901)->html.isEmpty());
 
         auto pictures = Articles::create();

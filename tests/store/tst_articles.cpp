@@ -24,6 +24,37 @@ void setRaw(VqDBManager &manager, qint64 id, const QString &column, const QVaria
     SqliteDatabase db(manager.name());
     QVERIFY(db.executeUpdate(QStringLiteral("UPDATE articles SET %1=? WHERE id=?").arg(column), {value, id}));
 }
+
+// A call that forgets the owner of its block does not compile.
+template <typename Owner>
+concept listsWith = requires(ArticlesHelper &h, Owner owner, ArticlesHelper::ListBlock block)
+{
+    h.listHasReadWithBlock(owner, block);
+};
+template <typename Owner>
+concept updatesWith = requires(ArticlesHelper &h, const ArticlesPtr &a, Owner owner)
+{
+    h.update(a, "hasread", owner);
+};
+template <typename H>
+concept listsWithoutOwner = requires(H &h, ArticlesHelper::ListBlock block)
+{
+    h.listHasReadWithBlock(block);
+};
+template <typename H>
+concept updatesWithoutOwner = requires(H &h, const ArticlesPtr &a)
+{
+    h.update(a, "hasread");
+};
+template <typename H>
+concept findsWithoutOwner = requires(H &h, ArticlesHelper::ArticleBlock block)
+{
+    h.findArticlesById(1, block);
+};
+static_assert(listsWith<Store::NoOwner> && listsWith<QObject *> && updatesWith<Store::NoOwner>);
+static_assert(!listsWith<std::nullptr_t> && !updatesWith<std::nullptr_t>);
+static_assert(!listsWithoutOwner<ArticlesHelper> && !updatesWithoutOwner<ArticlesHelper> &&
+              !findsWithoutOwner<ArticlesHelper>);
 } // namespace
 
 class TestArticles : public QObject
@@ -38,14 +69,15 @@ private Q_SLOTS:
         setRaw(*store.manager, 2, "html", "<p>正文</p>");
         auto kept = articles.findArticlesById(2);
         kept->iscollect = base;
-        QVERIFY(awaitFlag([&](auto done) { articles.update(kept, "iscollect", done); }));
+        QVERIFY(awaitFlag([&](auto done) { articles.update(kept, "iscollect", Store::noOwner, done); }));
 
         auto changed = StoreFixture::article(2, 9, base.addDays(1), "新标题");
         changed->category = "小说";
         QVERIFY(awaitFlag([&](auto done) {
-            articles.addArticlesList({StoreFixture::article(1), changed, StoreFixture::article(3)}, done);
+            articles.addArticlesList({StoreFixture::article(1), changed, StoreFixture::article(3)}, Store::noOwner,
+                                     done);
         }));
-        QCOMPARE(idsOf(awaitList([&](auto done) { articles.getTopicsArticlesByTopicsId(0, done); })),
+        QCOMPARE(idsOf(awaitList([&](auto done) { articles.getTopicsArticlesByTopicsId(0, Store::noOwner, done); })),
                  QList<qint64>({1, 2, 3}));
         const ArticlesPtr second = articles.findArticlesById(2);
         QCOMPARE(second->title, QStringLiteral("原标题"));
@@ -53,12 +85,13 @@ private Q_SLOTS:
         QCOMPARE(second->html, QStringLiteral("<p>正文</p>"));
         QCOMPARE(second->iscollect, base);
 
-        QVERIFY(!awaitFlag([&](auto done) { articles.addArticles(StoreFixture::article(3, 1, base, "x"), done); }));
-        QVERIFY(awaitFlag([&](auto done) { articles.addArticles(StoreFixture::article(4), done); }));
+        QVERIFY(!awaitFlag(
+            [&](auto done) { articles.addArticles(StoreFixture::article(3, 1, base, "x"), Store::noOwner, done); }));
+        QVERIFY(awaitFlag([&](auto done) { articles.addArticles(StoreFixture::article(4), Store::noOwner, done); }));
         QCOMPARE(rawValue(*store.manager, 4, "publish"), QStringLiteral("text:")); // no date: the empty text
         QCOMPARE(rawValue(*store.manager, 2, "publish"), QStringLiteral("integer:%1").arg(base.toSecsSinceEpoch()));
         QCOMPARE(rawValue(*store.manager, 4, "summary"), QStringLiteral("text:"));
-        QVERIFY(awaitFlag([&](auto done) { articles.addArticlesList({}, done); }));
+        QVERIFY(awaitFlag([&](auto done) { articles.addArticlesList({}, Store::noOwner, done); }));
     }
 
     void insertOrUpdate()
@@ -105,7 +138,8 @@ private Q_SLOTS:
         articles.addArticlesList(rows);
 
         const auto page = [&](const QDateTime &last, qint64 size) {
-            return idsOf(awaitList([&](auto done) { articles.listArticlesByChannelid(7, last, size, done); }));
+            return idsOf(
+                awaitList([&](auto done) { articles.listArticlesByChannelid(7, last, size, Store::noOwner, done); }));
         };
         const QList<qint64> first = page(QDateTime(), 0);
         QCOMPARE(first.size(), 20); // 0 means 20
@@ -133,7 +167,7 @@ private Q_SLOTS:
         ArticlesPtr last;
         for (int guard = 0; guard < 10; ++guard) {
             const ArticlesList page =
-                awaitList([&](auto done) { articles.listArticlesByChannelid(7, last, 10, done); });
+                awaitList([&](auto done) { articles.listArticlesByChannelid(7, last, 10, Store::noOwner, done); });
             if (page.isEmpty())
                 break;
             QVERIFY(page.size() <= 10);
@@ -145,7 +179,8 @@ private Q_SLOTS:
             last = page.last();
         }
         QVERIFY(awaitList([&](auto done) {
-                    articles.listArticlesByChannelid(7, StoreFixture::article(500, 7, QDateTime()), 10, done);
+                    articles.listArticlesByChannelid(7, StoreFixture::article(500, 7, QDateTime()), 10, Store::noOwner,
+                                                     done);
                 }).isEmpty());
         QCOMPARE(seen.size(), 47);
         QCOMPARE(QSet<qint64>(seen.begin(), seen.end()).size(), 47);
@@ -185,8 +220,9 @@ private Q_SLOTS:
             books.append(book);
         }
         books.append(StoreFixture::article(1, 7, base));
-        articles.addArticlesList(books, {});
-        const ArticlesList page2 = awaitList([&](auto done) { articles.getBooksListByChannelId(144, 2, 20, done); });
+        articles.addArticlesList(books, Store::noOwner);
+        const ArticlesList page2 =
+            awaitList([&](auto done) { articles.getBooksListByChannelId(144, 2, 20, Store::noOwner, done); });
         QCOMPARE(page2.size(), 20);
         QCOMPARE(page2.first()->orderId, qint64(20));
         QCOMPARE(page2.last()->orderId, qint64(39));
@@ -195,8 +231,12 @@ private Q_SLOTS:
         QCOMPARE(page2.first()->category, QStringLiteral("科普"));
         QCOMPARE(page2.first()->author, QStringLiteral("作者"));
         QCOMPARE(page2.first()->publish, base);
-        QCOMPARE(awaitList([&](auto done) { articles.getBooksListByChannelId(144, 1, 0, done); }).size(), 45);
-        QCOMPARE(awaitList([&](auto done) { articles.getBooksListByChannelId(144, 4, 20, done); }).size(), 0);
+        QCOMPARE(
+            awaitList([&](auto done) { articles.getBooksListByChannelId(144, 1, 0, Store::noOwner, done); }).size(),
+            45);
+        QCOMPARE(
+            awaitList([&](auto done) { articles.getBooksListByChannelId(144, 4, 20, Store::noOwner, done); }).size(),
+            0);
     }
 
     void markLists()
@@ -225,19 +265,24 @@ private Q_SLOTS:
         mark(8, "hasread", epoch);
 
         const auto collected = [&] {
-            return idsOf(awaitList([&](auto done) { articles.collectionArticlesListWithResult(done); }));
+            return idsOf(
+                awaitList([&](auto done) { articles.collectionArticlesListWithResult(Store::noOwner, done); }));
         };
         QCOMPARE(collected(), QList<qint64>({5, 6, 1, 2}));
-        QCOMPARE(idsOf(awaitList([&](auto done) { articles.listReadlaterWithResult(done); })), QList<qint64>({7, 6}));
-        QCOMPARE(idsOf(awaitList([&](auto done) { articles.listHasReadWithBlock(done); })), QList<qint64>({6, 1, 8}));
-        const ArticlesList later = awaitList([&](auto done) { articles.listReadlaterWithResult(done); });
+        QCOMPARE(idsOf(awaitList([&](auto done) { articles.listReadlaterWithResult(Store::noOwner, done); })),
+                 QList<qint64>({7, 6}));
+        QCOMPARE(idsOf(awaitList([&](auto done) { articles.listHasReadWithBlock(Store::noOwner, done); })),
+                 QList<qint64>({6, 1, 8}));
+        const ArticlesList later =
+            awaitList([&](auto done) { articles.listReadlaterWithResult(Store::noOwner, done); });
         QCOMPARE(later.first()->isreadlater, base.addSecs(8));
 
-        QVERIFY(awaitFlag([&](auto done) { articles.updateClearHasreadById(6, done); }));
-        QCOMPARE(idsOf(awaitList([&](auto done) { articles.listHasReadWithBlock(done); })), QList<qint64>({1, 8}));
+        QVERIFY(awaitFlag([&](auto done) { articles.updateClearHasreadById(6, Store::noOwner, done); }));
+        QCOMPARE(idsOf(awaitList([&](auto done) { articles.listHasReadWithBlock(Store::noOwner, done); })),
+                 QList<qint64>({1, 8}));
         QCOMPARE(articles.findArticlesById(6)->hasRead, epoch); // reads back as unread
-        QVERIFY(awaitFlag([&](auto done) { articles.updateClearHasread(done); }));
-        QVERIFY(awaitList([&](auto done) { articles.listHasReadWithBlock(done); }).isEmpty());
+        QVERIFY(awaitFlag([&](auto done) { articles.updateClearHasread(Store::noOwner, done); }));
+        QVERIFY(awaitList([&](auto done) { articles.listHasReadWithBlock(Store::noOwner, done); }).isEmpty());
         QCOMPARE(collected().size(), 4);
     }
 
@@ -248,11 +293,12 @@ private Q_SLOTS:
         const qint64 big = (qint64(1) << 42) + 5;
         articles.addArticlesList({StoreFixture::article(big, 7, base, "大号")});
         const ArticlesPtr found =
-            awaitResult<const ArticlesPtr &>([&](auto done) { articles.findArticlesById(big, done); });
+            awaitResult<const ArticlesPtr &>([&](auto done) { articles.findArticlesById(big, Store::noOwner, done); });
         QVERIFY(found);
         QCOMPARE(found->title, QStringLiteral("大号"));
         QCOMPARE(found->articleId, big);
-        QVERIFY(!awaitResult<const ArticlesPtr &>([&](auto done) { articles.findArticlesById(404, done); }));
+        QVERIFY(!awaitResult<const ArticlesPtr &>(
+            [&](auto done) { articles.findArticlesById(404, Store::noOwner, done); }));
         const ArticlesPtr none = articles.findArticlesById(404);
         QVERIFY(none);
         QCOMPARE(none->id, qint64(0));
@@ -300,7 +346,7 @@ private Q_SLOTS:
         a->hitCount = 321;
         if (ArticlesHelper::columnForProperty(property).isEmpty())
             QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("no field"));
-        QCOMPARE(awaitFlag([&](auto done) { articles.update(a, property, done); }), ok);
+        QCOMPARE(awaitFlag([&](auto done) { articles.update(a, property, Store::noOwner, done); }), ok);
         QCOMPARE(rawValue(*store.manager, 1, column), stored);
     }
 
@@ -321,7 +367,7 @@ private Q_SLOTS:
         body->author = "记者";
         body->isTraced = 3;
         bool answer = true;
-        QVERIFY(awaitFlag([&](auto done) { answer = articles.updateArticles(body, done); }));
+        QVERIFY(awaitFlag([&](auto done) { answer = articles.updateArticles(body, Store::noOwner, done); }));
         QVERIFY(!answer);
         ArticlesPtr stored = articles.findArticlesById(1);
         QCOMPARE(stored->html, QStringLiteral("<p>澜屿</p>"));
@@ -337,14 +383,15 @@ private Q_SLOTS:
         QCOMPARE(articles.getSizeByColumn("html) FROM articles; --"), qint64(0));
 
         body->html = "";
-        QVERIFY(awaitFlag([&](auto done) { articles.updateArticles(body, done); }));
+        QVERIFY(awaitFlag([&](auto done) { articles.updateArticles(body, Store::noOwner, done); }));
         QVERIFY(articles.listIds().isEmpty());
-        QVERIFY(awaitFlag([&](auto done) { articles.updateArticles(StoreFixture::article(404), done); }));
+        QVERIFY(
+            awaitFlag([&](auto done) { articles.updateArticles(StoreFixture::article(404), Store::noOwner, done); }));
 
         body->html = "<p>又一次</p>";
-        articles.updateArticles(body);
+        articles.updateArticles(body, Store::noOwner);
         QCOMPARE(articles.listIds(), QList<qint64>{1}); // the synchronous read waits for the queued write
-        QVERIFY(awaitFlag([&](auto done) { articles.updateClearHtml(done); }));
+        QVERIFY(awaitFlag([&](auto done) { articles.updateClearHtml(Store::noOwner, done); }));
         QVERIFY(articles.listIds().isEmpty());
     }
 
@@ -360,8 +407,8 @@ private Q_SLOTS:
         setRaw(*store.manager, 2, "isreadlater", base);
         setRaw(*store.manager, 3, "iscollect", epoch);
         QVERIFY(NoteHelper(*store.manager).addNote({0, 4, "笔记", base, "", 0, {}}));
-        QVERIFY(awaitFlag([&](auto done) { articles.deleteOldArticle(done); }));
-        QCOMPARE(idsOf(awaitList([&](auto done) { articles.getTopicsArticlesByTopicsId(0, done); })),
+        QVERIFY(awaitFlag([&](auto done) { articles.deleteOldArticle(Store::noOwner, done); }));
+        QCOMPARE(idsOf(awaitList([&](auto done) { articles.getTopicsArticlesByTopicsId(0, Store::noOwner, done); })),
                  QList<qint64>({1, 2, 4}));
     }
 
@@ -380,32 +427,38 @@ private Q_SLOTS:
         };
         auto a = StoreFixture::article(1);
         a->isreadlater = base;
-        articles.update(a, "isreadlater", [&](bool ok) { note(ok ? "mark" : "mark failed"); });
-        articles.listReadlaterWithResult([&](const ArticlesList &l) { note(QString("list %1").arg(l.size())); });
-        articles.addArticles(StoreFixture::article(3), [&](bool ok) { note(ok ? "add" : "add failed"); });
+        const Store::NoOwner none = Store::noOwner;
+        articles.update(a, "isreadlater", none, [&](bool ok) { note(ok ? "mark" : "mark failed"); });
+        articles.listReadlaterWithResult(none, [&](const ArticlesList &l) { note(QString("list %1").arg(l.size())); });
+        articles.addArticles(StoreFixture::article(3), none, [&](bool ok) { note(ok ? "add" : "add failed"); });
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("no field"));
-        articles.update(a, "nosuch", [&](bool ok) { note(ok ? "bad name ok" : "bad name"); });
-        articles.findArticlesById(3, [&](const ArticlesPtr &p) { note(p ? "found" : "missing"); });
+        articles.update(a, "nosuch", none, [&](bool ok) { note(ok ? "bad name ok" : "bad name"); });
+        articles.findArticlesById(3, none, [&](const ArticlesPtr &p) { note(p ? "found" : "missing"); });
         a->isreadlater = epoch;
-        articles.update(a, "isreadlater");
-        articles.listReadlaterWithResult([&](const ArticlesList &l) { note(QString("list %1").arg(l.size())); });
+        articles.update(a, "isreadlater", none);
+        articles.listReadlaterWithResult(none, [&](const ArticlesList &l) { note(QString("list %1").arg(l.size())); });
         QVERIFY(QTest::qWaitFor([&] { return events.size() == 6; }));
         QCOMPARE(events, QStringList({"mark", "list 1", "add", "bad name", "found", "list 0"}));
         QVERIFY(allOnMain);
     }
 
-    void blocksDroppedWithTheirContext()
+    // A block runs only while its owner lives; one without an owner always.
+    void blocksDroppedWithTheirOwner()
     {
         StoreFixture store;
         ArticlesHelper articles(*store.manager);
-        auto context = std::make_unique<QObject>();
-        bool called = false;
-        articles.listHasReadWithBlock([&](const ArticlesList &) { called = true; }, context.get());
-        context.reset();
-        bool later = false;
-        articles.listHasReadWithBlock([&](const ArticlesList &) { later = true; });
-        QVERIFY(QTest::qWaitFor([&] { return later; }));
-        QVERIFY(!called);
+        QStringList ran;
+        const auto note = [&](const QString &what) { return [&ran, what](bool) { ran.append(what); }; };
+        auto gone = std::make_unique<QObject>();
+        QObject alive;
+        articles.updateClearHasread(gone.get(), note("gone"));
+        gone.reset();
+        const QObject *alreadyGone = nullptr;
+        articles.updateClearHasread(alreadyGone, note("already gone"));
+        articles.updateClearHasread(&alive, note("alive"));
+        articles.updateClearHasread(Store::noOwner, note("no owner"));
+        QVERIFY(QTest::qWaitFor([&] { return ran.contains("no owner"); }));
+        QCOMPARE(ran, QStringList({"alive", "no owner"}));
     }
 };
 

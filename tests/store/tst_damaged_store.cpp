@@ -194,11 +194,11 @@ private Q_SLOTS:
         NoteHelper notes(manager);
         QVERIFY(notes.addNote({0, 500, QStringLiteral("新的"), markTime, {}, 0, {}}));
         ArticlesHelper articles(manager);
-        QVERIFY(awaitFlag([&](auto done) { articles.addArticles(StoreFixture::article(600), done); }));
+        QVERIFY(awaitFlag([&](auto done) { articles.addArticles(StoreFixture::article(600), Store::noOwner, done); }));
 
         // What the reader made.
-        const auto ids = [&](void (ArticlesHelper::*list)(ArticlesHelper::ListBlock, const QObject *)) {
-            return idsOf(awaitList([&](auto done) { (articles.*list)(done, nullptr); }));
+        const auto ids = [&](void (ArticlesHelper::*list)(Store::Owner, ArticlesHelper::ListBlock)) {
+            return idsOf(awaitList([&](auto done) { (articles.*list)(Store::noOwner, done); }));
         };
         if (rowsReadable) {
             QCOMPARE(noteArticles(manager), (QList<qint64>{11, 99, 500}));

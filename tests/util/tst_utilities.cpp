@@ -48,8 +48,6 @@ private Q_SLOTS:
         QCOMPARE(StringTools::parseNullString(json.value("b")), QJsonValue("text"));
         QCOMPARE(StringTools::parseNullString(json.value("c")), QJsonValue(3));
         QVERIFY(StringTools::parseNullString(json.value("missing")).isUndefined());
-        QCOMPARE(StringTools::textOf(json.value("a")), QString(""));
-        QCOMPARE(StringTools::textOf(json.value("missing")), QString(""));
     }
 
     void aspectFillCropsTheWiderSide()

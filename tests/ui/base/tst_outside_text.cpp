@@ -165,8 +165,8 @@ class TestOutsideText : public QObject
     {
         ArticlesPtr row = articleWith(text, kStoredArticle);
         row->channelId = 1;
-        ArticlesHelper().addArticles(row);
-        ArticlesHelper().updateArticles(row);
+        ArticlesHelper().addArticles(row, Store::noOwner);
+        ArticlesHelper().updateArticles(row, Store::noOwner);
         auto *nav = new NavigationController(new ViewController);
         m_window->setRootViewController(nav);
         ViewController *page = Storyboard::instantiate(SceneName::DetailViewController);

@@ -1,0 +1,100 @@
+#include "util/JsonFields.h"
+
+#include <QStringView>
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+
+namespace JsonFields {
+
+qint64 number(const QJsonValue &value)
+{
+    return value.toVariant().toLongLong();
+}
+
+qint64 integerValue(const QString &text)
+{
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    if (end < t.size() && (t.at(end) == QLatin1Char('-') || t.at(end) == QLatin1Char('+')))
+        ++end;
+    while (end < t.size() && t.at(end).isDigit() && t.at(end).unicode() < 128)
+        ++end;
+    return QStringView(t).left(end).toLongLong();
+}
+
+qint64 integerValue(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (std::isnan(d))
+            return 0;
+        // Saturate instead of overflowing.
+        return qint64(std::clamp(d, -9.2e18, 9.2e18));
+    }
+    if (value.isBool())
+        return value.toBool() ? 1 : 0;
+    if (value.isString())
+        return integerValue(value.toString());
+    return 0;
+}
+
+QString int32Text(const QJsonValue &value)
+{
+    return QString::number(value.toVariant().toInt());
+}
+
+bool flag(const QJsonValue &value)
+{
+    return value.toBool();
+}
+
+QString text(const QJsonValue &value)
+{
+    return value.toString();
+}
+
+QString nullSafeText(const QJsonValue &value)
+{
+    return value.isNull() ? QString(QLatin1String("")) : value.toString();
+}
+
+QString numberText(const QJsonValue &value)
+{
+    return value.isDouble() ? QString::number(value.toInteger()) : nullSafeText(value);
+}
+
+QString scalarText(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble() || value.isBool())
+        return value.toVariant().toString();
+    return {};
+}
+
+QString presentText(const QJsonValue &value)
+{
+    if (value.isUndefined())
+        return {};
+    const QString text = scalarText(value);
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+QString idText(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (d == std::floor(d) && std::abs(d) < 9.0e15)
+            return QString::number(qint64(d));
+        return value.toVariant().toString();
+    }
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    return {};
+}
+
+} // namespace JsonFields
