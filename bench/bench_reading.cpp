@@ -3,8 +3,9 @@
 // page of the process (the web engine starts), the same with the web view
 // prepared beforehand (a second run of this program), and the pages after
 // it; beside them the web engine alone loading the same page text into one
-// view. Also the memory an open page adds to the app and the web engine's
-// processes.
+// view. Also the memory of the reader's process tree (this process, the web
+// engine's processes and their page renderers; not the sample server) and
+// what an open page adds to it.
 #include "BenchUtil.h"
 
 #include "net/CheckVersionHelper.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMultiHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -49,33 +51,48 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs)
     return true;
 }
 
-// Resident memory in KiB of a process.
-qint64 residentKiB(qint64 pid)
+// A process's share of memory in KiB: its proportional set size, so that
+// pages the processes of a tree share (the web engine's forked processes
+// share most of theirs) count once in the tree's sum.
+qint64 proportionalKiB(qint64 pid)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
         return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').value(0).toLongLong();
     }
     return 0;
 }
 
-// This process and every process it started (the web engine's), in KiB.
-qint64 treeResidentKiB()
+// The reader's memory in KiB: this process and all its descendants (the web
+// engine's processes and their page renderers), less the subtree of the
+// process given (the sample server, which stands for a remote server).
+qint64 readerMemoryKiB(qint64 leftOut)
 {
-    const qint64 self = getpid();
-    qint64 total = residentKiB(self);
+    QMultiHash<qint64, qint64> children;
     const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &pid : pids) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!stat.open(QIODevice::ReadOnly))
             continue;
         const QByteArray text = stat.readAll();
+        // After the name in parentheses (which may hold anything): state, parent.
         const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.value(1).toLongLong() == self)
-            total += residentKiB(pid.toLongLong());
+        bool numeric = false;
+        const qint64 id = pid.toLongLong(&numeric);
+        if (numeric)
+            children.insert(fields.value(1).toLongLong(), id);
+    }
+    qint64 total = 0;
+    QList<qint64> pending{qint64(getpid())};
+    while (!pending.isEmpty()) {
+        const qint64 pid = pending.takeLast();
+        if (pid == leftOut)
+            continue;
+        total += proportionalKiB(pid);
+        pending += children.values(pid);
     }
     return total;
 }
@@ -219,7 +236,7 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    const qint64 before = treeResidentKiB();
+    const qint64 before = readerMemoryKiB(server.processId());
     const double first = openPage(nav, kFirstId, false);
     QList<double> next;
     for (int i = 1; i < kPages; ++i)
@@ -236,14 +253,14 @@ int main(int argc, char *argv[])
                   QStringLiteral("ms"));
 
     settle();
-    const qint64 closed = treeResidentKiB();
+    const qint64 closed = readerMemoryKiB(server.processId());
     openPage(nav, kFirstId + kPages, true);
     settle();
-    const qint64 open = treeResidentKiB();
+    const qint64 open = readerMemoryKiB(server.processId());
     // A page over a page (a related article) cannot take the waiting view.
     openPage(nav, kFirstId, true);
     settle();
-    const qint64 second = treeResidentKiB();
+    const qint64 second = readerMemoryKiB(server.processId());
     bench::report(QStringLiteral("reading: memory before the first page"), double(before) / 1024,
                   QStringLiteral("MiB"));
     bench::report(QStringLiteral("reading: memory with pages closed"), double(closed) / 1024, QStringLiteral("MiB"));

@@ -78,9 +78,11 @@ float textSizeOf(float stored)
 QString textSizeScript(double fontSize)
 {
     // The engine ignores the text-size-adjust property, so the text block's
-    // own size carries the percentage too (pictures keep their width).
-    return QString::asprintf("document.getElementsByTagName('body')[0].style.webkitTextSizeAdjust= '%f%%';"
-                             "(function(){var f=document.getElementsByTagName('font')[0];"
+    // own size carries the percentage too (pictures keep their width). The
+    // script may meet a document that is still loading, or another one: it
+    // touches only what is there.
+    return QString::asprintf("(function(){var b=document.body;if(b)b.style.webkitTextSizeAdjust='%f%%';"
+                             "var f=document.getElementsByTagName('font')[0];"
                              "if(f)f.style.fontSize='%fpx';})();",
                              fontSize, kBaseFontPixels * fontSize / 100.0);
 }
@@ -88,10 +90,12 @@ QString textSizeScript(double fontSize)
 QString heightScript()
 {
     // The text block is positioned absolutely, so the body's own scroll
-    // height leaves it out: the block's bottom counts too.
+    // height leaves it out: the block's bottom counts too. A document without
+    // a body yet (still loading) measures what it has.
     return QStringLiteral("(function(){var f=document.getElementsByTagName('font')[0];"
                           "var b=f?f.getBoundingClientRect().bottom+window.scrollY:0;"
-                          "return Math.max(document.body.scrollHeight,Math.ceil(b));})();");
+                          "var d=document.body||document.documentElement;"
+                          "return Math.max(d?d.scrollHeight:0,Math.ceil(b));})();");
 }
 
 QString scrollScript(double top)

@@ -1,5 +1,6 @@
 #include "store/UserInfo.h"
 
+#include "platform/core/FileStamp.h"
 #include "platform/core/KeyedArchive.h"
 #include "platform/core/Sandbox.h"
 #include "platform/services/CredentialStore.h"
@@ -16,16 +17,42 @@ Q_LOGGING_CATEGORY(lcUserInfo, "lanyu.store.userinfo")
 namespace {
 
 // One read-change-write of the record at a time in this process: the sign-in
-// queue and the main thread both write it.
+// queue and the main thread both write it. The mutex guards the copy below too.
 QMutex &recordMutex()
 {
     static QMutex mutex;
     return mutex;
 }
 
+// The record as last read or written, with the stamp of the file it came
+// from: every command reads it twice (the session gate and the envelope), and
+// the file changes only with a sign-in or a login. A file changed by anyone
+// else has another stamp and is read again.
+struct KnownRecord
+{
+    bool known = false;
+    QString path;
+    std::optional<FileStamp> stamp; // none: there was no file
+    std::optional<UserInfo> record;
+};
+
+KnownRecord &knownRecord()
+{
+    static KnownRecord known;
+    return known;
+}
+
 std::optional<UserInfo> readUnlocked()
 {
-    return KeyedArchiver::unarchiveObjectWithFile<UserInfo>(UserInfo::archivePath());
+    KnownRecord &known = knownRecord();
+    const QString path = UserInfo::archivePath();
+    const std::optional<FileStamp> stamp = FileStamp::of(path);
+    if (known.known && known.path == path && known.stamp == stamp)
+        return known.record;
+    // A change between the stamp and the read leaves a stamp older than the
+    // file: the next call reads again.
+    known = KnownRecord{true, path, stamp, KeyedArchiver::unarchiveObjectWithFile<UserInfo>(path)};
+    return known.record;
 }
 
 // The archive never holds the password: a password in the record (set by a
@@ -42,7 +69,20 @@ bool writeUnlocked(const UserInfo &record)
             secretStored = false;
         }
     }
-    return KeyedArchiver::archiveRootObject(record, UserInfo::archivePath()) && secretStored;
+    KeyedArchive coder;
+    record.encodeWithCoder(coder);
+    const QString path = UserInfo::archivePath();
+    std::optional<FileStamp> written;
+    const bool archived = KeyedArchiver::archiveRootObject(coder, path, &written);
+    KnownRecord &known = knownRecord();
+    known = KnownRecord();
+    if (archived && written) {
+        // The record as a read of the new file gives it.
+        UserInfo back;
+        back.initWithCoder(KeyedArchive::fromFileData(coder.toFileData()).value_or(KeyedArchive()));
+        known = KnownRecord{true, path, written, back};
+    }
+    return archived && secretStored;
 }
 
 // The text fields, by archive key, in declaration order (systemPwd apart).

@@ -8,9 +8,10 @@
 
 class KeyedArchive;
 
-// The login record: the server session, who is logged in and how. It has no
-// copy in memory: every user reads the archive, changes the copy and writes
-// it back whole.
+// The login record: the server session, who is logged in and how. Every user
+// reads the archive, changes the copy and writes it back whole. The process
+// keeps the record it last read or wrote, and reads the file again only when
+// the file has changed since.
 //
 // The own-account password never reaches the archive: writeUserInfo() moves
 // systemPwd into the protected credential store.

@@ -2,10 +2,30 @@
 #include "platform/services/CredentialStore.h"
 #include "store/SettingValue.h"
 #include "store/UserInfo.h"
+#include "support/FileOpenWatch.h"
 #include "support/TestRegistry.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
+#include <QThread>
+
+namespace {
+
+// Writes the archive of a record with this session straight into the file,
+// as a writer other than UserInfo would.
+bool writeInPlace(const QString &sessionId)
+{
+    UserInfo record;
+    record.sessionId = sessionId;
+    KeyedArchive coder;
+    record.encodeWithCoder(coder);
+    QFile file(UserInfo::archivePath());
+    return file.open(QIODevice::WriteOnly) && file.write(coder.toFileData()) > 0;
+}
+
+} // namespace
 
 class TestLoginAndSettingsRecords : public QObject
 {
@@ -134,6 +154,94 @@ private Q_SLOTS:
         QCOMPARE(back.sessionId, QStringLiteral("S-2"));
         QCOMPARE(back.loginStaus, 48);
         QCOMPARE(back.qqUID, QStringLiteral("qq-9"));
+    }
+
+    // The record is kept in memory, but a file changed by anyone else is
+    // read again, however it changed.
+    void outsideChangeIsSeen_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("expected"); // the session then read; null: no record
+        QTest::newRow("replaced by a rename") << "replace"
+                                              << "S-9";
+        QTest::newRow("written in place") << "longer"
+                                          << "S-22";
+        QTest::newRow("written in place, same size, later") << "same size"
+                                                            << "S-2";
+        QTest::newRow("removed") << "remove" << QString();
+    }
+    void outsideChangeIsSeen()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, expected);
+        UserInfo login;
+        login.sessionId = QStringLiteral("S-1");
+        QVERIFY(UserInfo::writeUserInfo(login));
+        QCOMPARE(UserInfo::readUserInfo()->sessionId, QStringLiteral("S-1"));
+
+        const QString path = UserInfo::archivePath();
+        if (change == QLatin1String("replace")) {
+            UserInfo other;
+            other.sessionId = expected;
+            QVERIFY(KeyedArchiver::archiveRootObject(other, path));
+        } else if (change == QLatin1String("remove")) {
+            QVERIFY(QFile::remove(path));
+        } else {
+            const QDateTime modified = QFileInfo(path).lastModified();
+            QVERIFY(writeInPlace(expected));
+            // Whatever the file system's clock resolution: a later time.
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(modified.addSecs(1), QFileDevice::FileModificationTime));
+        }
+        const std::optional<UserInfo> back = UserInfo::readUserInfo();
+        QCOMPARE(back.has_value(), !expected.isNull());
+        if (back)
+            QCOMPARE(back->sessionId, expected);
+    }
+
+    // Reading an unchanged record opens no file: a command reads it twice.
+    void unchangedRecordIsNotReadAgain()
+    {
+        UserInfo login;
+        login.sessionId = QStringLiteral("S-1");
+        QVERIFY(UserInfo::writeUserInfo(login));
+        FileOpenWatch watch(UserInfo::archivePath());
+        QVERIFY(watch.isValid());
+        QCOMPARE(UserInfo::readUserInfo()->sessionId, QStringLiteral("S-1"));
+        QCOMPARE(UserInfo::readUserInfo()->sessionId, QStringLiteral("S-1"));
+        QVERIFY(!watch.opened()); // the write left the record known
+
+        QVERIFY(writeInPlace(QStringLiteral("S-22")));
+        QVERIFY(watch.opened()); // that write itself
+        QCOMPARE(UserInfo::readUserInfo()->sessionId, QStringLiteral("S-22"));
+        QVERIFY(watch.opened());
+        QCOMPARE(UserInfo::readUserInfo()->sessionId, QStringLiteral("S-22"));
+        QVERIFY(!watch.opened());
+    }
+
+    // Writers on two threads each change their own field: neither change is lost.
+    void writersOnTwoThreadsKeepEachOther()
+    {
+        QVERIFY(UserInfo::writeUserInfo(UserInfo()));
+        constexpr qint64 rounds = 200;
+        const auto writer = [](qint64 UserInfo::*field) {
+            return QThread::create([field] {
+                for (int i = 0; i < rounds; ++i)
+                    UserInfo::updateUserInfo([field](UserInfo &record) { ++(record.*field); });
+            });
+        };
+        std::unique_ptr<QThread> fans(writer(&UserInfo::fans));
+        std::unique_ptr<QThread> influence(writer(&UserInfo::influence));
+        fans->start();
+        influence->start();
+        QVERIFY(fans->wait(60000) && influence->wait(60000));
+        const UserInfo back = UserInfo::readUserInfo().value();
+        QCOMPARE(back.fans, rounds);
+        QCOMPARE(back.influence, rounds);
+        const UserInfo onDisk = KeyedArchiver::unarchiveObjectWithFile<UserInfo>(UserInfo::archivePath()).value();
+        QCOMPARE(onDisk.fans, rounds);
+        QCOMPARE(onDisk.influence, rounds);
     }
 
     void settingValueRoundTrip()

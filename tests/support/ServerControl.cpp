@@ -122,6 +122,11 @@ QJsonObject ServerControl::lastBody(int msgCode)
         .toObject();
 }
 
+QJsonArray ServerControl::channels()
+{
+    return call(QStringLiteral("/__control/channels")).value(QLatin1String("channels")).toArray();
+}
+
 QJsonObject serverFault(const QString &kind, int msgCode, const QJsonObject &extra)
 {
     QJsonObject fault = extra;

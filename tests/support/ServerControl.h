@@ -27,6 +27,8 @@ public:
     QJsonArray log(int msgCode = 0);
     // The envelope body of the latest logged request of msgCode (empty when none).
     QJsonObject lastBody(int msgCode);
+    // The server's channels: id, name, isSubscribe and the number of articles.
+    QJsonArray channels();
 
 private:
     QJsonObject call(const QString &path, const QJsonValue &input = QJsonValue::Undefined);

@@ -1,5 +1,6 @@
 #include "platform/core/KeyedArchive.h"
 
+#include "platform/core/FileStamp.h"
 #include "platform/core/Sandbox.h"
 
 #include <QCborArray>
@@ -166,8 +167,11 @@ std::optional<KeyedArchive> KeyedArchive::fromFileData(const QByteArray &data)
     return KeyedArchive(file.value(kRootKey).toMap());
 }
 
-bool KeyedArchiver::archiveRootObject(const KeyedArchive &archive, const QString &path)
+bool KeyedArchiver::archiveRootObject(const KeyedArchive &archive, const QString &path,
+                                      std::optional<FileStamp> *written)
 {
+    if (written)
+        written->reset();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     // A replaced file would keep the mode an earlier version gave it.
@@ -176,10 +180,23 @@ bool KeyedArchiver::archiveRootObject(const KeyedArchive &archive, const QString
         return false;
     }
     const QByteArray data = archive.toFileData();
-    if (file.write(data) != data.size() || !file.commit()) {
+    if (file.write(data) != data.size() || !file.flush()) {
         qCWarning(lcArchive) << "cannot write archive" << QFileInfo(path).fileName() << file.errorString();
         file.cancelWriting();
         return false;
+    }
+    // The new file as it will stand at path; the rename changes only its
+    // change time.
+    const std::optional<FileStamp> before = written ? FileStamp::ofDescriptor(file.handle()) : std::nullopt;
+    if (!file.commit()) {
+        qCWarning(lcArchive) << "cannot write archive" << QFileInfo(path).fileName() << file.errorString();
+        return false;
+    }
+    if (written && before) {
+        const std::optional<FileStamp> after = FileStamp::of(path);
+        if (after && after->device == before->device && after->inode == before->inode && after->size == before->size &&
+            after->modifiedNs == before->modifiedNs)
+            *written = after;
     }
     return true;
 }

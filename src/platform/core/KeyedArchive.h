@@ -11,6 +11,8 @@
 #include <optional>
 #include <type_traits>
 
+struct FileStamp;
+
 // A record's typed key→value map, kept as Qt CBOR. A record class writes itself
 // with `void encodeWithCoder(KeyedArchive &coder) const` and reads itself with
 // `initWithCoder(const KeyedArchive &coder)` (returning void, or bool where it
@@ -64,8 +66,10 @@ private:
 namespace KeyedArchiver {
 
 // Replaces the file at path atomically (a crash leaves the old or the new
-// file, never a part of one). Creates the file's folder when missing.
-bool archiveRootObject(const KeyedArchive &archive, const QString &path);
+// file, never a part of one). Creates the file's folder when missing. With
+// written, also the stamp of the file this call put there; none when it is
+// not known (another writer replaced the file at once).
+bool archiveRootObject(const KeyedArchive &archive, const QString &path, std::optional<FileStamp> *written = nullptr);
 // nullopt when the file is missing, truncated or not an archive.
 std::optional<KeyedArchive> unarchiveObjectWithFile(const QString &path);
 

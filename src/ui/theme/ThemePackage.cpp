@@ -1,16 +1,21 @@
 #include "ui/theme/ThemePackage.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <unzip.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,7 +81,9 @@ bool extractAll(const QString &zipFile, const QString &into, QString *error)
             if (unzOpenCurrentFile(zip.get()) != UNZ_OK)
                 return fail(error, QStringLiteral("cannot open entry %1").arg(relative));
             auto closeEntry = qScopeGuard([&] { unzCloseCurrentFile(zip.get()); });
-            QSaveFile out(target);
+            // Plainly: the staging folder is synced once when whole, and its
+            // rename is what makes the theme appear.
+            QFile out(target);
             if (!out.open(QIODevice::WriteOnly))
                 return fail(error, QStringLiteral("cannot write %1").arg(relative));
             char buffer[64 * 1024];
@@ -90,13 +97,61 @@ bool extractAll(const QString &zipFile, const QString &into, QString *error)
             closeEntry.dismiss();
             if (unzCloseCurrentFile(zip.get()) != UNZ_OK) // checks the entry's CRC
                 return fail(error, QStringLiteral("corrupt entry %1").arg(relative));
-            if (!out.commit())
+            if (!out.flush())
                 return fail(error, QStringLiteral("cannot write %1").arg(relative));
         }
         rc = unzGoToNextFile(zip.get());
     }
     if (rc != UNZ_END_OF_LIST_OF_FILE)
         return fail(error, QStringLiteral("corrupt package"));
+    return true;
+}
+
+// A folder's entries on disk.
+bool syncFolder(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// Puts everything below root on disk: the writing back of every file is
+// started first, so that the file system commits them together, then each
+// file is waited for, then the folders, deepest first.
+bool syncTree(const QString &root)
+{
+    QStringList files;
+    QStringList folders{root};
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        (it.fileInfo().isDir() ? folders : files).append(path);
+    }
+    std::vector<int> descriptors;
+    auto closeAll = qScopeGuard([&] {
+        for (int fd : descriptors)
+            ::close(fd);
+    });
+    for (const QString &path : std::as_const(files)) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        descriptors.push_back(fd);
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+    for (int fd : descriptors) {
+        if (::fsync(fd) != 0)
+            return false;
+    }
+    std::sort(folders.begin(), folders.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &folder : std::as_const(folders)) {
+        if (!syncFolder(folder))
+            return false;
+    }
     return true;
 }
 
@@ -145,6 +200,10 @@ bool ThemePackage::unpack(const QString &zipPath, const QString &destination, QS
         return fail(error, QStringLiteral("cannot create a staging folder"));
     if (!extractAll(zipFile, staging.path(), error))
         return false;
+    // Whole on disk before it takes the theme's place: after a crash the
+    // theme is there complete, or not at all.
+    if (!syncTree(staging.path()))
+        return fail(error, QStringLiteral("cannot write the theme to disk"));
 
     const QDir from(staging.path());
     const QDir to(destination);
@@ -154,5 +213,7 @@ bool ThemePackage::unpack(const QString &zipPath, const QString &destination, QS
         if (!QDir().rename(from.filePath(item), to.filePath(item)))
             return fail(error, QStringLiteral("cannot move %1 into place").arg(item));
     }
+    if (!syncFolder(destination))
+        return fail(error, QStringLiteral("cannot write the theme to disk"));
     return true;
 }

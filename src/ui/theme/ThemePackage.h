@@ -6,9 +6,9 @@
 namespace ThemePackage {
 
 // Unpacks every entry of the zip at zipPath (a file or a Qt resource) into a
-// fresh folder beside destination, then moves each top-level item into
-// destination, replacing what is there, so an interrupted unpack never leaves
-// a half-written theme behind. A package with an entry that is absolute or
+// fresh folder beside destination, puts it on disk, then moves each top-level
+// item into destination, replacing what is there, so an interrupted unpack
+// (or a crash) never leaves a half-written theme behind. A package with an entry that is absolute or
 // climbs out with ".." is refused whole. False on any failure, with the
 // reason in *error; destination is then unchanged. Staging folders left in
 // destination by an unpack that was stopped are removed first, so one unpack
