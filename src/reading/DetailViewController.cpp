@@ -1,7 +1,7 @@
 #include "reading/DetailViewController.h"
 
-#include "net/CheckVersionHelper.h"
 #include "common/BSIntegralOperation.h"
+#include "net/CheckVersionHelper.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
@@ -12,6 +12,7 @@
 #include "platform/widgets/Images.h"
 #include "platform/widgets/Label.h"
 #include "platform/widgets/NavigationController.h"
+#include "platform/widgets/Scenes.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
@@ -23,6 +24,8 @@
 #include "store/ArticlesHelper.h"
 #include "store/ChannelsHelper.h"
 #include "store/SettingValue.h"
+#include "ui/NotificationNames.h"
+#include "ui/SceneNames.h"
 #include "ui/base/NoDataView.h"
 #include "ui/theme/BSThemeManager.h"
 #include "util/HPCommon.h"
@@ -426,13 +429,10 @@ void DetailViewController::loadCustomData()
         showNoContentView();
         return;
     }
-    ArticlesHelper().findArticlesById(
-        m_outArticles->articleId,
-        [this](const ArticlesPtr &stored) {
-            m_articles = stored;
-            loadData();
-        },
-        this);
+    ArticlesHelper().findArticlesById(m_outArticles->articleId, this, [this](const ArticlesPtr &stored) {
+        m_articles = stored;
+        loadData();
+    });
 }
 
 void DetailViewController::loadData()
@@ -481,7 +481,7 @@ void DetailViewController::initData()
 void DetailViewController::markRead()
 {
     m_outArticles->hasRead = QDateTime::currentDateTime();
-    NotificationCenter::defaultCenter().post(refreshTableWhenHasRead(), QVariant::fromValue(m_findChannel));
+    NotificationCenter::defaultCenter().post(kRefreshTableWhenHasRead, QVariant::fromValue(m_findChannel));
 }
 
 void DetailViewController::updateStatusFromDb()
@@ -742,13 +742,8 @@ bool DetailViewController::webView(WebView *webView, const QUrl &url, WebNavigat
         return true;
     if (navigationType == WebNavigationType::LinkClicked &&
         (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))) {
-        if (ViewController *page = Storyboard::instantiate(QStringLiteral("MRScanWebViewController"))) {
-            page->setValue(QStringLiteral("url"), url.toString());
-            if (NavigationController *nav = navigationController())
-                nav->pushViewController(page, true);
-            else
-                delete page;
-        }
+        Scenes::push(navigationController(), SceneName::MRScanWebViewController,
+                     {{QStringLiteral("url"), url.toString()}});
     }
     return false;
 }
@@ -858,10 +853,10 @@ void DetailViewController::updateCommentCount(qint64 commentCount, qint64 praise
     m_hitCountLabel->setText(QStringLiteral("%1人阅读").arg(readCount));
     if (m_articles) {
         m_articles->hitCount = readCount;
-        ArticlesHelper().update(m_articles, QStringLiteral("hitCount"));
+        ArticlesHelper().update(m_articles, QStringLiteral("hitCount"), Store::noOwner);
     }
     m_outArticles->hitCount = readCount;
-    NotificationCenter::defaultCenter().post(refreshTableWhenHasRead(), QVariant::fromValue(m_findChannel));
+    NotificationCenter::defaultCenter().post(kRefreshTableWhenHasRead, QVariant::fromValue(m_findChannel));
 }
 
 void DetailViewController::updateUserActionWithType(qint64 type, bool success)
@@ -912,14 +907,15 @@ void DetailViewController::didSelectRowAtIndexPath(TableView *tableView, const I
         return;
     const ArticlesPtr &row = m_relatedArticles.at(indexPath.row);
     m_selectRelateArticlesId = row->id;
-    auto *page = qobject_cast<DetailViewController *>(Storyboard::instantiate(QStringLiteral("DetailViewController")));
-    if (!page)
-        return;
-    page->setArticlesId(m_selectRelateArticlesId);
-    // The page needs a record to open; the id is all a related row gives.
-    auto record = Articles::create();
-    record->id = m_selectRelateArticlesId;
-    record->articleId = m_selectRelateArticlesId;
-    page->setOutArticles(record);
-    present(page, true);
+    Scenes::present(this, SceneName::DetailViewController, {}, [this](ViewController *screen) {
+        auto *page = qobject_cast<DetailViewController *>(screen);
+        if (!page)
+            return;
+        page->setArticlesId(m_selectRelateArticlesId);
+        // The page needs a record to open; the id is all a related row gives.
+        auto record = Articles::create();
+        record->id = m_selectRelateArticlesId;
+        record->articleId = m_selectRelateArticlesId;
+        page->setOutArticles(record);
+    });
 }

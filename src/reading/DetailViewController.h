@@ -44,10 +44,6 @@ public:
     explicit DetailViewController(QObject *parent = nullptr);
     ~DetailViewController() override;
 
-    // Posted, object the article's channel (id 0 when the channel is not
-    // stored), each time the page marks its article read and when its
-    // counters arrive.
-    static QString refreshTableWhenHasRead() { return QStringLiteral("refreshTableWhenHasRead"); }
     // User-defaults key of the newcomer overlay's once-per-version flag.
     static QString appearVersionKey()
     {
