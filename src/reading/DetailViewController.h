@@ -4,6 +4,10 @@
 #include "platform/widgets/WebView.h"
 #include "reading/Comment.h"
 #include "reading/NewsContentArticlesContentDataController.h"
+#include "reading/detail/DetailArticleLoader.h"
+#include "reading/detail/DetailBodyView.h"
+#include "reading/detail/DetailTitleBlock.h"
+#include "reading/detail/DetailToolBar.h"
 #include "store/Articles.h"
 #include "store/Channels.h"
 #include "ui/base/TessioBaseViewController.h"
@@ -11,6 +15,8 @@
 
 #include <QList>
 #include <QPointer>
+
+#include <memory>
 
 class ImageView;
 class NetworkMonitor;
@@ -27,6 +33,11 @@ class ScrollView;
 // Openers set outArticles (required) and, from a channel list, channels,
 // before the push; by key they set "outArticles", "channels", "articlesId"
 // and "canClickSource".
+//
+// The scene puts its parts together (reading/detail): the title block and
+// the toolbar, the article's loader, and the body's web view; each later
+// feature of the page is one more part made in createParts(). The getters
+// below forward to the parts (null before the view loads).
 class DetailViewController : public TessioBaseViewController,
                              public NewsContentArticlesContentDataControllerDelegate,
                              public WebViewDelegate,
@@ -73,41 +84,48 @@ public:
 
     // The article shown: the stored row, or the record built from the
     // server's answer; null while none is known.
-    ArticlesPtr articles() const { return m_articles; }
-    Channels findChannel() const { return m_findChannel; }
+    ArticlesPtr articles() const { return m_loader ? m_loader->articles() : nullptr; }
+    Channels findChannel() const { return m_loader ? m_loader->findChannel() : Channels(); }
     NewsContentArticlesContentDataController *dataCtl() const { return m_dataCtl; }
     float fontSize() const { return m_fontSize; }
     // The body as plain text, for listening.
-    QString text() const { return m_text; }
-    double totoalHeight() const { return m_totoalHeight; }
-    qint64 imageCount() const { return m_imageCount; }
+    QString text() const { return m_loader ? m_loader->text() : QString(); }
+    // The body's top in the scroll view's content.
+    double totoalHeight() const { return m_body ? m_body->top() : 0; }
+    qint64 imageCount() const { return m_loader ? m_loader->imageCount() : 0; }
     QList<Comment> &listDate() { return m_listDate; }
     ArticlesList &relatedArticles() { return m_relatedArticles; }
+
+    // The page's parts.
+    DetailTitleBlock *titleBlock() const { return m_titleBlock; }
+    DetailToolBar *toolBar() const { return m_toolBar; }
+    DetailArticleLoader *loader() const { return m_loader; }
+    DetailBodyView *body() const { return m_body.get(); }
 
     ScrollView *scrollview() const { return m_scrollview; }
     // Over the scroll view while the page loads or failed; fades out once loaded.
     QWidget *loadingCover() const { return m_loadingCover; }
-    QWidget *titleView() const { return m_titleView; }
-    QLabel *titleTextView() const { return m_titleTextView; }
-    QLabel *sourceLabel() const { return m_sourceLabel; }
-    QLabel *dateLabel() const { return m_dateLabel; }
-    QLabel *hitCountLabel() const { return m_hitCountLabel; }
-    QLabel *channelname() const { return m_channelname; }
-    QLabel *praiseNumber() const { return m_praiseNumber; }
-    QLabel *treadNumber() const { return m_treadNumber; }
-    ImageView *praiseImageView() const { return m_praiseImageView; }
-    ImageView *treadImageView() const { return m_treadImageView; }
-    WebView *webView() const { return m_webView.data(); }
+    QWidget *titleView() const { return m_titleBlock; }
+    QLabel *titleTextView() const { return m_titleBlock ? m_titleBlock->titleTextView() : nullptr; }
+    QLabel *sourceLabel() const { return m_titleBlock ? m_titleBlock->sourceLabel() : nullptr; }
+    QLabel *dateLabel() const { return m_titleBlock ? m_titleBlock->dateLabel() : nullptr; }
+    QLabel *hitCountLabel() const { return m_titleBlock ? m_titleBlock->hitCountLabel() : nullptr; }
+    QLabel *channelname() const { return m_titleBlock ? m_titleBlock->channelname() : nullptr; }
+    QLabel *praiseNumber() const { return m_titleBlock ? m_titleBlock->praiseNumber() : nullptr; }
+    QLabel *treadNumber() const { return m_titleBlock ? m_titleBlock->treadNumber() : nullptr; }
+    ImageView *praiseImageView() const { return m_titleBlock ? m_titleBlock->praiseImageView() : nullptr; }
+    ImageView *treadImageView() const { return m_titleBlock ? m_titleBlock->treadImageView() : nullptr; }
+    WebView *webView() const { return m_body ? m_body->webView() : nullptr; }
     QWidget *relateView() const { return m_relateView; }
     QLabel *originalUrlLabel() const { return m_originalUrlLabel; }
     TableView *sourceTableView() const { return m_sourceTableView; }
-    QWidget *myToolBar() const { return m_myToolBar; }
-    QPushButton *buttonLike() const { return m_buttonLike; }
-    QPushButton *buttonShare() const { return m_buttonShare; }
-    QPushButton *buttonMore() const { return m_buttonMore; }
-    QPushButton *buttonComment() const { return m_buttonComment; }
-    QPushButton *speakButton() const { return m_speakButton; }
-    QLabel *speakLabel() const { return m_speakLabel; }
+    QWidget *myToolBar() const { return m_toolBar; }
+    QPushButton *buttonLike() const { return m_toolBar ? m_toolBar->buttonLike() : nullptr; }
+    QPushButton *buttonShare() const { return m_toolBar ? m_toolBar->buttonShare() : nullptr; }
+    QPushButton *buttonMore() const { return m_toolBar ? m_toolBar->buttonMore() : nullptr; }
+    QPushButton *buttonComment() const { return m_toolBar ? m_toolBar->buttonComment() : nullptr; }
+    QPushButton *speakButton() const { return m_titleBlock ? m_titleBlock->speakButton() : nullptr; }
+    QLabel *speakLabel() const { return m_titleBlock ? m_titleBlock->speakLabel() : nullptr; }
     NGNewcomerGuide *mask() const { return m_mask; }
 
     // Data controller delegate.
@@ -144,23 +162,18 @@ protected:
 
 private:
     void loadCustomView();
-    void customToolBar();
     void applyColors();
     void loadCustomData();
-    void loadData();
-    void loadStoredBody();
-    void initData();
+    void createParts();
+    void showArticle(const QString &dateString, bool fullDate);
+    void showFailure();
     void updateStatusFromDb();
     void initWebview(const QString &html);
-    void initTitleView(const QString &sourceName, const QString &dateString, const QString &title);
+    void initTitleView(const QString &dateString);
     void loadSuccess(bool success);
     void didMeasurePage(double height);
-    void followScroll(bool force);
-    void initSpeeckButton();
     void showMask();
     void customStatusbarBg();
-    void markRead();
-    void layoutTitleBlock();
 
     ArticlesPtr m_outArticles;
     Channels m_channels;
@@ -168,46 +181,22 @@ private:
     qint64 m_articlesId = 0;
     bool m_isComeFromTop = false;
 
-    ArticlesPtr m_articles;
-    Channels m_findChannel;
     NewsContentArticlesContentDataController *m_dataCtl = nullptr;
+    DetailArticleLoader *m_loader = nullptr;
     float m_fontSize = 100;
-    QString m_text;
-    double m_totoalHeight = 0;
-    double m_pageHeight = 0; // of the body, in points; 0 until measured
-    double m_bodyOffset = 0; // the body's point at the web view's top
-    qint64 m_imageCount = 0;
     qint64 m_selectRelateArticlesId = 0;
     QList<Comment> m_listDate;
     ArticlesList m_relatedArticles;
 
     ScrollView *m_scrollview = nullptr;
-    QWidget *m_titleView = nullptr;
-    QLabel *m_titleTextView = nullptr;
-    QWidget *m_subHeadView = nullptr;
-    QLabel *m_sourceLabel = nullptr;
-    QLabel *m_dateLabel = nullptr;
-    QLabel *m_channelname = nullptr;
-    QWidget *m_praiseView = nullptr;
-    ImageView *m_praiseImageView = nullptr;
-    QLabel *m_praiseNumber = nullptr;
-    QWidget *m_treadView = nullptr;
-    ImageView *m_treadImageView = nullptr;
-    QLabel *m_treadNumber = nullptr;
-    QLabel *m_hitCountLabel = nullptr;
-    QPushButton *m_speakButton = nullptr;
-    QLabel *m_speakLabel = nullptr;
-    QWidget *m_topLineup = nullptr;
-    QWidget *m_topLineDown = nullptr;
-    QPointer<WebView> m_webView; // its window may delete it before the page goes
+    DetailTitleBlock *m_titleBlock = nullptr;
+    // Goes before the view, whose child its web view is.
+    std::unique_ptr<DetailBodyView> m_body;
     QWidget *m_relateView = nullptr;
+    QWidget *m_topLineup = nullptr;
     QLabel *m_originalUrlLabel = nullptr;
     TableView *m_sourceTableView = nullptr;
-    QWidget *m_myToolBar = nullptr;
-    QPushButton *m_buttonLike = nullptr;
-    QPushButton *m_buttonShare = nullptr;
-    QPushButton *m_buttonMore = nullptr;
-    QPushButton *m_buttonComment = nullptr;
+    DetailToolBar *m_toolBar = nullptr;
     QPointer<QWidget> m_statusBarBackground;
     QPointer<QWidget> m_loadingCover;
     QPointer<NGNewcomerGuide> m_mask;

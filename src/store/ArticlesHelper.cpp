@@ -539,13 +539,3 @@ void ArticlesHelper::updateClearHasreadById(qint64 articleId, Store::Owner owner
     runStatement(QStringLiteral("UPDATE articles SET hasread='' WHERE id=?"), {articleId}, std::move(owner),
                  std::move(with));
 }
-
-void ArticlesHelper::findArticlesById(qint64 articleId, ArticleBlock with, const QObject *context)
-{
-    findArticlesById(articleId, Store::Owner(context), std::move(with));
-}
-
-void ArticlesHelper::update(const ArticlesPtr &article, const QString &property)
-{
-    update(article, property, Store::noOwner);
-}

@@ -114,10 +114,4 @@ protected:
 private:
     void runStatement(QString sql, QVariantList arguments, Store::Owner owner, BoolBlock block);
     void runQuery(QString sql, QVariantList arguments, Store::Owner owner, ListBlock block);
-
-    // The reading page's two calls in their form before owners were named;
-    // nothing else can reach them. They go with the page's last such call.
-    friend class DetailViewController;
-    void findArticlesById(qint64 articleId, ArticleBlock with, const QObject *context);
-    void update(const ArticlesPtr &article, const QString &property);
 };

@@ -1,0 +1,80 @@
+#include "reading/detail/DetailBodyView.h"
+
+#include "platform/widgets/ScrollView.h"
+#include "platform/widgets/WebView.h"
+#include "platform/widgets/Window.h"
+#include "reading/DetailPageHtml.h"
+#include "reading/detail/DetailStyle.h"
+#include "reading/detail/DetailWebViewPool.h"
+
+#include <algorithm>
+#include <cmath>
+
+DetailBodyView::DetailBodyView(ScrollView *scrollview, int y)
+    : m_scrollview(scrollview)
+{
+    m_webView = DetailWebViewPool::take(scrollview->contentView());
+    m_webView->setObjectName(QStringLiteral("webView"));
+    m_webView->setGeometry(0, y, Window::mainScreenSize().width(), 1);
+    connect(m_scrollview, &ScrollView::didScroll, this, [this] { follow(false); });
+}
+
+DetailBodyView::~DetailBodyView()
+{
+    if (m_webView) {
+        Window *window = Window::windowOf(m_webView);
+        DetailWebViewPool::keep(m_webView, window ? window : Window::keyWindow());
+    }
+}
+
+void DetailBodyView::load(const QString &html)
+{
+    const DetailPageHtml::Page page =
+        DetailPageHtml::page(html, DetailStyle::pageStyle(), DetailPageHtml::videoCacheFolder());
+    m_webView->loadHTMLString(page.html, page.baseUrl);
+    m_webView->setShowsScrollIndicators(false);
+}
+
+void DetailBodyView::measure(float textSize, const std::function<void(double height)> &measured)
+{
+    m_webView->evaluateJavaScript(DetailPageHtml::textSizeScript(textSize));
+    m_webView->evaluateJavaScript(DetailPageHtml::heightScript(),
+                                  [measured](const QVariant &height) { measured(height.toDouble()); });
+}
+
+void DetailBodyView::setBodyHeight(double height)
+{
+    m_pageHeight = height;
+    const double shown = std::min(height, kBodyScreens * double(m_scrollview->height()));
+    m_webView->setGeometry(m_webView->x(), int(m_top), Window::mainScreenSize().width(), int(shown));
+}
+
+void DetailBodyView::follow(bool force)
+{
+    if (!m_webView || m_pageHeight <= 0)
+        return;
+    // The body's part on screen, in the body's coordinates, and the part the
+    // web view shows. A move keeps half a screen of room either side of what
+    // the reader sees, and centres the view on it when that room runs out.
+    const double viewport = m_scrollview->height();
+    const double shown = m_webView->height();
+    const double last = std::max(0.0, m_pageHeight - shown);
+    const double top = m_scrollview->contentOffset().y() - m_top;
+    const double room = viewport / 2;
+    const bool roomAbove = m_bodyOffset <= 0 || top >= m_bodyOffset + room;
+    const bool roomBelow = m_bodyOffset >= last || top + viewport <= m_bodyOffset + shown - room;
+    if (!force && roomAbove && roomBelow)
+        return;
+    const double target = std::clamp(std::round(top - (shown - viewport) / 2), 0.0, last);
+    if (!force && target == m_bodyOffset)
+        return;
+    m_bodyOffset = target;
+    // The view moves once the page has scrolled, to where the page then
+    // stands, so that what it shows stays in its place.
+    QPointer self(this);
+    m_webView->evaluateJavaScript(DetailPageHtml::scrollScript(target), [self, target](const QVariant &at) {
+        if (!self || !self->m_webView || self->m_bodyOffset != target)
+            return;
+        self->m_webView->move(self->m_webView->x(), int(self->m_top + at.toDouble()));
+    });
+}

@@ -1,0 +1,43 @@
+#include "reading/detail/DetailStyle.h"
+
+#include "platform/widgets/Label.h"
+#include "platform/widgets/Window.h"
+#include "ui/theme/BSThemeManager.h"
+
+#include <QPalette>
+
+namespace DetailStyle {
+
+void setTextColor(QWidget *label, const QColor &color)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::ButtonText, color);
+    label->setPalette(p);
+}
+
+void setBackground(QWidget *view, const QColor &color)
+{
+    QPalette p = view->palette();
+    p.setColor(QPalette::Window, color);
+    view->setPalette(p);
+    view->setAutoFillBackground(true);
+}
+
+QLabel *label(QWidget *parent, const char *name, int pixelSize)
+{
+    auto *l = new Label(parent);
+    l->setObjectName(QLatin1String(name));
+    QFont f = l->font();
+    f.setPixelSize(pixelSize);
+    l->setFont(f);
+    return l;
+}
+
+DetailPageHtml::Style pageStyle()
+{
+    return {BSThemeManager::shareThemeManager()->themeId(), BSThemeManager::colorStrWithColorUse(NewsContent_bg),
+            BSThemeManager::colorStrWithColorUse(NewsContent_body_textColor), double(Window::mainScreenSize().width())};
+}
+
+} // namespace DetailStyle

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "reading/DetailPageHtml.h"
+
+#include <QColor>
+
+class QLabel;
+class QWidget;
+
+// What the reading page's views share to paint themselves.
+namespace DetailStyle {
+
+// The text colour of a label or a flat button.
+void setTextColor(QWidget *label, const QColor &color);
+// A filled background.
+void setBackground(QWidget *view, const QColor &color);
+// A platform label with its object name and pixel size.
+QLabel *label(QWidget *parent, const char *name, int pixelSize);
+// The page's colours from the theme, for the screen's width.
+DetailPageHtml::Style pageStyle();
+
+} // namespace DetailStyle
