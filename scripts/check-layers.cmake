@@ -4,8 +4,9 @@
 # (browsing, reading, personal) < app < main.cpp. A folder includes its own
 # files and any folder below it, never one above it; no feature includes
 # another (what several share lives in common/). platform never includes app
-# code. webengine is a module that platform loads: it includes only platform,
-# and nothing else includes it.
+# code. The modules loaded on first use stand outside the layers: each
+# includes only the layer that loads it (webengine, speech and keychain
+# platform; htmlparser util; unzip ui), and nothing includes a module.
 # Written as a CMake script so that it needs nothing the build does not.
 
 cmake_minimum_required(VERSION 3.25)
@@ -16,6 +17,13 @@ set(src "${root}/src")
 set(order platform util store net ui common features app main)
 set(order_text "platform < util < store < net < ui < common < browsing, reading, personal < app < main.cpp")
 set(features browsing reading personal)
+# Each module and the one layer that loads it.
+set(modules webengine speech keychain htmlparser unzip)
+set(loader_of_webengine platform)
+set(loader_of_speech platform)
+set(loader_of_keychain platform)
+set(loader_of_htmlparser util)
+set(loader_of_unzip ui)
 
 # Includes that may break the rules for now, as "file>included file" (paths
 # under src/). Each says why, and goes as soon as its file is mended.
@@ -45,11 +53,11 @@ function(broken_rule from to out)
   set(rule "")
   if(from STREQUAL to)
     # A folder includes its own files.
-  elseif(to STREQUAL "webengine")
-    set(rule "nothing includes webengine: platform loads it as a module")
-  elseif(from STREQUAL "webengine")
-    if(NOT to STREQUAL "platform")
-      set(rule "webengine includes only platform")
+  elseif(to IN_LIST modules)
+    set(rule "nothing includes ${to}: ${loader_of_${to}} loads it as a module")
+  elseif(from IN_LIST modules)
+    if(NOT to STREQUAL "${loader_of_${from}}")
+      set(rule "${from} includes only ${loader_of_${from}}, which loads it")
     endif()
   elseif(from STREQUAL "platform")
     set(rule "platform never includes app code")

@@ -1,23 +1,16 @@
 #include "util/HtmlParser.h"
 
-#include <libxml/HTMLparser.h>
-#include <libxml/xpath.h>
-
-#include <memory>
+#include "platform/core/LibraryModule.h"
 
 namespace {
-struct DocFree
+
+LibraryModule &htmlModule()
 {
-    void operator()(xmlDoc *doc) const { xmlFreeDoc(doc); }
-};
-struct ContextFree
-{
-    void operator()(xmlXPathContext *context) const { xmlXPathFreeContext(context); }
-};
-struct ObjectFree
-{
-    void operator()(xmlXPathObject *object) const { xmlXPathFreeObject(object); }
-};
+    static LibraryModule module(LANYU_HTMLPARSER_MODULE_FILE, LANYU_HTMLPARSER_ENTRY,
+                                "article bodies cannot be searched for pictures and videos");
+    return module;
+}
+
 } // namespace
 
 QStringList HtmlParser::attributeValues(const QString &html, const char *xpath, const char *attribute)
@@ -25,29 +18,8 @@ QStringList HtmlParser::attributeValues(const QString &html, const char *xpath, 
     QStringList values;
     if (html.isEmpty())
         return values;
-    const QByteArray utf8 = html.toUtf8();
-    std::unique_ptr<xmlDoc, DocFree> doc(
-        htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
-                       HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET));
-    if (!doc)
-        return values;
-    std::unique_ptr<xmlXPathContext, ContextFree> context(xmlXPathNewContext(doc.get()));
-    if (!context)
-        return values;
-    std::unique_ptr<xmlXPathObject, ObjectFree> result(
-        xmlXPathEvalExpression(reinterpret_cast<const xmlChar *>(xpath), context.get()));
-    if (!result || !result->nodesetval)
-        return values;
-    const xmlNodeSet *nodes = result->nodesetval;
-    for (int i = 0; i < nodes->nodeNr; ++i) {
-        xmlChar *value = xmlGetProp(nodes->nodeTab[i], reinterpret_cast<const xmlChar *>(attribute));
-        if (!value)
-            continue;
-        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(value));
-        xmlFree(value);
-        if (!text.isEmpty())
-            values.append(text);
-    }
+    if (const auto entry = htmlModule().entry<LanyuHtmlParserEntry>())
+        entry(html, xpath, attribute, &values);
     return values;
 }
 

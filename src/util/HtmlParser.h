@@ -16,6 +16,13 @@ public:
     // deleted wherever it occurs; a "<" without a ">" after it stays.
     static QString filterHtmlTag(const QString &text);
 
-    // The non-empty values of attribute for the elements an XPath query matches.
+    // The non-empty values of attribute for the elements an XPath query
+    // matches. The parsing is done by the HTML module (src/htmlparser, on
+    // libxml2), loaded at the first call; without it there are none.
     static QStringList attributeValues(const QString &html, const char *xpath, const char *attribute);
 };
+
+// The HTML module's entry: attributeValues(), appending to *values.
+#define LANYU_HTMLPARSER_ENTRY "lanyuHtmlAttributeValues"
+using LanyuHtmlParserEntry = void (*)(const QString &html, const char *xpath, const char *attribute,
+                                      QStringList *values);

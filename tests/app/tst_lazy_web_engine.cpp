@@ -1,13 +1,18 @@
 #include "app/AppDelegate.h"
 #include "platform/core/Settings.h"
+#include "platform/services/CredentialStore.h"
+#include "platform/services/SpeechSynthesizer.h"
 #include "platform/widgets/WebView.h"
 #include "platform/widgets/Window.h"
 #include "support/ServerControl.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRegistry.h"
+#include "ui/theme/ThemePackage.h"
+#include "util/HtmlParser.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,8 +20,16 @@
 
 using namespace lanyu::test;
 
+namespace {
+
+// The libraries of the modules loaded on first use, as their files are named.
+const char *const kModuleLibraries[] = {"libQt6TextToSpeech", "libqt6keychain", "libxml2", "libminizip"};
+
+} // namespace
+
 // The app starts without the web engine: it is loaded with the first web
-// view, never before the first frame.
+// view, never before the first frame. So are speech, the credential store,
+// the HTML parser and the theme package's unzip, with their first use.
 class TestLazyWebEngine : public QObject
 {
     Q_OBJECT
@@ -33,6 +46,8 @@ private Q_SLOTS:
         const QString listing = QString::fromLocal8Bit(reader.readAllStandardOutput());
         QVERIFY2(listing.contains(QLatin1String("libplatform")), qPrintable(listing));
         for (const char *library : {"WebEngine", "WebChannel", "Qt6Quick", "Qt6Qml", "lanyu-webengine"})
+            QVERIFY2(!listing.contains(QLatin1String(library)), library);
+        for (const char *library : kModuleLibraries)
             QVERIFY2(!listing.contains(QLatin1String(library)), library);
     }
 
@@ -93,6 +108,38 @@ private Q_SLOTS:
         QVERIFY(!WebView::engineStarted());
         QVERIFY(!isMapped(QStringLiteral("libQt6WebEngineCore")));
         QVERIFY(!isMapped(QStringLiteral("lanyu-webengine")));
+        for (const char *library : kModuleLibraries)
+            QVERIFY2(!isMapped(QLatin1String(library)), library);
+    }
+
+    // Each module comes with the first use of what it serves, and serves it.
+    // (Last: what it loads stays for the rest of the process.)
+    void firstUseLoadsEachModule()
+    {
+        QCOMPARE(HtmlParser::parserImgSrc(QStringLiteral("<p><img src='a.jpg'><img src=''></p>")),
+                 QStringList{QStringLiteral("a.jpg")});
+        QVERIFY(isMapped(QStringLiteral("libxml2")));
+
+        QTemporaryDir folder;
+        QVERIFY(ThemePackage::unpack(QStringLiteral(":/theme.zip"), folder.path()));
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("1/themeConfig.txt"))));
+        QVERIFY(isMapped(QStringLiteral("libminizip")));
+
+        const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lanyu-test-bus");
+        const CredentialStore::Result read =
+            KeychainCredentialStore(QStringLiteral("lanyu-reader-test")).readSecret(QStringLiteral("systemPwd"));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+        QCOMPARE(read.status, CredentialStore::Status::NoService);
+        QVERIFY(read.errorText.contains(QLatin1String("no keyring service")));
+        QVERIFY(isMapped(QStringLiteral("libqt6keychain")));
+
+        // An engine that does not exist: the utterance ends at once.
+        TextToSpeechSynthesizer speech(nullptr, QStringLiteral("no-such-engine"));
+        QSignalSpy finished(&speech, &SpeechSynthesizer::finished);
+        speech.speak(QStringLiteral("澜屿"), QStringLiteral("zh-TW"), 0.5);
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(isMapped(QStringLiteral("libQt6TextToSpeech")));
     }
 };
 

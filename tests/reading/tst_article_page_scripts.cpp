@@ -107,8 +107,9 @@ private Q_SLOTS:
         const DetailPageHtml::Style style{QStringLiteral("0"), BSThemeManager::colorStrWithColorUse(NewsContent_bg),
                                           BSThemeManager::colorStrWithColorUse(NewsContent_body_textColor),
                                           double(Window::mainScreenSize().width())};
-        const QStringList scripts{DetailPageHtml::textSizeScript(DetailPageHtml::kMaxTextSize),
-                                  DetailPageHtml::scrollScript(40), DetailPageHtml::heightScript()};
+        // All in one run, as the page sends them one after another.
+        const QString scripts = DetailPageHtml::textSizeScript(DetailPageHtml::kMaxTextSize) +
+                                DetailPageHtml::scrollScript(40) + DetailPageHtml::heightScript();
         ScriptErrors errors;
         QStringList failures;
         for (const auto &[id, content] : std::as_const(articles)) {
@@ -124,10 +125,8 @@ private Q_SLOTS:
             while (!whole) {
                 QVERIFY2(timer.elapsed() < 30000, qPrintable(QStringLiteral("article %1 did not load").arg(id)));
                 whole = finished.loads > loads;
-                for (const QString &script : scripts)
-                    view.evaluateJavaScript(script);
                 bool answered = false;
-                view.evaluateJavaScript(DetailPageHtml::heightScript(), [&](const QVariant &) { answered = true; });
+                view.evaluateJavaScript(scripts, [&](const QVariant &) { answered = true; });
                 QVERIFY(lanyu::test::waitFor([&] { return answered; }, 30000));
             }
             for (const QString &line : errors.take())

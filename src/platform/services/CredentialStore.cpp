@@ -1,17 +1,22 @@
 #include "platform/services/CredentialStore.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QEventLoop>
-#include <QLoggingCategory>
+#include "platform/core/LibraryModule.h"
+
 #include <QMutexLocker>
-#include <QTimer>
-
-#include <qt6keychain/keychain.h>
-
-Q_LOGGING_CATEGORY(lcCredentials, "lanyu.credentials")
 
 namespace {
+
+LibraryModule &keychainModule()
+{
+    static LibraryModule module(LANYU_KEYCHAIN_MODULE_FILE, LANYU_KEYCHAIN_ENTRY, "no secret can be kept");
+    return module;
+}
+
+CredentialStore::Result withoutModule()
+{
+    return {CredentialStore::Status::NoService, QString(),
+            QStringLiteral("the keyring cannot be reached: the keychain module did not load")};
+}
 
 QMutex sharedMutex;
 std::shared_ptr<CredentialStore> &sharedSlot()
@@ -20,79 +25,12 @@ std::shared_ptr<CredentialStore> &sharedSlot()
     return store;
 }
 
-const QString NoServiceText = QStringLiteral("no keyring service is running (secret service or KWallet)");
-
-// QtKeychain talks to the secret service or KWallet over the session bus; where
-// neither can be reached it fails without a useful reason, so look first.
-bool keyringServiceReachable()
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface())
-        return false;
-    QStringList names = bus.interface()->registeredServiceNames().value();
-    names += bus.interface()->activatableServiceNames().value();
-    static const QStringList keyrings{QStringLiteral("org.freedesktop.secrets"), QStringLiteral("org.kde.kwalletd6"),
-                                      QStringLiteral("org.kde.kwalletd5"), QStringLiteral("org.kde.kwalletd")};
-    for (const QString &name : keyrings) {
-        if (names.contains(name))
-            return true;
-    }
-    return false;
-}
-
-// Runs a keychain job to its end on the calling thread.
-CredentialStore::Result runJob(QKeychain::Job &job, int timeoutMs)
-{
-    if (!keyringServiceReachable()) {
-        qCWarning(lcCredentials) << "keyring:" << NoServiceText;
-        return CredentialStore::Result{CredentialStore::Status::NoService, QString(), NoServiceText};
-    }
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false); // a secret never lands in a plain file
-    QEventLoop loop;
-    bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    job.start();
-    if (!finished)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-
-    CredentialStore::Result result;
-    if (!finished) {
-        result.status = CredentialStore::Status::NoService;
-        result.errorText = QStringLiteral("the keyring service did not answer");
-    } else {
-        switch (job.error()) {
-        case QKeychain::NoError:
-            break;
-        case QKeychain::EntryNotFound:
-            result.status = CredentialStore::Status::NotFound;
-            break;
-        case QKeychain::NoBackendAvailable:
-        case QKeychain::NotImplemented:
-            result.status = CredentialStore::Status::NoService;
-            result.errorText = NoServiceText;
-            break;
-        case QKeychain::AccessDenied:
-        case QKeychain::AccessDeniedByUser:
-            result.status = CredentialStore::Status::Denied;
-            break;
-        default:
-            result.status = CredentialStore::Status::Failed;
-            break;
-        }
-        if (result.errorText.isEmpty() && job.error() != QKeychain::NoError)
-            result.errorText = job.errorString();
-    }
-    if (result.status != CredentialStore::Status::Ok && result.status != CredentialStore::Status::NotFound)
-        qCWarning(lcCredentials) << "keyring:" << result.errorText;
-    return result;
-}
-
 } // namespace
+
+QString CredentialStore::noServiceText()
+{
+    return QStringLiteral("no keyring service is running (secret service or KWallet)");
+}
 
 std::shared_ptr<CredentialStore> CredentialStore::shared()
 {
@@ -113,37 +51,40 @@ KeychainCredentialStore::KeychainCredentialStore(const QString &service, int tim
     , m_timeoutMs(timeoutMs)
 {}
 
+KeychainCredentialStore::~KeychainCredentialStore() = default;
+
+CredentialStore *KeychainCredentialStore::backend()
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_backendMade) {
+        m_backendMade = true;
+        if (const auto entry = keychainModule().entry<LanyuKeychainEntry>())
+            m_backend.reset(entry(m_service, m_timeoutMs));
+    }
+    return m_backend.get();
+}
+
 CredentialStore::Result KeychainCredentialStore::readSecret(const QString &key)
 {
-    QKeychain::ReadPasswordJob job(m_service);
-    job.setKey(key);
-    Result result = runJob(job, m_timeoutMs);
-    if (result.ok())
-        result.value = job.textData();
-    return result;
+    CredentialStore *store = backend();
+    return store ? store->readSecret(key) : withoutModule();
 }
 
 CredentialStore::Result KeychainCredentialStore::writeSecret(const QString &key, const QString &secret)
 {
-    QKeychain::WritePasswordJob job(m_service);
-    job.setKey(key);
-    job.setTextData(secret);
-    return runJob(job, m_timeoutMs);
+    CredentialStore *store = backend();
+    return store ? store->writeSecret(key, secret) : withoutModule();
 }
 
 CredentialStore::Result KeychainCredentialStore::removeSecret(const QString &key)
 {
-    QKeychain::DeletePasswordJob job(m_service);
-    job.setKey(key);
-    Result result = runJob(job, m_timeoutMs);
-    if (result.status == Status::NotFound)
-        result = Result();
-    return result;
+    CredentialStore *store = backend();
+    return store ? store->removeSecret(key) : withoutModule();
 }
 
 CredentialStore::Result MemoryCredentialStore::unavailable() const
 {
-    return Result{Status::NoService, QString(), NoServiceText};
+    return Result{Status::NoService, QString(), noServiceText()};
 }
 
 CredentialStore::Result MemoryCredentialStore::readSecret(const QString &key)

@@ -33,22 +33,37 @@ public:
     // The app's store: the keyring store unless a test installed another.
     static std::shared_ptr<CredentialStore> shared();
     static void setShared(std::shared_ptr<CredentialStore> store); // null: back to the keyring store
+
+    // The error text of a store without a keyring service.
+    static QString noServiceText();
 };
 
-// QtKeychain (the secret service or KWallet) under one service name.
+// QtKeychain (the secret service or KWallet) under one service name. QtKeychain
+// lives in the keychain module (src/keychain), loaded at the first call;
+// without it every call fails with NoService.
 class KeychainCredentialStore : public CredentialStore
 {
 public:
     explicit KeychainCredentialStore(const QString &service = QStringLiteral("lanyu-reader"), int timeoutMs = 10000);
+    ~KeychainCredentialStore() override;
 
     Result readSecret(const QString &key) override;
     Result writeSecret(const QString &key, const QString &secret) override;
     Result removeSecret(const QString &key) override;
 
 private:
+    CredentialStore *backend();
+
     QString m_service;
     int m_timeoutMs;
+    QMutex m_mutex;
+    bool m_backendMade = false;
+    std::unique_ptr<CredentialStore> m_backend;
 };
+
+// The keychain module's entry: the store on QtKeychain.
+#define LANYU_KEYCHAIN_ENTRY "lanyuKeychainStore"
+using LanyuKeychainEntry = CredentialStore *(*)(const QString &service, int timeoutMs);
 
 // In memory, for tests: setAvailable(false) makes it answer like a desktop
 // without a keyring service.

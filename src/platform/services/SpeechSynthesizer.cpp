@@ -1,13 +1,21 @@
 #include "platform/services/SpeechSynthesizer.h"
 
+#include "platform/core/LibraryModule.h"
+#include "platform/services/SpeechEngine.h"
+
 #include <QLoggingCategory>
 #include <QMutex>
-#include <QTextToSpeech>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcSpeech, "lanyu.speech")
 
 namespace {
+
+LibraryModule &speechModule()
+{
+    static LibraryModule module(LANYU_SPEECH_MODULE_FILE, LANYU_SPEECH_ENTRY, "nothing can be read aloud");
+    return module;
+}
 
 QMutex factoryMutex;
 SpeechSynthesizer::Factory &factorySlot()
@@ -59,15 +67,18 @@ TextToSpeechSynthesizer::TextToSpeechSynthesizer(QObject *parent, const QString 
     , m_engineName(engine)
 {}
 
-QTextToSpeech *TextToSpeechSynthesizer::engine()
+SpeechEngine *TextToSpeechSynthesizer::engine()
 {
     if (m_speech)
         return m_speech;
-    m_speech = m_engineName.isEmpty() ? new QTextToSpeech(this) : new QTextToSpeech(m_engineName, this);
-    connect(m_speech, &QTextToSpeech::stateChanged, this,
-            [this](QTextToSpeech::State state) { onStateChanged(state); });
-    connect(m_speech, &QTextToSpeech::errorOccurred, this,
-            [](QTextToSpeech::ErrorReason, const QString &text) { qCWarning(lcSpeech) << "speech:" << text; });
+    const auto entry = speechModule().entry<LanyuSpeechEntry>();
+    if (!entry)
+        return nullptr;
+    m_speech = entry(m_engineName, this);
+    connect(m_speech, &SpeechEngine::stateChanged, this,
+            [this](SpeechEngine::State state) { onStateChanged(int(state)); });
+    connect(m_speech, &SpeechEngine::errorOccurred, this,
+            [](const QString &text) { qCWarning(lcSpeech) << "speech:" << text; });
     return m_speech;
 }
 
@@ -76,20 +87,22 @@ void TextToSpeechSynthesizer::speak(const QString &text, const QString &language
     engine();
     if (m_active) {
         m_active = false;
-        m_speech->stop(QTextToSpeech::BoundaryHint::Immediate);
+        m_speech->stop();
     }
-    const QLocale wanted(language);
-    const QLocale locale = nearestLocale(wanted, m_speech->availableLocales());
-    if (locale != QLocale::c()) {
-        if (m_speech->locale() != locale)
-            m_speech->setLocale(locale);
-    } else {
-        qCInfo(lcSpeech) << "no voice for" << language << "- speaking with" << m_speech->locale().name();
+    if (m_speech) {
+        const QLocale wanted(language);
+        const QLocale locale = nearestLocale(wanted, m_speech->availableLocales());
+        if (locale != QLocale::c()) {
+            if (m_speech->locale() != locale)
+                m_speech->setLocale(locale);
+        } else {
+            qCInfo(lcSpeech) << "no voice for" << language << "- speaking with" << m_speech->locale().name();
+        }
+        m_speech->setRate(engineRate(rate));
     }
-    m_speech->setRate(engineRate(rate));
     m_active = true;
     m_started = false;
-    if (m_speech->state() == QTextToSpeech::Error) {
+    if (!m_speech || m_speech->state() == SpeechEngine::State::Error) {
         // Nothing can be read: the utterance ends at once, so that callers do not wait for it.
         m_active = false;
         QTimer::singleShot(0, this, &SpeechSynthesizer::finished);
@@ -100,13 +113,13 @@ void TextToSpeechSynthesizer::speak(const QString &text, const QString &language
 
 void TextToSpeechSynthesizer::pause()
 {
-    if (m_speech && m_speech->state() == QTextToSpeech::Speaking)
-        m_speech->pause(QTextToSpeech::BoundaryHint::Immediate);
+    if (m_speech && m_speech->state() == SpeechEngine::State::Speaking)
+        m_speech->pause();
 }
 
 void TextToSpeechSynthesizer::continueSpeaking()
 {
-    if (m_speech && m_speech->state() == QTextToSpeech::Paused)
+    if (m_speech && m_speech->state() == SpeechEngine::State::Paused)
         m_speech->resume();
 }
 
@@ -114,27 +127,28 @@ void TextToSpeechSynthesizer::stop()
 {
     m_active = false; // the end that follows is not a finish
     if (m_speech)
-        m_speech->stop(QTextToSpeech::BoundaryHint::Immediate);
+        m_speech->stop();
 }
 
 bool TextToSpeechSynthesizer::isSpeaking() const
 {
-    return m_speech && m_speech->state() == QTextToSpeech::Speaking;
+    return m_speech && m_speech->state() == SpeechEngine::State::Speaking;
 }
 
 bool TextToSpeechSynthesizer::isPaused() const
 {
-    return m_speech && m_speech->state() == QTextToSpeech::Paused;
+    return m_speech && m_speech->state() == SpeechEngine::State::Paused;
 }
 
 void TextToSpeechSynthesizer::onStateChanged(int state)
 {
     if (!m_active)
         return;
-    if (state == QTextToSpeech::Speaking)
+    const auto now = SpeechEngine::State(state);
+    if (now == SpeechEngine::State::Speaking)
         m_started = true;
     // A Ready before the engine began belongs to the utterance stopped before this one.
-    if ((state == QTextToSpeech::Ready && m_started) || state == QTextToSpeech::Error) {
+    if ((now == SpeechEngine::State::Ready && m_started) || now == SpeechEngine::State::Error) {
         m_active = false;
         Q_EMIT finished();
     }

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class QTextToSpeech;
+class SpeechEngine;
 
 // Reads text aloud. speak() starts anew with a language ("zh-TW") and a rate
 // on the phone platform's scale: 0 slowest, 0.5 normal, 1 fastest. pause()
@@ -45,7 +45,9 @@ Q_SIGNALS:
 
 // On QTextToSpeech (speech-dispatcher with espeak-ng, or flite). The engine is
 // made at the first speak(): starting speech-dispatcher takes seconds, which a
-// screen that merely owns a synthesizer must not wait for.
+// screen that merely owns a synthesizer must not wait for. The engine lives
+// in the speech module, loaded then too; without it nothing is read, and
+// every utterance ends at once.
 class TextToSpeechSynthesizer : public SpeechSynthesizer
 {
     Q_OBJECT
@@ -60,11 +62,11 @@ public:
     bool isPaused() const override;
 
 private:
-    QTextToSpeech *engine();
+    SpeechEngine *engine();
     void onStateChanged(int state);
 
     QString m_engineName;
-    QTextToSpeech *m_speech = nullptr;
+    SpeechEngine *m_speech = nullptr;
     bool m_active = false;  // an utterance is under way (speaking or paused)
     bool m_started = false; // the engine has begun it: a later Ready is its end
 };

@@ -1,39 +1,24 @@
 #include "platform/widgets/WebEngineModule.h"
 
+#include "platform/core/LibraryModule.h"
 #include "platform/widgets/WebEngineBackend.h"
 
-#include <QFileInfo>
-#include <QLibrary>
 #include <QLoggingCategory>
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcWebEngineModule, "lanyu.webengine")
 
 namespace {
 
-struct ModuleState
+LibraryModule &module()
 {
-    QString filePath;
-    bool attempted = false;
-    WebEngineBackend *backend = nullptr;
-};
-
-ModuleState &state()
-{
-    static ModuleState s;
-    return s;
+    static LibraryModule m(LANYU_WEBENGINE_MODULE_FILE, LANYU_WEBENGINE_ENTRY, "web pages cannot be shown");
+    return m;
 }
 
-// The folder of the library this code is in.
-QString platformLibraryFolder()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<const void *>(&platformLibraryFolder), &info) == 0 || !info.dli_fname)
-        return QString();
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-}
+bool g_attempted = false;
+WebEngineBackend *g_backend = nullptr;
 
 // Chromium's sandbox refuses to run as root and then ends the whole process.
 // Such a run shows no web pages instead, unless the sandbox was switched off.
@@ -49,46 +34,34 @@ bool sandboxRefusesThisUser()
 
 QString WebEngineModule::filePath()
 {
-    if (state().filePath.isEmpty())
-        state().filePath = platformLibraryFolder() + QStringLiteral("/" LANYU_WEBENGINE_MODULE_FILE);
-    return state().filePath;
+    return module().filePath();
 }
 
 void WebEngineModule::setFilePath(const QString &path)
 {
-    if (state().attempted) {
-        qCWarning(lcWebEngineModule) << "the web engine module was already looked for";
-        return;
-    }
-    state().filePath = path;
+    module().setFilePath(path);
 }
 
 bool WebEngineModule::loadAttempted()
 {
-    return state().attempted;
+    return g_attempted;
 }
 
 WebEngineBackend *WebEngineModule::backend()
 {
-    ModuleState &s = state();
-    if (s.attempted)
-        return s.backend;
-    s.attempted = true;
+    if (g_attempted)
+        return g_backend;
+    g_attempted = true;
     if (sandboxRefusesThisUser()) {
         qCCritical(lcWebEngineModule) << "web pages cannot be shown: the web engine's sandbox does not run as root"
                                       << "(QTWEBENGINE_DISABLE_SANDBOX=1 switches it off)";
         return nullptr;
     }
-    // Never unloaded: the engine lives as long as the process.
-    auto *library = new QLibrary(filePath());
-    const auto entry = reinterpret_cast<LanyuWebEngineEntry>(library->resolve(LANYU_WEBENGINE_ENTRY));
-    if (!entry) {
-        qCCritical(lcWebEngineModule).noquote() << "web pages cannot be shown:" << library->errorString();
-        delete library;
+    const auto entry = module().entry<LanyuWebEngineEntry>();
+    if (!entry)
         return nullptr;
-    }
-    s.backend = entry();
-    if (!s.backend)
+    g_backend = entry();
+    if (!g_backend)
         qCCritical(lcWebEngineModule) << "web pages cannot be shown: the web engine did not start";
-    return s.backend;
+    return g_backend;
 }

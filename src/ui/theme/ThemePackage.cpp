@@ -1,5 +1,7 @@
 #include "ui/theme/ThemePackage.h"
 
+#include "platform/core/LibraryModule.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -7,8 +9,6 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
-
-#include <unzip.h>
 
 #include <algorithm>
 #include <memory>
@@ -19,23 +19,10 @@
 
 namespace {
 
-// A safe relative path for an entry, or an empty text when the entry must be
-// refused. Directory entries keep their trailing "/".
-QString safeEntryPath(const QString &name)
+LibraryModule &unzipModule()
 {
-    if (name.isEmpty() || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
-        return {};
-    if (name.startsWith(QLatin1Char('/')) || (name.size() > 1 && name.at(1) == QLatin1Char(':')))
-        return {};
-    const QStringList parts = name.split(QLatin1Char('/'));
-    for (int i = 0; i < parts.size(); ++i) {
-        const QString &part = parts.at(i);
-        if (part == QLatin1String(".."))
-            return {};
-        if (part.isEmpty() && i != parts.size() - 1)
-            return {}; // "a//b"
-    }
-    return name;
+    static LibraryModule module(LANYU_UNZIP_MODULE_FILE, LANYU_UNZIP_ENTRY, "theme packages cannot be unpacked");
+    return module;
 }
 
 bool fail(QString *error, const QString &reason)
@@ -43,68 +30,6 @@ bool fail(QString *error, const QString &reason)
     if (error)
         *error = reason;
     return false;
-}
-
-struct ZipCloser
-{
-    void operator()(void *zip) const { unzClose(zip); }
-};
-
-bool extractAll(const QString &zipFile, const QString &into, QString *error)
-{
-    std::unique_ptr<void, ZipCloser> zip(unzOpen64(QFile::encodeName(zipFile).constData()));
-    if (!zip)
-        return fail(error, QStringLiteral("cannot open the package"));
-    int rc = unzGoToFirstFile(zip.get());
-    if (rc == UNZ_END_OF_LIST_OF_FILE)
-        return true;
-    const QDir root(into);
-    while (rc == UNZ_OK) {
-        unz_file_info64 info{};
-        char nameBuffer[1024];
-        if (unzGetCurrentFileInfo64(zip.get(), &info, nameBuffer, sizeof nameBuffer, nullptr, 0, nullptr, 0) != UNZ_OK)
-            return fail(error, QStringLiteral("cannot read an entry"));
-        if (info.size_filename >= sizeof nameBuffer)
-            return fail(error, QStringLiteral("entry name too long"));
-        const QString name = QString::fromUtf8(nameBuffer, qsizetype(info.size_filename));
-        const QString relative = safeEntryPath(name);
-        if (relative.isEmpty())
-            return fail(error, QStringLiteral("unsafe entry refused: %1").arg(name));
-
-        const QString target = root.filePath(relative);
-        if (relative.endsWith(QLatin1Char('/'))) {
-            if (!root.mkpath(relative))
-                return fail(error, QStringLiteral("cannot create %1").arg(relative));
-        } else {
-            if (!QFileInfo(target).dir().mkpath(QStringLiteral(".")))
-                return fail(error, QStringLiteral("cannot create the folder of %1").arg(relative));
-            if (unzOpenCurrentFile(zip.get()) != UNZ_OK)
-                return fail(error, QStringLiteral("cannot open entry %1").arg(relative));
-            auto closeEntry = qScopeGuard([&] { unzCloseCurrentFile(zip.get()); });
-            // Plainly: the staging folder is synced once when whole, and its
-            // rename is what makes the theme appear.
-            QFile out(target);
-            if (!out.open(QIODevice::WriteOnly))
-                return fail(error, QStringLiteral("cannot write %1").arg(relative));
-            char buffer[64 * 1024];
-            int read = 0;
-            while ((read = unzReadCurrentFile(zip.get(), buffer, sizeof buffer)) > 0) {
-                if (out.write(buffer, read) != read)
-                    return fail(error, QStringLiteral("cannot write %1").arg(relative));
-            }
-            if (read < 0)
-                return fail(error, QStringLiteral("corrupt entry %1").arg(relative));
-            closeEntry.dismiss();
-            if (unzCloseCurrentFile(zip.get()) != UNZ_OK) // checks the entry's CRC
-                return fail(error, QStringLiteral("corrupt entry %1").arg(relative));
-            if (!out.flush())
-                return fail(error, QStringLiteral("cannot write %1").arg(relative));
-        }
-        rc = unzGoToNextFile(zip.get());
-    }
-    if (rc != UNZ_END_OF_LIST_OF_FILE)
-        return fail(error, QStringLiteral("corrupt package"));
-    return true;
 }
 
 // A folder's entries on disk.
@@ -198,6 +123,9 @@ bool ThemePackage::unpack(const QString &zipPath, const QString &destination, QS
     QTemporaryDir staging(QDir(destination).filePath(QStringLiteral(".unpack-XXXXXX")));
     if (!staging.isValid())
         return fail(error, QStringLiteral("cannot create a staging folder"));
+    const auto extractAll = unzipModule().entry<LanyuUnzipEntry>();
+    if (!extractAll)
+        return fail(error, QStringLiteral("cannot unpack: no unzip module"));
     if (!extractAll(zipFile, staging.path(), error))
         return false;
     // Whole on disk before it takes the theme's place: after a crash the

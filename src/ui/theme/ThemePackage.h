@@ -16,3 +16,10 @@ namespace ThemePackage {
 bool unpack(const QString &zipPath, const QString &destination, QString *error = nullptr);
 
 } // namespace ThemePackage
+
+// The unzip module's entry (src/unzip, on minizip, loaded by the first
+// unpack): writes every entry of the zip file into the folder into, refusing
+// the package at its first unsafe entry. False on any failure, with the
+// reason in *error.
+#define LANYU_UNZIP_ENTRY "lanyuUnzipAll"
+using LanyuUnzipEntry = bool (*)(const QString &zipFile, const QString &into, QString *error);
