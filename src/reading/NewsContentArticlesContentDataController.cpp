@@ -1,5 +1,6 @@
 #include "reading/NewsContentArticlesContentDataController.h"
 
+#include "platform/core/Clock.h"
 #include "store/ArticlesHelper.h"
 #include "util/SettingMenuList.h"
 
@@ -116,7 +117,7 @@ void NewsContentArticlesContentDataController::updateHasReadWithArticles(const A
     ArticlesHelper().findArticlesById(article->id, [article](const ArticlesPtr &stored) {
         ArticlesHelper helper;
         const auto markRead = [&] {
-            article->hasRead = QDateTime::currentDateTime();
+            article->hasRead = Clock::now();
             helper.update(article, QStringLiteral("hasRead"));
         };
         if (!stored) {

@@ -1,5 +1,6 @@
 #include "store/ArticlesHelper.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
 #include "store/StoreLog.h"
 #include "store/VqDBManager.h"
@@ -343,7 +344,7 @@ void ArticlesHelper::deleteOldArticle(BoolBlock with, const QObject *context)
 void ArticlesHelper::listArticlesByChannelid(qint64 channelId, const QDateTime &lastPublish, qint64 pageSize,
                                              ListBlock block, const QObject *context)
 {
-    const QDateTime limit = lastPublish.isValid() ? lastPublish : QDateTime::currentDateTime();
+    const QDateTime limit = lastPublish.isValid() ? lastPublish : Clock::now();
     runQuery(QStringLiteral("SELECT * FROM articles WHERE channelId=? AND publish<? ORDER BY publish DESC LIMIT ?"),
              {channelId, limit.toSecsSinceEpoch(), pageSize > 0 ? pageSize : 20}, std::move(block), context);
 }
