@@ -23,14 +23,20 @@ if(LANYU_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# lanyu_add_test_folder(<name> [SOURCES ...] [LIBS ...] [LABELS ...] [XVFB ...])
+# lanyu_add_test_folder(<name> [SOURCES ...] [LIBS ...] [LABELS ...] [XVFB ...]
+#                       [REALTIME ...] [GALLERY ...])
 # One test executable per source folder, from every .cpp/.h of the folder
 # unless SOURCES names them. Every tst_*.cpp becomes its own CTest entry, so
 # ctest runs the folder's test files in parallel. The test files named in XVFB
 # (base names) run a second time on a private X display started by the test
 # (entry "<name>.<file>.xvfb"), as a person runs the reader.
+# The test files named in REALTIME measure gestures or animations against the
+# real clock and carry the label "realtime": scripts/test runs them once more
+# when they fail, and no other test. Those named in GALLERY only save
+# screenshots for a person to look at and carry the label "gallery": what they
+# show is asserted in screen tests, so they tell nothing by passing.
 function(lanyu_add_test_folder name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;XVFB" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;XVFB;REALTIME;GALLERY" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -39,21 +45,36 @@ function(lanyu_add_test_folder name)
   add_executable(${exe} ${ARG_SOURCES})
   target_link_libraries(${exe} PRIVATE lanyu_testsupport ${ARG_LIBS})
   lanyu_automoc_follows_sources(${exe})
+  set(test_files "")
   foreach(src IN LISTS ARG_SOURCES)
     get_filename_component(base "${src}" NAME_WE)
     if(base MATCHES "^tst_")
+      list(APPEND test_files "${base}")
+      set(labels "${name};${ARG_LABELS}")
+      if(base IN_LIST ARG_REALTIME)
+        list(APPEND labels realtime)
+      endif()
+      if(base IN_LIST ARG_GALLERY)
+        list(APPEND labels gallery)
+      endif()
       add_test(NAME "${name}.${base}" COMMAND ${exe} "${base}")
       set_tests_properties("${name}.${base}" PROPERTIES
         TIMEOUT 300
-        LABELS "${name};${ARG_LABELS}"
+        LABELS "${labels}"
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;LANYU_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
       if(base IN_LIST ARG_XVFB)
         add_test(NAME "${name}.${base}.xvfb" COMMAND ${exe} "${base}")
         set_tests_properties("${name}.${base}.xvfb" PROPERTIES
           TIMEOUT 300
-          LABELS "${name};xvfb;${ARG_LABELS}"
+          LABELS "xvfb;${labels}"
           ENVIRONMENT "LANYU_TEST_DISPLAY=xvfb;QTWEBENGINE_DISABLE_SANDBOX=1;LANYU_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
       endif()
+    endif()
+  endforeach()
+  # A misspelt name would quietly leave a test without its label.
+  foreach(listed IN LISTS ARG_XVFB ARG_REALTIME ARG_GALLERY)
+    if(NOT listed IN_LIST test_files)
+      message(FATAL_ERROR "lanyu_add_test_folder(${name}): no test file ${listed}.cpp")
     endif()
   endforeach()
 endfunction()

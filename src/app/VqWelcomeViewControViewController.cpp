@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "net/CheckVersionHelper.h"
 #include "net/TessioBaseDataController.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
@@ -111,7 +112,7 @@ PreparedLunarDate &preparedLunarDate()
 
 QString lunarDateToday()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = Clock::now();
     std::shared_future<QString> ready;
     {
         PreparedLunarDate &prepared = preparedLunarDate();
@@ -196,7 +197,7 @@ void VqWelcomeViewControViewController::buildStartPageView()
 
     m_dateShowView = DateShowView::loadFromNib();
     m_dateShowView->setParent(root);
-    m_dateShowView->calendarLabel()->setText(calendarText(QDate::currentDate()));
+    m_dateShowView->calendarLabel()->setText(calendarText(Clock::today()));
     m_dateShowView->chineseCalendar()->setText(lunarDateToday());
     if (h == 480) {
         m_dateShowView->hide();
@@ -229,7 +230,7 @@ void VqWelcomeViewControViewController::prefetchHoldPicture(QSize screen)
 void VqWelcomeViewControViewController::prepareStartScreen(QSize screen)
 {
     prefetchHoldPicture(screen);
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = Clock::now();
     auto lunar = std::make_shared<std::promise<QString>>();
     {
         PreparedLunarDate &prepared = preparedLunarDate();
@@ -416,9 +417,9 @@ void VqWelcomeViewControViewController::checkUpdate()
                 alert->setTag(UpdateForcedTag);
             } else {
                 const QDateTime last = defaults.dateForKey(dateKey);
-                if (last.isValid() && last.secsTo(QDateTime::currentDateTime()) < 24 * 3600)
+                if (last.isValid() && last.secsTo(Clock::now()) < 24 * 3600)
                     return;
-                defaults.setObject(QDateTime::currentDateTime(), dateKey);
+                defaults.setObject(Clock::now(), dateKey);
                 defaults.synchronize();
                 alert = new AlertView(QStringLiteral("版本更新"), desc, self, QStringLiteral("忽略"),
                                       {QStringLiteral("更新")});
@@ -432,7 +433,7 @@ void VqWelcomeViewControViewController::alertView(AlertView *alertView, int butt
 {
     const QUrl store(Settings::shared().string(Settings::AppStoreUrl));
     if (alertView->tag() == UpdateForcedTag) {
-        UserDefaults::standard().setObject(QDateTime::currentDateTime(), QString::fromLatin1(VersionCheckDateKey));
+        UserDefaults::standard().setObject(Clock::now(), QString::fromLatin1(VersionCheckDateKey));
         UserDefaults::standard().synchronize();
         OutsideLinks::shared()->openUrl(store);
         // The outdated version cannot go on: the app ends in order.

@@ -1,12 +1,13 @@
 #include "browsing/HPLastShowMissionTime.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/UserDefaults.h"
 
 #include <QDate>
 
 QString HPLastShowMissionTime::getCurrentCalendar() const
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = Clock::today();
     return QString::asprintf("%4d-%2d-%2d", today.year(), today.month(), today.day());
 }
 

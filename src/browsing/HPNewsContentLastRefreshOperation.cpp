@@ -1,5 +1,6 @@
 #include "browsing/HPNewsContentLastRefreshOperation.h"
 
+#include "platform/core/Clock.h"
 #include "util/TQDocumentManager.h"
 
 #include <QDateTime>
@@ -19,7 +20,7 @@ QString keyOf(qint64 channelId)
 // Seconds since 1970 with six decimals, the way the file keeps them.
 QString nowText(double *now)
 {
-    *now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+    *now = double(Clock::currentMSecsSinceEpoch()) / 1000.0;
     return QString::asprintf("%f", *now);
 }
 

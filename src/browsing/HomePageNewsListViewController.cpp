@@ -5,6 +5,7 @@
 #include "browsing/HPNewsContentLastRefreshOperation.h"
 #include "browsing/NewsSubjectViewController.h"
 #include "net/TQSingleton.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/services/NetworkMonitor.h"
@@ -325,7 +326,7 @@ void HomePageNewsListViewController::showNoDataViewWithBool(bool show)
 QDateTime HomePageNewsListViewController::getLastPublishDate() const
 {
     if (m_dataArray->isEmpty())
-        return QDateTime::currentDateTime();
+        return Clock::now();
     return m_dataArray->last()->publish;
 }
 
@@ -342,12 +343,12 @@ void HomePageNewsListViewController::updateHasReadWithArticles(const ArticlesPtr
         ArticlesHelper table;
         if (!stored) {
             table.addArticles(article, Store::noOwner);
-            article->hasRead = QDateTime::currentDateTime();
+            article->hasRead = Clock::now();
             table.update(article, QStringLiteral("hasread"), Store::noOwner);
             table.updateArticles(article, Store::noOwner);
         } else {
             table.updateArticles(article, Store::noOwner);
-            article->hasRead = QDateTime::currentDateTime();
+            article->hasRead = Clock::now();
             table.update(article, QStringLiteral("hasread"), Store::noOwner);
         }
     });
@@ -476,7 +477,7 @@ void HomePageNewsListViewController::didSelectRowAtIndexPath(TableView *tableVie
         ad.articleId = row->id;
         ad.url = row->url;
         ad.title = row->title;
-        row->hasRead = QDateTime::currentDateTime();
+        row->hasRead = Clock::now();
         updateHasReadWithArticles(row);
         openWebPage(ad);
         return;

@@ -1,5 +1,6 @@
 #include "reading/NewsContentArticlesContentDataController.h"
 
+#include "platform/core/Clock.h"
 #include "store/ArticlesHelper.h"
 #include "util/JsonFields.h"
 #include "util/SettingMenuList.h"
@@ -111,7 +112,7 @@ void NewsContentArticlesContentDataController::updateHasReadWithArticles(const A
     ArticlesHelper().findArticlesById(article->id, Store::noOwner, [article](const ArticlesPtr &stored) {
         ArticlesHelper helper;
         const auto markRead = [&] {
-            article->hasRead = QDateTime::currentDateTime();
+            article->hasRead = Clock::now();
             helper.update(article, QStringLiteral("hasRead"), Store::noOwner);
         };
         if (!stored) {

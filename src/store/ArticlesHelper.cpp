@@ -1,5 +1,6 @@
 #include "store/ArticlesHelper.h"
 
+#include "platform/core/Clock.h"
 #include "store/StoreLog.h"
 #include "store/VqDBManager.h"
 
@@ -317,7 +318,7 @@ void ArticlesHelper::deleteOldArticle(Store::Owner owner, BoolBlock with)
 void ArticlesHelper::listArticlesByChannelid(qint64 channelId, const QDateTime &lastPublish, qint64 pageSize,
                                              Store::Owner owner, ListBlock block)
 {
-    const QDateTime limit = lastPublish.isValid() ? lastPublish : QDateTime::currentDateTime();
+    const QDateTime limit = lastPublish.isValid() ? lastPublish : Clock::now();
     runQuery(QStringLiteral("SELECT * FROM articles WHERE channelId=? AND publish<? ORDER BY publish DESC LIMIT ?"),
              {channelId, limit.toSecsSinceEpoch(), pageSize > 0 ? pageSize : 20}, std::move(owner), std::move(block));
 }

@@ -1,5 +1,7 @@
 #include "util/TimeAgo.h"
 
+#include "platform/core/Clock.h"
+
 #include <cmath>
 
 namespace {
@@ -126,12 +128,12 @@ QString timeAgoSinceDate(const QDateTime &date, const QDateTime &other)
 
 QString timeAgoSinceDate(const QDateTime &date)
 {
-    return timeAgoSinceDate(date, QDateTime::currentDateTime(), false);
+    return timeAgoSinceDate(date, Clock::now(), false);
 }
 
 QString timeAgoSinceNow(const QDateTime &date)
 {
-    return timeAgoSinceDate(date, QDateTime::currentDateTime(), false);
+    return timeAgoSinceDate(date, Clock::now(), false);
 }
 
 QString shortTimeAgoSinceDate(const QDateTime &date, const QDateTime &other)
@@ -157,10 +159,10 @@ QString shortTimeAgoSinceDate(const QDateTime &date, const QDateTime &other)
 
 QString shortTimeAgoSinceDate(const QDateTime &date)
 {
-    return shortTimeAgoSinceDate(date, QDateTime::currentDateTime());
+    return shortTimeAgoSinceDate(date, Clock::now());
 }
 
 QString shortTimeAgoSinceNow(const QDateTime &date)
 {
-    return shortTimeAgoSinceDate(date, QDateTime::currentDateTime());
+    return shortTimeAgoSinceDate(date, Clock::now());
 }

@@ -1,5 +1,6 @@
 #include "util/VqDateTool.h"
 
+#include "platform/core/Clock.h"
 #include "util/TimeAgo.h"
 
 #include <QCalendar>
@@ -20,7 +21,7 @@ bool isFourteenAsciiDigits(const QString &text)
 
 QString VqDateTool::createNowDateTime()
 {
-    return formatDate(QDateTime::currentDateTime(), QString::fromLatin1(serverFormat));
+    return formatDate(Clock::now(), QString::fromLatin1(serverFormat));
 }
 
 QDateTime VqDateTool::StringToDate(const QString &text)

@@ -11,6 +11,7 @@
 #include "reading/DetailViewController.h"
 #include "store/Advertisement.h"
 #include "store/Articles.h"
+#include "support/ClockAt.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "ui/SceneNames.h"
@@ -214,14 +215,14 @@ private Q_SLOTS:
     void slowStartUpWorkFollowsTheFirstFrame()
     {
         Scenes scenes;
+        const ClockAt clock(QDateTime(QDate(2023, 1, 22), QTime(23, 59, 59)));
         AppDelegate app;
         app.didFinishLaunchingWithOptions({});
         QVERIFY(!app.window()->hasPaintedFirstFrame());
         auto *welcome = qobject_cast<VqWelcomeViewControViewController *>(app.window()->rootViewController());
         QVERIFY(welcome);
         // The lunar date worked out ahead is today's.
-        QCOMPARE(welcome->dateShowView()->chineseCalendar()->text(),
-                 VqWelcomeViewControViewController::getChineseCalendarWithDate(QDateTime::currentDateTime()));
+        QCOMPARE(welcome->dateShowView()->chineseCalendar()->text(), QStringLiteral("农历癸卯年正月初一"));
         QCOMPARE(app.reach()->source(), NetworkMonitor::Source::None);
         QCOMPARE(welcome->appearance(), ViewController::Appearance::Appearing);
         QTRY_VERIFY(app.window()->hasPaintedFirstFrame());

@@ -10,6 +10,7 @@
 #include "platform/widgets/PreparedText.h"
 #include "platform/widgets/Storyboard.h"
 #include "support/AppServerFixture.h"
+#include "support/ClockAt.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 
@@ -71,6 +72,7 @@ private Q_SLOTS:
     {
         UserDefaults::standard().removeObjectForKey(QStringLiteral("startImgUrl"));
         UserDefaults::standard().removeObjectForKey(QStringLiteral("imgUrlIndex"));
+        const ClockAt clock(QDateTime(QDate(2023, 1, 22), QTime(7, 15)));
         AppDelegate app;
         app.didFinishLaunchingWithOptions({});
         VqWelcomeViewControViewController *welcome = welcomeOf(app);
@@ -78,12 +80,8 @@ private Q_SLOTS:
         QCOMPARE(welcome->homeDelay(), 2.0);
         QVERIFY(!welcome->backgroundImageView()->isVisible());
 
-        const QDate today = QDate::currentDate();
-        const QString label = welcome->dateShowView()->calendarLabel()->text();
-        QVERIFY2(
-            label.startsWith(QStringLiteral("%1年%2月%3日周").arg(today.year()).arg(today.month()).arg(today.day())),
-            qPrintable(label));
-        QVERIFY(welcome->dateShowView()->chineseCalendar()->text().startsWith(QStringLiteral("农历")));
+        QCOMPARE(welcome->dateShowView()->calendarLabel()->text(), QStringLiteral("2023年1月22日周日"));
+        QCOMPARE(welcome->dateShowView()->chineseCalendar()->text(), QStringLiteral("农历癸卯年正月初一"));
         QCOMPARE(welcome->dateShowView()->geometry(), QRect(375 - 170, int(667 - (0.275 * 375 + 44) / 2), 147, 40));
         // Both lines come from text set on a worker before the screen loaded.
         for (QLabel *line : {welcome->dateShowView()->calendarLabel(), welcome->dateShowView()->chineseCalendar()}) {
@@ -134,17 +132,22 @@ private Q_SLOTS:
         QVERIFY(setVersionAnswer({{"latest", "9.0.0"}, {"force", false}, {"desc", "新版本"}}));
         auto links = std::make_shared<RecordingLinks>();
         OutsideLinks::setShared(links);
-        for (int launch = 0; launch < 2; ++launch) {
+        const ClockAt clock(QDateTime(QDate(2024, 5, 6), QTime(8, 0)));
+        // At first, nearly a day later, and a whole day after the prompt.
+        const QList<qint64> hoursOn{0, 23, 1};
+        for (int launch = 0; launch < 3; ++launch) {
+            Clock::advance(hoursOn.at(launch) * 3600 * 1000);
             AppDelegate app;
             app.didFinishLaunchingWithOptions({});
             const auto alerts = [&] { return app.window()->findChildren<QWidget *>(QStringLiteral("alertView")); };
-            if (launch == 0) {
+            if (launch != 1) {
                 QTRY_COMPARE_WITH_TIMEOUT(alerts().size(), 1, 10000);
                 QCOMPARE(find<QLabel>(alerts().first(), "alertTitle")->text(), QStringLiteral("版本更新"));
                 QCOMPARE(find<QLabel>(alerts().first(), "alertMessage")->text(), QStringLiteral("新版本"));
-                grabScreenshot(app.window(), QStringLiteral("start_screen_update_prompt"));
+                if (launch == 0)
+                    grabScreenshot(app.window(), QStringLiteral("start_screen_update_prompt"));
                 QVERIFY(click(alerts().first(), "alertButton1"));
-                QTRY_COMPARE(links->opened().size(), 1);
+                QTRY_COMPARE(links->opened().size(), launch == 0 ? 1 : 2);
             } else {
                 QTRY_VERIFY_WITH_TIMEOUT(m_control.log(1141).size() >= 2, 10000);
                 QTest::qWait(500);

@@ -5,6 +5,7 @@
 #include "platform/core/KeyedArchive.h"
 #include "platform/core/UserDefaults.h"
 #include "support/AppServerFixture.h"
+#include "support/ClockAt.h"
 #include "support/TestRegistry.h"
 #include "util/TQDocumentManager.h"
 
@@ -297,12 +298,10 @@ private Q_SLOTS:
     {
         const QString key = QLatin1String(HPLastShowMissionTime::kDateKey);
         UserDefaults::standard().removeObjectForKey(key);
-        const QDate today = QDate::currentDate();
+        const lanyu::test::ClockAt clock(QDateTime(QDate(2024, 3, 9), QTime(23, 59, 30)));
+        const QDate today = Clock::today();
         const QString text = HPLastShowMissionTime().getCurrentCalendar();
-        QCOMPARE(text, QString("%1-%2-%3")
-                           .arg(today.year(), 4)
-                           .arg(today.month(), 2, 10, QChar(' '))
-                           .arg(today.day(), 2, 10, QChar(' ')));
+        QCOMPARE(text, QStringLiteral("2024- 3- 9"));
 
         QVERIFY(HPLastShowMissionTime().isShowMissionAlert());
         QCOMPARE(UserDefaults::standard().stringForKey(key), text);
@@ -315,6 +314,12 @@ private Q_SLOTS:
             QVERIFY(HPLastShowMissionTime().isShowMissionAlert());
             QCOMPARE(UserDefaults::standard().stringForKey(key), text);
         }
+
+        // The next day, a minute on.
+        Clock::advance(60 * 1000);
+        QVERIFY(HPLastShowMissionTime().isShowMissionAlert());
+        QCOMPARE(UserDefaults::standard().stringForKey(key), QStringLiteral("2024- 3-10"));
+        QVERIFY(!HPLastShowMissionTime().isShowMissionAlert());
     }
 };
 

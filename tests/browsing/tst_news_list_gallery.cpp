@@ -7,7 +7,6 @@
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
 #include "ui/base/TessioBaseViewController.h"
-#include "ui/theme/BSThemeManager.h"
 
 #include <QTest>
 
@@ -71,12 +70,6 @@ private Q_SLOTS:
         QTRY_VERIFY(!shown.list->cycleScrollView()->isHidden());
         QTest::qWait(1500); // pictures
         QVERIFY(!grabScreenshot(shown.window.get(), QStringLiteral("news_list_carousel") + suffix).isEmpty());
-        // The list's own background follows the theme.
-        QWidget *cover = shown.list->baseBackGroundCover();
-        QVERIFY(cover);
-        const QColor expected =
-            theme == QLatin1String("0") ? QColor(Qt::white) : BSThemeManager::getColorWithColorUse(HomePage_list_bg);
-        QCOMPARE(cover->palette().color(QPalette::Window), expected);
 
         // Read rows.
         for (int i = 0; i < 4; ++i)

@@ -15,10 +15,13 @@
 #include "support/AppServerFixture.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "support/ThemeSwitch.h"
 #include "ui/NotificationNames.h"
 #include "ui/base/MRVTQShowNoDataView.h"
+#include "ui/theme/BSThemeManager.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -340,6 +343,22 @@ private Q_SLOTS:
         m_monitor->setStatus(NetworkMonitor::NotReachable);
         h.list->loadCurrentChannel();
         QVERIFY(h.emptyViewShown());
+    }
+
+    // The list's own background: white by day, the theme's list colour by
+    // night, also when the theme changes while the list shows.
+    void backgroundFollowsTheTheme()
+    {
+        const auto day = qScopeGuard([] { lanyu::test::switchTheme(QStringLiteral("0")); });
+        QVERIFY(lanyu::test::switchTheme(QStringLiteral("0")));
+        Home h(channel(99));
+        QWidget *cover = h.list->baseBackGroundCover();
+        QVERIFY(cover);
+        QCOMPARE(cover->palette().color(QPalette::Window), QColor(Qt::white));
+        QVERIFY(lanyu::test::switchTheme(QStringLiteral("1")));
+        QCOMPARE(cover->palette().color(QPalette::Window), BSThemeManager::getColorWithColorUse(HomePage_list_bg));
+        QVERIFY(lanyu::test::switchTheme(QStringLiteral("0")));
+        QCOMPARE(cover->palette().color(QPalette::Window), QColor(Qt::white));
     }
 
     // Every kind of row opens its own real screen, which shows that row.

@@ -7,6 +7,7 @@
 #include "platform/core/DispatchQueue.h"
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
+#include "support/ClockAt.h"
 #include "support/TestRegistry.h"
 
 #include <QCoreApplication>
@@ -86,7 +87,7 @@ private Q_SLOTS:
 
     void firstCommandSignsInAndSendsTheEnvelope()
     {
-        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        const lanyu::test::ClockAt clock(QDateTime(QDate(2025, 11, 3), QTime(14, 5, 9, 250)));
         auto call = send(1219);
         QTRY_COMPARE(call->calls, 1);
         QVERIFY2(call->error.isNull(), qPrintable(call->error));
@@ -119,8 +120,7 @@ private Q_SLOTS:
         QCOMPARE(ch.value("msgCode"), QJsonValue(1219));
         QCOMPARE(ch.value("version"), QJsonValue("1.0"));
         QCOMPARE(ch.value("clientVersion"), QJsonValue(100));
-        const QDateTime sent = QDateTime::fromString(ch.value("dateTime").toString(), "yyyyMMddHHmmss");
-        QVERIFY(sent.isValid() && sent >= before && sent <= QDateTime::currentDateTime());
+        QCOMPARE(ch.value("dateTime"), QJsonValue("20251103140509"));
         QCOMPARE(command.value("body").toObject(), (QJsonObject{{"sign", signIn.value("body").toObject().value("sign")},
                                                                 {"userId", stored.userId.toLongLong()}}));
         QCOMPARE(log.at(1).toObject().value("headers").toObject().value("Accept"), QJsonValue("application/json"));

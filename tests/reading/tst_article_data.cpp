@@ -4,6 +4,7 @@
 #include "reading/TQCountDataController.h"
 #include "store/ArticlesHelper.h"
 #include "support/AppServerFixture.h"
+#include "support/ClockAt.h"
 #include "support/TestRegistry.h"
 
 #include <QJsonArray>
@@ -194,6 +195,7 @@ private Q_SLOTS:
     void readMarkInsertsAnUnstoredArticleOnce()
     {
         const qint64 id = 9100;
+        const lanyu::test::ClockAt clock(QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
         auto record = article(id);
         record->title = QStringLiteral("新标题");
         record->html = QStringLiteral("<p>正文</p>");
@@ -206,9 +208,10 @@ private Q_SLOTS:
 
         // Again, for the now stored article: no second row, a newer read time.
         const QDateTime first = row->hasRead;
-        QTest::qWait(1100);
+        QCOMPARE(first, QDateTime(QDate(2024, 3, 5), QTime(9, 30)));
+        Clock::advance(60 * 1000);
         m_ctl->updateHasReadWithArticles(record);
-        QTRY_VERIFY(storedArticle(id)->hasRead > first);
+        QTRY_COMPARE(storedArticle(id)->hasRead, first.addSecs(60));
         qint64 rows = -1;
         ArticlesHelper().listHasReadWithBlock(Store::noOwner, [&](const ArticlesList &list) {
             rows = std::count_if(list.begin(), list.end(), [](const ArticlesPtr &a) { return a->id == 9100; });

@@ -107,6 +107,35 @@ private Q_SLOTS:
         QVERIFY(bounded());
     }
 
+    // An article's pictures arrive and take the text column's width.
+    void picturesArriveInTheTextColumn()
+    {
+        const qint64 twoPictures = 3000001002LL;
+        OpenPage open(record(twoPictures));
+        QVERIFY(open.waitForLoad());
+        QVERIFY(lanyu::test::waitFor(
+            [&] {
+                return open
+                    .script(QStringLiteral("(function(){var p=document.images;if(p.length<2)return false;"
+                                           "for(var i=0;i<p.length;i++)if(!p[i].complete||p[i].naturalWidth===0)"
+                                           "return false;return true;})()"))
+                    .toBool();
+            },
+            kLoadTimeout));
+        const QVariantList boxes =
+            open.script(QStringLiteral("(function(){var c=document.getElementsByTagName('font')[0]"
+                                       ".getBoundingClientRect(),r=[c.left,c.right];for(var i=0;"
+                                       "i<document.images.length;i++){var b=document.images[i]"
+                                       ".getBoundingClientRect();r.push(b.left,b.right,b.height);}return r;})()"))
+                .toList();
+        QVERIFY(boxes.size() >= 2 + 2 * 3);
+        for (int i = 2; i + 2 < boxes.size(); i += 3) {
+            QCOMPARE(qRound(boxes[i].toDouble()), qRound(boxes[0].toDouble()));
+            QCOMPARE(qRound(boxes[i + 1].toDouble()), qRound(boxes[1].toDouble()));
+            QVERIFY(boxes[i + 2].toDouble() > 0);
+        }
+    }
+
     // Videos keep within the text column as pictures do, their poster whole.
     void videoStaysInTheTextColumn()
     {

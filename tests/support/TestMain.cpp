@@ -1,3 +1,4 @@
+#include "platform/core/Clock.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRegistry.h"
 
@@ -54,6 +55,7 @@ int main(int argc, char *argv[])
         lanyu::test::SandboxHome home; // a fresh home for every test class
         std::unique_ptr<QObject> test(reg.factory());
         failures += QTest::qExec(test.get(), args);
+        Clock::reset(); // a clock a test set and left is not the next class's
     }
     if (ran == 0) {
         qCritical("no test registered for \"%s\"", qPrintable(onlyFile));

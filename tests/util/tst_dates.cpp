@@ -1,3 +1,4 @@
+#include "support/ClockAt.h"
 #include "support/TestRegistry.h"
 #include "util/TimeAgo.h"
 #include "util/VqDateTool.h"
@@ -29,13 +30,10 @@ private Q_SLOTS:
 
     void nowTextRoundTrips()
     {
-        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        const lanyu::test::ClockAt clock(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 678)));
         const QString text = VqDateTool::createNowDateTime();
-        QVERIFY2(QRegularExpression("^\\d{14}$").match(text).hasMatch(), qPrintable(text));
-        const QDateTime parsed = VqDateTool::StringToDate(text);
-        QVERIFY(parsed >= before.addMSecs(-before.time().msec()));
-        QVERIFY(parsed <= QDateTime::currentDateTime());
-        QCOMPARE(VqDateTool::formatDate(parsed, "yyyyMMddHHmmss"), text);
+        QCOMPARE(text, QStringLiteral("20260102030405"));
+        QCOMPARE(VqDateTool::StringToDate(text), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
     }
 
     void badServerText_data()
@@ -181,10 +179,11 @@ private Q_SLOTS:
 
     void ageOfAServerText()
     {
-        const QDateTime twoHoursAgo = QDateTime::currentDateTime().addSecs(-2 * 3600 - 30);
+        const lanyu::test::ClockAt clock(now);
+        const QDateTime twoHoursAgo = now.addSecs(-2 * 3600 - 30);
         QCOMPARE(VqDateTool::createErlierDate(VqDateTool::formatDate(twoHoursAgo, "yyyyMMddHHmmss")),
                  QStringLiteral("2 小时前"));
-        QCOMPARE(timeAgoSinceNow(QDateTime::currentDateTime().addDays(-1).addSecs(-60)), QStringLiteral("昨天"));
+        QCOMPARE(timeAgoSinceNow(now.addDays(-1).addSecs(-60)), QStringLiteral("昨天"));
     }
 
     void pluralSuffix_data()

@@ -1,5 +1,6 @@
 #include "platform/services/AnalyticsClient.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/JsonLines.h"
 #include "platform/core/Sandbox.h"
 
@@ -38,7 +39,7 @@ bool AnalyticsClient::isStarted() const
 void AnalyticsClient::event(const QString &eventId, const QVariantMap &attributes)
 {
     QMutexLocker lock(&m_mutex); // one line at a time, whole
-    const QJsonObject line{{QStringLiteral("time"), QDateTime::currentDateTime().toString(Qt::ISODateWithMs)},
+    const QJsonObject line{{QStringLiteral("time"), Clock::now().toString(Qt::ISODateWithMs)},
                            {QStringLiteral("event"), eventId},
                            {QStringLiteral("attributes"), QJsonObject::fromVariantMap(attributes)},
                            {QStringLiteral("version"), m_version},

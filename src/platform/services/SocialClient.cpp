@@ -1,5 +1,6 @@
 #include "platform/services/SocialClient.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/JsonLines.h"
 #include "platform/core/Sandbox.h"
 
@@ -142,7 +143,7 @@ QString LocalSocialClient::shareLogPath()
 
 void LocalSocialClient::logShare(int platform, const ShareContent &content, ShareState state)
 {
-    QJsonObject line{{QStringLiteral("time"), QDateTime::currentDateTime().toString(Qt::ISODateWithMs)},
+    QJsonObject line{{QStringLiteral("time"), Clock::now().toString(Qt::ISODateWithMs)},
                      {QStringLiteral("platform"), platform},
                      {QStringLiteral("platformName"), SocialPlatform::name(platform)},
                      {QStringLiteral("content"), content.content},

@@ -1,5 +1,6 @@
 #include "platform/widgets/Window.h"
 
+#include "platform/core/Clock.h"
 #include "platform/widgets/Overlay.h"
 #include "platform/widgets/PreparedText.h"
 #include "platform/widgets/ViewController.h"
@@ -30,7 +31,7 @@ QFont statusBarClockFont(QFont font)
 
 QString statusBarClockText()
 {
-    return QTime::currentTime().toString(QStringLiteral("HH:mm"));
+    return Clock::currentTime().toString(QStringLiteral("HH:mm"));
 }
 
 QColor statusBarInk(StatusBarStyle style)

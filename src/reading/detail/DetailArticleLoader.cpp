@@ -1,5 +1,6 @@
 #include "reading/detail/DetailArticleLoader.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/services/AnalyticsClient.h"
 #include "reading/DetailViewController.h"
@@ -72,7 +73,7 @@ void DetailArticleLoader::loadData()
 void DetailArticleLoader::loadStoredBody()
 {
     m_text = plainText(m_articles->html);
-    if (m_articles->publish <= QDateTime::currentDateTime())
+    if (m_articles->publish <= Clock::now())
         Q_EMIT articleLoaded(timeAgoSinceNow(m_articles->publish), false);
     else
         Q_EMIT articleLoaded(VqDateTool::formatDate(m_articles->publish, QStringLiteral("yyyy-MM-dd HH:mm:ss")), true);
@@ -91,7 +92,7 @@ void DetailArticleLoader::initData()
 
 void DetailArticleLoader::markRead()
 {
-    m_outArticles->hasRead = QDateTime::currentDateTime();
+    m_outArticles->hasRead = Clock::now();
     NotificationCenter::defaultCenter().post(kRefreshTableWhenHasRead, QVariant::fromValue(m_findChannel));
 }
 

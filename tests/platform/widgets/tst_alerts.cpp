@@ -127,6 +127,27 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return !first && !second; }));
     }
 
+    // Three or more buttons stand one above the other, cancel at the bottom.
+    void moreButtonsStackWithCancelLast()
+    {
+        QWidget window;
+        window.resize(375, 667);
+        window.show();
+        auto *alert = new AlertView("澜屿晨报推送消息", "台风今夜登陆", nullptr, "忽略", {"查看", "稍后"});
+        alert->show(&window);
+        QList<QPoint> at;
+        for (int i = 0; i < 3; ++i) {
+            auto *button = find<QPushButton>(alert->view(), QStringLiteral("alertButton%1").arg(i));
+            QVERIFY(button);
+            at.append(button->mapTo(&window, QPoint()));
+        }
+        QCOMPARE(at.at(1).x(), at.at(0).x());
+        QCOMPARE(at.at(2).x(), at.at(0).x());
+        QVERIFY(at.at(1).y() < at.at(2).y());
+        QVERIFY(at.at(2).y() < at.at(0).y());
+        alert->dismissWithClickedButtonIndex(0);
+    }
+
     // A message longer than the screen scrolls inside an alert that fits the
     // smallest screen; its buttons stay on it and answer.
     void longMessageScrollsAndButtonsStayOnScreen_data()

@@ -1,6 +1,7 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/GradientLabel.h"
 #include "platform/widgets/InputBar.h"
+#include "platform/widgets/StretchableHeader.h"
 #include "platform/widgets/TextInputs.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
@@ -41,6 +42,31 @@ private Q_SLOTS:
         QTest::keyClick(&control, Qt::Key_Space);
         QVERIFY(control.isOn());
         QCOMPARE(changes.size(), 2);
+    }
+
+    // On, the track fills with the on tint (the default or the one set);
+    // off, it is white. The thumb sits at the far end from the track's sample.
+    void switchTrackShowsItsState_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QColor>("tint");
+        QTest::addColumn<QColor>("track");
+        QTest::newRow("off") << false << QColor() << QColor(Qt::white);
+        QTest::newRow("on") << true << QColor() << QColor(76, 217, 100);
+        QTest::newRow("on, themed") << true << QColor(0xff, 0x6a, 0x67) << QColor(0xff, 0x6a, 0x67);
+    }
+    void switchTrackShowsItsState()
+    {
+        QFETCH(bool, on);
+        QFETCH(QColor, tint);
+        QFETCH(QColor, track);
+        Switch control;
+        if (tint.isValid())
+            control.setOnTintColor(tint);
+        control.setOn(on);
+        const QImage shot = control.grab().toImage();
+        const QPoint sample = on ? QPoint(12, 15) : QPoint(38, 15);
+        QCOMPARE(shot.pixelColor(sample), track);
     }
 
     void sliderReportsOnlyTheReadersChanges()
@@ -176,6 +202,52 @@ private Q_SLOTS:
         QCOMPARE(redRight, 0);
         QCOMPARE(redLeft > 0, fraction > 0);
         QCOMPARE(blueRight > 0, fraction < 1);
+    }
+
+    // Pulled past the top, the header's content stretches; scrolled up, it
+    // shrinks down to the tab bar, which stays along the bottom edge.
+    void stretchableHeaderFollowsTheListsOffset_data()
+    {
+        QTest::addColumn<qreal>("offset");
+        QTest::addColumn<int>("height");
+        QTest::newRow("at rest") << 0.0 << 200;
+        QTest::newRow("pulled") << -80.0 << 280;
+        QTest::newRow("scrolled up") << 90.0 << 110;
+        QTest::newRow("scrolled far") << 500.0 << int(StretchableHeader::TabBarHeight);
+    }
+    void stretchableHeaderFollowsTheListsOffset()
+    {
+        QFETCH(qreal, offset);
+        QFETCH(int, height);
+        QWidget page;
+        page.resize(375, 667);
+        auto *header = new StretchableHeader(200, &page);
+        auto *content = new QWidget;
+        header->setContentView(content);
+        header->setTabs({"我的收藏", "历史记录", "稍后阅读"});
+        page.show();
+        QCOMPARE(header->size(), QSize(375, 200));
+        header->scrollViewDidScroll(offset);
+        QCOMPARE(header->height(), height);
+        const int tabs = StretchableHeader::TabBarHeight;
+        QCOMPARE(content->geometry(), QRect(0, 0, 375, height - tabs));
+        QCOMPARE(header->findChild<QWidget *>("stretchableHeaderTabs")->geometry(), QRect(0, height - tabs, 375, tabs));
+    }
+
+    void stretchableHeaderTabsSelectOne()
+    {
+        StretchableHeader header(200);
+        header.setTabs({"我的收藏", "历史记录", "稍后阅读"});
+        header.show();
+        QCOMPARE(header.selectedTab(), 0);
+        QSignalSpy selected(&header, &StretchableHeader::tabSelected);
+        QVERIFY(click(&header, "headerTab2"));
+        QCOMPARE(header.selectedTab(), 2);
+        QVERIFY(click(&header, "headerTab2"));
+        QCOMPARE(selected.size(), 1); // the tab already chosen says nothing
+        QVERIFY(!header.findChild<QPushButton *>("headerTab0")->isChecked());
+        header.setTabs({});
+        QCOMPARE(header.selectedTab(), -1);
     }
 };
 

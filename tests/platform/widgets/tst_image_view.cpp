@@ -176,6 +176,55 @@ private Q_SLOTS:
         QCOMPARE(view.image().pixelColor(0, 0), QColor(Qt::green));
     }
 
+    // A 200×100 picture, red on the left and blue on the right, in a
+    // 150×150 view: where each mode puts it, and what a rounded corner cuts.
+    void contentModesPlaceThePicture_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<QList<QPoint>>("red");
+        QTest::addColumn<QList<QPoint>>("blue");
+        QTest::addColumn<QList<QPoint>>("empty");
+        using M = ImageView::ContentMode;
+        QTest::newRow("to fill") << int(M::ScaleToFill) << 0.0 << QList<QPoint>{{2, 2}, {2, 147}}
+                                 << QList<QPoint>{{147, 2}, {147, 147}} << QList<QPoint>{};
+        QTest::newRow("aspect fit") << int(M::ScaleAspectFit) << 0.0 << QList<QPoint>{{5, 75}}
+                                    << QList<QPoint>{{145, 75}} << QList<QPoint>{{75, 10}, {75, 140}};
+        // Twice as wide as high, filled: a quarter is cut on each side.
+        QTest::newRow("aspect fill") << int(M::ScaleAspectFill) << 0.0 << QList<QPoint>{{2, 2}, {70, 147}}
+                                     << QList<QPoint>{{80, 2}, {147, 147}} << QList<QPoint>{};
+        QTest::newRow("centre") << int(M::Center) << 0.0 << QList<QPoint>{{5, 75}} << QList<QPoint>{{145, 75}}
+                                << QList<QPoint>{{75, 10}, {75, 140}};
+        QTest::newRow("rounded") << int(M::ScaleAspectFill) << 40.0 << QList<QPoint>{{30, 75}}
+                                 << QList<QPoint>{{120, 75}} << QList<QPoint>{{1, 1}, {148, 148}};
+    }
+    void contentModesPlaceThePicture()
+    {
+        QFETCH(int, mode);
+        QFETCH(qreal, radius);
+        QFETCH(QList<QPoint>, red);
+        QFETCH(QList<QPoint>, blue);
+        QFETCH(QList<QPoint>, empty);
+        QImage picture(200, 100, QImage::Format_ARGB32);
+        picture.fill(Qt::blue);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                picture.setPixelColor(x, y, Qt::red);
+        ImageView view(picture);
+        view.resize(150, 150);
+        view.setContentMode(ImageView::ContentMode(mode));
+        view.setCornerRadius(radius);
+        QImage shot(view.size(), QImage::Format_ARGB32);
+        shot.fill(Qt::transparent);
+        view.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren); // the view alone, not a window's background
+        for (const QPoint p : red)
+            QCOMPARE(shot.pixelColor(p), QColor(Qt::red));
+        for (const QPoint p : blue)
+            QCOMPARE(shot.pixelColor(p), QColor(Qt::blue));
+        for (const QPoint p : empty)
+            QCOMPARE(shot.pixelColor(p).alpha(), 0);
+    }
+
 private:
     QTemporaryDir m_dir;
 };

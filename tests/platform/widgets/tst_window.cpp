@@ -1,5 +1,6 @@
 #include "ScreenFixtures.h"
 #include "platform/widgets/PreparedText.h"
+#include "support/ClockAt.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 
@@ -59,6 +60,7 @@ private Q_SLOTS:
     // status bar draws itself, in both inks.
     void preparedClockLooksTheSame()
     {
+        const ClockAt clock(QDateTime(QDate(2025, 6, 1), QTime(9, 41)));
         auto window = showWindow(darkScreen());
         const QRect bar = window->statusBar()->geometry();
         QList<QImage> drawnHere;
@@ -70,9 +72,7 @@ private Q_SLOTS:
         PreparedText::waitForAll();
         for (StatusBarStyle style : {StatusBarStyle::Default, StatusBarStyle::LightContent}) {
             Window::setStatusBarStyle(style);
-            // A minute may turn meanwhile: the clock then differs from both.
-            const QImage prepared = window->grab(bar).toImage();
-            QVERIFY(prepared == drawnHere.at(int(style)) || QTime::currentTime().second() < 2);
+            QCOMPARE(window->grab(bar).toImage(), drawnHere.at(int(style)));
         }
     }
 

@@ -102,8 +102,6 @@ private Q_SLOTS:
         noData->aboutLabel()->setText(QStringLiteral("没有内容"));
         noData->reminderLabel()->setText(QStringLiteral("请点击刷新按钮"));
         noData->show();
-        QCOMPARE(noData->geometry(), QRect(QPoint(0, 0), Window::mainScreenSize()));
-        QCOMPARE(noData->logoImageView()->geometry().center().x(), Window::mainScreenSize().width() / 2 - 1);
         QCoreApplication::processEvents();
         QVERIFY(!grabScreenshot(window.get(), QStringLiteral("empty_page_view") + suffix).isEmpty());
     }

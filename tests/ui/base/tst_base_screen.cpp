@@ -1,10 +1,12 @@
 #include "BaseScreenFixtures.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/widgets/Images.h"
 #include "platform/widgets/NavigationController.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "ui/NotificationNames.h"
 #include "ui/base/CustomNavigation.h"
+#include "ui/base/NoDataView.h"
 #include "ui/base/TessioBaseViewController.h"
 #include "ui/hud/MRCustomHUD.h"
 #include "ui/hud/MRVTQCustomHUD.h"
@@ -244,6 +246,20 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->noData, 1);
         screen->hidenNOContentView();
         QVERIFY(container->isHidden());
+    }
+
+    // The empty page of the web and reading pages lies over the whole
+    // screen, its logo centred across it.
+    void emptyPageCoversTheScreen()
+    {
+        auto *screen = new HookedScreen;
+        auto window = showInWindow(screen);
+        auto *empty = NoDataView::loadFromNib(screen->view());
+        empty->setLogoImage(Images::named(QStringLiteral("mai_image_none")));
+        const QSize phone = Window::mainScreenSize();
+        QCOMPARE(empty->geometry(), QRect(QPoint(0, 0), phone));
+        QCOMPARE(empty->logoImageView()->geometry().center().x(), phone.width() / 2 - 1);
+        QVERIFY(!empty->logoImageView()->image().isNull());
     }
 
     void hudHelpersShareOneViewEach()
