@@ -98,7 +98,7 @@ void LocalSocialClient::decide(int platform, const QString &what, QObject *conte
         then(accepted);
     };
     if (present) {
-        present(answer);
+        present(std::move(answer));
         return;
     }
     if (m_presenter) {

@@ -46,5 +46,6 @@ private:
 };
 
 #define LANYU_REGISTER_SCENE(Class)                                                                                    \
-    static const bool lanyuSceneRegistered_##Class = ::Storyboard::registerScene(                                      \
-        QStringLiteral(#Class), [] { return static_cast<::ViewController *>(new Class); });
+    static const bool lanyuSceneRegistered_##Class = ::Storyboard::registerScene(QStringLiteral(#Class), [] {          \
+        return static_cast<::ViewController *>(new Class); /* NOLINT(bugprone-macro-parentheses): a type */            \
+    });
