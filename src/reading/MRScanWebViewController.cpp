@@ -93,10 +93,11 @@ void MRScanWebViewController::viewDidLoad()
                                 self->m_shareResponse = std::move(respond);
                                 self->showWebShareViewWithContent(data.toObject());
                             });
-    bridge->registerHandler(QStringLiteral("userLogin"), [self](const QJsonValue &, const ScriptBridge::ResponseCallback &) {
-        if (self)
-            self->openScene(SceneName::VqSettingTableViewController);
-    });
+    bridge->registerHandler(QStringLiteral("userLogin"),
+                            [self](const QJsonValue &, const ScriptBridge::ResponseCallback &) {
+                                if (self)
+                                    self->openScene(SceneName::VqSettingTableViewController);
+                            });
 
     loadServerDocument(m_ad ? m_ad->url : m_url);
     if (m_ad)

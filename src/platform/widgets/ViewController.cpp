@@ -202,20 +202,21 @@ void ViewController::present(ViewController *controller, bool animated, std::fun
 
     QPointer<ViewController> guard(controller);
     QPointer<ViewController> presenterGuard(presenter);
-    slide(v, full.height(), 0, animated, QEasingCurve::OutCubic, controller, [guard, presenterGuard, completion = std::move(completion)] {
-        if (presenterGuard) {
-            presenterGuard->endAppearanceTransition();
-            // Nothing shows through a full-screen presentation; skip painting it.
-            if (QWidget *pv = presenterGuard->viewIfLoaded(); pv && guard)
-                pv->hide();
-        }
-        if (guard) {
-            guard->m_beingPresented = false;
-            guard->endAppearanceTransition();
-        }
-        if (completion)
-            completion();
-    });
+    slide(v, full.height(), 0, animated, QEasingCurve::OutCubic, controller,
+          [guard, presenterGuard, completion = std::move(completion)] {
+              if (presenterGuard) {
+                  presenterGuard->endAppearanceTransition();
+                  // Nothing shows through a full-screen presentation; skip painting it.
+                  if (QWidget *pv = presenterGuard->viewIfLoaded(); pv && guard)
+                      pv->hide();
+              }
+              if (guard) {
+                  guard->m_beingPresented = false;
+                  guard->endAppearanceTransition();
+              }
+              if (completion)
+                  completion();
+          });
 }
 
 void ViewController::dismiss(bool animated, const std::function<void()> &completion)
