@@ -68,6 +68,12 @@ int BSCollectTableViewCell::fittingHeight(const ArticlesPtr &article)
     return kTop + title + kGap + kTimeHeight + kBottom;
 }
 
+void BSCollectTableViewCell::measure(const ArticlesList &articles)
+{
+    for (const ArticlesPtr &article : articles)
+        fittingHeight(article);
+}
+
 void BSCollectTableViewCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();

@@ -27,6 +27,8 @@ public:
     // The height the row's content needs with this article: its title
     // wrapped in the screen's width, and the time below it.
     static int fittingHeight(const ArticlesPtr &article);
+    // Lays the titles out ahead (any thread), so that the list's heights come from the cache.
+    static void measure(const ArticlesList &articles);
 
 protected:
     void layoutSubviews() override;

@@ -51,13 +51,16 @@ void CollectTableViewController::viewDidLoad()
     LibraryScreen::setEmptyImage(this, QStringLiteral("other_default_pic_collection"));
     setTitle(QStringLiteral("收藏"));
     showActicity();
-    ArticlesHelper().collectionArticlesListWithResult(this,
-                                                      [this](const ArticlesList &articles) { showList(articles); });
+    ArticlesHelper().collectionArticlesListWithResult(this, [this](const ArticlesList &articles) {
+        DayList::prepareSections<ArticlesPtr>(
+            this, articles, &DayList::publishDay, &BSCollectTableViewCell::measure,
+            [this](DaySections<ArticlesPtr> sections) { showList(std::move(sections)); });
+    });
 }
 
-void CollectTableViewController::showList(const ArticlesList &articles)
+void CollectTableViewController::showList(DaySections<ArticlesPtr> sections)
 {
-    m_list.sections().build(articles, [](const ArticlesPtr &a) { return dayListDayText(a->publish); });
+    m_list.sections() = std::move(sections);
     m_tableView->reloadData();
     hidenActivity();
     LibraryScreen::showEmptyState(this, m_list.sections().isEmpty());

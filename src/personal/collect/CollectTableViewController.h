@@ -39,7 +39,7 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
-    void showList(const ArticlesList &articles);
+    void showList(DaySections<ArticlesPtr> sections);
     static void clearCollected(const ArticlesPtr &article);
 
     DayGroupedList<ArticlesPtr> m_list;

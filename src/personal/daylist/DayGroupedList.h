@@ -4,9 +4,40 @@
 #include "personal/daylist/DaySections.h"
 #include "platform/widgets/TableView.h"
 
+#include "store/Articles.h"
+
 #include <QPointer>
 
 #include <functional>
+#include <memory>
+
+namespace DayList {
+
+// The day an article is listed under: the day it was published.
+inline QString publishDay(const ArticlesPtr &article)
+{
+    return article ? dayListDayText(article->publish) : QString();
+}
+
+// Groups the rows by day and lays them out ahead (measure) on the thread
+// pool, then hands the sections to show on the main thread, unless context
+// has gone: a long list is built without holding the screen still.
+template <typename Item, typename DayOf>
+void prepareSections(QObject *context, const QList<Item> &rows, DayOf dayOf,
+                     std::function<void(const QList<Item> &)> measure, std::function<void(DaySections<Item>)> show)
+{
+    auto sections = std::make_shared<DaySections<Item>>();
+    measureThen(
+        context,
+        [rows, dayOf, sections, measure = std::move(measure)] {
+            if (measure)
+                measure(rows);
+            sections->build(rows, dayOf);
+        },
+        [sections, show = std::move(show)] { show(std::move(*sections)); });
+}
+
+} // namespace DayList
 
 // The table side of a day-grouped list, shared by the reader's library
 // screens: one section per day with its collapsible header, rows from the

@@ -9,9 +9,14 @@
 #include "platform/widgets/Window.h"
 #include "ui/theme/BSThemeManager.h"
 
+#include "platform/core/Dispatch.h"
+
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHash>
+#include <QMutex>
 #include <QPalette>
+#include <QPointer>
 
 namespace DayList {
 
@@ -99,15 +104,30 @@ AlertView *confirmDeleteAll(const QString &message, AlertViewDelegate *delegate,
     return alert;
 }
 
+void measureThen(QObject *context, std::function<void()> measure, std::function<void()> ready)
+{
+    QPointer<QObject> guard(context);
+    Dispatch::global(context, [guard, measure = std::move(measure), ready = std::move(ready)] {
+        measure();
+        Dispatch::main(qApp, [guard, ready] {
+            if (guard)
+                ready();
+        });
+    });
+}
+
 int wrappedTextHeight(const QString &text, int pixelSize, int width)
 {
-    // Only the main thread lays rows out; the cache spares a reload of a long
-    // list measuring every title again.
+    // The cache spares a reload of a long list measuring every title again.
+    static QMutex mutex;
     static QHash<QString, int> cache;
     const QString key = QStringLiteral("%1/%2/").arg(pixelSize).arg(width) + text;
-    const auto found = cache.constFind(key);
-    if (found != cache.constEnd())
-        return *found;
+    {
+        QMutexLocker lock(&mutex);
+        const auto found = cache.constFind(key);
+        if (found != cache.constEnd())
+            return *found;
+    }
     QFont font;
     font.setPixelSize(pixelSize);
     const QFontMetrics metrics(font);
@@ -115,6 +135,7 @@ int wrappedTextHeight(const QString &text, int pixelSize, int width)
         text.isEmpty()
             ? metrics.height()
             : metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap | Qt::AlignLeft, text).height();
+    QMutexLocker lock(&mutex);
     if (cache.size() > 50000)
         cache.clear();
     cache.insert(key, height);

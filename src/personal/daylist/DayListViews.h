@@ -6,6 +6,7 @@
 
 class AlertView;
 class AlertViewDelegate;
+class QObject;
 class QWidget;
 class ViewController;
 
@@ -33,9 +34,14 @@ void setSwipeBackEnabled(ViewController *screen, bool enabled);
 // The delete-all confirmation: "提醒", the message, "取消" (0) and "确定" (1).
 AlertView *confirmDeleteAll(const QString &message, AlertViewDelegate *delegate, QWidget *from);
 
+// Runs measure (laying titles out ahead, through wrappedTextHeight) on the
+// thread pool, then ready on the main thread unless context has gone: a long
+// list's rows are measured without holding the screen still.
+void measureThen(QObject *context, std::function<void()> measure, std::function<void()> ready);
+
 // The title of a row laid out in `width` points, wrapped as a label wraps it, in the
 // given font size: its height, rounded up to whole points. Rows ask it for
-// their heights, so it is kept per text.
+// their heights, so it is kept per text. Any thread.
 int wrappedTextHeight(const QString &text, int pixelSize, int width);
 
 } // namespace DayList

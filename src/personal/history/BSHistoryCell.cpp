@@ -60,6 +60,12 @@ int BSHistoryCell::fittingHeight(const ArticlesPtr &article)
            kMargin;
 }
 
+void BSHistoryCell::measure(const ArticlesList &articles)
+{
+    for (const ArticlesPtr &article : articles)
+        fittingHeight(article);
+}
+
 void BSHistoryCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();

@@ -65,12 +65,16 @@ void HistoryViewController::viewDidLoad()
 
 void HistoryViewController::readHistory()
 {
-    ArticlesHelper().listHasReadWithBlock(this, [this](const ArticlesList &articles) { showList(articles); });
+    ArticlesHelper().listHasReadWithBlock(this, [this](const ArticlesList &articles) {
+        DayList::prepareSections<ArticlesPtr>(
+            this, articles, &DayList::publishDay, &BSHistoryCell::measure,
+            [this](DaySections<ArticlesPtr> sections) { showList(std::move(sections)); });
+    });
 }
 
-void HistoryViewController::showList(const ArticlesList &articles)
+void HistoryViewController::showList(DaySections<ArticlesPtr> sections)
 {
-    m_list.sections().build(articles, [](const ArticlesPtr &a) { return dayListDayText(a->publish); });
+    m_list.sections() = std::move(sections);
     tableView()->reloadData();
     hidenActivity();
     LibraryScreen::showEmptyState(this, m_list.sections().isEmpty());

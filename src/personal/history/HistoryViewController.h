@@ -36,7 +36,7 @@ protected:
 
 private:
     void readHistory();
-    void showList(const ArticlesList &articles);
+    void showList(DaySections<ArticlesPtr> sections);
 
     DayGroupedList<ArticlesPtr> m_list;
 };
