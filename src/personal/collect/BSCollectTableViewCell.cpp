@@ -1,12 +1,10 @@
 #include "personal/collect/BSCollectTableViewCell.h"
 
 #include "personal/daylist/DayListViews.h"
-#include "platform/widgets/Label.h"
 #include "platform/widgets/Window.h"
 #include "ui/theme/BSThemeManager.h"
 #include "util/VqDateTool.h"
-
-#include <QPalette>
+#include <QLabel>
 
 namespace {
 
@@ -23,31 +21,14 @@ int titleWidth()
     return Window::mainScreenSize().width() - 2 * kSide;
 }
 
-void setTextColour(QLabel *label, const QString &colourUse)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, BSThemeManager::getColorWithColorUse(colourUse));
-    label->setPalette(p);
-}
-
 } // namespace
 
 BSCollectTableViewCell::BSCollectTableViewCell(QWidget *parent)
     : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier, parent)
 {
     setObjectName(QStringLiteral("BSCollectTableViewCell"));
-    m_titileLabel = new Label(contentView());
-    m_titileLabel->setObjectName(QStringLiteral("titileLabel"));
-    m_titileLabel->setWordWrap(true);
-    m_titileLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QFont titleFont = m_titileLabel->font();
-    titleFont.setPixelSize(kTitleSize);
-    m_titileLabel->setFont(titleFont);
-    m_timeLabel = new Label(contentView());
-    m_timeLabel->setObjectName(QStringLiteral("timeLabel"));
-    QFont timeFont = m_timeLabel->font();
-    timeFont.setPixelSize(kTimeSize);
-    m_timeLabel->setFont(timeFont);
+    m_titileLabel = DayList::makeRowLabel(contentView(), QStringLiteral("titileLabel"), kTitleSize, true);
+    m_timeLabel = DayList::makeRowLabel(contentView(), QStringLiteral("timeLabel"), kTimeSize, false);
 }
 
 void BSCollectTableViewCell::setModel(const ArticlesPtr &model)
@@ -57,8 +38,10 @@ void BSCollectTableViewCell::setModel(const ArticlesPtr &model)
     m_timeLabel->setText(model ? VqDateTool::formatDate(model->iscollect, QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                : QString());
     setBackgroundColor(Qt::transparent);
-    setTextColour(m_titileLabel, QStringLiteral("BoardSide_collection_newsTitle_textColor_nor"));
-    setTextColour(m_timeLabel, QStringLiteral("BoardSide_collection_time_textColor_nor"));
+    DayList::setTextColour(m_titileLabel, BSThemeManager::getColorWithColorUse(
+                                              QStringLiteral("BoardSide_collection_newsTitle_textColor_nor")));
+    DayList::setTextColour(
+        m_timeLabel, BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_collection_time_textColor_nor")));
     layoutSubviews();
 }
 

@@ -51,10 +51,7 @@ QWidget *makeHeader(int section, const QString &day, bool expanded, std::functio
     QFont font = label->font();
     font.setPixelSize(15);
     label->setFont(font);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText,
-               BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_note_newsTime_textColor_nor")));
-    label->setPalette(p);
+    setTextColour(label, BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_note_newsTime_textColor_nor")));
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setProperty("tag", section);
     // The arrow stands 40 points from the screen's right edge, centred on the band's visible part.
@@ -70,6 +67,27 @@ QWidget *makeHeader(int section, const QString &day, bool expanded, std::functio
             tapped(recognizer->view()->property("tag").toInt());
     });
     return header;
+}
+
+QLabel *makeRowLabel(QWidget *parent, const QString &objectName, int pixelSize, bool wrapping)
+{
+    auto *label = new Label(parent);
+    label->setObjectName(objectName);
+    if (wrapping) {
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    return label;
+}
+
+void setTextColour(QLabel *label, const QColor &colour)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
 }
 
 void replaceDivider(QWidget *contentView, int top, const QString &colourUse, bool show)

@@ -6,6 +6,8 @@
 
 class AlertView;
 class AlertViewDelegate;
+class QColor;
+class QLabel;
 class QObject;
 class QWidget;
 class ViewController;
@@ -27,6 +29,11 @@ QWidget *makeHeader(int section, const QString &day, bool expanded, std::functio
 // divider of a reused cell (a child exactly that size) goes first; with
 // show false none is left. Object name "rowDivider".
 void replaceDivider(QWidget *contentView, int top, const QString &colourUse, bool show);
+
+// A label of a row: the platform label in the given font size, a title
+// wrapping from the top left, and its text colour.
+QLabel *makeRowLabel(QWidget *parent, const QString &objectName, int pixelSize, bool wrapping);
+void setTextColour(QLabel *label, const QColor &colour);
 
 // The library screens keep the swipe back off while they show.
 void setSwipeBackEnabled(ViewController *screen, bool enabled);

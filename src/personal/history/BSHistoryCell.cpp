@@ -1,9 +1,9 @@
 #include "personal/history/BSHistoryCell.h"
 
 #include "personal/daylist/DayListViews.h"
-#include "platform/widgets/Label.h"
 #include "platform/widgets/Window.h"
 #include "ui/theme/BSThemeManager.h"
+#include <QLabel>
 
 #include <QPalette>
 
@@ -24,13 +24,7 @@ BSHistoryCell::BSHistoryCell(QWidget *parent)
     : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier, parent)
 {
     setObjectName(QStringLiteral("BSHistoryCell"));
-    m_titleLabel = new Label(contentView());
-    m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
-    m_titleLabel->setWordWrap(true);
-    m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QFont font = m_titleLabel->font();
-    font.setPixelSize(kTitleSize);
-    m_titleLabel->setFont(font);
+    m_titleLabel = DayList::makeRowLabel(contentView(), QStringLiteral("titleLabel"), kTitleSize, true);
     m_line = new QWidget(contentView());
     m_line->setObjectName(QStringLiteral("line"));
     m_line->setAutoFillBackground(true);
@@ -40,10 +34,8 @@ void BSHistoryCell::setArticle(const ArticlesPtr &article)
 {
     m_article = article;
     m_titleLabel->setText(article ? article->title : QString());
-    QPalette p = m_titleLabel->palette();
-    p.setColor(QPalette::WindowText,
-               BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_history_newsTitle_textColor_nor")));
-    m_titleLabel->setPalette(p);
+    DayList::setTextColour(m_titleLabel, BSThemeManager::getColorWithColorUse(
+                                             QStringLiteral("BoardSide_history_newsTitle_textColor_nor")));
     setBackgroundColor(Qt::transparent);
     QPalette linePalette = m_line->palette();
     linePalette.setColor(QPalette::Window,

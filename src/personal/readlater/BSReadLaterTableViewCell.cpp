@@ -3,12 +3,11 @@
 #include "personal/daylist/DayListViews.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/Images.h"
-#include "platform/widgets/Label.h"
 #include "platform/widgets/Window.h"
 #include "ui/theme/BSThemeManager.h"
+#include <QLabel>
 
 #include <QMovie>
-#include <QPalette>
 #include <QPushButton>
 
 namespace {
@@ -23,31 +22,14 @@ QColor themeRgb(const QString &colourUse)
     return QColor::fromRgb(QRgb(0xff000000u | BSThemeManager::getThemeColor(colourUse)));
 }
 
-void setTextColour(QLabel *label, const QColor &colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
-}
-
 } // namespace
 
 BSReadLaterTableViewCell::BSReadLaterTableViewCell(QWidget *parent)
     : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier, parent)
 {
     setObjectName(QStringLiteral("BSReadLaterTableViewCell"));
-    m_titlelabel = new Label(contentView());
-    m_titlelabel->setObjectName(QStringLiteral("titlelabel"));
-    m_titlelabel->setWordWrap(true);
-    m_titlelabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QFont titleFont = m_titlelabel->font();
-    titleFont.setPixelSize(15);
-    m_titlelabel->setFont(titleFont);
-    m_dateLabel = new Label(contentView());
-    m_dateLabel->setObjectName(QStringLiteral("dateLabel"));
-    QFont dateFont = m_dateLabel->font();
-    dateFont.setPixelSize(12);
-    m_dateLabel->setFont(dateFont);
+    m_titlelabel = DayList::makeRowLabel(contentView(), QStringLiteral("titlelabel"), 15, true);
+    m_dateLabel = DayList::makeRowLabel(contentView(), QStringLiteral("dateLabel"), 12, false);
     m_playIngImage = new ImageView(contentView());
     m_playIngImage->setObjectName(QStringLiteral("playIngImage"));
     m_playIngImage->hide();
@@ -67,8 +49,8 @@ void BSReadLaterTableViewCell::setArticle(const ArticlesPtr &article)
     m_titlelabel->setText(article ? article->title : QString());
     m_dateLabel->setText(article ? article->sourceName : QString());
     setBackgroundColor(Qt::transparent);
-    setTextColour(m_titlelabel, themeRgb(QStringLiteral("BoardSide_late_newsTitle_textColor_nor")));
-    setTextColour(m_dateLabel, themeRgb(QStringLiteral("BoardSide_late_time_textColor_nor")));
+    DayList::setTextColour(m_titlelabel, themeRgb(QStringLiteral("BoardSide_late_newsTitle_textColor_nor")));
+    DayList::setTextColour(m_dateLabel, themeRgb(QStringLiteral("BoardSide_late_time_textColor_nor")));
     DayList::replaceDivider(contentView(), kHeight - 1, QStringLiteral("BoardSide_history_div"), true);
     layoutSubviews();
 }

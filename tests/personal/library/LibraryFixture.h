@@ -110,6 +110,13 @@ struct Stack
             nav->pushViewController(screen, false);
         return screen;
     }
+    // The library screen pushed, once its list has been read.
+    template <typename Screen> Screen *open(const QString &scene)
+    {
+        Screen *screen = push<Screen>(scene);
+        lanyu::test::waitFor([&] { return screen->activityIndicator() && !screen->activityIndicator()->isVisible(); });
+        return screen;
+    }
     ViewController *top() const { return nav->topViewController(); }
 };
 

@@ -28,13 +28,6 @@ class TestCollections : public QObject
     Q_OBJECT
     ServerControl m_control;
 
-    CollectTableViewController *open(Stack &stack)
-    {
-        auto *screen = stack.push<CollectTableViewController>(SceneName::CollectTableViewController);
-        lanyu::test::waitFor([&] { return screen->activityIndicator() && !screen->activityIndicator()->isVisible(); });
-        return screen;
-    }
-
     // Three articles of one day collected at different times, read in the
     // order 2, 3, 1; one of the day before; one of the day after.
     void storeThreeDays()
@@ -62,7 +55,8 @@ private Q_SLOTS:
     void emptyCollection()
     {
         Stack stack;
-        CollectTableViewController *screen = open(stack);
+        CollectTableViewController *screen =
+            stack.open<CollectTableViewController>(SceneName::CollectTableViewController);
         QCOMPARE(screen->title(), QStringLiteral("收藏"));
         QTRY_VERIFY(screen->noContentView()->isVisible());
         QCOMPARE(screen->noContentImage()->image().isNull(),
@@ -77,7 +71,8 @@ private Q_SLOTS:
     {
         storeThreeDays();
         Stack stack;
-        CollectTableViewController *screen = open(stack);
+        CollectTableViewController *screen =
+            stack.open<CollectTableViewController>(SceneName::CollectTableViewController);
         QTRY_COMPARE(screen->keysArray(), QStringList({"2026-12-11", "2026-12-10", "2026-12-09"}));
         QCOMPARE(screen->switchArray(), QList<bool>({true, true, true}));
         QVERIFY(!screen->noContentView()->isVisible());
@@ -105,7 +100,8 @@ private Q_SLOTS:
     {
         storeThreeDays();
         Stack stack;
-        CollectTableViewController *screen = open(stack);
+        CollectTableViewController *screen =
+            stack.open<CollectTableViewController>(SceneName::CollectTableViewController);
         TableView *table = screen->tableView();
         QTRY_COMPARE(table->numberOfRowsInSection(1), 3);
         const auto arrow = [&] {
@@ -128,7 +124,8 @@ private Q_SLOTS:
     {
         storeThreeDays();
         Stack stack;
-        CollectTableViewController *screen = open(stack);
+        CollectTableViewController *screen =
+            stack.open<CollectTableViewController>(SceneName::CollectTableViewController);
         TableView *table = screen->tableView();
         QTRY_COMPARE(table->numberOfSections(), 3);
         QVERIFY(swipeDelete(table, {1, 0})); // 第二篇
@@ -150,7 +147,8 @@ private Q_SLOTS:
 
         stack.nav->popViewController(false);
         Stack again;
-        CollectTableViewController *reopened = open(again);
+        CollectTableViewController *reopened =
+            again.open<CollectTableViewController>(SceneName::CollectTableViewController);
         QTRY_COMPARE(reopened->keysArray(), QStringList({"2026-12-10"}));
         QCOMPARE(reopened->listData().first().rows.size(), 2);
     }
@@ -159,7 +157,8 @@ private Q_SLOTS:
     {
         storeThreeDays();
         Stack stack;
-        CollectTableViewController *screen = open(stack);
+        CollectTableViewController *screen =
+            stack.open<CollectTableViewController>(SceneName::CollectTableViewController);
         QTRY_COMPARE(screen->tableView()->numberOfSections(), 3);
         screen->deleteCollection();
         QVERIFY(answerAlert(stack.window.get(), 0));
@@ -183,7 +182,8 @@ private Q_SLOTS:
     {
         storeThreeDays();
         Stack stack;
-        CollectTableViewController *screen = open(stack);
+        CollectTableViewController *screen =
+            stack.open<CollectTableViewController>(SceneName::CollectTableViewController);
         TableView *table = screen->tableView();
         QTRY_VERIFY(table->cellForRowAtIndexPath({1, 1}));
         QTest::mouseClick(table->cellForRowAtIndexPath({1, 1}), Qt::LeftButton);
@@ -197,7 +197,7 @@ private Q_SLOTS:
     void swipeBackOffWhileShown()
     {
         Stack stack;
-        open(stack);
+        stack.open<CollectTableViewController>(SceneName::CollectTableViewController);
         QVERIFY(!stack.nav->interactivePopGestureRecognizer()->isEnabled());
         stack.nav->popViewController(false);
         QVERIFY(stack.nav->interactivePopGestureRecognizer()->isEnabled());

@@ -27,13 +27,6 @@ class TestHistory : public QObject
     Q_OBJECT
     ServerControl m_control;
 
-    HistoryViewController *open(Stack &stack)
-    {
-        auto *screen = stack.push<HistoryViewController>(SceneName::HistoryViewController);
-        lanyu::test::waitFor([&] { return screen->activityIndicator() && !screen->activityIndicator()->isVisible(); });
-        return screen;
-    }
-
     void storeReadArticles()
     {
         storeArticle(1, "早读", at("2026-12-10 08:00:00"),
@@ -58,7 +51,7 @@ private Q_SLOTS:
     {
         storeReadArticles();
         Stack stack;
-        HistoryViewController *screen = open(stack);
+        HistoryViewController *screen = stack.open<HistoryViewController>(SceneName::HistoryViewController);
         QCOMPARE(screen->title(), QStringLiteral("历史记录"));
         QTRY_COMPARE(screen->keysArray(), QStringList({"2026-12-10", "2026-12-09"}));
         TableView *table = screen->tableView();
@@ -77,7 +70,7 @@ private Q_SLOTS:
     void emptyHistory()
     {
         Stack stack;
-        HistoryViewController *screen = open(stack);
+        HistoryViewController *screen = stack.open<HistoryViewController>(SceneName::HistoryViewController);
         QTRY_VERIFY(screen->noContentView()->isVisible());
         QCOMPARE(screen->noContentImage()->image().isNull(),
                  BSThemeManager::themeImageNamed("other_default_pic_history").isNull());
@@ -94,7 +87,7 @@ private Q_SLOTS:
         note.articlesid = 1;
         QVERIFY(NoteHelper().addNote(note));
         Stack stack;
-        HistoryViewController *screen = open(stack);
+        HistoryViewController *screen = stack.open<HistoryViewController>(SceneName::HistoryViewController);
         TableView *table = screen->tableView();
         QTRY_COMPARE(table->numberOfRowsInSection(0), 2);
         QVERIFY(swipeDelete(table, {0, 1})); // 早读
@@ -108,7 +101,7 @@ private Q_SLOTS:
 
         stack.nav->popViewController(false);
         Stack again;
-        HistoryViewController *reopened = open(again);
+        HistoryViewController *reopened = again.open<HistoryViewController>(SceneName::HistoryViewController);
         QTRY_COMPARE(shownRows(reopened->tableView(), titleOf), QStringList({"0/0 重读", "1/0 昨日"}));
         Stack collections;
         auto *collect = collections.push<CollectTableViewController>(SceneName::CollectTableViewController);
@@ -121,7 +114,7 @@ private Q_SLOTS:
     {
         storeReadArticles();
         Stack stack;
-        HistoryViewController *screen = open(stack);
+        HistoryViewController *screen = stack.open<HistoryViewController>(SceneName::HistoryViewController);
         QTRY_COMPARE(screen->tableView()->numberOfSections(), 2);
         QVERIFY(lanyu::test::click(stack.window.get(), "deleteAllButton"));
         QCOMPARE(stack.window->findChild<QLabel *>("alertMessage")->text(),
@@ -143,7 +136,7 @@ private Q_SLOTS:
     {
         storeReadArticles();
         Stack stack;
-        HistoryViewController *screen = open(stack);
+        HistoryViewController *screen = stack.open<HistoryViewController>(SceneName::HistoryViewController);
         TableView *table = screen->tableView();
         QTRY_VERIFY(table->cellForRowAtIndexPath({1, 0}));
         QTest::mouseClick(table->cellForRowAtIndexPath({1, 0}), Qt::LeftButton);
