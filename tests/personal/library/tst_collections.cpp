@@ -1,5 +1,6 @@
 #include "LibraryFixture.h"
 #include "personal/collect/BSCollectTableViewCell.h"
+#include "personal/collect/CollectTableViewCell.h"
 #include "personal/collect/CollectTableViewController.h"
 #include "personal/history/HistoryViewController.h"
 #include "platform/widgets/ImageView.h"
@@ -191,6 +192,20 @@ private Q_SLOTS:
         auto *page = qobject_cast<DetailViewController *>(stack.top());
         QCOMPARE(page->outArticles()->id, 3);
         QVERIFY(!table->indexPathForSelectedRow());
+    }
+
+    // The further cell of the library: a clear ground and one divider,
+    // however often it is set up.
+    void furtherCell()
+    {
+        CollectTableViewCell cell;
+        cell.resize(Window::mainScreenSize().width(), 60);
+        cell.customInit();
+        cell.customInit();
+        const auto dividers = cell.contentView()->findChildren<QWidget *>("rowDivider");
+        QCOMPARE(dividers.size(), 1);
+        QCOMPARE(dividers.first()->geometry(), QRect(10, 59, Window::mainScreenSize().width() - 20, 1));
+        QCOMPARE(cell.backgroundColor(), QColor(Qt::transparent));
     }
 
     // The swipe back is off while the screen shows, on again once it leaves.
