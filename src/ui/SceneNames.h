@@ -26,6 +26,10 @@
     X(MRScanWebViewController)                                                                                         \
     X(OriginalNavigationViewController)                                                                                \
     X(OriginalWebViewController)                                                                                       \
+    /* personal: the reader's library */                                                                               \
+    X(CollectTableViewController)                                                                                      \
+    X(HistoryViewController)                                                                                           \
+    X(ReadLaterTableViewController)                                                                                    \
     /* ui: screens kept for trying the base classes out */                                                             \
     X(HomePageSubjectViewController)                                                                                   \
     X(MRBaseViewController)                                                                                            \
