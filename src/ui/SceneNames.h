@@ -26,6 +26,9 @@
     X(MRScanWebViewController)                                                                                         \
     X(OriginalNavigationViewController)                                                                                \
     X(OriginalWebViewController)                                                                                       \
+    /* personal: offline download */                                                                                   \
+    X(OfflineDownloadTableViewController)                                                                              \
+    X(OfflineSettingTableViewController)                                                                               \
     /* ui: screens kept for trying the base classes out */                                                             \
     X(HomePageSubjectViewController)                                                                                   \
     X(MRBaseViewController)                                                                                            \
