@@ -3,8 +3,24 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/services/FileDownload.h"
 
+#include <QSet>
+
 namespace {
 DownloadState *g_shared = nullptr;
+
+// The states alive, and the jobs inside each.
+struct Lives
+{
+    QMutex mutex;
+    QWaitCondition jobLeft;
+    QSet<DownloadState *> alive;
+};
+
+Lives &lives()
+{
+    static Lives l;
+    return l;
+}
 } // namespace
 
 OfflineDownloadList::OfflineDownloadList(QList<QVariantMap> entries)
@@ -58,14 +74,14 @@ int OfflineDownloadList::countWithStatus(int status) const
 DownloadState::DownloadState()
 {
     g_shared = this;
+    QMutexLocker lock(&lives().mutex);
+    lives().alive.insert(this);
 }
 
 DownloadState::~DownloadState()
 {
     if (g_shared == this)
         g_shared = nullptr;
-    for (const QPointer<FileDownload> &operation : std::as_const(downloadVideoOperationDic))
-        delete operation.data();
     std::shared_ptr<DispatchQueue> queue;
     {
         QMutexLocker lock(&m_mutex);
@@ -75,6 +91,16 @@ DownloadState::~DownloadState()
     }
     if (queue)
         queue->dropPending();
+    {
+        // The job under way stops at its next check.
+        Lives &l = lives();
+        QMutexLocker lock(&l.mutex);
+        l.alive.remove(this);
+        while (m_jobs > 0)
+            l.jobLeft.wait(&l.mutex);
+    }
+    for (const QPointer<FileDownload> &operation : std::as_const(downloadVideoOperationDic))
+        delete operation.data();
 }
 
 DownloadState *DownloadState::shared()
@@ -130,6 +156,24 @@ bool DownloadState::endRun(const DispatchQueue *queue)
         m_runChanged.wakeAll();
     }
     return true;
+}
+
+bool DownloadState::enterJob(DownloadState *state)
+{
+    Lives &l = lives();
+    QMutexLocker lock(&l.mutex);
+    if (!state || !l.alive.contains(state))
+        return false;
+    ++state->m_jobs;
+    return true;
+}
+
+void DownloadState::leaveJob()
+{
+    Lives &l = lives();
+    QMutexLocker lock(&l.mutex);
+    --m_jobs;
+    l.jobLeft.wakeAll();
 }
 
 bool DownloadState::waitWhilePaused(const DispatchQueue *queue)

@@ -70,6 +70,11 @@ public:
     // On the run's queue, while its job is held by a pause: waits until the
     // run goes on (true) or has ended (false).
     bool waitWhilePaused(const DispatchQueue *queue);
+    // A job of the run uses the state between these: enterJob() is false
+    // once the state is going, and the state waits for the jobs inside to
+    // leave (each stops at its next check) before it goes.
+    static bool enterJob(DownloadState *state);
+    void leaveJob();
 
     // Video downloads of the reading page: the last flag a page set, and the
     // downloads by article id (the state deletes those left at its end).
@@ -82,4 +87,5 @@ private:
     OfflineDownloadListPtr m_offlineDownloadList;
     std::atomic<bool> m_isDownload{false};
     std::shared_ptr<DispatchQueue> m_downloadQueue;
+    int m_jobs = 0; // guarded by the lock of the live states
 };

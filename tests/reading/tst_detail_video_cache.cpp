@@ -9,6 +9,7 @@
 #include "store/VqDBManager.h"
 #include "support/ServerControl.h"
 #include "support/TestRegistry.h"
+#include "support/ThemeSwitch.h"
 #include "ui/hud/MRVTQCustomHUD.h"
 
 #include <QDir>
@@ -76,15 +77,24 @@ private Q_SLOTS:
         QDir(DetailPageHtml::videoCacheFolder()).removeRecursively();
     }
 
-    void cleanup() { m_state.reset(); }
+    void cleanup()
+    {
+        m_state.reset();
+        QVERIFY(lanyu::test::switchTheme(QStringLiteral("0")));
+    }
+
+    void aVideoDownloadsOnceAndThePagePlaysItFromTheCache_data() { lanyu::test::addThemeRows(); }
 
     void aVideoDownloadsOnceAndThePagePlaysItFromTheCache()
     {
+        QFETCH(QString, theme);
+        QVERIFY(lanyu::test::switchTheme(theme));
         const QString src = video();
         OpenPage open(videoArticle(7100001, src));
         QVERIFY(open.waitForLoad());
         QVERIFY(waitFor([&] { return open.page->speakLabel()->text() == QStringLiteral("下载"); }));
-        lanyu::test::grabScreenshot(open.window.get(), QStringLiteral("detail_video_control_day"));
+        lanyu::test::grabScreenshot(open.window.get(),
+                                    QStringLiteral("detail_video_control") + lanyu::test::themeSuffix(theme));
         QVERIFY(click(open.page->speakButton()));
         QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("停止"));
         QVERIFY(m_state->isDownloadVideo);

@@ -94,6 +94,10 @@ OfflineDownloadHelper::OfflineDownloadHelper()
     : m_appDelegate(DownloadState::shared())
 {}
 
+OfflineDownloadHelper::OfflineDownloadHelper(DownloadState *appDelegate)
+    : m_appDelegate(appDelegate)
+{}
+
 OfflineDownloadListPtr OfflineDownloadHelper::createDownloadValue()
 {
     QList<QVariantMap> entries;
@@ -281,7 +285,7 @@ void OfflineDownloadHelper::downloadDetail(int channelId, int index, const Offli
                         m_outcome = Outcome::Stopped;
                         return;
                     }
-                    OfflineDownloadHelper().addImage(source);
+                    OfflineDownloadHelper(m_appDelegate).addImage(source);
                 }
             }
         }

@@ -27,8 +27,9 @@ public:
     // How the last call of download() or resumeDownload() ended.
     enum class Outcome { NotRun, Completed, Failed, Stopped, Outside };
 
-    // appDelegate: the app's shared download state.
+    // appDelegate: the app's shared download state, or the one given.
     OfflineDownloadHelper();
+    explicit OfflineDownloadHelper(DownloadState *appDelegate);
 
     // The entries of a new run: one per subscribed channel with offline
     // download on, in channel order, at status 0 and percent 0.

@@ -20,8 +20,10 @@ struct Jobs
 
 void runJob(DownloadState *state, const DispatchQueue *queue, const std::shared_ptr<Jobs> &jobs, int channelId)
 {
+    if (!DownloadState::enterJob(state))
+        return;
     const int index = jobs->next++;
-    OfflineDownloadHelper helper;
+    OfflineDownloadHelper helper(state);
     helper.download(channelId, index);
     while (helper.outcome() == OfflineDownloadHelper::Outcome::Stopped && state->waitWhilePaused(queue))
         helper.resumeDownload(channelId, index);
@@ -29,6 +31,7 @@ void runJob(DownloadState *state, const DispatchQueue *queue, const std::shared_
         ++jobs->failed;
     if (index + 1 == jobs->count)
         OfflineDownloadHelper::endRun(state, queue, jobs->failed);
+    state->leaveJob();
 }
 
 } // namespace

@@ -39,7 +39,8 @@ struct Screens
         window->setRootViewController(nav);
         window->makeKeyAndVisible();
         nav->pushViewController(page, false);
-        QTest::qWaitFor([&] { return page->bottomView() != nullptr; }, 5000);
+        if (!QTest::qWaitFor([&] { return page->bottomView() != nullptr; }, 5000))
+            qWarning("the offline page did not load");
     }
     QString barText() const { return page->bottomView()->downloadPercent()->text(); }
     QPushButton *start() const { return page->bottomView()->startButton(); }
@@ -106,8 +107,12 @@ private Q_SLOTS:
         QCOMPARE(s.start()->text(), QStringLiteral("开始"));
     }
 
+    void aRunShowsItsProgressPostsEachChannelAndEnds_data() { addThemeRows(); }
+
     void aRunShowsItsProgressPostsEachChannelAndEnds()
     {
+        QFETCH(QString, theme);
+        QVERIFY(switchTheme(theme));
         const QList<int> three = m_channels.mid(0, 3);
         switchOnOnly(three);
         QStringList succeeded;
@@ -118,7 +123,7 @@ private Q_SLOTS:
         Screens s;
         QCOMPARE(s.statuses(), QStringList(3, QStringLiteral("未开启")));
         QCOMPARE(s.barText(), QStringLiteral("现已下载0/3"));
-        grabScreenshot(s.window.get(), QStringLiteral("offline_page_before_day"));
+        grabScreenshot(s.window.get(), QStringLiteral("offline_page_before") + themeSuffix(theme));
 
         // Slow bodies, so the running state can be seen.
         QVERIFY(m_server.fault(serverFault(QStringLiteral("delay"), 1023, {{"delayMs", 600}, {"count", 3}})));
@@ -128,7 +133,7 @@ private Q_SLOTS:
         auto *cell = qobject_cast<BSDownloadTableViewCell *>(
             s.page->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
         QVERIFY(cell && cell->progress()->isVisible());
-        grabScreenshot(s.window.get(), QStringLiteral("offline_page_during_day"));
+        grabScreenshot(s.window.get(), QStringLiteral("offline_page_during") + themeSuffix(theme));
 
         // The settings wait while it runs.
         QVERIFY(click(s.page->bottomView()->setButton()));
@@ -143,7 +148,7 @@ private Q_SLOTS:
         for (int id : three)
             expected << QString::number(id);
         QCOMPARE(succeeded, expected);
-        grabScreenshot(s.window.get(), QStringLiteral("offline_page_after_day"));
+        grabScreenshot(s.window.get(), QStringLiteral("offline_page_after") + themeSuffix(theme));
     }
 
     void aPausedRunKeepsItsChannelAndAPageOpenedLaterControlsIt()
@@ -297,7 +302,6 @@ private Q_SLOTS:
                  BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_download_channel_textColor_nor")));
         QCOMPARE(s.page->bottomView()->percentBack()->palette().color(QPalette::Window),
                  BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_download_class_bg")));
-        grabScreenshot(s.window.get(), QStringLiteral("offline_page_before_night"));
         QVERIFY(click(s.page->bottomView()->setButton()));
         QVERIFY(waitFor([&] { return qobject_cast<OfflineSettingTableViewController *>(s.nav->topViewController()); }));
         QTest::qWait(400);
