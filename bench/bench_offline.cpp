@@ -38,7 +38,7 @@
 namespace {
 
 constexpr int kChannels = 10;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5; // the first warms the process up and is reported alone
 
 qint64 statusKiB(const char *field)
 {
@@ -201,10 +201,17 @@ int main(int argc, char *argv[])
         const AppRun run = runApp();
         const QString session = UserInfo::readUserInfo().value_or(UserInfo()).sessionId;
         const double bare = runBare(channels, session);
+        growth << double(run.peakGrowthKiB) / 1024.0;
+        if (round == 0) {
+            // Sign-in, the HTML module and the first connections.
+            bench::report(QStringLiteral("first offline run of the process"), run.ms, QStringLiteral("ms"));
+            bench::report(QStringLiteral("main thread longest stall during the first run"), run.longestStallMs,
+                          QStringLiteral("ms"));
+            continue;
+        }
         appMs << run.ms;
         bareMs << bare;
         stalls << run.longestStallMs;
-        growth << double(run.peakGrowthKiB) / 1024.0;
     }
     server.terminate();
     server.waitForFinished();

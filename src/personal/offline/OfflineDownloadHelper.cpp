@@ -25,10 +25,10 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
 #include <future>
 
 namespace {
@@ -91,12 +91,14 @@ void takeSession()
 } // namespace
 
 OfflineDownloadHelper::OfflineDownloadHelper()
-    : m_appDelegate(DownloadState::shared())
+    : OfflineDownloadHelper(DownloadState::shared())
 {}
 
 OfflineDownloadHelper::OfflineDownloadHelper(DownloadState *appDelegate)
     : m_appDelegate(appDelegate)
 {}
+
+OfflineDownloadHelper::~OfflineDownloadHelper() = default;
 
 OfflineDownloadListPtr OfflineDownloadHelper::createDownloadValue()
 {
@@ -285,7 +287,7 @@ void OfflineDownloadHelper::downloadDetail(int channelId, int index, const Offli
                         m_outcome = Outcome::Stopped;
                         return;
                     }
-                    OfflineDownloadHelper(m_appDelegate).addImage(source);
+                    addImage(source);
                 }
             }
         }
@@ -344,9 +346,21 @@ void OfflineDownloadHelper::addImage(const QString &url)
         QDir().mkpath(folder);
         ICloudBackUpTool::addSkipBackupAttributeToItemAtURL(QUrl::fromLocalFile(folder));
     }
-    QSaveFile file(QDir(folder).filePath(fileName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(reply.body) != reply.body.size() || !file.commit())
+    // Written aside and renamed over: readers see the old file or the new
+    // one. A cache is not synced to disk picture by picture.
+    const QString path = QDir(folder).filePath(fileName);
+    QFile file(path + QStringLiteral(".part"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
+    const bool written = file.write(reply.body) == reply.body.size();
+    file.close();
+    if (!written ||
+        std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        file.remove();
+        return;
+    }
     // A row stored before for the address stays.
-    ImageCacheHelper().addImageCache({{QStringLiteral("requestkey"), url}, {QStringLiteral("filename"), fileName}});
+    if (!m_imageCache)
+        m_imageCache = std::make_unique<ImageCacheHelper>();
+    m_imageCache->addImageCache({{QStringLiteral("requestkey"), url}, {QStringLiteral("filename"), fileName}});
 }

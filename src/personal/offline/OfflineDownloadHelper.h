@@ -6,9 +6,11 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class DispatchQueue;
+class ImageCacheHelper;
 
 // The offline download of one channel, run synchronously on the offline
 // queue: the channel's first page (command 1021) is stored, the bodies not
@@ -30,6 +32,9 @@ public:
     // appDelegate: the app's shared download state, or the one given.
     OfflineDownloadHelper();
     explicit OfflineDownloadHelper(DownloadState *appDelegate);
+    ~OfflineDownloadHelper();
+    OfflineDownloadHelper(const OfflineDownloadHelper &) = delete;
+    OfflineDownloadHelper &operator=(const OfflineDownloadHelper &) = delete;
 
     // The entries of a new run: one per subscribed channel with offline
     // download on, in channel order, at status 0 and percent 0.
@@ -76,8 +81,9 @@ private:
     void post(const QVariantMap &userInfo) const;
 
     DownloadState *m_appDelegate = nullptr;
-    const DispatchQueue *m_queue = nullptr; // the run's queue, when the job runs on it
-    OfflineDownloadListPtr m_listData;      // the entry list as the job found it
+    std::unique_ptr<ImageCacheHelper> m_imageCache; // one connection for the job's pictures
+    const DispatchQueue *m_queue = nullptr;         // the run's queue, when the job runs on it
+    OfflineDownloadListPtr m_listData;              // the entry list as the job found it
     Outcome m_outcome = Outcome::NotRun;
     bool m_pageStored = false;
     int m_total = 0; // bodies the page needed when the job started them
