@@ -123,8 +123,12 @@ bool OfflineDownloadHelper::setEntry(const OfflineDownloadListPtr &list, int ind
     return true;
 }
 
-void OfflineDownloadHelper::fail(const OfflineDownloadListPtr &list, int index)
+void OfflineDownloadHelper::fail(const OfflineDownloadListPtr &list, int index, const char *command, const Reply &reply)
 {
+    if (reply.noData)
+        qCWarning(lcOffline).noquote() << command << "没有数据返回";
+    else
+        qCCritical(lcOffline).noquote() << QStringLiteral("%1 error:%2").arg(QLatin1String(command), reply.error);
     m_outcome = Outcome::Failed;
     // A failed channel is not shown as started or done.
     if (setEntry(list, index, 0, 0))
@@ -202,11 +206,7 @@ void OfflineDownloadHelper::download(int channelId, int index)
                               {QStringLiteral("refresh"), QStringLiteral("0")}},
                              "articleList");
     if (!reply.body) {
-        if (reply.noData)
-            qCWarning(lcOffline).noquote() << "k_articleList() 没有数据返回";
-        else
-            qCCritical(lcOffline).noquote() << QStringLiteral("k_articleList() error:%1").arg(reply.error);
-        fail(listData, index);
+        fail(listData, index, "k_articleList()", reply);
         return;
     }
 
@@ -257,11 +257,7 @@ void OfflineDownloadHelper::downloadDetail(int channelId, int index, const Offli
     const Reply reply =
         send(1023, {{QStringLiteral("articleId"), idTexts.join(QLatin1Char(','))}}, "articleDetailList");
     if (!reply.body) {
-        if (reply.noData)
-            qCWarning(lcOffline).noquote() << "k_articleDetail() 没有数据返回";
-        else
-            qCCritical(lcOffline).noquote() << QStringLiteral("k_articleDetail() error:%1").arg(reply.error);
-        fail(listData, index);
+        fail(listData, index, "k_articleDetail()", reply);
         return;
     }
 

@@ -77,7 +77,8 @@ private:
     Reply send(int msgCode, const QJsonObject &fields, const char *listKey) const;
     bool running() const;
     bool setEntry(const OfflineDownloadListPtr &list, int index, int status, int percent);
-    void fail(const OfflineDownloadListPtr &list, int index);
+    // Logs why the command failed; the entry goes back to not started.
+    void fail(const OfflineDownloadListPtr &list, int index, const char *command, const Reply &reply);
     void post(const QVariantMap &userInfo) const;
 
     DownloadState *m_appDelegate = nullptr;
