@@ -93,6 +93,7 @@ private Q_SLOTS:
         OpenPage open(videoArticle(7100001, src));
         QVERIFY(open.waitForLoad());
         QVERIFY(waitFor([&] { return open.page->speakLabel()->text() == QStringLiteral("下载"); }));
+        QTest::qWait(2000); // the page's fade-in
         lanyu::test::grabScreenshot(open.window.get(),
                                     QStringLiteral("detail_video_control") + lanyu::test::themeSuffix(theme));
         QVERIFY(click(open.page->speakButton()));
