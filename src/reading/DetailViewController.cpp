@@ -18,6 +18,7 @@
 #include "reading/DetailPageHtml.h"
 #include "reading/SCNetworkAlertView.h"
 #include "reading/detail/DetailStyle.h"
+#include "reading/detail/DetailVideoCache.h"
 #include "reading/detail/DetailWebViewPool.h"
 #include "store/ChannelsHelper.h"
 #include "store/SettingValue.h"
@@ -193,6 +194,7 @@ void DetailViewController::createParts()
     connect(m_loader, &DetailArticleLoader::articleLoaded, this, &DetailViewController::showArticle);
     connect(m_loader, &DetailArticleLoader::marksKnown, this, &DetailViewController::updateStatusFromDb);
     connect(m_loader, &DetailArticleLoader::failed, this, &DetailViewController::showFailure);
+    new DetailVideoCache(this);
 }
 
 // ---- Loading ---------------------------------------------------------------

@@ -30,6 +30,9 @@
     X(CollectTableViewController)                                                                                      \
     X(HistoryViewController)                                                                                           \
     X(ReadLaterTableViewController)                                                                                    \
+    /* personal: offline download */                                                                                   \
+    X(OfflineDownloadTableViewController)                                                                              \
+    X(OfflineSettingTableViewController)                                                                               \
     /* ui: screens kept for trying the base classes out */                                                             \
     X(HomePageSubjectViewController)                                                                                   \
     X(MRBaseViewController)                                                                                            \

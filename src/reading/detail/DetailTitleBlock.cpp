@@ -164,4 +164,5 @@ void DetailTitleBlock::showListenButton()
     // Listening itself is armed by the page's actions.
     m_speakButton->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
     m_speakLabel->setText(QStringLiteral("收听"));
+    Q_EMIT listenButtonShown();
 }

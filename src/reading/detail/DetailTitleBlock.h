@@ -40,6 +40,10 @@ public:
     // The listen button's text, once the body is there.
     void showListenButton();
 
+Q_SIGNALS:
+    // After each finished load of the body, once the listen button is set.
+    void listenButtonShown();
+
 private:
     void applyColors();
 
