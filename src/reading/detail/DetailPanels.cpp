@@ -1,0 +1,183 @@
+#include "reading/detail/DetailPanels.h"
+
+#include "net/CheckVersionHelper.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Window.h"
+#include "reading/DetailViewController.h"
+#include "reading/NCSubMenuOperationBackGroundView.h"
+#include "reading/detail/DetailActions.h"
+#include "reading/detail/DetailFontSize.h"
+#include "reading/detail/DetailMail.h"
+#include "reading/detail/DetailPoints.h"
+#include "reading/detail/DetailToolBar.h"
+#include "ui/NotificationNames.h"
+
+#include <QLoggingCategory>
+#include <QPushButton>
+
+namespace {
+
+bool isSet(const QDateTime &mark)
+{
+    return mark.isValid() && mark.toSecsSinceEpoch() != 0;
+}
+
+} // namespace
+
+DetailPanels::DetailPanels(DetailViewController *page)
+    : QObject(page)
+    , m_page(page)
+{
+    connect(page->buttonShare(), &QPushButton::clicked, this, &DetailPanels::share);
+    connect(page->buttonMore(), &QPushButton::clicked, this, &DetailPanels::clickMore);
+}
+
+ShareView *DetailPanels::shareView() const
+{
+    return m_shareBackView ? qobject_cast<ShareView *>(m_shareBackView->contentView()) : nullptr;
+}
+
+PopoverMoreView *DetailPanels::moreView() const
+{
+    return m_moreBackView ? qobject_cast<PopoverMoreView *>(m_moreBackView->contentView()) : nullptr;
+}
+
+FontSizeSettingView *DetailPanels::fontSizeView() const
+{
+    return m_changeFontBackView ? qobject_cast<FontSizeSettingView *>(m_changeFontBackView->contentView()) : nullptr;
+}
+
+NCSubMenuOperationBackGroundView *DetailPanels::makeContainer(QWidget *panel)
+{
+    const QSize screen = Window::mainScreenSize();
+    auto *container = new NCSubMenuOperationBackGroundView(
+        QRect(0, 0, screen.width(), screen.height() - DetailToolBar::kHeight), m_page->view());
+    container->setHidden(true);
+    QPointer<DetailPanels> self(this);
+    container->setHideSelfBlock([self] {
+        if (self)
+            self->m_showMenuType = NoMenu;
+    });
+    container->setContentView(panel);
+    return container;
+}
+
+// ---- Share -------------------------------------------------------------------
+
+void DetailPanels::share()
+{
+    if (m_showMenuType == ShareMenu) {
+        m_shareBackView->hideContentAnimation();
+        m_showMenuType = NoMenu;
+    } else {
+        if (!m_shareBackView) {
+            ShareView *panel = ShareView::fromNib();
+            panel->customInit();
+            panel->setArticlesId(m_page->outArticles()->articleId);
+            panel->setArticle(m_page->outArticles());
+            panel->setDelegate(this);
+            m_shareBackView = makeContainer(panel);
+            QPointer<DetailPanels> self(this);
+            m_shareBackView->setHideSelfBlock([self] {
+                if (!self)
+                    return;
+                self->m_showMenuType = NoMenu;
+                self->m_page->buttonShare()->setChecked(false);
+            });
+            // Only this page's panel closes it.
+            NotificationCenter::defaultCenter().addObserver(this, kShareEndNotification,
+                                                            static_cast<const QObject *>(panel),
+                                                            [this](const Notification &) { share(); });
+        }
+        m_shareBackView->raise();
+        m_shareBackView->showContentAnimation();
+        m_showMenuType = ShareMenu;
+        m_page->buttonShare()->setChecked(true);
+    }
+    whenClickShare();
+}
+
+void DetailPanels::whenClickShare()
+{
+    QPointer<DetailViewController> page(m_page);
+    Dispatch::after(2.0, nullptr, [page] {
+        UserDefaults &defaults = UserDefaults::standard();
+        const qint64 version = CheckVersionHelper::createAppVersion().toLongLong();
+        if (defaults.integerForKey(shareVersionKey()) == version)
+            return;
+        DetailPoints::award(page.data(), 52, 0);
+        defaults.setInteger(version, shareVersionKey());
+        defaults.synchronize();
+    });
+}
+
+void DetailPanels::sendMail(ShareView *view)
+{
+    Q_UNUSED(view);
+    m_page->mail()->sendMail();
+}
+
+// ---- More --------------------------------------------------------------------
+
+void DetailPanels::clickMore()
+{
+    m_page->buttonShare()->setChecked(false);
+    if (m_showMenuType == MoreMenu) {
+        m_showMenuType = NoMenu;
+        m_moreBackView->hideContentAnimation();
+        return;
+    }
+    if (!m_moreBackView) {
+        PopoverMoreView *panel = PopoverMoreView::fromNib();
+        panel->setDelegate(this);
+        panel->customInit();
+        if (const ArticlesPtr article = m_page->articles()) {
+            panel->setIscollect(isSet(article->isreadlater));
+            panel->setIsreadlater(isSet(article->islike));
+        }
+        m_moreBackView = makeContainer(panel);
+    }
+    m_moreBackView->raise();
+    m_moreBackView->showContentAnimation();
+    m_showMenuType = MoreMenu;
+}
+
+void DetailPanels::changeReadLater(PopoverMoreView *view)
+{
+    m_page->actions()->changeReadLater(view);
+}
+
+void DetailPanels::changeCollect(PopoverMoreView *view)
+{
+    m_page->actions()->changeCollect(view);
+}
+
+// ---- Font size ---------------------------------------------------------------
+
+void DetailPanels::goSetFontSize(PopoverMoreView *view)
+{
+    Q_UNUSED(view);
+    if (m_showMenuType == FontSizeMenu) {
+        m_showMenuType = NoMenu;
+        m_changeFontBackView->hideContentAnimation();
+        return;
+    }
+    if (!m_changeFontBackView) {
+        FontSizeSettingView *panel = FontSizeSettingView::fromNib();
+        panel->customInit();
+        panel->setDelegate(this);
+        panel->setFontSize(m_page->fontSize());
+        m_changeFontBackView = makeContainer(panel);
+    }
+    m_changeFontBackView->raise();
+    m_changeFontBackView->showContentAnimation();
+    m_showMenuType = FontSizeMenu;
+}
+
+void DetailPanels::fontSliderValueChange(FontSizeSettingView *view)
+{
+    m_page->fontSizer()->fontSliderValueChange(view->fontSizeSlider()->value());
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "DetailPageFixture.h"
+#include "support/Finger.h"
+#include "support/ServerControl.h"
+#include "ui/hud/MRVTQCustomHUD.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+
+// What the reading page's actions tests share: taps by finger, the message
+// HUD on show, and the commands the server got.
+
+inline void tapOn(const OpenPage &open, QWidget *target)
+{
+    Finger(open.window.get()).tap(target->mapTo(open.window.get(), target->rect().center()));
+}
+
+// The text of the message HUD on show in host (empty when none).
+inline QString hudText(QWidget *host)
+{
+    for (MRVTQCustomHUD *hud : host->findChildren<MRVTQCustomHUD *>(QString(), Qt::FindDirectChildrenOnly))
+        if (hud->isVisible())
+            return hud->title()->text();
+    return {};
+}
+
+inline QJsonObject bodyOf(const QJsonValue &logged)
+{
+    return logged[QLatin1String("envelope")][QLatin1String("body")].toObject();
+}
+
+// The points awards of a type the server got, as their article ids.
+inline QList<qint64> awardsOf(ServerControl &control, int scoreType)
+{
+    QList<qint64> ids;
+    for (const QJsonValue &logged : control.log(1207)) {
+        const QJsonObject body = bodyOf(logged);
+        if (body.value(QLatin1String("scoreType")).toInteger() == scoreType)
+            ids << body.value(QLatin1String("articleId")).toInteger();
+    }
+    return ids;
+}
+
+// A page shown and loaded, its counters in.
+inline bool openLoaded(const OpenPage &open)
+{
+    return QTest::qWaitForWindowExposed(open.window.get()) && open.waitForLoad() &&
+           lanyu::test::waitFor([&] { return open.page->loadingCover()->isHidden(); });
+}
+
+inline bool isSetMark(const QDateTime &mark)
+{
+    return mark.isValid() && mark.toSecsSinceEpoch() != 0;
+}
