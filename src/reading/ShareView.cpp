@@ -9,6 +9,7 @@
 #include "platform/widgets/MailComposeViewController.h"
 #include "platform/widgets/Window.h"
 #include "reading/TQCountDataController.h"
+#include "reading/detail/DetailHud.h"
 #include "reading/detail/DetailStyle.h"
 #include "store/ArticlesHelper.h"
 #include "ui/NotificationNames.h"
@@ -45,22 +46,9 @@ QString orDefault(const QString &text, const QString &fallback)
     return text.isEmpty() ? fallback : text;
 }
 
-void showHUD(qint64 type, const QString &title, double seconds, MRVTQCustomHUD::DismissBlock dismiss = {})
+void showHUD(int type, const QString &title, double seconds, std::function<void()> gone = {})
 {
-    Window *window = Window::keyWindow();
-    if (!window) {
-        if (dismiss)
-            dismiss(false);
-        return;
-    }
-    MRVTQCustomHUD *hud = MRVTQCustomHUD::loadFromNib();
-    hud->setType(type);
-    hud->setDismissAfterWithTime(seconds);
-    hud->move(window->rect().center() - hud->rect().center());
-    hud->setTitleStr(title);
-    if (dismiss)
-        hud->setDismissBlock(std::move(dismiss));
-    hud->showInView(window);
+    DetailHud::show(Window::keyWindow(), type, title, seconds, std::move(gone));
 }
 
 } // namespace
@@ -277,7 +265,7 @@ void ShareView::shareSuccess()
 {
     const qint64 id = m_articlesId;
     showHUD(MRVTQCustomHUD::Success, QStringLiteral("分享成功"), 1,
-            [id](bool) { BSIntegralOperation::shareIntegralOperation()->integralOperationWithScoreType(3, id); });
+            [id] { BSIntegralOperation::shareIntegralOperation()->integralOperationWithScoreType(3, id); });
 }
 
 void ShareView::shareEnd()

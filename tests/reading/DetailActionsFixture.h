@@ -12,9 +12,14 @@
 // What the reading page's actions tests share: taps by finger, the message
 // HUD on show, and the commands the server got.
 
+inline void tapIn(QWidget *window, QWidget *target)
+{
+    Finger(window).tap(target->mapTo(window, target->rect().center()));
+}
+
 inline void tapOn(const OpenPage &open, QWidget *target)
 {
-    Finger(open.window.get()).tap(target->mapTo(open.window.get(), target->rect().center()));
+    tapIn(open.window.get(), target);
 }
 
 // The text of the message HUD on show in host (empty when none).

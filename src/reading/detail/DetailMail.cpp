@@ -4,6 +4,7 @@
 #include "platform/widgets/AlertView.h"
 #include "reading/DetailViewController.h"
 #include "reading/TQCountDataController.h"
+#include "reading/detail/DetailHud.h"
 #include "reading/detail/DetailPanels.h"
 #include "reading/detail/DetailPoints.h"
 #include "ui/hud/MRVTQCustomHUD.h"
