@@ -240,9 +240,10 @@ private Q_SLOTS:
 
         tapOn(open, page->buttonMore());
         QTRY_VERIFY(page->panels()->moreBackView()->isHidden());
-        tapOn(open, page->actions()->webLikeButton());
+        page->actions()->clickWebLike();
         QVERIFY(page->actions()->webLikeButton()->isHighlighted());
         QTRY_VERIFY(!page->actions()->webLikeButton()->isHighlighted());
+        QVERIFY(!isSetMark(page->articles()->islike));
     }
 
     // The "more" panel's read-later item and its like state, with their texts.

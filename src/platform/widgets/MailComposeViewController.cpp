@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextDocument>
 
@@ -153,6 +154,9 @@ QString MailComposeViewController::plainTextOfHtml(const QString &html)
     text.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
     text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
     text.replace(QChar(QChar::Nbsp), QLatin1Char(' '));
+    // The HTML's own line feeds read as spaces: none at a line's end.
+    static const QRegularExpression trailing(QStringLiteral("[ \\t]+(?=\\n|$)"));
+    text.remove(trailing);
     return text;
 }
 

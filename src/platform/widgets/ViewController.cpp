@@ -203,8 +203,9 @@ void ViewController::present(ViewController *controller, bool animated, std::fun
     slide(v, full.height(), 0, animated, QEasingCurve::OutCubic, controller, [guard, presenterGuard, completion] {
         if (presenterGuard) {
             presenterGuard->endAppearanceTransition();
-            // Nothing shows through a full-screen presentation; skip painting it.
-            if (QWidget *pv = presenterGuard->viewIfLoaded(); pv && guard)
+            // Nothing shows through a full-screen presentation; skip painting
+            // it, unless the presentation is already going away again.
+            if (QWidget *pv = presenterGuard->viewIfLoaded(); pv && guard && !guard->m_beingDismissed)
                 pv->hide();
         }
         if (guard) {

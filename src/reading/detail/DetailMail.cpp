@@ -50,8 +50,8 @@ void DetailMail::mailComposeController(MailComposeViewController *controller, in
         TQCountDataController::share()->countArticle(m_page->articles(), TQCountDataController::Shared);
         QPointer<DetailViewController> page(m_page);
         const qint64 articleId = m_page->outArticles()->articleId;
-        m_page->showHUDWith(MRVTQCustomHUD::Success, QStringLiteral("分享成功"), 1.0,
-                            [page, articleId](bool) { DetailPoints::award(page.data(), 3, articleId); });
+        DetailHud::show(m_page->view(), MRVTQCustomHUD::Success, QStringLiteral("分享成功"), 1.0,
+                        [page, articleId] { DetailPoints::award(page.data(), 3, articleId); });
     }
     m_page->panels()->share();
 }
