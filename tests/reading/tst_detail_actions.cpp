@@ -376,7 +376,7 @@ private Q_SLOTS:
         QCOMPARE(content->tableView()->numberOfRowsInSection(0), 0);
         InputBar *bar = comments->inputBar();
         QCOMPARE(bar->textView()->placeholder(), QStringLiteral("写写评论..."));
-        QCOMPARE(bar->width(), content->width());
+        QCOMPARE(bar->geometry(), QRect(0, content->height() - 40, content->width(), 40));
         bar->textView()->setFocus();
         QTest::keyClicks(bar->textView(), QStringLiteral("ok"));
         const int sent = m_control.log().size();

@@ -203,6 +203,12 @@ void MailComposeViewController::loadView()
     connect(m_cancel, &QPushButton::clicked, this, &MailComposeViewController::cancel);
 }
 
+void MailComposeViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    Window::setStatusBarStyle(StatusBarStyle::Default);
+}
+
 void MailComposeViewController::send()
 {
     const QUrl url = mailtoUrl(toRecipients(), subject(), plainBody());

@@ -61,6 +61,8 @@ public:
 
 protected:
     void loadView() override;
+    // A white screen: dark status bar content whatever the app's theme.
+    void viewWillAppear(bool animated) override;
 
 private:
     void finish(int result, const QString &error);

@@ -41,11 +41,11 @@ void DetailCommentPopover::clickComment()
     table->setDelegate(m_page);
     m_footer = new RefreshFooter(table, [this] { ++m_thePageIndex; });
 
-    // Over the input area, free to grow up over the table.
-    QWidget *input = content->inputView();
+    // Over the input area at the bottom (its place once laid out), free to
+    // grow up over the table.
     auto *bar = new InputBar(content);
     bar->setObjectName(QStringLiteral("commentInputBar"));
-    bar->setGeometry(input->x(), input->y() + input->height() - kInputHeight, content->width(), kInputHeight);
+    bar->setGeometry(0, content->height() - kInputHeight, content->width(), kInputHeight);
     bar->setMinimumBarHeight(kInputHeight);
     bar->setPlaceholder(QStringLiteral("写写评论..."));
     bar->setDelegate(this);
