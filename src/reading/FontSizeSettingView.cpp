@@ -46,9 +46,7 @@ void FontSizeSettingView::customInit()
     m_slider->setGeometry(45, m_slider->y(), width - 90, m_slider->height());
     if (QLabel *large = findChild<QLabel *>(QStringLiteral("fontLargeLabel")))
         large->move(width - 40, large->y());
-    applyColors();
-    NotificationCenter::defaultCenter().addObserver(this, TQChangeThemeNotification, QVariant(),
-                                                    [this](const Notification &) { applyColors(); });
+    DetailStyle::followTheme(this, [this] { applyColors(); });
     new TapGestureRecognizer(this, [this](GestureRecognizer *) { tap(); });
 }
 

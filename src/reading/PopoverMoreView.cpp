@@ -81,9 +81,7 @@ void PopoverMoreView::customInit()
         new TapGestureRecognizer(child, [this, child](GestureRecognizer *) { clickMenu(child); });
         ++n;
     }
-    applyColors();
-    NotificationCenter::defaultCenter().addObserver(this, TQChangeThemeNotification, QVariant(),
-                                                    [this](const Notification &) { applyColors(); });
+    DetailStyle::followTheme(this, [this] { applyColors(); });
     new TapGestureRecognizer(this, [this](GestureRecognizer *) { tap(); });
 }
 

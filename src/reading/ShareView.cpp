@@ -118,9 +118,7 @@ void ShareView::customInit()
     }
     for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         new TapGestureRecognizer(child, [this, child](GestureRecognizer *) { clickShare(child); });
-    applyColors();
-    NotificationCenter::defaultCenter().addObserver(this, TQChangeThemeNotification, QVariant(),
-                                                    [this](const Notification &) { applyColors(); });
+    DetailStyle::followTheme(this, [this] { applyColors(); });
     new TapGestureRecognizer(this, [this](GestureRecognizer *) { tap(); });
 }
 

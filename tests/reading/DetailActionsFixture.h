@@ -1,10 +1,17 @@
 #pragma once
 
 #include "DetailPageFixture.h"
+#include "net/CheckVersionHelper.h"
+#include "net/TQSingleton.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/UserDefaults.h"
+#include "store/UserInfo.h"
+#include "store/VqDBManager.h"
 #include "support/Finger.h"
 #include "support/ServerControl.h"
 #include "ui/hud/MRVTQCustomHUD.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -58,4 +65,21 @@ inline bool openLoaded(const OpenPage &open)
 inline bool isSetMark(const QDateTime &mark)
 {
     return mark.isValid() && mark.toSecsSinceEpoch() != 0;
+}
+
+// A test class's store and sample server, the page's newcomer overlay seen.
+inline bool startPageServer(ServerControl &control)
+{
+    VqDBManager::defaultDBManager()->createDB();
+    UserDefaults::standard().setInteger(CheckVersionHelper::createAppVersion().toLongLong(),
+                                        DetailViewController::appearVersionKey());
+    return control.start();
+}
+
+// Each case: no sign-in under way, the server back to its start, nobody logged in.
+inline bool resetPageCase(ServerControl &control)
+{
+    TQSingleton::share()->signInSerialQueue().sync([] {});
+    QFile::remove(UserInfo::archivePath());
+    return control.reset();
 }

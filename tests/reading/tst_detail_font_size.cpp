@@ -51,18 +51,10 @@ class TestDetailFontSize : public QObject
     ServerControl m_control;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        VqDBManager::defaultDBManager()->createDB();
-        QVERIFY(m_control.start());
-        UserDefaults::standard().setInteger(CheckVersionHelper::createAppVersion().toLongLong(),
-                                            DetailViewController::appearVersionKey());
-    }
+    void initTestCase() { QVERIFY(startPageServer(m_control)); }
     void init()
     {
-        TQSingleton::share()->signInSerialQueue().sync([] {});
-        QVERIFY(m_control.reset());
-        QFile::remove(UserInfo::archivePath());
+        QVERIFY(resetPageCase(m_control));
         QFile::remove(SettingValue::archivePath());
     }
 

@@ -24,22 +24,14 @@ class TestDetailListening : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        VqDBManager::defaultDBManager()->createDB();
-        QVERIFY(m_control.start());
-        UserDefaults::standard().setInteger(CheckVersionHelper::createAppVersion().toLongLong(),
-                                            DetailViewController::appearVersionKey());
+        QVERIFY(startPageServer(m_control));
         SpeechSynthesizer::setFactory([this](QObject *parent) {
             m_speech = new RecordingSpeechSynthesizer(parent);
             return m_speech.data();
         });
     }
     void cleanupTestCase() { SpeechSynthesizer::setFactory({}); }
-    void init()
-    {
-        TQSingleton::share()->signInSerialQueue().sync([] {});
-        QVERIFY(m_control.reset());
-        QFile::remove(UserInfo::archivePath());
-    }
+    void init() { QVERIFY(resetPageCase(m_control)); }
 
     // The rate follows the system version compared as text.
     void rateBySystemVersion_data()

@@ -42,19 +42,14 @@ class TestDetailMail : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        VqDBManager::defaultDBManager()->createDB();
-        QVERIFY(m_control.start());
-        UserDefaults::standard().setInteger(CheckVersionHelper::createAppVersion().toLongLong(),
-                                            DetailViewController::appearVersionKey());
+        QVERIFY(startPageServer(m_control));
         UserDefaults::standard().setInteger(CheckVersionHelper::createAppVersion().toLongLong(),
                                             DetailPanels::shareVersionKey());
     }
     void cleanupTestCase() { OutsideLinks::setShared(nullptr); }
     void init()
     {
-        TQSingleton::share()->signInSerialQueue().sync([] {});
-        QVERIFY(m_control.reset());
-        QFile::remove(UserInfo::archivePath());
+        QVERIFY(resetPageCase(m_control));
         m_links = std::make_shared<RecordingLinks>();
         OutsideLinks::setShared(m_links);
         Settings::shared().setValue(Settings::CanSendMail, QStringLiteral("yes"));

@@ -45,18 +45,13 @@ class TestDetailShare : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        VqDBManager::defaultDBManager()->createDB();
-        QVERIFY(m_control.start());
-        UserDefaults::standard().setInteger(CheckVersionHelper::createAppVersion().toLongLong(),
-                                            DetailViewController::appearVersionKey());
+        QVERIFY(startPageServer(m_control));
         SocialClient::setShared(&m_client);
     }
     void cleanupTestCase() { SocialClient::setShared(nullptr); }
     void init()
     {
-        TQSingleton::share()->signInSerialQueue().sync([] {});
-        QVERIFY(m_control.reset());
-        QFile::remove(UserInfo::archivePath());
+        QVERIFY(resetPageCase(m_control));
         for (int platform : {SocialPlatform::WeChatFriend, SocialPlatform::WeChatMoments, SocialPlatform::QQ,
                              SocialPlatform::Microblog, SocialPlatform::QZone}) {
             m_client.setInstalled(platform, true);

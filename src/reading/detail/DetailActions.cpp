@@ -72,36 +72,31 @@ void DetailActions::setTouchable(bool on)
 
 void DetailActions::tapPraise()
 {
-    const ArticlesPtr article = m_page->articles();
-    if (!article || m_busy)
-        return;
-    if (article->isHadPraised != 0) {
-        m_page->showHUDWith(MRVTQCustomHUD::Notice, QStringLiteral("已经赞过"), 0.5);
-        return;
-    }
-    if (article->isHadHated != 0) {
-        m_page->showHUDWith(MRVTQCustomHUD::Notice, QStringLiteral("已经踩过"), 0.5);
-        return;
-    }
-    setTouchable(false);
-    m_page->dataCtl()->updateUserActionWithType(0, article);
+    vote(0);
 }
 
 void DetailActions::tapTread()
 {
+    vote(1);
+}
+
+// A vote, praise (0) or tread (1), once per article: the one already given
+// answers first.
+void DetailActions::vote(qint64 type)
+{
     const ArticlesPtr article = m_page->articles();
     if (!article || m_busy)
         return;
-    if (article->isHadHated != 0) {
-        m_page->showHUDWith(MRVTQCustomHUD::Notice, QStringLiteral("已经踩过"), 0.5);
-        return;
-    }
-    if (article->isHadPraised != 0) {
-        m_page->showHUDWith(MRVTQCustomHUD::Notice, QStringLiteral("已经赞过"), 0.5);
+    const bool praised = article->isHadPraised != 0;
+    const bool trodden = article->isHadHated != 0;
+    if (praised || trodden) {
+        const bool sayPraised = type == 0 ? praised : !trodden;
+        m_page->showHUDWith(MRVTQCustomHUD::Notice,
+                            sayPraised ? QStringLiteral("已经赞过") : QStringLiteral("已经踩过"), 0.5);
         return;
     }
     setTouchable(false);
-    m_page->dataCtl()->updateUserActionWithType(1, article);
+    m_page->dataCtl()->updateUserActionWithType(type, article);
 }
 
 void DetailActions::updateUserActionWithType(qint64 type, bool success)

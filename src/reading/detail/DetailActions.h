@@ -46,6 +46,7 @@ public:
     void goBack();
 
 private:
+    void vote(qint64 type);
     void setTouchable(bool on);
     void prepareAndPresent(const QString &sceneId);
 

@@ -50,53 +50,54 @@ FontSizeSettingView *DetailPanels::fontSizeView() const
     return m_changeFontBackView ? qobject_cast<FontSizeSettingView *>(m_changeFontBackView->contentView()) : nullptr;
 }
 
-NCSubMenuOperationBackGroundView *DetailPanels::makeContainer(QWidget *panel)
+// Opens the panel of `type` (made by `make` on first use, in a container
+// kept for the page's life), or closes it when it is the one open.
+bool DetailPanels::toggle(int type, QPointer<NCSubMenuOperationBackGroundView> &container,
+                          const std::function<QWidget *()> &make)
 {
-    const QSize screen = Window::mainScreenSize();
-    auto *container = new NCSubMenuOperationBackGroundView(
-        QRect(0, 0, screen.width(), screen.height() - DetailToolBar::kHeight), m_page->view());
-    container->setHidden(true);
-    QPointer<DetailPanels> self(this);
-    container->setHideSelfBlock([self] {
-        if (self)
+    if (m_showMenuType == type) {
+        m_showMenuType = NoMenu;
+        container->hideContentAnimation();
+        return false;
+    }
+    if (!container) {
+        const QSize screen = Window::mainScreenSize();
+        container = new NCSubMenuOperationBackGroundView(
+            QRect(0, 0, screen.width(), screen.height() - DetailToolBar::kHeight), m_page->view());
+        container->setHidden(true);
+        QPointer<DetailPanels> self(this);
+        // Closing any panel leaves the share button unselected too.
+        container->setHideSelfBlock([self] {
+            if (!self)
+                return;
             self->m_showMenuType = NoMenu;
-    });
-    container->setContentView(panel);
-    return container;
+            self->m_page->buttonShare()->setChecked(false);
+        });
+        container->setContentView(make());
+    }
+    container->raise();
+    container->showContentAnimation();
+    m_showMenuType = type;
+    return true;
 }
 
 // ---- Share -------------------------------------------------------------------
 
 void DetailPanels::share()
 {
-    if (m_showMenuType == ShareMenu) {
-        m_shareBackView->hideContentAnimation();
-        m_showMenuType = NoMenu;
-    } else {
-        if (!m_shareBackView) {
-            ShareView *panel = ShareView::fromNib();
-            panel->customInit();
-            panel->setArticlesId(m_page->outArticles()->articleId);
-            panel->setArticle(m_page->outArticles());
-            panel->setDelegate(this);
-            m_shareBackView = makeContainer(panel);
-            QPointer<DetailPanels> self(this);
-            m_shareBackView->setHideSelfBlock([self] {
-                if (!self)
-                    return;
-                self->m_showMenuType = NoMenu;
-                self->m_page->buttonShare()->setChecked(false);
-            });
-            // Only this page's panel closes it.
-            NotificationCenter::defaultCenter().addObserver(this, kShareEndNotification,
-                                                            static_cast<const QObject *>(panel),
-                                                            [this](const Notification &) { share(); });
-        }
-        m_shareBackView->raise();
-        m_shareBackView->showContentAnimation();
-        m_showMenuType = ShareMenu;
-        m_page->buttonShare()->setChecked(true);
-    }
+    const bool opened = toggle(ShareMenu, m_shareBackView, [this] {
+        ShareView *panel = ShareView::fromNib();
+        panel->customInit();
+        panel->setArticlesId(m_page->outArticles()->articleId);
+        panel->setArticle(m_page->outArticles());
+        panel->setDelegate(this);
+        // Only this page's panel closes it.
+        NotificationCenter::defaultCenter().addObserver(this, kShareEndNotification,
+                                                        static_cast<const QObject *>(panel),
+                                                        [this](const Notification &) { share(); });
+        return panel;
+    });
+    m_page->buttonShare()->setChecked(opened);
     whenClickShare();
 }
 
@@ -125,12 +126,7 @@ void DetailPanels::sendMail(ShareView *view)
 void DetailPanels::clickMore()
 {
     m_page->buttonShare()->setChecked(false);
-    if (m_showMenuType == MoreMenu) {
-        m_showMenuType = NoMenu;
-        m_moreBackView->hideContentAnimation();
-        return;
-    }
-    if (!m_moreBackView) {
+    toggle(MoreMenu, m_moreBackView, [this] {
         PopoverMoreView *panel = PopoverMoreView::fromNib();
         panel->setDelegate(this);
         panel->customInit();
@@ -138,11 +134,8 @@ void DetailPanels::clickMore()
             panel->setIscollect(isSet(article->isreadlater));
             panel->setIsreadlater(isSet(article->islike));
         }
-        m_moreBackView = makeContainer(panel);
-    }
-    m_moreBackView->raise();
-    m_moreBackView->showContentAnimation();
-    m_showMenuType = MoreMenu;
+        return panel;
+    });
 }
 
 void DetailPanels::changeReadLater(PopoverMoreView *view)
@@ -160,21 +153,13 @@ void DetailPanels::changeCollect(PopoverMoreView *view)
 void DetailPanels::goSetFontSize(PopoverMoreView *view)
 {
     Q_UNUSED(view);
-    if (m_showMenuType == FontSizeMenu) {
-        m_showMenuType = NoMenu;
-        m_changeFontBackView->hideContentAnimation();
-        return;
-    }
-    if (!m_changeFontBackView) {
+    toggle(FontSizeMenu, m_changeFontBackView, [this] {
         FontSizeSettingView *panel = FontSizeSettingView::fromNib();
         panel->customInit();
         panel->setDelegate(this);
         panel->setFontSize(m_page->fontSize());
-        m_changeFontBackView = makeContainer(panel);
-    }
-    m_changeFontBackView->raise();
-    m_changeFontBackView->showContentAnimation();
-    m_showMenuType = FontSizeMenu;
+        return panel;
+    });
 }
 
 void DetailPanels::fontSliderValueChange(FontSizeSettingView *view)

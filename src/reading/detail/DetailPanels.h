@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class DetailViewController;
 #include "reading/NCSubMenuOperationBackGroundView.h"
 
@@ -50,7 +52,8 @@ public:
     void fontSliderValueChange(FontSizeSettingView *view) override;
 
 private:
-    NCSubMenuOperationBackGroundView *makeContainer(QWidget *panel);
+    bool toggle(int type, QPointer<NCSubMenuOperationBackGroundView> &container,
+                const std::function<QWidget *()> &make);
     void whenClickShare();
 
     DetailViewController *m_page;
