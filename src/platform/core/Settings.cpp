@@ -32,6 +32,7 @@ const QString Settings::SearchHomePage = QStringLiteral("searchHomePage");
 const QString Settings::RequestTimeoutSeconds = QStringLiteral("requestTimeoutSeconds");
 const QString Settings::SystemVersion = QStringLiteral("systemVersion");
 const QString Settings::CanSendMail = QStringLiteral("canSendMail");
+const QString Settings::InstalledSocialApps = QStringLiteral("installedSocialApps");
 const QString Settings::DefaultsResource = QStringLiteral(":/config/defaults.json");
 
 namespace {

@@ -50,6 +50,7 @@ public:
     static const QString RequestTimeoutSeconds; // HTTP request time-out
     static const QString SystemVersion;         // the phone system's version text the app compares ("9.3")
     static const QString CanSendMail;           // "yes", "no", or empty: ask whether a mailto handler exists
+    static const QString InstalledSocialApps;   // the platform apps the local social client has: "wechat,qq"
 
     static constexpr int DefaultAppPort = 10082;
     static const QString DefaultsResource; // ":/config/defaults.json"
