@@ -26,8 +26,6 @@
 
 #include <cstdio>
 
-#include <unistd.h>
-
 namespace {
 
 // Sample server articles, each praised once.
@@ -78,12 +76,8 @@ void storeArticles()
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QTemporaryDir home;
-    qputenv("LANYU_HOME", home.path().toUtf8());
+    bench::readingEnvironment(home.path());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QProcess server;

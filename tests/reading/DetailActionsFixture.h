@@ -11,6 +11,7 @@
 #include "support/ServerControl.h"
 #include "ui/hud/MRVTQCustomHUD.h"
 
+#include <QChildEvent>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -42,6 +43,28 @@ inline QJsonObject bodyOf(const QJsonValue &logged)
 {
     return logged[QLatin1String("envelope")][QLatin1String("body")].toObject();
 }
+
+// The texts of the message HUDs put into host while it lives, however soon
+// a toast or another HUD takes them away again.
+class HudLog : public QObject
+{
+public:
+    explicit HudLog(QWidget *host)
+        : QObject(host)
+    {
+        host->installEventFilter(this);
+    }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded)
+            if (auto *hud = qobject_cast<MRVTQCustomHUD *>(static_cast<QChildEvent *>(event)->child()))
+                texts << hud->title()->text();
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 // The points awards of a type the server got, as their article ids.
 inline QList<qint64> awardsOf(ServerControl &control, int scoreType)
