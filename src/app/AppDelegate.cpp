@@ -101,6 +101,18 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchPayload
         // No platform app exists here: the local client asks the reader on its own sheet.
         if (auto *local = qobject_cast<LocalSocialClient *>(social); local && !local->hasSharePresenter())
             SocialShareSheet::installOn(local);
+        // Which platform apps "are installed" decides the share and login targets shown.
+        if (auto *local = qobject_cast<LocalSocialClient *>(social)) {
+            const QStringList apps = setting(Settings::InstalledSocialApps)
+                                         .remove(QLatin1Char(' '))
+                                         .split(QLatin1Char(','), Qt::SkipEmptyParts);
+            const bool wechat = apps.contains(QLatin1String("wechat"));
+            const bool qq = apps.contains(QLatin1String("qq"));
+            for (int platform : {SocialPlatform::WeChatFriend, SocialPlatform::WeChatMoments})
+                local->setInstalled(platform, wechat);
+            for (int platform : {SocialPlatform::QQ, SocialPlatform::QZone})
+                local->setInstalled(platform, qq);
+        }
         social->registerApp(setting(Settings::ShareServiceKey));
         social->connectPlatform(SocialPlatform::Microblog,
                                 {{QStringLiteral("appKey"), setting(Settings::WeiboAppKey)},

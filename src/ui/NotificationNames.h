@@ -36,3 +36,6 @@ inline const QString kRefreshTableWhenHasRead = QStringLiteral("refreshTableWhen
 // Object: the subscription cell, posted on a later turn of the main loop
 // after a toggle; the home rebuilds its channel tabs.
 inline const QString kSelectTabNotification = QStringLiteral("notificationSelectTab");
+// Object: the reading page's share panel whose share has ended; only the
+// page that owns that panel closes it.
+inline const QString kShareEndNotification = QStringLiteral("TQShareEndNSNotification");
