@@ -1,5 +1,6 @@
-#include "browsing/BSMenuUserLoginSwitchView.h"
+#include "common/BSMenuUserLoginSwitchView.h"
 
+#include "common/CommonLog.h"
 #include "platform/services/SocialClient.h"
 #include "platform/widgets/Images.h"
 
@@ -7,8 +8,6 @@
 #include <QPushButton>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcLoginSwitch, "lanyu.browsing.menu")
 
 constexpr int kButtonSize = 40;
 constexpr int kGap = 20;
@@ -61,7 +60,7 @@ BSMenuUserLoginSwitchView::BSMenuUserLoginSwitchView(QWidget *parent)
             if (loginStarter())
                 loginStarter()(platform);
             else
-                qCInfo(lcLoginSwitch) << "no login service for platform" << platform;
+                qCInfo(lcCommon) << "no login service for platform" << platform;
         });
         m_buttons << button;
     }
