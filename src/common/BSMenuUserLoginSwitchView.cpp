@@ -1,34 +1,18 @@
 #include "common/BSMenuUserLoginSwitchView.h"
 
-#include "common/CommonLog.h"
+#include "common/BSShareHelper.h"
 #include "platform/services/SocialClient.h"
 #include "platform/widgets/Images.h"
+#include "ui/theme/BSThemeManager.h"
 
-#include <QLoggingCategory>
 #include <QPushButton>
 
 namespace {
 
-constexpr int kButtonSize = 40;
 constexpr int kGap = 20;
 
-struct PlatformButton
-{
-    int tag;
-    int platform;
-    const char *name; // image suffix
-};
-constexpr PlatformButton kButtons[] = {
-    {BSMenuUserLoginSwitchView::WeiboTag, SocialPlatform::Microblog, "weibo"},
-    {BSMenuUserLoginSwitchView::QQTag, SocialPlatform::QQ, "qq"},
-    {BSMenuUserLoginSwitchView::WeiXinTag, SocialPlatform::WeChatMoments, "weixin"},
-};
-
-BSMenuUserLoginSwitchView::LoginStarter &loginStarter()
-{
-    static BSMenuUserLoginSwitchView::LoginStarter starter;
-    return starter;
-}
+const QStringList kNames{QStringLiteral("weibo"), QStringLiteral("qq"), QStringLiteral("weixin")};
+const QStringList kLongNames{QStringLiteral("weibo"), QStringLiteral("qq"), QStringLiteral("wechat")};
 
 } // namespace
 
@@ -37,55 +21,87 @@ BSMenuUserLoginSwitchView *BSMenuUserLoginSwitchView::loadFromNib()
     return new BSMenuUserLoginSwitchView;
 }
 
-void BSMenuUserLoginSwitchView::setLoginStarter(LoginStarter starter)
-{
-    loginStarter() = std::move(starter);
-}
-
 BSMenuUserLoginSwitchView::BSMenuUserLoginSwitchView(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("BSMenuUserLoginSwitchView"));
-    for (const PlatformButton &spec : kButtons) {
+    resize(170, 44);
+    const int tags[] = {WeiboTag, QQTag, WeiXinTag};
+    for (int i = 0; i < 3; ++i) {
         auto *button = new QPushButton(this);
-        button->setObjectName(QStringLiteral("loginButton_%1").arg(QLatin1String(spec.name)));
-        button->setProperty("tag", spec.tag);
+        button->setObjectName(QStringLiteral("loginButton_") + kNames.at(i));
+        button->setProperty("tag", tags[i]);
         button->setFlat(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
-        button->resize(kButtonSize, kButtonSize);
-        button->setIconSize(QSize(kButtonSize, kButtonSize));
-        const int platform = spec.platform;
-        connect(button, &QPushButton::clicked, this, [platform] {
-            if (loginStarter())
-                loginStarter()(platform);
-            else
-                qCInfo(lcCommon) << "no login service for platform" << platform;
-        });
+        button->setGeometry(0, 2, buttonSize, buttonSize);
+        button->setIconSize(QSize(buttonSize, buttonSize));
         m_buttons << button;
     }
-    setButtonImages();
+    connect(m_buttons.at(0), &QPushButton::clicked, this, &BSMenuUserLoginSwitchView::clickWeibo);
+    connect(m_buttons.at(1), &QPushButton::clicked, this, &BSMenuUserLoginSwitchView::clickQQ);
+    connect(m_buttons.at(2), &QPushButton::clicked, this, &BSMenuUserLoginSwitchView::clickWeixin);
+    setImages(QStringLiteral("sidebar_icon_"), false, kNames);
 }
 
-void BSMenuUserLoginSwitchView::setIsComeFromSetting(bool fromSetting)
+void BSMenuUserLoginSwitchView::setImages(const QString &prefix, bool themed, const QStringList &names)
 {
-    m_isComeFromSetting = fromSetting;
-    setButtonImages();
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        const QString name = prefix + names.at(i);
+        m_buttons[i]->setIcon(themed ? BSThemeManager::themeImageNamed(name) : Images::named(name));
+    }
 }
 
-void BSMenuUserLoginSwitchView::setButtonImages()
+QList<QPushButton *> BSMenuUserLoginSwitchView::visibleButtons() const
 {
-    const QString prefix = m_isComeFromSetting ? QStringLiteral("setting_icon_") : QStringLiteral("sidebar_icon_");
-    for (int i = 0; i < m_buttons.size(); ++i)
-        m_buttons[i]->setIcon(Images::named(prefix + QLatin1String(kButtons[i].name)));
+    QList<QPushButton *> visible;
+    for (QPushButton *button : m_buttons) {
+        if (!button->isHidden())
+            visible << button;
+    }
+    return visible;
 }
 
 void BSMenuUserLoginSwitchView::customInit()
 {
     SocialClient *client = SocialClient::shared();
-    buttonWithTag(WeiXinTag)->setHidden(!client->isInstalled(SocialPlatform::WeChatMoments));
-    buttonWithTag(QQTag)->setHidden(!client->isInstalled(SocialPlatform::QQ));
-    layoutButtons();
+    weixinButton()->setHidden(!client->isInstalled(SocialPlatform::WeChatFriend));
+    qqButton()->setHidden(!client->isInstalled(SocialPlatform::QQ));
+    const QList<QPushButton *> visible = visibleButtons();
+    const int count = int(visible.size());
+
+    const int first = (width() - (count - 1) * kGap - count * weiboButton()->width()) / 2;
+    for (int i = 0; i < count; ++i) {
+        QPushButton *button = visible.at(i);
+        button->move(first + i * (button->width() + kGap), button->y());
+    }
+    if (m_isComeFromSetting)
+        setImages(QStringLiteral("BoardSide_settings_"), false, kLongNames);
+    if (m_isComeFromLogin) {
+        setImages(QStringLiteral("BoardSide_loginPage_btn_"), true, kLongNames);
+        const double gap = double(width() - count * loginButtonSize) / (count + 1);
+        for (int i = 0; i < count; ++i) {
+            QPushButton *button = visible.at(i);
+            button->setGeometry(qRound(gap + i * (gap + loginButtonSize)), button->y(), loginButtonSize,
+                                loginButtonSize);
+            button->setIconSize(QSize(loginButtonSize, loginButtonSize));
+        }
+    }
+}
+
+void BSMenuUserLoginSwitchView::clickWeibo()
+{
+    BSShareHelper::shareHelper()->weiBoLogin();
+}
+
+void BSMenuUserLoginSwitchView::clickQQ()
+{
+    BSShareHelper::shareHelper()->qqLogin();
+}
+
+void BSMenuUserLoginSwitchView::clickWeixin()
+{
+    BSShareHelper::shareHelper()->weiXinLogin();
 }
 
 QPushButton *BSMenuUserLoginSwitchView::buttonWithTag(int tag) const
@@ -95,25 +111,4 @@ QPushButton *BSMenuUserLoginSwitchView::buttonWithTag(int tag) const
             return button;
     }
     return nullptr;
-}
-
-void BSMenuUserLoginSwitchView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    layoutButtons();
-}
-
-void BSMenuUserLoginSwitchView::layoutButtons()
-{
-    QList<QPushButton *> visible;
-    for (QPushButton *button : m_buttons) {
-        if (!button->isHidden())
-            visible << button;
-    }
-    const int total = int(visible.size()) * kButtonSize + qMax(0, int(visible.size()) - 1) * kGap;
-    int x = (width() - total) / 2;
-    for (QPushButton *button : visible) {
-        button->move(x, (height() - kButtonSize) / 2);
-        x += kButtonSize + kGap;
-    }
 }
