@@ -11,7 +11,6 @@
 #include "platform/services/SocialClient.h"
 #include "platform/widgets/AlertView.h"
 #include "platform/widgets/ProgressHUD.h"
-#include "platform/widgets/Window.h"
 #include "store/UserInfo.h"
 #include "ui/NotificationNames.h"
 #include "ui/hud/MRVTQCustomHUD.h"
@@ -253,19 +252,10 @@ void BSShareHelper::userLogout()
 
 void BSShareHelper::showHUDInWindowWithText(const QString &text)
 {
-    QWidget *window = Window::keyWindow();
-    if (!window)
-        return;
-    if (!m_hud)
-        m_hud = new ProgressHUD(window);
-    m_hud->setLabelText(text);
-    m_hud->showInView(window, true);
+    ProgressHUD::showInKeyWindow(m_hud, text);
 }
 
 void BSShareHelper::hideHUD()
 {
-    if (!m_hud)
-        return;
-    m_hud->hide(true);
-    m_hud = nullptr;
+    ProgressHUD::hideAndDrop(m_hud);
 }

@@ -30,10 +30,12 @@
     X(HomePageSubjectViewController)                                                                                   \
     X(MRBaseViewController)                                                                                            \
     X(TestViewController)                                                                                              \
+    /* personal */                                                                                                     \
+    X(BSSystemLoginViewController)                                                                                     \
+    X(BSSystemRegistViewController)                                                                                    \
     /* the personal centre, not built yet: its openers open nothing for now */                                         \
     X(BSIntegralViewController)                                                                                        \
     X(BSPersonalCenterViewController)                                                                                  \
-    X(BSSystemLoginViewController)                                                                                     \
     X(VqSettingTableViewController)                                                                                    \
     /* the drawer home's two scenes, which no screen provides */                                                       \
     X(navigation)                                                                                                      \

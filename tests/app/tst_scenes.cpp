@@ -19,7 +19,6 @@ class TestScenes : public QObject
             // The personal centre, not built yet.
             SceneName::BSIntegralViewController,
             SceneName::BSPersonalCenterViewController,
-            SceneName::BSSystemLoginViewController,
             SceneName::VqSettingTableViewController,
             // The drawer's two scenes, which no interface resource provides.
             SceneName::navigation,
