@@ -1,8 +1,8 @@
 #pragma once
 
-#include "browsing/BSMenuDataController.h"
-#include "browsing/BSMenuItem.h"
 #include "browsing/TQSideMenuBaseViewController.h"
+#include "common/BSMenuDataController.h"
+#include "common/BSMenuItem.h"
 #include "platform/widgets/TableView.h"
 
 #include <QPointer>

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace lanyu::test;
@@ -86,14 +87,16 @@ class TestShareHelper : public QObject
     BSShareHelper *helper() { return BSShareHelper::shareHelper(); }
     UserInfo record() { return UserInfo::readUserInfo().value_or(UserInfo()); }
 
-    QString hudText()
-    {
-        const QList<MRVTQCustomHUD *> huds = m_window->findChildren<MRVTQCustomHUD *>();
-        return huds.isEmpty() ? QString() : huds.last()->title()->text();
-    }
+    // A message HUD that shows the text (an earlier one may still be fading out).
     bool waitForHud(const QString &text)
     {
-        return waitFor([&] { return hudText() == text; }, 10000);
+        return waitFor(
+            [&] {
+                const QList<MRVTQCustomHUD *> huds = m_window->findChildren<MRVTQCustomHUD *>();
+                return std::any_of(huds.begin(), huds.end(),
+                                   [&](MRVTQCustomHUD *hud) { return hud->title()->text() == text; });
+            },
+            10000);
     }
     QString alertMessage()
     {

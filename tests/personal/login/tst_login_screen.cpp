@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace lanyu::test;
@@ -56,10 +57,11 @@ class TestLoginScreen : public QObject
         waitFor([&] { return m_nav->viewControllers().size() == 2; });
         return qobject_cast<BSSystemLoginViewController *>(m_nav->topViewController());
     }
-    QString hudText()
+    // A message HUD shows the text (an earlier one may still be fading out).
+    bool hudShows(const QString &text)
     {
         const QList<MRVTQCustomHUD *> huds = m_window->findChildren<MRVTQCustomHUD *>();
-        return huds.isEmpty() ? QString() : huds.last()->title()->text();
+        return std::any_of(huds.begin(), huds.end(), [&](MRVTQCustomHUD *hud) { return hud->title()->text() == text; });
     }
     QString alertMessage()
     {
@@ -138,7 +140,7 @@ private Q_SLOTS:
         login->uidTextField()->setText(uid);
         login->pwdTextField()->setText(pwd);
         QVERIFY(click(login->loginButton()));
-        QTRY_COMPARE(hudText(), notice);
+        QTRY_VERIFY(hudShows(notice));
         QTest::qWait(100);
         QVERIFY(m_control.log(1003).isEmpty());
         QCOMPARE(login->uidTextField()->text(), uid);
@@ -155,7 +157,7 @@ private Q_SLOTS:
         QVERIFY(login->pwdTextField()->hasFocus());
         login->pwdTextField()->setText(QStringLiteral("Secret12"));
         QTest::keyClick(login->pwdTextField(), Qt::Key_Return);
-        QTRY_COMPARE(hudText(), QStringLiteral("用户不存在"));
+        QTRY_VERIFY(hudShows(QStringLiteral("用户不存在")));
         QTest::qWait(1000);
         QCOMPARE(m_nav->topViewController(), login);
 
@@ -303,7 +305,7 @@ private Q_SLOTS:
             QCOMPARE(form->cellForRow(0)->textField()->text(), rows.at(0));
             QCOMPARE(m_nav->topViewController(), form);
         } else {
-            QTRY_COMPARE(hudText(), notice);
+            QTRY_VERIFY(hudShows(notice));
             QTest::qWait(100);
             QVERIFY(m_control.log(1005).isEmpty());
         }
@@ -324,7 +326,7 @@ private Q_SLOTS:
             QCOMPARE(form->editingIndex(), row + 1);
         }
         QTest::keyClick(form->cellForRow(4)->textField(), Qt::Key_Return);
-        QTRY_COMPARE(hudText(), QStringLiteral("请输入用户名!"));
+        QTRY_VERIFY(hudShows(QStringLiteral("请输入用户名!")));
         // Rows 2 and 3 hide what is typed; only the code row shows the code.
         QCOMPARE(form->cellForRow(2)->textField()->echoMode(), QLineEdit::Password);
         QCOMPARE(form->cellForRow(3)->textField()->echoMode(), QLineEdit::Password);
