@@ -42,9 +42,9 @@ QString LoginKinds::storeIdentity(const UserInfo &record)
         return {};
     const LoginKind *kind = of(record.loginStaus);
     const QString token = kind ? record.*(kind->uid) : QString();
-    return QStringLiteral("&userId=%1&token=%2&type=%3")
-        .arg(encoded(record.userId), encoded(token))
-        .arg(kind ? kind->serverType : 0);
+    // Joined, not formatted: an encoded value holds "%" sequences of its own.
+    return QStringLiteral("&userId=") + encoded(record.userId) + QStringLiteral("&token=") + encoded(token) +
+           QStringLiteral("&type=") + QString::number(kind ? kind->serverType : 0);
 }
 
 QString LoginKinds::storeAddress(const UserInfo &record)

@@ -31,10 +31,10 @@
     X(MRBaseViewController)                                                                                            \
     X(TestViewController)                                                                                              \
     /* personal */                                                                                                     \
+    X(BSIntegralViewController)                                                                                        \
     X(BSSystemLoginViewController)                                                                                     \
     X(BSSystemRegistViewController)                                                                                    \
     /* the personal centre, not built yet: its openers open nothing for now */                                         \
-    X(BSIntegralViewController)                                                                                        \
     X(BSPersonalCenterViewController)                                                                                  \
     X(VqSettingTableViewController)                                                                                    \
     /* the drawer home's two scenes, which no screen provides */                                                       \
