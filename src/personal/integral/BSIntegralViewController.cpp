@@ -62,8 +62,8 @@ void BSIntegralViewController::viewDidLoad()
     m_tableView->setDelegate(this);
     m_headView = BSintegralHeadView::loadFromNib();
     m_headView->customInit();
-    m_tableView->setTableHeaderView(m_headView);
-    m_headView->hide();
+    m_headView->setParent(root);
+    m_headView->hide(); // the table takes it with the first task list
     m_footView = BSIntegralFootView::loadFromNib();
     m_footView->setParent(root);
     m_footView->hide();

@@ -3,11 +3,9 @@
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/SocialSheetParts.h"
 
-#include "platform/widgets/Window.h"
-#include <QLabel>
-
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -19,34 +17,15 @@ constexpr int kPortrait = 56;
 } // namespace
 
 SocialLoginSheet::SocialLoginSheet(int platform, const SocialUser &user, Answer answer)
-    : m_platform(platform)
+    : SocialSheet(std::move(answer))
+    , m_platform(platform)
     , m_user(user)
-    , m_answer(std::move(answer))
 {}
-
-SocialLoginSheet::~SocialLoginSheet()
-{
-    // The window went first: nothing was authorised.
-    if (m_answer) {
-        Answer answer = std::move(m_answer);
-        m_answer = nullptr;
-        answer(false);
-    }
-}
 
 SocialLoginSheet *SocialLoginSheet::show(int platform, const SocialUser &user, Answer answer, QWidget *host)
 {
     auto *sheet = new SocialLoginSheet(platform, user, std::move(answer));
-    QWidget *on = host ? host->window() : static_cast<QWidget *>(Window::keyWindow());
-    Overlay *overlay = sheet->present(overlayHost(on), QStringLiteral("socialLoginSheet"), QColor(0, 0, 0, 120));
-    if (!overlay) {
-        sheet->finish(false); // present() has scheduled its deletion
-        return nullptr;
-    }
-    sheet->build(overlay);
-    overlay->show();
-    overlay->raise();
-    return sheet;
+    return sheet->showOn(host, QStringLiteral("socialLoginSheet")) ? sheet : nullptr;
 }
 
 void SocialLoginSheet::installOn(LocalSocialClient *client)
@@ -108,14 +87,4 @@ void SocialLoginSheet::build(Overlay *overlay)
     column->addLayout(buttons);
 
     SocialSheetParts::placeAtBottom(overlay, m_card);
-}
-
-void SocialLoginSheet::finish(bool authorised)
-{
-    if (!m_answer)
-        return;
-    Answer answer = std::move(m_answer);
-    m_answer = nullptr;
-    beginDismiss();
-    answer(authorised);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/services/SocialClient.h"
-#include "platform/widgets/Overlay.h"
+#include "platform/widgets/SocialSheetParts.h"
 
 #include <functional>
 
@@ -13,11 +13,11 @@ class QWidget;
 // authorised, cancelled, or cancelled when the window goes first.
 //
 // Made by show() and deletes itself once answered.
-class SocialLoginSheet : public OverlayPresentation
+class SocialLoginSheet : public SocialSheet
 {
     Q_OBJECT
 public:
-    using Answer = std::function<void(bool authorised)>;
+    using Answer = SocialSheet::Answer;
 
     // On host's window (the key window when null); answers false at once
     // when there is no window to show on.
@@ -25,18 +25,14 @@ public:
     // Makes the client show this sheet for every login.
     static void installOn(LocalSocialClient *client);
 
-    ~SocialLoginSheet() override;
-
     void authorise() { finish(true); }
     void cancel() { finish(false); }
 
 private:
     SocialLoginSheet(int platform, const SocialUser &user, Answer answer);
-    void build(Overlay *overlay);
-    void finish(bool authorised);
+    void build(Overlay *overlay) override;
 
     int m_platform;
     SocialUser m_user;
-    Answer m_answer;
     QWidget *m_card = nullptr;
 };

@@ -2,13 +2,11 @@
 
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/SocialSheetParts.h"
-
 #include "platform/widgets/ViewController.h"
-#include "platform/widgets/Window.h"
-#include <QLabel>
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,34 +18,15 @@ constexpr int kPicture = 72;
 } // namespace
 
 SocialShareSheet::SocialShareSheet(int platform, const ShareContent &content, Answer answer)
-    : m_platform(platform)
+    : SocialSheet(std::move(answer))
+    , m_platform(platform)
     , m_content(content)
-    , m_answer(std::move(answer))
 {}
-
-SocialShareSheet::~SocialShareSheet()
-{
-    // The window went first: the share did not happen.
-    if (m_answer) {
-        Answer answer = std::move(m_answer);
-        m_answer = nullptr;
-        answer(false);
-    }
-}
 
 SocialShareSheet *SocialShareSheet::show(int platform, const ShareContent &content, Answer answer, QWidget *host)
 {
     auto *sheet = new SocialShareSheet(platform, content, std::move(answer));
-    QWidget *on = host ? host->window() : static_cast<QWidget *>(Window::keyWindow());
-    Overlay *overlay = sheet->present(overlayHost(on), QStringLiteral("socialShareSheet"), QColor(0, 0, 0, 120));
-    if (!overlay) {
-        sheet->finish(false); // present() has scheduled its deletion
-        return nullptr;
-    }
-    sheet->build(overlay);
-    overlay->show();
-    overlay->raise();
-    return sheet;
+    return sheet->showOn(host, QStringLiteral("socialShareSheet")) ? sheet : nullptr;
 }
 
 void SocialShareSheet::installOn(LocalSocialClient *client)
@@ -115,14 +94,4 @@ void SocialShareSheet::build(Overlay *overlay)
     column->addLayout(buttons);
 
     SocialSheetParts::placeAtBottom(overlay, m_card);
-}
-
-void SocialShareSheet::finish(bool sent)
-{
-    if (!m_answer)
-        return;
-    Answer answer = std::move(m_answer);
-    m_answer = nullptr;
-    beginDismiss();
-    answer(sent);
 }

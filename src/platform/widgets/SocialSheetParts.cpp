@@ -2,6 +2,7 @@
 
 #include "platform/widgets/Label.h"
 #include "platform/widgets/Overlay.h"
+#include "platform/widgets/Window.h"
 
 #include <QFrame>
 #include <QPushButton>
@@ -67,4 +68,42 @@ QPushButton *SocialSheetParts::button(const QString &objectName, const QString &
                                                " background: white; color: #333333; font-size: 16px; }"
                                                "QPushButton:pressed { background: #ececf0; }"));
     return button;
+}
+
+SocialSheet::SocialSheet(Answer answer)
+    : m_answer(std::move(answer))
+{}
+
+SocialSheet::~SocialSheet()
+{
+    // The window went first: the reader did not say yes.
+    if (m_answer) {
+        Answer answer = std::move(m_answer);
+        m_answer = nullptr;
+        answer(false);
+    }
+}
+
+bool SocialSheet::showOn(QWidget *host, const QString &objectName)
+{
+    QWidget *on = host ? host->window() : static_cast<QWidget *>(Window::keyWindow());
+    Overlay *overlay = present(overlayHost(on), objectName, QColor(0, 0, 0, 120));
+    if (!overlay) {
+        finish(false); // present() has scheduled the deletion
+        return false;
+    }
+    build(overlay);
+    overlay->show();
+    overlay->raise();
+    return true;
+}
+
+void SocialSheet::finish(bool yes)
+{
+    if (!m_answer)
+        return;
+    Answer answer = std::move(m_answer);
+    m_answer = nullptr;
+    beginDismiss();
+    answer(yes);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/widgets/Overlay.h"
+
 #include <QString>
 
-class Overlay;
+#include <functional>
+
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -26,3 +29,25 @@ QFrame *box(const QString &objectName, QWidget *parent);
 QPushButton *button(const QString &objectName, const QString &text, bool primary, QWidget *parent);
 
 } // namespace SocialSheetParts
+
+// A sheet of the local social client: it answers once, yes or no, and no
+// when the window goes before the reader answered. Deletes itself once
+// answered.
+class SocialSheet : public OverlayPresentation
+{
+    Q_OBJECT
+public:
+    using Answer = std::function<void(bool yes)>;
+    ~SocialSheet() override;
+
+protected:
+    explicit SocialSheet(Answer answer);
+    // On host's window (the key window when null): builds the sheet on its
+    // overlay and shows it; false, and the answer no, without a window.
+    bool showOn(QWidget *host, const QString &objectName);
+    virtual void build(Overlay *overlay) = 0;
+    void finish(bool yes);
+
+private:
+    Answer m_answer;
+};
