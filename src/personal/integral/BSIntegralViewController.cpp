@@ -25,6 +25,13 @@ constexpr int kButtonHeight = 40;
 constexpr int kBottomRoom = 60;
 constexpr qint64 kGuideScoreType = 55;
 
+// Where the exchange button stands in the page.
+QRect exchangeButtonFrame(const QWidget *root)
+{
+    return QRect(20, root->height() - kBottomRoom + (kBottomRoom - kButtonHeight) / 2, root->width() - 40,
+                 kButtonHeight);
+}
+
 void addPicture(QWidget *guide, const char *name, const QRectF &frame)
 {
     auto *picture = new ImageView(guide);
@@ -78,8 +85,7 @@ void BSIntegralViewController::viewDidLoad()
     m_exchangeButton = new QPushButton(QStringLiteral("去兑换"), root);
     m_exchangeButton->setObjectName(QStringLiteral("exchangeButton"));
     m_exchangeButton->setFocusPolicy(Qt::NoFocus);
-    m_exchangeButton->setGeometry(20, root->height() - kBottomRoom + (kBottomRoom - kButtonHeight) / 2,
-                                  root->width() - 40, kButtonHeight);
+    m_exchangeButton->setGeometry(exchangeButtonFrame(root));
     m_exchangeButton->setStyleSheet(
         QStringLiteral("QPushButton { border: none; border-radius: 3px; background: %1; color: white;"
                        " font-size: 16px; }")
@@ -152,13 +158,11 @@ void BSIntegralViewController::showMask()
     auto *guide = new NGNewcomerGuide(QRect(QPoint(0, 0), window->size()), window);
     guide->setObjectName(QStringLiteral("taskGuide"));
     guide->setDelegate(this);
-    // The rows as laid out under the header, whether on screen or not.
-    const QPoint tableTop = m_tableView->mapTo(window, QPoint(0, 0));
-    const int firstTop = tableTop.y() + m_headView->height() - int(m_tableView->contentOffset().y());
-    const QRectF rows(tableTop.x() + 5, firstTop, m_tableView->width() - 10,
-                      m_tasks.size() * MRIntegralTableViewCell::rowHeight);
-    const QRectF button =
-        QRectF(m_exchangeButton->geometry().translated(view()->mapTo(window, QPoint(0, 0)))).adjusted(-5, -5, 5, 5);
+    // In the page's coordinates (the screen's, once it is on top), from its
+    // layout: while its push still slides it in, its views stand elsewhere.
+    const int firstTop = m_tableView->y() + m_headView->height() - int(m_tableView->contentOffset().y());
+    const QRectF rows(5, firstTop, view()->width() - 10, m_tasks.size() * MRIntegralTableViewCell::rowHeight);
+    const QRectF button = QRectF(exchangeButtonFrame(view())).adjusted(-5, -5, 5, 5);
     guide->setClearBoundsArray({NGNewcomerGuide::stringFromRect(rows), NGNewcomerGuide::stringFromRect(button)});
     addPicture(guide, "guide_task", QRectF(rows.center().x() - 117.5, rows.top() - 63, 235, 61));
     addPicture(guide, "guide_more", QRectF(button.center().x() - 122.5, button.top() - 45, 245, 45));

@@ -122,6 +122,15 @@ private Q_SLOTS:
         QVERIFY(!last->line()->isVisibleTo(last));
 
         QTRY_VERIFY(guide());
+        // The rows and the button stay clear, the hints above them.
+        const QStringList clear = guide()->clearBoundsArray();
+        QCOMPARE(clear.size(), 2);
+        const QRectF rows = NGNewcomerGuide::rectFromString(clear.at(0));
+        QCOMPARE(rows, QRectF(5, 64 + page->headView()->height(), 365, count * 55.0));
+        const QRectF button = NGNewcomerGuide::rectFromString(clear.at(1));
+        QCOMPARE(button, QRectF(15, 612, 345, 50)); // the button (20, 617, 335, 40) grown by 5
+        QVERIFY(guide()->findChild<QWidget *>(QStringLiteral("guide_task")));
+        QVERIFY(guide()->findChild<QWidget *>(QStringLiteral("guide_more")));
         QVERIFY(click(guide()));
         QTRY_VERIFY(!m_control.log(1207).isEmpty());
         QCOMPARE(m_control.lastBody(1207).value("scoreType").toInt(), 55);
