@@ -37,10 +37,12 @@
     X(HomePageSubjectViewController)                                                                                   \
     X(MRBaseViewController)                                                                                            \
     X(TestViewController)                                                                                              \
-    /* the personal centre, not built yet: its openers open nothing for now */                                         \
+    /* personal */                                                                                                     \
     X(BSIntegralViewController)                                                                                        \
-    X(BSPersonalCenterViewController)                                                                                  \
     X(BSSystemLoginViewController)                                                                                     \
+    X(BSSystemRegistViewController)                                                                                    \
+    /* the personal centre, not built yet: its openers open nothing for now */                                         \
+    X(BSPersonalCenterViewController)                                                                                  \
     X(VqSettingTableViewController)                                                                                    \
     /* the drawer home's two scenes, which no screen provides */                                                       \
     X(navigation)                                                                                                      \

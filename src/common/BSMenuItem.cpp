@@ -1,5 +1,6 @@
-#include "browsing/BSMenuItem.h"
+#include "common/BSMenuItem.h"
 
+#include "common/CommonLog.h"
 #include "platform/core/KeyedArchive.h"
 #include "util/JsonFields.h"
 #include "util/TQDocumentManager.h"
@@ -8,8 +9,6 @@
 #include <QLoggingCategory>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcMenuItem, "lanyu.browsing.menu")
 
 const QString kChannelIdKey = QStringLiteral("channelId");
 const QString kTypeKey = QStringLiteral("type");
@@ -48,7 +47,7 @@ bool BSMenuItem::insertMenuItems(const QList<BSMenuItem> &items)
 {
     if (KeyedArchiver::archiveRootList(items, TQDocumentManager::getMenuItemPath()))
         return true;
-    qCWarning(lcMenuItem) << "the side-menu entries could not be archived";
+    qCWarning(lcCommon) << "the side-menu entries could not be archived";
     return false;
 }
 
@@ -59,7 +58,7 @@ std::optional<QList<BSMenuItem>> BSMenuItem::getMenuItems()
         return std::nullopt;
     std::optional<QList<BSMenuItem>> items = KeyedArchiver::unarchiveListWithFile<BSMenuItem>(path);
     if (!items)
-        qCWarning(lcMenuItem) << "the side-menu entries archive cannot be read";
+        qCWarning(lcCommon) << "the side-menu entries archive cannot be read";
     return items;
 }
 

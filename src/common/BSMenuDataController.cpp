@@ -1,4 +1,4 @@
-#include "browsing/BSMenuDataController.h"
+#include "common/BSMenuDataController.h"
 
 #include "platform/core/UserDefaults.h"
 #include "util/JsonFields.h"
