@@ -57,6 +57,7 @@ int main(int argc, char *argv[])
     ImageLoader loader(dir.path());
     loader.setMemoryCostLimit(256LL * 1024 * 1024);
     std::vector<QByteArray> encoded;
+    encoded.reserve(Count);
     for (int i = 0; i < Count; ++i) {
         encoded.push_back(thumbnail(i));
         QFile file(dir.filePath(ImageLoader::fileNameFor(urlOf(i))));

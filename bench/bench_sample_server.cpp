@@ -43,7 +43,7 @@ QJsonObject post(QNetworkAccessManager &nam, const QUrl &url, const QByteArray &
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
-    const QJsonObject json = QJsonDocument::fromJson(reply->readAll()).object();
+    QJsonObject json = QJsonDocument::fromJson(reply->readAll()).object();
     reply->deleteLater();
     return json;
 }

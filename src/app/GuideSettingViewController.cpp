@@ -51,7 +51,8 @@ void colourLabel(QLabel *label, const QColor &colour)
 }
 
 // The phone's photo picker, on a desktop: a file dialog for one picture.
-void pickWithFileDialog(QWidget *parent, std::function<void(const QImage &)> picked, std::function<void()> cancelled)
+void pickWithFileDialog(QWidget *parent, const std::function<void(const QImage &)> &picked,
+                        const std::function<void()> &cancelled)
 {
     auto *dialog = new QFileDialog(parent, QStringLiteral("选择头像"),
                                    QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),

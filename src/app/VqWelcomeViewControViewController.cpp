@@ -240,7 +240,7 @@ void VqWelcomeViewControViewController::prepareStartScreen(QSize screen)
     }
     // The lunar date is worked out first on the thread that then sets it.
     DateShowView::prepare(calendarText(now.date()), [lunar, now] {
-        const QString text = getChineseCalendarWithDate(now);
+        QString text = getChineseCalendarWithDate(now);
         lunar->set_value(text);
         return text;
     });

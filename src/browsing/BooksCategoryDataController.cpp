@@ -30,7 +30,8 @@ void BooksCategoryDataController::getBooksCategoryDataFromNetwork(qint64 channel
                            {QStringLiteral("pageSize"), 9999},
                            {QStringLiteral("pageIndex"), page}};
     sendHttpRequestWithMsgCode(
-        1221, QJsonObject{{QStringLiteral("body"), body}}, [block](const QJsonValue &result, const QString &error) {
+        1221, QJsonObject{{QStringLiteral("body"), body}},
+        [block = std::move(block)](const QJsonValue &result, const QString &error) {
             // An empty reply fails too: the list never waits for ever.
             if (!error.isNull() || !result.isObject()) {
                 block(std::nullopt, true);
@@ -52,7 +53,7 @@ void BooksCategoryDataController::getBooksCategoryDataFromNetwork(qint64 channel
 
 void BooksCategoryDataController::getBooksCategoryDataFromDB(qint64 channel, qint64, HandleBlock block)
 {
-    ArticlesHelper().getBooksListByChannelId(channel, 1, 0, this, [block](const ArticlesList &rows) {
+    ArticlesHelper().getBooksListByChannelId(channel, 1, 0, this, [block = std::move(block)](const ArticlesList &rows) {
         if (rows.isEmpty()) {
             block(std::nullopt, true);
             return;

@@ -393,8 +393,8 @@ void CloudView::mouseMoveEvent(QMouseEvent *event)
 
 void CloudView::mouseReleaseEvent(QMouseEvent *event)
 {
-    QPointer<BubbleV> bubble = m_touched;
-    m_touched = nullptr;
+    QPointer<BubbleV> bubble;
+    bubble.swap(m_touched);
     if (!bubble) {
         event->ignore();
         return;

@@ -262,9 +262,7 @@ void HomePageNewsListViewController::getAdverts(const QList<Advertisement> &adve
     m_finishLoadAd = true;
     m_advertsArray = adverts;
     m_customTableView->setTableHeaderView(adverts.isEmpty() ? nullptr : m_cycleScrollView.data());
-    if (!m_dataArray->isEmpty()) {
-        showNoDataViewWithBool(false);
-    } else if (adverts.isEmpty()) {
+    if (m_dataArray->isEmpty() && adverts.isEmpty()) {
         showNoDataViewWithBool(true);
         if (isAllFinished()) {
             autoRefresh();

@@ -42,9 +42,10 @@ void HotRecomDataController::getBooksListDataWithChannel(qint64 channel, qint64 
                                                          bool fromNetwork)
 {
     if (!fromNetwork) {
-        ArticlesHelper().getBooksListByChannelId(channel, page, kPageSize, this, [block](const ArticlesList &rows) {
-            block(HotRecomPage{std::nullopt, rows}, false);
-        });
+        ArticlesHelper().getBooksListByChannelId(channel, page, kPageSize, this,
+                                                 [block = std::move(block)](const ArticlesList &rows) {
+                                                     block(HotRecomPage{std::nullopt, rows}, false);
+                                                 });
         return;
     }
     const QJsonObject body{{QStringLiteral("channelId"), channel},
@@ -53,7 +54,7 @@ void HotRecomDataController::getBooksListDataWithChannel(qint64 channel, qint64 
     QPointer<HotRecomDataController> self(this);
     sendHttpRequestWithMsgCode(
         1223, QJsonObject{{QStringLiteral("body"), body}},
-        [self, block](const QJsonValue &result, const QString &error) {
+        [self, block = std::move(block)](const QJsonValue &result, const QString &error) {
             // An empty reply fails too: the list never waits for ever.
             if (!error.isNull() || !result.isObject()) {
                 block(std::nullopt, true);

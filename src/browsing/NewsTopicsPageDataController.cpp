@@ -46,25 +46,25 @@ void NewsTopicsPageDataController::getNewsTopicsDataFromNetwork(qint64 topicsId,
 {
     const QJsonObject body{{QStringLiteral("topicId"), topicsId}};
     QPointer<NewsTopicsPageDataController> self(this);
-    sendHttpRequestWithMsgCode(1301, QJsonObject{{QStringLiteral("body"), body}},
-                               [self, topicsId, block](const QJsonValue &result, const QString &error) {
-                                   // An empty reply fails too, so that the page never waits for ever.
-                                   if (!error.isNull() || !result.isObject()) {
-                                       block(std::nullopt, true);
-                                       return;
-                                   }
-                                   const QJsonObject reply = result.toObject();
-                                   NewsTopics topic = sectionsOf(reply, [topicsId](const QJsonObject &item) {
-                                       return articleFromItem(item, topicsId);
-                                   });
-                                   topic.contentImgUrl = JsonFields::text(reply.value(QLatin1String("contentImg")));
-                                   topic.titleImgUrl = JsonFields::text(reply.value(QLatin1String("titleImg")));
-                                   topic.topicsDescription = JsonFields::text(reply.value(QLatin1String("descr")));
-                                   topic.topicsName = JsonFields::text(reply.value(QLatin1String("topicName")));
-                                   block(topic, false);
-                                   if (self)
-                                       self->storeTopic(topicsId, topic);
-                               });
+    sendHttpRequestWithMsgCode(
+        1301, QJsonObject{{QStringLiteral("body"), body}},
+        [self, topicsId, block = std::move(block)](const QJsonValue &result, const QString &error) {
+            // An empty reply fails too, so that the page never waits for ever.
+            if (!error.isNull() || !result.isObject()) {
+                block(std::nullopt, true);
+                return;
+            }
+            const QJsonObject reply = result.toObject();
+            NewsTopics topic =
+                sectionsOf(reply, [topicsId](const QJsonObject &item) { return articleFromItem(item, topicsId); });
+            topic.contentImgUrl = JsonFields::text(reply.value(QLatin1String("contentImg")));
+            topic.titleImgUrl = JsonFields::text(reply.value(QLatin1String("titleImg")));
+            topic.topicsDescription = JsonFields::text(reply.value(QLatin1String("descr")));
+            topic.topicsName = JsonFields::text(reply.value(QLatin1String("topicName")));
+            block(topic, false);
+            if (self)
+                self->storeTopic(topicsId, topic);
+        });
 }
 
 void NewsTopicsPageDataController::storeTopic(qint64 topicsId, const NewsTopics &topic)
@@ -92,30 +92,31 @@ void NewsTopicsPageDataController::storeTopic(qint64 topicsId, const NewsTopics 
 
 void NewsTopicsPageDataController::getNewSTopicsDataFromDb(qint64 topicsId, HandleBlock block)
 {
-    ArticlesHelper().getTopicsArticlesByTopicsId(topicsId, this, [topicsId, block](const ArticlesList &rows) {
-        if (rows.isEmpty()) {
-            block(std::nullopt, true);
-            return;
-        }
-        NewsTopics topic;
-        const std::optional<Topics> record = TopicsHelper().getTopicsByTopicsId(topicsId);
-        if (record) {
-            topic.topicsName = record->topicsName;
-            topic.topicsDescription = record->topicsDescription;
-            topic.titleImgUrl = record->titleImgUrl;
-            topic.contentImgUrl = record->contentImgUrl;
-            topic.channelsNameList = splitNames(record->channelsNameStr);
-            // The opening list stored its row as a topic row at its own
-            // place: give it back the type and place it has in the topic.
-            for (const ArticlesPtr &a : rows) {
-                if (a->articleId == record->entryId) {
-                    a->type = record->entryType;
-                    a->sectionId = record->sectionId;
-                    a->orderId = record->orderId;
+    ArticlesHelper().getTopicsArticlesByTopicsId(
+        topicsId, this, [topicsId, block = std::move(block)](const ArticlesList &rows) {
+            if (rows.isEmpty()) {
+                block(std::nullopt, true);
+                return;
+            }
+            NewsTopics topic;
+            const std::optional<Topics> record = TopicsHelper().getTopicsByTopicsId(topicsId);
+            if (record) {
+                topic.topicsName = record->topicsName;
+                topic.topicsDescription = record->topicsDescription;
+                topic.titleImgUrl = record->titleImgUrl;
+                topic.contentImgUrl = record->contentImgUrl;
+                topic.channelsNameList = splitNames(record->channelsNameStr);
+                // The opening list stored its row as a topic row at its own
+                // place: give it back the type and place it has in the topic.
+                for (const ArticlesPtr &a : rows) {
+                    if (a->articleId == record->entryId) {
+                        a->type = record->entryType;
+                        a->sectionId = record->sectionId;
+                        a->orderId = record->orderId;
+                    }
                 }
             }
-        }
-        topic.channelsArticleList = groupBySection(rows, topic.channelsNameList.size());
-        block(topic, false);
-    });
+            topic.channelsArticleList = groupBySection(rows, topic.channelsNameList.size());
+            block(topic, false);
+        });
 }

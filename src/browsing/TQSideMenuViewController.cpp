@@ -319,7 +319,7 @@ void TQSideMenuViewController::animationWith(double tx, double distance)
     const double floorScale = m - 0.05;
     const double start = m_startPoint.x();
     double s = 1;
-    double x = start + tx;
+    double x = 0;
     if (std::abs(start - restX()) < kSamePlace) {
         s = std::max(1 - (1 - m) * tx / distance, floorScale);
         x = std::min(start + tx, dragLimit());

@@ -49,7 +49,7 @@ void BSIntegralOperation::integralOperationWithScoreType(qint64 scoreType, qint6
 void BSIntegralOperation::sendAward(qint64 scoreType, qint64 articleId, std::function<void(qint64 score)> onCredit)
 {
     sendHttpRequestWithMsgCode(kAwardPoints, awardParameters(scoreType, articleId),
-                               [=](const QJsonValue &result, const QString &error) {
+                               [=, onCredit = std::move(onCredit)](const QJsonValue &result, const QString &error) {
                                    if (!error.isNull()) {
                                        // Not delivered, or not answered in full: keep it for the replay.
                                        BSFailedIntegeralModel::insert({scoreType, articleId});

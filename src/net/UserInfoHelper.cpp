@@ -82,7 +82,7 @@ UserInfoHelper::SignInReply UserInfoHelper::sendSignIn()
 {
     const HttpReply reply = HttpClient::postSynchronously(MRVTQHttpClient::endpointUrl(), signInDocument(),
                                                           MRVTQHttpClient::requestLimits());
-    const SignInReply result = readSignInReply(reply);
+    SignInReply result = readSignInReply(reply);
     if (result.kind == SignInReply::NoReply)
         qCWarning(lcSignIn).noquote() << "sign-in got no reply:" << Log::outsideText(reply.transportError);
     else if (result.kind != SignInReply::Parsed)

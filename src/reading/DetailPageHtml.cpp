@@ -44,7 +44,7 @@ Page page(const QString &bodyHtml, const Style &style, const QString &videoCache
     if (!videoCacheFolder.isEmpty()) {
         const QStringList videos = HtmlParser::parserVideoSrc(body);
         if (!videos.isEmpty()) {
-            const QString address = videos.first();
+            const QString &address = videos.first();
             const QString fileName = QUrl(address).fileName();
             const QString path = QDir(videoCacheFolder).filePath(fileName);
             if (!fileName.isEmpty() && QFileInfo(path).isFile()) {

@@ -421,8 +421,8 @@ void DetailViewController::whenGuideViewRemoveFromSuperViewWithView(NGNewcomerGu
 void DetailViewController::viewWillAppear(bool animated)
 {
     // In place of the base's handler: the page hides the bar and colours
-    // the status bar itself.
-    ViewController::viewWillAppear(animated);
+    // the status bar itself, so the base's own step is skipped on purpose.
+    ViewController::viewWillAppear(animated); // NOLINT(bugprone-parent-virtual-call)
     customStatusbarBg();
     if (NavigationController *nav = navigationController())
         nav->setNavigationBarHidden(true, false);

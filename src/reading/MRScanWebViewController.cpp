@@ -82,7 +82,7 @@ void MRScanWebViewController::viewDidLoad()
     m_webview->setDelegate(this);
 
     ScriptBridge *bridge = m_webview->scriptBridge();
-    bridge->setDefaultHandler([](const QJsonValue &, ScriptBridge::ResponseCallback) {});
+    bridge->setDefaultHandler([](const QJsonValue &, const ScriptBridge::ResponseCallback &) {});
     // Only the data host's own pages may call the app.
     bridge->setAllowedOrigins({QUrl(Settings::shared().dataBaseAddress())});
     QPointer<MRScanWebViewController> self(this);
@@ -93,10 +93,11 @@ void MRScanWebViewController::viewDidLoad()
                                 self->m_shareResponse = std::move(respond);
                                 self->showWebShareViewWithContent(data.toObject());
                             });
-    bridge->registerHandler(QStringLiteral("userLogin"), [self](const QJsonValue &, ScriptBridge::ResponseCallback) {
-        if (self)
-            self->openScene(SceneName::VqSettingTableViewController);
-    });
+    bridge->registerHandler(QStringLiteral("userLogin"),
+                            [self](const QJsonValue &, const ScriptBridge::ResponseCallback &) {
+                                if (self)
+                                    self->openScene(SceneName::VqSettingTableViewController);
+                            });
 
     loadServerDocument(m_ad ? m_ad->url : m_url);
     if (m_ad)

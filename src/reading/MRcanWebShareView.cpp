@@ -164,7 +164,8 @@ void MRcanWebShareView::initCustomShareViewWithContent(const QJsonObject &conten
         m_targetTags.append(target.tag);
         const QColor colour = QColor::fromRgb(target.colour);
         auto *button = new PanelButton(target.tag, this);
-        const QRect frame(scaled(15 + 90 * (i % 3)), scaled(54 + 120 * (i / 3)), scaled(60), scaled(60));
+        const int row = i / 3, column = i % 3; // three targets to a row
+        const QRect frame(scaled(15 + 90 * column), scaled(54 + 120 * row), scaled(60), scaled(60));
         button->setGeometry(frame);
         button->circular = true;
         button->border = colour;

@@ -35,7 +35,7 @@ class TestExecutable : public QObject
     {
         const QByteArray own = qgetenv("LANYU_HOME");
         qputenv("LANYU_HOME", home.toLocal8Bit());
-        const QString name = PushClient::socketName();
+        QString name = PushClient::socketName();
         qputenv("LANYU_HOME", own);
         return name;
     }

@@ -138,7 +138,7 @@ bool showsMoreThanOneColour(const QImage &picture)
 // An article message as a push launch hands it over, in a file.
 QString writeArticlePayload(const QTemporaryDir &dir)
 {
-    const QString file = dir.filePath(QStringLiteral("article.json"));
+    QString file = dir.filePath(QStringLiteral("article.json"));
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return {};

@@ -33,7 +33,8 @@ struct ScriptedPicker
     ScriptedPicker(const QImage &answer)
     {
         saved = GuideSettingViewController::setImagePicker(
-            [this, answer](QWidget *, std::function<void(const QImage &)> picked, std::function<void()> cancelled) {
+            [this, answer](QWidget *, const std::function<void(const QImage &)> &picked,
+                           const std::function<void()> &cancelled) {
                 ++shown;
                 if (answer.isNull())
                     cancelled();

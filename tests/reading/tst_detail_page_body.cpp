@@ -31,6 +31,12 @@ QRectF onPage(DetailViewController *page, const QString &id)
         .translated(page->webView()->pos());
 }
 
+// Whether a script on the page answers true before the load's time is up.
+bool untilTrue(const OpenPage &open, const QString &script)
+{
+    return lanyu::test::waitFor([&] { return open.script(script).toBool(); }, kLoadTimeout);
+}
+
 // The part of the content the reader sees.
 QRectF seen(DetailViewController *page)
 {
@@ -113,15 +119,9 @@ private Q_SLOTS:
         const qint64 twoPictures = 3000001002LL;
         OpenPage open(record(twoPictures));
         QVERIFY(open.waitForLoad());
-        QVERIFY(lanyu::test::waitFor(
-            [&] {
-                return open
-                    .script(QStringLiteral("(function(){var p=document.images;if(p.length<2)return false;"
-                                           "for(var i=0;i<p.length;i++)if(!p[i].complete||p[i].naturalWidth===0)"
-                                           "return false;return true;})()"))
-                    .toBool();
-            },
-            kLoadTimeout));
+        QVERIFY(untilTrue(open, QStringLiteral("(function(){var p=document.images;if(p.length<2)return false;"
+                                               "for(var i=0;i<p.length;i++)if(!p[i].complete||p[i].naturalWidth===0)"
+                                               "return false;return true;})()")));
         const QVariantList boxes =
             open.script(QStringLiteral("(function(){var c=document.getElementsByTagName('font')[0]"
                                        ".getBoundingClientRect(),r=[c.left,c.right];for(var i=0;"
@@ -141,15 +141,9 @@ private Q_SLOTS:
     {
         OpenPage open(record(kVideoArticle));
         QVERIFY(open.waitForLoad());
-        QVERIFY(lanyu::test::waitFor(
-            [&] {
-                return open
-                    .script(QStringLiteral("(function(){var v=document.querySelector('video');"
-                                           "return v!==null&&(v.readyState>=1||v.getBoundingClientRect()"
-                                           ".width!==300);})()"))
-                    .toBool();
-            },
-            kLoadTimeout));
+        QVERIFY(untilTrue(open, QStringLiteral("(function(){var v=document.querySelector('video');"
+                                               "return v!==null&&(v.readyState>=1||v.getBoundingClientRect()"
+                                               ".width!==300);})()")));
         const QVariantList boxes =
             open.script(QStringLiteral("(function(){var c=document.getElementsByTagName('font')[0]"
                                        ".getBoundingClientRect(),v=document.querySelector('video')"

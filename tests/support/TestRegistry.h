@@ -17,5 +17,6 @@ bool registerTest(const char *sourceFile, const char *className, TestFactory fac
 } // namespace lanyu::test
 
 #define LANYU_TEST(Class)                                                                                              \
-    static const bool lanyuTestRegistered_##Class =                                                                    \
-        ::lanyu::test::registerTest(__FILE__, #Class, [] { return static_cast<QObject *>(new Class); });
+    static const bool lanyuTestRegistered_##Class = ::lanyu::test::registerTest(__FILE__, #Class, [] {                 \
+        return static_cast<QObject *>(new Class); /* NOLINT(bugprone-macro-parentheses): a type */                     \
+    });

@@ -30,7 +30,7 @@ namespace {
 // <root>/<relativePath>, its folder made.
 QString outputPath(const ImagePainter::Output &out, const QString &relativePath)
 {
-    const QString path = QDir(out.root).filePath(relativePath);
+    QString path = QDir(out.root).filePath(relativePath);
     QDir().mkpath(QFileInfo(path).path());
     return path;
 }

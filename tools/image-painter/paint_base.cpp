@@ -95,8 +95,9 @@ Draw startPicture(int w, int h)
         sky.setColorAt(1, QColor(0xf2, 0xf7, 0xfb));
         p.fillRect(QRectF(0, 0, w, h), sky);
         p.setPen(Qt::white);
-        p.setFont(ImagePainter::cjk(w / 8, true));
-        p.drawText(QRectF(0, h / 5, w, w / 4), Qt::AlignCenter, QStringLiteral("澜屿晨报"));
+        const int titleSize = w / 8, titleTop = h / 5, titleHeight = w / 4; // whole pixels
+        p.setFont(ImagePainter::cjk(titleSize, true));
+        p.drawText(QRectF(0, titleTop, w, titleHeight), Qt::AlignCenter, QStringLiteral("澜屿晨报"));
     };
 }
 

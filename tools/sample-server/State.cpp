@@ -82,7 +82,7 @@ QString State::identityKey(int type, const QString &identity)
 
 QString State::newSessionLocked(int userId)
 {
-    const QString id = QString::fromLatin1(randomBytes(16).toHex());
+    QString id = QString::fromLatin1(randomBytes(16).toHex());
     m_sessions.insert(id, userId);
     return id;
 }
@@ -141,7 +141,7 @@ int State::sessionCount() const
 
 QString State::issueVerificationCode(const QString &sessionId)
 {
-    const QString code = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(10000), 4, 10, QLatin1Char('0'));
+    QString code = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(10000), 4, 10, QLatin1Char('0'));
     std::lock_guard lock(m_mutex);
     m_codes.insert(sessionId, code);
     return code;

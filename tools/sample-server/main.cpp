@@ -126,7 +126,9 @@ int main(int argc, char *argv[])
     server.run();
     finished = true;
     // run() also ends when listening fails; wake the stopper so it can be joined.
-    pthread_kill(stopper.native_handle(), SIGTERM);
+    // SIGTERM is blocked and awaited by the stopper's sigwait(): it wakes the
+    // wait, it does not end the process.
+    pthread_kill(stopper.native_handle(), SIGTERM); // NOLINT(bugprone-bad-signal-to-kill-thread)
     stopper.join();
     return 0;
 }

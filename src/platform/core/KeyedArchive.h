@@ -22,8 +22,8 @@ class KeyedArchive
 {
 public:
     KeyedArchive() = default;
-    explicit KeyedArchive(QCborMap map)
-        : m_map(std::move(map))
+    explicit KeyedArchive(const QCborMap &map)
+        : m_map(map)
     {}
 
     void encodeObject(const QString &key, const QString &value);

@@ -357,7 +357,7 @@ qsizetype windowFor(int maxChars)
 QString cutLine(const QString &shown, int maxChars, qsizetype beyond, bool inBytes)
 {
     qsizetype used = 0;
-    const QString out = escapedStart(shown, maxChars, &used);
+    QString out = escapedStart(shown, maxChars, &used);
     const QStringView left = QStringView(shown).mid(used);
     const qsizetype rest = beyond + (inBytes ? left.toUtf8().size() : left.size());
     if (rest == 0)

@@ -216,26 +216,27 @@ void HttpClient::startPost(const QUrl &url, const QByteArray &body, QPointer<QOb
 
     QNetworkReply *reply = m_manager->post(request, body);
     requestLimits.watch(reply);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, context, hadContext, handler = std::move(handler)] {
-        HttpReply http = replyFrom(reply, reply->isOpen() ? reply->readAll() : QByteArray());
-        if (http.hasTransportError())
-            qCWarning(lcHttp).noquote() << "POST" << Log::outsideUrl(reply->url())
-                                        << "failed:" << Log::outsideText(http.transportError);
-        reply->deleteLater();
-        // Parse off the main thread; hand the outcome back to the main thread.
-        m_parsing->start([http = std::move(http), context, hadContext, handler]() mutable {
-            JsonReply json = JsonReply::fromHttpReply(std::move(http));
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [json = std::move(json), context, hadContext, handler] {
-                    if (hadContext && !context)
-                        return;
-                    if (handler)
-                        handler(json);
-                },
-                Qt::QueuedConnection);
-        });
-    });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, context = std::move(context), hadContext, handler = std::move(handler)] {
+                HttpReply http = replyFrom(reply, reply->isOpen() ? reply->readAll() : QByteArray());
+                if (http.hasTransportError())
+                    qCWarning(lcHttp).noquote() << "POST" << Log::outsideUrl(reply->url())
+                                                << "failed:" << Log::outsideText(http.transportError);
+                reply->deleteLater();
+                // Parse off the main thread; hand the outcome back to the main thread.
+                m_parsing->start([http = std::move(http), context, hadContext, handler]() mutable {
+                    JsonReply json = JsonReply::fromHttpReply(std::move(http));
+                    QMetaObject::invokeMethod(
+                        QCoreApplication::instance(),
+                        [json = std::move(json), context, hadContext, handler] {
+                            if (hadContext && !context)
+                                return;
+                            if (handler)
+                                handler(json);
+                        },
+                        Qt::QueuedConnection);
+                });
+            });
 }
 
 HttpReply HttpClient::replyFrom(QNetworkReply *reply, const QByteArray &body)

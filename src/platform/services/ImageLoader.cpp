@@ -190,7 +190,7 @@ void ImageLoader::lookOnDisk(const QString &key, const QUrl &url)
                 guard->download(key, url);
                 return;
             }
-            decodeThen(guard, std::move(bytes), [guard, key, url](QImage image) {
+            decodeThen(guard, std::move(bytes), [guard, key, url](const QImage &image) {
                 if (!image.isNull())
                     guard->finish(key, image, true);
                 else
@@ -219,7 +219,7 @@ void ImageLoader::download(const QString &key, const QUrl &url)
             return;
         }
         const QString path = diskDirectory() + QLatin1Char('/') + fileNameFor(url);
-        decodeThen(this, http.body, [this, key, url, path, data = http.body](QImage image) {
+        decodeThen(this, http.body, [this, key, url, path, data = http.body](const QImage &image) {
             if (image.isNull()) {
                 qCWarning(lcImages).noquote() << "image" << Log::outsideUrl(url) << "is not an image";
                 finish(key, image, false); // not an image: nothing is kept
@@ -227,6 +227,8 @@ void ImageLoader::download(const QString &key, const QUrl &url)
             }
             // On disk before anyone hears of it, so a later loader finds it there.
             QPointer<ImageLoader> guard(this);
+            // The analyser cannot see that decodeThen calls this only while the loader lives.
+            // NOLINTNEXTLINE(clang-analyzer-core.NonNullParamChecker)
             diskQueue().async(nullptr, [guard, mutex = m_diskMutex, path, data, key, image] {
                 {
                     QMutexLocker lock(mutex.get());
@@ -235,7 +237,7 @@ void ImageLoader::download(const QString &key, const QUrl &url)
                     if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size())
                         file.commit();
                 }
-                backToMain(guard, image, [guard, key](QImage decoded) { guard->finish(key, decoded, false); });
+                backToMain(guard, image, [guard, key](const QImage &decoded) { guard->finish(key, decoded, false); });
             });
         });
     });

@@ -145,17 +145,17 @@ bool PushClient::isListening() const
     return m_server && m_server->isListening();
 }
 
-bool PushClient::sendToRunningInstance(const QVariantMap &payload, int timeoutMs)
+bool PushClient::sendToRunningInstance(const QVariantMap &payload, int connectTimeoutMs, int replyTimeoutMs)
 {
     QLocalSocket socket;
     socket.connectToServer(socketName());
-    if (!socket.waitForConnected(timeoutMs))
+    if (!socket.waitForConnected(connectTimeoutMs))
         return false;
     socket.write(QJsonDocument(QJsonObject::fromVariantMap(payload)).toJson(QJsonDocument::Compact) + '\n');
-    if (!socket.waitForBytesWritten(timeoutMs))
+    if (!socket.waitForBytesWritten(replyTimeoutMs))
         return false;
     while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(timeoutMs))
+        if (!socket.waitForReadyRead(replyTimeoutMs))
             return false;
     }
     return socket.readLine().trimmed() == "ok";

@@ -44,7 +44,10 @@ public:
     static QString socketName(); // of the current sandbox home
 
     // Hands payload to the instance running with the current home; false when none answers.
-    static bool sendToRunningInstance(const QVariantMap &payload, int timeoutMs = 2000);
+    // An instance that takes the connection is alive but may be busy (starting, loading
+    // the web engine): it has replyTimeoutMs to answer, so a loaded machine loses no message.
+    static bool sendToRunningInstance(const QVariantMap &payload, int connectTimeoutMs = 2000,
+                                      int replyTimeoutMs = 30000);
     // A payload file: a JSON object, at most MaxPayloadBytes.
     static std::optional<QVariantMap> readPayloadFile(const QString &path, QString *errorText = nullptr);
 

@@ -88,7 +88,7 @@ void LocalSocialClient::setLoginError(int platform, const QString &error)
 
 void LocalSocialClient::decide(int platform, const QString &what, QObject *context,
                                std::function<void(bool accepted)> then,
-                               std::function<void(std::function<void(bool)>)> present)
+                               const std::function<void(std::function<void(bool)>)> &present)
 {
     QPointer<QObject> guard(context);
     const bool hadContext = context != nullptr;
@@ -98,7 +98,7 @@ void LocalSocialClient::decide(int platform, const QString &what, QObject *conte
         then(accepted);
     };
     if (present) {
-        present(answer);
+        present(std::move(answer));
         return;
     }
     if (m_presenter) {

@@ -130,7 +130,7 @@ public:
 
 private:
     void decide(int platform, const QString &what, QObject *context, std::function<void(bool accepted)> then,
-                std::function<void(std::function<void(bool)>)> present = {});
+                const std::function<void(std::function<void(bool)>)> &present = {});
     static void logShare(int platform, const ShareContent &content, ShareState state);
 
     bool m_registered = false;

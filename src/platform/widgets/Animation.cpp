@@ -45,20 +45,20 @@ QVariantAnimation *run(double seconds, const QEasingCurve &curve, QObject *conte
     animation->setEasingCurve(curve);
     if (step)
         QObject::connect(animation, &QVariantAnimation::valueChanged, animation,
-                         [step](const QVariant &v) { step(v.toDouble()); });
+                         [step = std::move(step)](const QVariant &v) { step(v.toDouble()); });
     // A stop before the end reports false; the state changes before finished() is sent.
     // A running animation also reports a stop from its destructor, which runs
     // when its context is destroyed: by then the context's guard is clear.
     const QPointer<QObject> guard(context);
-    QObject::connect(
-        animation, &QAbstractAnimation::stateChanged, animation,
-        [animation, done, guard, owned = context != nullptr](QAbstractAnimation::State now, QAbstractAnimation::State) {
-            if (now != QAbstractAnimation::Stopped)
-                return;
-            if (done && (guard || !owned))
-                done(animation->currentTime() >= animation->duration());
-            animation->deleteLater();
-        });
+    QObject::connect(animation, &QAbstractAnimation::stateChanged, animation,
+                     [animation, done = std::move(done), guard,
+                      owned = context != nullptr](QAbstractAnimation::State now, QAbstractAnimation::State) {
+                         if (now != QAbstractAnimation::Stopped)
+                             return;
+                         if (done && (guard || !owned))
+                             done(animation->currentTime() >= animation->duration());
+                         animation->deleteLater();
+                     });
     animation->start();
     return animation;
 }

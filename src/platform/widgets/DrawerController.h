@@ -58,7 +58,10 @@ public:
     void setOpenDrawerGestureModeMask(int mask) { m_openMask = mask; }
     int closeDrawerGestureModeMask() const { return m_closeMask; }
     void setCloseDrawerGestureModeMask(int mask) { m_closeMask = mask; }
-    void setGestureShouldRecognizeTouchBlock(GestureShouldRecognizeTouchBlock block) { m_shouldRecognize = block; }
+    void setGestureShouldRecognizeTouchBlock(GestureShouldRecognizeTouchBlock block)
+    {
+        m_shouldRecognize = std::move(block);
+    }
     void setDrawerVisualStateBlock(VisualStateBlock block) { m_visualState = std::move(block); }
     // The drawer starts shifted by its width divided by the factor towards
     // the outside and reaches its place as it opens fully.

@@ -14,7 +14,8 @@ struct IndexPath
     static IndexPath forItem(int item, int section) { return {section, item}; }
 
     friend bool operator==(const IndexPath &, const IndexPath &) = default;
-    friend auto operator<=>(const IndexPath &, const IndexPath &) = default;
+    // clang-tidy 14 reads the comparison with 0 this makes as a null pointer.
+    friend auto operator<=>(const IndexPath &, const IndexPath &) = default; // NOLINT(modernize-use-nullptr)
 };
 
 inline size_t qHash(const IndexPath &path, size_t seed = 0)

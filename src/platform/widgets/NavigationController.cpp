@@ -735,7 +735,7 @@ QList<ViewController *> NavigationController::popToViewController(ViewController
     const int index = stack.indexOf(controller);
     if (index < 0 || index == stack.size() - 1)
         return {};
-    const QList<ViewController *> removed = stack.mid(index + 1);
+    QList<ViewController *> removed = stack.mid(index + 1);
     for (ViewController *c : removed) {
         c->willMoveToParentViewController(nullptr);
         removeFromStack(c);
@@ -792,7 +792,7 @@ void NavigationController::setViewControllers(const QList<ViewController *> &con
 }
 
 void NavigationController::startTransition(ViewController *from, ViewController *to, bool push, bool animated,
-                                           QList<ViewController *> removed, bool interactive)
+                                           const QList<ViewController *> &removed, bool interactive)
 {
     auto *t = new Transition;
     t->from = from;

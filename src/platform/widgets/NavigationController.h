@@ -215,7 +215,7 @@ private:
     friend class NavigationBar;
     struct Transition;
     void startTransition(ViewController *from, ViewController *to, bool push, bool animated,
-                         QList<ViewController *> removed, bool interactive = false);
+                         const QList<ViewController *> &removed, bool interactive = false);
     void setTransitionProgress(double progress);
     void finishTransition(bool completed);
     void completeRunningTransition();

@@ -125,7 +125,7 @@ ScriptBridge::~ScriptBridge() = default;
 
 void ScriptBridge::registerHandler(const QString &name, Handler handler)
 {
-    m_handlers.insert(name, std::move(handler));
+    m_handlers.emplace(name, std::move(handler));
 }
 
 void ScriptBridge::removeHandler(const QString &name)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -204,8 +205,7 @@ private:
     QList<QPointer<ScrollView>> finish()
     {
         m_pressed = false;
-        const auto chain = m_chain;
-        m_chain.clear();
+        auto chain = std::exchange(m_chain, {});
         for (const auto &sv : chain) {
             if (sv)
                 sv->m_tracking = false;

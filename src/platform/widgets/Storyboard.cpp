@@ -47,7 +47,7 @@ ViewController *Storyboard::instantiate(const QString &sceneId, const QString &s
     return Storyboard(storyboard).instantiateViewControllerWithIdentifier(sceneId);
 }
 
-bool Storyboard::registerScene(const QString &sceneId, Factory factory, const QString &storyboard)
+bool Storyboard::registerScene(const QString &sceneId, const Factory &factory, const QString &storyboard)
 {
     const QString key = keyOf(storyboard, sceneId);
     if (registry().contains(key)) {
@@ -55,15 +55,15 @@ bool Storyboard::registerScene(const QString &sceneId, Factory factory, const QS
                   qPrintable(storyboard));
         return false;
     }
-    registry().insert(key, std::move(factory));
+    registry().insert(key, factory);
     return true;
 }
 
-Storyboard::Factory Storyboard::replaceScene(const QString &sceneId, Factory factory, const QString &storyboard)
+Storyboard::Factory Storyboard::replaceScene(const QString &sceneId, const Factory &factory, const QString &storyboard)
 {
     const QString key = keyOf(storyboard, sceneId);
     Factory previous = registry().take(key);
     if (factory)
-        registry().insert(key, std::move(factory));
+        registry().insert(key, factory);
     return previous;
 }

@@ -33,12 +33,12 @@ public:
 
     static ViewController *instantiate(const QString &sceneId, const QString &storyboard = QString::fromLatin1(Main));
     // False (and a warning) when the id is taken already; the first factory stays.
-    static bool registerScene(const QString &sceneId, Factory factory,
+    static bool registerScene(const QString &sceneId, const Factory &factory,
                               const QString &storyboard = QString::fromLatin1(Main));
     // Puts factory in place of the scene's (an empty one removes the scene)
     // and returns what was there, so that tests can stand in for screens of
     // other areas and put them back afterwards.
-    static Factory replaceScene(const QString &sceneId, Factory factory,
+    static Factory replaceScene(const QString &sceneId, const Factory &factory,
                                 const QString &storyboard = QString::fromLatin1(Main));
 
 private:
@@ -46,5 +46,6 @@ private:
 };
 
 #define LANYU_REGISTER_SCENE(Class)                                                                                    \
-    static const bool lanyuSceneRegistered_##Class = ::Storyboard::registerScene(                                      \
-        QStringLiteral(#Class), [] { return static_cast<::ViewController *>(new Class); });
+    static const bool lanyuSceneRegistered_##Class = ::Storyboard::registerScene(QStringLiteral(#Class), [] {          \
+        return static_cast<::ViewController *>(new Class); /* NOLINT(bugprone-macro-parentheses): a type */            \
+    });

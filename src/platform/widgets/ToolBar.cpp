@@ -144,7 +144,7 @@ void ToolBarItem::makeButton(std::function<void()> action)
     auto *button = new ToolBarButton(m_kind, m_image);
     button->hide();
     m_width = kButtonWidth;
-    QObject::connect(button, &QAbstractButton::clicked, this, [action] {
+    QObject::connect(button, &QAbstractButton::clicked, this, [action = std::move(action)] {
         if (action)
             action();
     });

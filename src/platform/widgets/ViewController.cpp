@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 constexpr const char *ControllerProperty = "_lanyu_viewController";
@@ -22,7 +24,7 @@ void slide(QWidget *view, int fromY, int toY, bool animated, QEasingCurve::Type 
             if (v)
                 v->move(0, qRound(fromY + (toY - fromY) * t));
         },
-        [done](bool) { done(); });
+        [done = std::move(done)](bool) { done(); });
 }
 
 bool isExplicitlyHidden(const QWidget *w)
@@ -200,23 +202,24 @@ void ViewController::present(ViewController *controller, bool animated, std::fun
 
     QPointer<ViewController> guard(controller);
     QPointer<ViewController> presenterGuard(presenter);
-    slide(v, full.height(), 0, animated, QEasingCurve::OutCubic, controller, [guard, presenterGuard, completion] {
-        if (presenterGuard) {
-            presenterGuard->endAppearanceTransition();
-            // Nothing shows through a full-screen presentation; skip painting it.
-            if (QWidget *pv = presenterGuard->viewIfLoaded(); pv && guard)
-                pv->hide();
-        }
-        if (guard) {
-            guard->m_beingPresented = false;
-            guard->endAppearanceTransition();
-        }
-        if (completion)
-            completion();
-    });
+    slide(v, full.height(), 0, animated, QEasingCurve::OutCubic, controller,
+          [guard, presenterGuard, completion = std::move(completion)] {
+              if (presenterGuard) {
+                  presenterGuard->endAppearanceTransition();
+                  // Nothing shows through a full-screen presentation; skip painting it.
+                  if (QWidget *pv = presenterGuard->viewIfLoaded(); pv && guard)
+                      pv->hide();
+              }
+              if (guard) {
+                  guard->m_beingPresented = false;
+                  guard->endAppearanceTransition();
+              }
+              if (completion)
+                  completion();
+          });
 }
 
-void ViewController::dismiss(bool animated, std::function<void()> completion)
+void ViewController::dismiss(bool animated, const std::function<void()> &completion)
 {
     ViewController *presenter = m_presented ? this : rootAncestor()->m_presenting.data();
     if (!presenter || !presenter->m_presented || presenter->m_presented->m_beingDismissed)

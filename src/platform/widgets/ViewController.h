@@ -71,7 +71,7 @@ public:
     void present(ViewController *controller, bool animated, std::function<void()> completion = {});
     // Dismisses what this screen presents, or else the presentation this
     // screen is part of. The dismissed controller is deleted afterwards.
-    void dismiss(bool animated, std::function<void()> completion = {});
+    void dismiss(bool animated, const std::function<void()> &completion = {});
     ViewController *presentedViewController() const { return m_presented; }
     ViewController *presentingViewController() const;
     bool isBeingPresented() const { return m_beingPresented; }

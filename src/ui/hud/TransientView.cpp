@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 void TransientView::addFadingIn(QWidget *host, std::function<double()> life)
 {
     setParent(host);
@@ -13,10 +15,11 @@ void TransientView::addFadingIn(QWidget *host, std::function<double()> life)
     show();
     raise();
     QPointer<TransientView> self = this;
-    Animation::animate(kFade, Animation::Curve::EaseInOut, {{this, {}, {}, 1.0, {}}}, [self, life](bool) {
-        if (self && !self->m_dismissing)
-            self->scheduleDismiss(life());
-    });
+    Animation::animate(kFade, Animation::Curve::EaseInOut, {{this, {}, {}, 1.0, {}}},
+                       [self, life = std::move(life)](bool) {
+                           if (self && !self->m_dismissing)
+                               self->scheduleDismiss(life());
+                       });
 }
 
 void TransientView::scheduleDismiss(double seconds)
@@ -45,13 +48,14 @@ bool TransientView::fadeOutAndRemove(QWidget *other, std::function<void(bool fin
         changes.append({other, {}, {}, 0.0, {}});
     QPointer<TransientView> self = this;
     QPointer<QWidget> second = other;
-    Animation::animate(kFade, Animation::Curve::EaseInOut, changes, [self, second, done](bool finished) {
-        if (!self)
-            return;
-        if (done)
-            done(finished);
-        HUDSupport::removeFromSuperview(second.data());
-        HUDSupport::removeFromSuperview(self.data());
-    });
+    Animation::animate(kFade, Animation::Curve::EaseInOut, changes,
+                       [self, second, done = std::move(done)](bool finished) {
+                           if (!self)
+                               return;
+                           if (done)
+                               done(finished);
+                           HUDSupport::removeFromSuperview(second.data());
+                           HUDSupport::removeFromSuperview(self.data());
+                       });
     return true;
 }
