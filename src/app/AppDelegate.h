@@ -18,7 +18,7 @@
 #include "platform/widgets/Window.h"
 
 class NavigationController;
-class Notification;
+struct Notification;
 class ViewController;
 
 // The application delegate: sets the app-wide services up in their fixed

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kFrameMs = 16;
-constexpr qreal kDragThreshold = 8;
 constexpr qreal kDecelerationPerMs = 0.998; // momentum kept per millisecond
 constexpr qreal kMinVelocity = 20;          // below this, points per second, motion stops
 constexpr qreal kSpringStiffness = 260;     // bounce back, per second squared
