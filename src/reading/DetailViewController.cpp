@@ -200,7 +200,7 @@ void DetailViewController::createParts()
     connect(m_loader, &DetailArticleLoader::articleLoaded, this, &DetailViewController::showArticle);
     connect(m_loader, &DetailArticleLoader::marksKnown, this, &DetailViewController::updateStatusFromDb);
     connect(m_loader, &DetailArticleLoader::failed, this, &DetailViewController::showFailure);
-    new DetailVideoCache(this);
+    m_videoCache = new DetailVideoCache(this);
 
     m_actions = new DetailActions(this);
     m_panels = new DetailPanels(this);

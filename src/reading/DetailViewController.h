@@ -24,6 +24,7 @@ class DetailFontSize;
 class DetailListening;
 class DetailMail;
 class DetailPanels;
+class DetailVideoCache;
 class ImageView;
 class NetworkMonitor;
 class NoDataView;
@@ -113,6 +114,7 @@ public:
     DetailPanels *panels() const { return m_panels; }
     DetailFontSize *fontSizer() const { return m_fontSizer; }
     DetailListening *listening() const { return m_listening; }
+    DetailVideoCache *videoCache() const { return m_videoCache; }
     DetailMail *mail() const { return m_mail; }
     DetailCommentPopover *commentPopover() const { return m_commentPopover; }
 
@@ -213,6 +215,7 @@ private:
     DetailPanels *m_panels = nullptr;
     DetailFontSize *m_fontSizer = nullptr;
     DetailListening *m_listening = nullptr;
+    DetailVideoCache *m_videoCache = nullptr;
     DetailMail *m_mail = nullptr;
     DetailCommentPopover *m_commentPopover = nullptr;
     float m_fontSize = 100;

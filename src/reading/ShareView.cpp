@@ -18,6 +18,8 @@
 
 #include <QLabel>
 
+#include <utility>
+
 namespace {
 
 constexpr int kRowTop = 30;
@@ -194,8 +196,9 @@ void ShareView::clickMail()
 
 void ShareView::getArticlewith(std::function<void(const ArticlesPtr &)> block)
 {
-    ArticlesHelper().findArticlesById(m_articlesId, this,
-                                      [this, block](const ArticlesPtr &stored) { block(stored ? stored : m_article); });
+    ArticlesHelper().findArticlesById(m_articlesId, this, [this, block = std::move(block)](const ArticlesPtr &stored) {
+        block(stored ? stored : m_article);
+    });
 }
 
 ShareContent ShareView::contentFor(int platform, const Articles &article, qint64 articlesId)

@@ -1,4 +1,5 @@
 #include "DetailActionsFixture.h"
+#include "common/SpeechRate.h"
 #include "net/CheckVersionHelper.h"
 #include "net/TQSingleton.h"
 #include "platform/core/DispatchQueue.h"
@@ -47,9 +48,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, version);
         QFETCH(double, rate);
-        QCOMPARE(DetailListening::speechRate(version), rate);
+        QCOMPARE(SpeechRate::forSystemVersion(version), rate);
         // Both paces read at the same speed on the synthesizer's scale.
-        QCOMPARE(DetailListening::synthesizerRate(rate), 0.45);
+        QCOMPARE(SpeechRate::onSynthesizer(rate), 0.45);
     }
 
     // Start, pause, resume, the end, and a new start: points for each start.
@@ -67,8 +68,7 @@ private Q_SLOTS:
         QCOMPARE(m_speech->utterances.size(), 1);
         QCOMPARE(m_speech->utterances.at(0).text, QStringLiteral("第一段。第二段。"));
         QCOMPARE(m_speech->utterances.at(0).language, QStringLiteral("zh-TW"));
-        QCOMPARE(m_speech->utterances.at(0).rate, DetailListening::synthesizerRate(DetailListening::speechRate(
-                                                      Settings::shared().string(Settings::SystemVersion))));
+        QCOMPARE(m_speech->utterances.at(0).rate, SpeechRate::current());
         QTRY_COMPARE(awardsOf(m_control, 7), QList<qint64>{kArticle});
 
         tapOn(open, page->speakButton());

@@ -5,6 +5,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/services/FileDownload.h"
 #include "reading/DetailPageHtml.h"
+#include "reading/detail/DetailListening.h"
 #include "reading/detail/DetailVideoCache.h"
 #include "store/VqDBManager.h"
 #include "support/ServerControl.h"
@@ -99,6 +100,8 @@ private Q_SLOTS:
         QVERIFY(click(open.page->speakButton()));
         QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("停止"));
         QVERIFY(m_state->isDownloadVideo);
+        // The control is the video's here: the tap read nothing aloud.
+        QVERIFY(!open.page->listening()->isSpeaking());
 
         QVERIFY(waitFor([&] { return hudText(open) == QStringLiteral("视频已经缓存成功"); }, 30000));
         QVERIFY(QFileInfo(cached(src)).size() > 0);

@@ -127,7 +127,8 @@ QImage platform(int scale, const QColor &ground, const QString &mark, bool outli
             p.setBrush(ground);
         }
         p.drawEllipse(QRectF(1, 1, size - 2, size - 2));
-        p.setFont(cjk(size * 2 / 5, true));
+        const int markSize = size * 2 / 5; // whole pixels
+        p.setFont(cjk(markSize, true));
         p.setPen(outline ? ground : kWhite);
         p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, mark);
     });

@@ -1,5 +1,6 @@
 #include "personal/readlater/ReadLaterReader.h"
 
+#include "common/SpeechRate.h"
 #include "personal/readlater/ReadLaterReaderBar.h"
 #include "platform/services/SpeechSynthesizer.h"
 #include "util/HtmlParser.h"
@@ -31,11 +32,6 @@ void ReadLaterReader::setSpeaking(bool speaking)
 {
     m_speaking = speaking;
     Q_EMIT changed();
-}
-
-double ReadLaterReader::rateForSystemVersion(const QString &version)
-{
-    return version < QLatin1String("8.0") ? 0.15 : 0.05;
 }
 
 QString ReadLaterReader::textToRead(const QString &html)
@@ -73,8 +69,7 @@ void ReadLaterReader::playNow()
     if (m_speechSynthesizer->isPaused()) {
         m_speechSynthesizer->continueSpeaking();
     } else {
-        m_speechSynthesizer->speak(createTextToRead(m_readIndex), QLatin1String(kVoiceLanguage),
-                                   rateForSystemVersion(systemVersion()));
+        m_speechSynthesizer->speak(createTextToRead(m_readIndex), QLatin1String(kVoiceLanguage), SpeechRate::current());
     }
     Q_EMIT changed();
 }

@@ -60,12 +60,6 @@ public:
     // reading index with it, so the marker stays on the article being read.
     void rowRemoved(int index);
 
-    // The rate for a phone system version: 0.15 when its text orders before
-    // "8.0" (compared as text), else 0.05.
-    static double rateForSystemVersion(const QString &version);
-    // The system whose speech scale the platform's synthesizer follows.
-    static QString systemVersion() { return QStringLiteral("8.0"); }
-
 Q_SIGNALS:
     void changed();
 

@@ -54,7 +54,7 @@ void SocialLoginSheet::build(Overlay *overlay)
     portrait->setObjectName(QStringLiteral("socialLoginSheetPortrait"));
     portrait->setFixedSize(kPortrait, kPortrait);
     portrait->setContentMode(ImageView::ContentMode::ScaleAspectFill);
-    portrait->setCornerRadius(kPortrait / 2);
+    portrait->setCornerRadius(kPortrait / 2.0);
     const QUrl address(m_user.profileImageUrl);
     const QString scheme = address.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QWidget>
 
+#include <utility>
+
 namespace DetailHud {
 
 void show(QWidget *host, int type, const QString &title, double seconds, std::function<void()> gone)
@@ -25,7 +27,7 @@ void show(QWidget *host, int type, const QString &title, double seconds, std::fu
         MRVTQCustomHUD *showing = hud;
         for (MRVTQCustomHUD *older : host->findChildren<MRVTQCustomHUD *>(QString(), Qt::FindDirectChildrenOnly))
             showing = older;
-        QObject::connect(showing, &QObject::destroyed, [gone] { gone(); });
+        QObject::connect(showing, &QObject::destroyed, [gone = std::move(gone)] { gone(); });
     }
     hud->showInView(host);
 }

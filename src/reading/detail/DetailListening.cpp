@@ -1,9 +1,10 @@
 #include "reading/detail/DetailListening.h"
 
-#include "platform/core/Settings.h"
+#include "common/SpeechRate.h"
 #include "platform/services/SpeechSynthesizer.h"
 #include "reading/DetailViewController.h"
 #include "reading/detail/DetailPoints.h"
+#include "reading/detail/DetailVideoCache.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -23,18 +24,12 @@ DetailListening::~DetailListening()
     m_speechSynthesizer->stop();
 }
 
-double DetailListening::speechRate(const QString &systemVersion)
-{
-    return QString::compare(systemVersion, QStringLiteral("8.0")) < 0 ? 0.15 : 0.05;
-}
-
-double DetailListening::synthesizerRate(double speechRate)
-{
-    return speechRate >= 0.1 ? speechRate * 3 : speechRate * 9;
-}
-
 void DetailListening::play()
 {
+    // On a video article the control doubles as the video's download
+    // control: a tap there downloads or stops, and reads nothing aloud.
+    if (m_page->videoCache() && m_page->videoCache()->isArmed())
+        return;
     if (m_speaking) {
         if (m_speechSynthesizer->isSpeaking()) {
             m_speechSynthesizer->pause();
@@ -44,8 +39,7 @@ void DetailListening::play()
         m_speechSynthesizer->continueSpeaking();
         m_page->speakLabel()->setText(QStringLiteral("暂停"));
     } else {
-        const double rate = speechRate(Settings::shared().string(Settings::SystemVersion));
-        m_speechSynthesizer->speak(m_page->text(), QStringLiteral("zh-TW"), synthesizerRate(rate));
+        m_speechSynthesizer->speak(m_page->text(), QStringLiteral("zh-TW"), SpeechRate::current());
         m_page->speakLabel()->setText(QStringLiteral("暂停"));
         DetailPoints::award(m_page, 7, m_page->outArticles()->articleId);
     }

@@ -27,6 +27,8 @@ public:
     void setIsDownloadVideo(bool downloading);
     bool isDownloadVideo() const { return m_isDownloadVideo; }
     QString videoSrc() const { return m_videoSrc; }
+    // The control is the video's (download or stop), not the listen control.
+    bool isArmed() const { return m_action != Action::None; }
 
     // Starts, resumes or completes the download of videoSrc().
     void downloadVideo();

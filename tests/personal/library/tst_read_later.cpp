@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "common/SpeechRate.h"
 #include "personal/readlater/BSReadLaterTableViewCell.h"
 #include "personal/readlater/ReadLaterReader.h"
 #include "personal/readlater/ReadLaterReaderBar.h"
@@ -93,9 +94,9 @@ private Q_SLOTS:
 
     void rate()
     {
-        QCOMPARE(ReadLaterReader::rateForSystemVersion("7.1"), 0.15);
-        QCOMPARE(ReadLaterReader::rateForSystemVersion("8.1"), 0.05);
-        QCOMPARE(ReadLaterReader::rateForSystemVersion("10.0"), 0.15); // compared as text
+        QCOMPARE(SpeechRate::forSystemVersion("7.1"), 0.15);
+        QCOMPARE(SpeechRate::forSystemVersion("8.1"), 0.05);
+        QCOMPARE(SpeechRate::forSystemVersion("10.0"), 0.15); // compared as text
     }
 
     void emptyList()
@@ -117,7 +118,7 @@ private Q_SLOTS:
         QVERIFY(tap(m_screen->playOrPauseButton()));
         QCOMPARE(spoken(), QStringList({"全文"}));
         QCOMPARE(speech()->utterances.first().language, QStringLiteral("zh-TW"));
-        QCOMPARE(speech()->utterances.first().rate, 0.05);
+        QCOMPARE(speech()->utterances.first().rate, SpeechRate::current());
         QCOMPARE(marker(0), QStringLiteral("BoardSide_late_playing@50"));
         speech()->finishUtterance();
         QCOMPARE(marker(0), QStringLiteral("BoardSide_late_p@50"));
