@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <unistd.h>
+
 double bench::median(QList<double> values)
 {
     return percentile(std::move(values), 50.0);
@@ -40,6 +42,15 @@ void bench::offscreenWithoutDisplay()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void bench::readingEnvironment(const QString &home)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("LANYU_HOME", home.toUtf8());
 }
 
 int bench::startSampleServer(QProcess &server, const QString &path)

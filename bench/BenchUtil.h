@@ -19,6 +19,10 @@ void reportFrames(const QString &what, const QList<double> &frames);
 // Without a display the benchmark draws offscreen; call before the application.
 void offscreenWithoutDisplay();
 
+// For benchmarks of the reading page: offscreen unless a platform is set,
+// the web engine's sandbox off for root, and the app's home in `home`.
+void readingEnvironment(const QString &home);
+
 // Starts the sample server at path on a free loopback port; its port, or 0
 // when it did not report one.
 int startSampleServer(QProcess &server, const QString &path);

@@ -15,6 +15,7 @@
 #include "platform/services/PushClient.h"
 #include "platform/services/SocialClient.h"
 #include "platform/widgets/Scenes.h"
+#include "platform/widgets/SocialLoginSheet.h"
 #include "platform/widgets/SocialShareSheet.h"
 #include "platform/widgets/Window.h"
 #include "reading/DetailViewController.h"
@@ -99,8 +100,26 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchPayload
     step("socialClient", [] {
         SocialClient *social = SocialClient::shared();
         // No platform app exists here: the local client asks the reader on its own sheet.
-        if (auto *local = qobject_cast<LocalSocialClient *>(social); local && !local->hasSharePresenter())
+        if (auto *local = qobject_cast<LocalSocialClient *>(social); local && !local->hasSharePresenter()) {
             SocialShareSheet::installOn(local);
+            SocialLoginSheet::installOn(local);
+            // Made-up accounts, so that a person trying the app can log in.
+            for (int platform : {SocialPlatform::Microblog, SocialPlatform::QZone, SocialPlatform::WeChatMoments})
+                local->setIdentity(platform,
+                                   LocalSocialClient::trialAccount(platform, Settings::shared().dataBaseAddress()));
+        }
+        // Which platform apps "are installed" decides the share and login targets shown.
+        if (auto *local = qobject_cast<LocalSocialClient *>(social)) {
+            const QStringList apps = setting(Settings::InstalledSocialApps)
+                                         .remove(QLatin1Char(' '))
+                                         .split(QLatin1Char(','), Qt::SkipEmptyParts);
+            const bool wechat = apps.contains(QLatin1String("wechat"));
+            const bool qq = apps.contains(QLatin1String("qq"));
+            for (int platform : {SocialPlatform::WeChatFriend, SocialPlatform::WeChatMoments})
+                local->setInstalled(platform, wechat);
+            for (int platform : {SocialPlatform::QQ, SocialPlatform::QZone})
+                local->setInstalled(platform, qq);
+        }
         social->registerApp(setting(Settings::ShareServiceKey));
         social->connectPlatform(SocialPlatform::Microblog,
                                 {{QStringLiteral("appKey"), setting(Settings::WeiboAppKey)},

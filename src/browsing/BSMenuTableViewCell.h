@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browsing/BSMenuItem.h"
+#include "common/BSMenuItem.h"
 #include "platform/widgets/TableViewCell.h"
 
 #include <QPointer>

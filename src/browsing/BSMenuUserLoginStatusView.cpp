@@ -1,6 +1,6 @@
 #include "browsing/BSMenuUserLoginStatusView.h"
 
-#include "browsing/BSMenuUserLoginSwitchView.h"
+#include "common/BSMenuUserLoginSwitchView.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/widgets/Gestures.h"
 #include "platform/widgets/ImageView.h"

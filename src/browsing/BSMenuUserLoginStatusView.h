@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browsing/BSMenuUserLoginSwitchView.h"
+#include "common/BSMenuUserLoginSwitchView.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -3,6 +3,7 @@
 #include "browsing/BSMenuBottomView.h"
 #include "browsing/BSMenuTableViewCell.h"
 #include "browsing/BSMenuUserLoginStatusView.h"
+#include "common/LoginKinds.h"
 #include "net/CheckVersionHelper.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
@@ -35,11 +36,6 @@ Q_LOGGING_CATEGORY(lcMenu, "lanyu.browsing.menu")
 
 const QString kItemList = QStringLiteral(":/slidingMenuItem.json");
 constexpr int kRowHeight = 44;
-
-QString encoded(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
 
 // A rectangle of a view in its window's coordinates.
 QRectF inWindow(const QWidget *view, const QRectF &rect)
@@ -260,34 +256,12 @@ void BSMenuViewController::openScene(const QString &sceneId, const QVariantMap &
 
 QString BSMenuViewController::getUserInfoIdentifier()
 {
-    // Login kind -> the platform uid sent as token, and the store's type number.
-    struct Platform
-    {
-        int kind;
-        QString UserInfo::*uid;
-        int type;
-    };
-    static const Platform platforms[] = {{UserInfo::LoginWeibo, &UserInfo::weiboUID, 1},
-                                         {UserInfo::LoginQQ, &UserInfo::qqUID, 3},
-                                         {UserInfo::LoginWeiXin, &UserInfo::weiXinUID, 5},
-                                         {UserInfo::LoginSystem, &UserInfo::systemUID, 6}};
-    const UserInfo record = UserInfo::readUserInfo().value_or(UserInfo());
-    if (record.loginStaus == UserInfo::LoginNone)
-        return {};
-    QString token;
-    int type = 0;
-    for (const Platform &platform : platforms) {
-        if (platform.kind == record.loginStaus) {
-            token = record.*platform.uid;
-            type = platform.type;
-        }
-    }
-    return QStringLiteral("&userId=%1&token=%2&type=%3").arg(encoded(record.userId), encoded(token)).arg(type);
+    return LoginKinds::storeIdentity(UserInfo::readUserInfo().value_or(UserInfo()));
 }
 
 QString BSMenuViewController::scoreGoodsCityAddress()
 {
-    return Settings::shared().dataBaseAddress() + QLatin1String(kStorePath) + getUserInfoIdentifier();
+    return LoginKinds::storeAddress(UserInfo::readUserInfo().value_or(UserInfo()));
 }
 
 void BSMenuViewController::openScoreGoodsCity()

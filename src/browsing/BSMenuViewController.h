@@ -1,8 +1,8 @@
 #pragma once
 
-#include "browsing/BSMenuDataController.h"
-#include "browsing/BSMenuItem.h"
 #include "browsing/TQSideMenuBaseViewController.h"
+#include "common/BSMenuDataController.h"
+#include "common/BSMenuItem.h"
 #include "platform/widgets/TableView.h"
 
 #include <QPointer>
@@ -24,8 +24,6 @@ class BSMenuViewController : public TQSideMenuBaseViewController,
 public:
     // Shown once per app version, 0.25 s after the menu appears.
     static constexpr const char *kGuideVersionKey = "TESSIO_DEFAULT_STORED_VQMENUVIEWCONTROLLER_APPEAR_VERSION";
-    // The exchange store on the data host.
-    static constexpr const char *kStorePath = "/goods/index.jhtml?client=1";
 
     explicit BSMenuViewController(QObject *parent = nullptr);
     ~BSMenuViewController() override;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "browsing/BSMenuDataController.h"
 #include "browsing/SUNSlideSwitchView.h"
 #include "browsing/TQSideMenuBaseViewController.h"
+#include "common/BSMenuDataController.h"
 #include "store/Articles.h"
 #include "store/Channels.h"
 #include "ui/guide/NGNewcomerGuide.h"

@@ -1,6 +1,7 @@
 #include "common/HPNewsPlayer.h"
 
 #include "common/BSIntegralOperation.h"
+#include "common/SpeechRate.h"
 #include "net/CheckVersionHelper.h"
 #include "net/TessioBaseDataController.h"
 #include "platform/core/Dispatch.h"
@@ -221,7 +222,7 @@ void HPNewsPlayer::playWithText(const QString &text)
         if (synthesizer == m_speechSynthesizer)
             speechSynthesizerDidFinishSpeechUtterance();
     });
-    m_speechSynthesizer->speak(text, QLatin1String(kVoiceLanguage), kSpeechRate);
+    m_speechSynthesizer->speak(text, QLatin1String(kVoiceLanguage), SpeechRate::onSynthesizer(kSpeechRate));
     if (!m_selected)
         setSelected(true);
 }

@@ -29,7 +29,7 @@ public:
     static constexpr const char *kFirstListenKey = "MRVTQ_DEFAULT_STORED_FIRSTLISTENNESLIST";
     static constexpr int kFirstListenScoreType = 51;
     static constexpr const char *kVoiceLanguage = "zh-TW";
-    static constexpr double kSpeechRate = 0.05;
+    static constexpr double kSpeechRate = 0.05; // the phone's rate (see SpeechRate)
 
     static HPNewsPlayer *shareNewsPlayer();
 

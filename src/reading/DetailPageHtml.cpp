@@ -1,6 +1,7 @@
 #include "reading/DetailPageHtml.h"
 
 #include "platform/core/Sandbox.h"
+#include "util/Digest.h"
 #include "util/HtmlParser.h"
 
 #include <QDir>
@@ -45,7 +46,7 @@ Page page(const QString &bodyHtml, const Style &style, const QString &videoCache
         const QStringList videos = HtmlParser::parserVideoSrc(body);
         if (!videos.isEmpty()) {
             const QString &address = videos.first();
-            const QString fileName = QUrl(address).fileName();
+            const QString fileName = videoCacheFileName(address);
             const QString path = QDir(videoCacheFolder).filePath(fileName);
             if (!fileName.isEmpty() && QFileInfo(path).isFile()) {
                 body.replace(address, QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
@@ -101,6 +102,18 @@ QString heightScript()
 QString scrollScript(double top)
 {
     return QStringLiteral("window.scrollTo(0,%1);window.scrollY;").arg(qint64(std::llround(top)));
+}
+
+QString videoCacheFileName(const QString &address)
+{
+    const QUrl url(address);
+    if (address.isEmpty() || url.fileName().isEmpty())
+        return {};
+    // Only a plain extension is kept: the name never leaves the folder.
+    static const QRegularExpression plainSuffix(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
+    const QString suffix = QFileInfo(url.fileName()).suffix();
+    const QString digest = createMD5ByString(address);
+    return plainSuffix.match(suffix).hasMatch() ? digest + QLatin1Char('.') + suffix : digest;
 }
 
 QString videoCacheFolder()

@@ -31,7 +31,7 @@ struct Page
 };
 
 // The first video of the body is played from the video cache folder when
-// its file is there (every occurrence of its address becomes a file: URL);
+// its file (videoCacheFileName) is there (every occurrence of its address becomes a file: URL);
 // the page then gets that folder as its base, its only file access.
 // videoCacheFolder empty: no rewrite.
 Page page(const QString &bodyHtml, const Style &style, const QString &videoCacheFolder = QString());
@@ -53,6 +53,10 @@ QString heightScript();
 // its result is where the page then stands.
 QString scrollScript(double top);
 
+// The name of a video's file in the cache: the MD5 of the whole address
+// plus its extension, so that two videos never share a file; empty for an
+// address without a last path component.
+QString videoCacheFileName(const QString &address);
 // The video cache folder of the app: tmp/videoCache.
 QString videoCacheFolder();
 

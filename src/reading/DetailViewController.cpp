@@ -1,6 +1,5 @@
 #include "reading/DetailViewController.h"
 
-#include "common/BSIntegralOperation.h"
 #include "net/CheckVersionHelper.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
@@ -17,7 +16,15 @@
 #include "reading/CommentViews.h"
 #include "reading/DetailPageHtml.h"
 #include "reading/SCNetworkAlertView.h"
+#include "reading/detail/DetailActions.h"
+#include "reading/detail/DetailCommentPopover.h"
+#include "reading/detail/DetailFontSize.h"
+#include "reading/detail/DetailListening.h"
+#include "reading/detail/DetailMail.h"
+#include "reading/detail/DetailPanels.h"
+#include "reading/detail/DetailPoints.h"
 #include "reading/detail/DetailStyle.h"
+#include "reading/detail/DetailVideoCache.h"
 #include "reading/detail/DetailWebViewPool.h"
 #include "store/ChannelsHelper.h"
 #include "store/SettingValue.h"
@@ -117,7 +124,8 @@ void DetailViewController::loadView()
     m_originalUrlLabel = DetailStyle::label(m_relateView, "originalUrlLabel", 14);
     m_originalUrlLabel->setText(QStringLiteral("查看原文"));
     m_originalUrlLabel->setAlignment(Qt::AlignCenter);
-    m_originalUrlLabel->setGeometry(15, 10, w - 30, 32);
+    // Beside it on the right: the like icon.
+    m_originalUrlLabel->setGeometry(15, 10, w - 64, 32);
     m_sourceTableView = new TableView(TableViewStyle::Plain, m_relateView);
     m_sourceTableView->setObjectName(QStringLiteral("sourceTableView"));
     m_sourceTableView->setGeometry(0, 50, w, 100);
@@ -138,7 +146,6 @@ void DetailViewController::viewDidLoad()
 void DetailViewController::loadCustomView()
 {
     setTitle(QStringLiteral("新闻详情"));
-    // The praise, tread and source-link taps are the page's actions, added with them.
 
     titleTextView()->clear();
     sourceLabel()->clear();
@@ -193,6 +200,14 @@ void DetailViewController::createParts()
     connect(m_loader, &DetailArticleLoader::articleLoaded, this, &DetailViewController::showArticle);
     connect(m_loader, &DetailArticleLoader::marksKnown, this, &DetailViewController::updateStatusFromDb);
     connect(m_loader, &DetailArticleLoader::failed, this, &DetailViewController::showFailure);
+    m_videoCache = new DetailVideoCache(this);
+
+    m_actions = new DetailActions(this);
+    m_panels = new DetailPanels(this);
+    m_fontSizer = new DetailFontSize(this);
+    m_listening = new DetailListening(this);
+    m_mail = new DetailMail(this);
+    m_commentPopover = new DetailCommentPopover(this);
 }
 
 // ---- Loading ---------------------------------------------------------------
@@ -294,7 +309,7 @@ void DetailViewController::webViewDidFinishLoad(WebView *webView)
     });
 }
 
-void DetailViewController::didMeasurePage(double h)
+void DetailViewController::layoutBody(double h)
 {
     const double relateHeight = m_relateView->height();
     // No widget is taller than QWIDGETSIZE_MAX: a body beyond what the page
@@ -308,18 +323,17 @@ void DetailViewController::didMeasurePage(double h)
     m_scrollview->setContentSize(QSizeF(view()->width(), top + h + relateHeight));
     m_relateView->show();
     m_body->follow(true);
+}
+
+void DetailViewController::didMeasurePage(double h)
+{
+    layoutBody(h);
 
     // Points for reading, a second later: the award is sent even when the
     // page has been closed by then; the toast needs the page.
     const qint64 articleId = articles() ? articles()->articleId : m_outArticles->articleId;
     QPointer self(this);
-    Dispatch::after(1.0, nullptr, [self, articleId] {
-        BSIntegralOperation::shareIntegralOperation()->integralOperationWithScoreType(
-            2, articleId, [self](bool success, qint64 score) {
-                if (success && self)
-                    self->showAddIntegralWithScore(long(score));
-            });
-    });
+    Dispatch::after(1.0, nullptr, [self, articleId] { DetailPoints::award(self.data(), 2, articleId); });
 
     hidenActivity();
     loadSuccess(true);
@@ -443,9 +457,15 @@ void DetailViewController::customStatusbarBg()
 
 void DetailViewController::viewWillDisappear(bool animated)
 {
+    Q_EMIT disappearing();
     TessioBaseViewController::viewWillDisappear(animated);
     if (NavigationController *nav = navigationController())
         nav->setNavigationBarHidden(false, false);
+}
+
+void DetailViewController::doWhenDisapper()
+{
+    Q_EMIT leaving();
 }
 
 void DetailViewController::showNoDataView()
@@ -482,9 +502,7 @@ void DetailViewController::updateArticleContentWithResult(const QJsonValue &resu
 
 void DetailViewController::updateUserActionWithType(qint64 type, bool success)
 {
-    // Praise and tread are the page's actions; nothing asks for them yet.
-    Q_UNUSED(type);
-    Q_UNUSED(success);
+    m_actions->updateUserActionWithType(type, success);
 }
 
 // ---- Related list and comment table ----------------------------------------

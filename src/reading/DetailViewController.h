@@ -18,6 +18,13 @@
 
 #include <memory>
 
+class DetailActions;
+class DetailCommentPopover;
+class DetailFontSize;
+class DetailListening;
+class DetailMail;
+class DetailPanels;
+class DetailVideoCache;
 class ImageView;
 class NetworkMonitor;
 class NoDataView;
@@ -87,7 +94,9 @@ public:
     ArticlesPtr articles() const { return m_loader ? m_loader->articles() : nullptr; }
     Channels findChannel() const { return m_loader ? m_loader->findChannel() : Channels(); }
     NewsContentArticlesContentDataController *dataCtl() const { return m_dataCtl; }
+    // The article's text size in percent.
     float fontSize() const { return m_fontSize; }
+    void setFontSize(float size) { m_fontSize = size; }
     // The body as plain text, for listening.
     QString text() const { return m_loader ? m_loader->text() : QString(); }
     // The body's top in the scroll view's content.
@@ -101,6 +110,16 @@ public:
     DetailToolBar *toolBar() const { return m_toolBar; }
     DetailArticleLoader *loader() const { return m_loader; }
     DetailBodyView *body() const { return m_body.get(); }
+    DetailActions *actions() const { return m_actions; }
+    DetailPanels *panels() const { return m_panels; }
+    DetailFontSize *fontSizer() const { return m_fontSizer; }
+    DetailListening *listening() const { return m_listening; }
+    DetailVideoCache *videoCache() const { return m_videoCache; }
+    DetailMail *mail() const { return m_mail; }
+    DetailCommentPopover *commentPopover() const { return m_commentPopover; }
+
+    // Lays the page out around a body `height` points tall.
+    void layoutBody(double height);
 
     ScrollView *scrollview() const { return m_scrollview; }
     // Over the scroll view while the page loads or failed; fades out once loaded.
@@ -115,6 +134,8 @@ public:
     QLabel *treadNumber() const { return m_titleBlock ? m_titleBlock->treadNumber() : nullptr; }
     ImageView *praiseImageView() const { return m_titleBlock ? m_titleBlock->praiseImageView() : nullptr; }
     ImageView *treadImageView() const { return m_titleBlock ? m_titleBlock->treadImageView() : nullptr; }
+    QWidget *praiseView() const { return m_titleBlock ? m_titleBlock->praiseView() : nullptr; }
+    QWidget *treadView() const { return m_titleBlock ? m_titleBlock->treadView() : nullptr; }
     WebView *webView() const { return m_body ? m_body->webView() : nullptr; }
     QWidget *relateView() const { return m_relateView; }
     QLabel *originalUrlLabel() const { return m_originalUrlLabel; }
@@ -154,11 +175,18 @@ public:
     void showNoDataView();
     void hideNoDataView();
 
+Q_SIGNALS:
+    // The page goes off the screen, whatever takes its place.
+    void disappearing();
+    // The page has left its navigation stack.
+    void leaving();
+
 protected:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void doWhenDisapper() override;
 
 private:
     void loadCustomView();
@@ -183,6 +211,13 @@ private:
 
     NewsContentArticlesContentDataController *m_dataCtl = nullptr;
     DetailArticleLoader *m_loader = nullptr;
+    DetailActions *m_actions = nullptr;
+    DetailPanels *m_panels = nullptr;
+    DetailFontSize *m_fontSizer = nullptr;
+    DetailListening *m_listening = nullptr;
+    DetailVideoCache *m_videoCache = nullptr;
+    DetailMail *m_mail = nullptr;
+    DetailCommentPopover *m_commentPopover = nullptr;
     float m_fontSize = 100;
     qint64 m_selectRelateArticlesId = 0;
     QList<Comment> m_listDate;

@@ -3,6 +3,7 @@
 #include "platform/core/FileStamp.h"
 #include "platform/core/KeyedArchive.h"
 #include "platform/core/Sandbox.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/services/CredentialStore.h"
 
 #include <QDir>
@@ -55,20 +56,27 @@ std::optional<UserInfo> readUnlocked()
     return known.record;
 }
 
-// The archive never holds the password: a password in the record (set by a
-// login, or read from an archive written before the credential store) goes
-// to the protected store instead. Without a store there is no fallback.
+// Older builds kept the own-account password: in the archive (it goes with
+// this write, which never encodes it) and in the credential store, where
+// only an own-account reader can have one. That one is deleted once; asking
+// the store for anyone else would load it for every sign-in.
+void removeOldPassword(const UserInfo &record)
+{
+    UserDefaults &defaults = UserDefaults::standard();
+    const bool ownAccount = !record.systemUserId.isEmpty() || !record.systemUID.isEmpty();
+    if (!record.hadStoredPassword &&
+        (!ownAccount || defaults.boolForKey(QLatin1String(UserInfo::oldPasswordRemovedKey))))
+        return;
+    const CredentialStore::Result result = CredentialStore::shared()->removeSecret(UserInfo::passwordCredentialKey());
+    if (result.status == CredentialStore::Status::Ok || result.status == CredentialStore::Status::NotFound)
+        defaults.setBool(true, QLatin1String(UserInfo::oldPasswordRemovedKey));
+    else if (result.status != CredentialStore::Status::NoService) // without a service: tried again next time
+        qCWarning(lcUserInfo) << "an old password could not be deleted from the credential store:" << result.errorText;
+}
+
 bool writeUnlocked(const UserInfo &record)
 {
-    bool secretStored = true;
-    if (!record.systemPwd.isEmpty()) {
-        const CredentialStore::Result result =
-            CredentialStore::shared()->writeSecret(UserInfo::passwordCredentialKey(), record.systemPwd);
-        if (!result.ok()) {
-            qCWarning(lcUserInfo) << "the own-account password could not be stored:" << result.errorText;
-            secretStored = false;
-        }
-    }
+    removeOldPassword(record);
     KeyedArchive coder;
     record.encodeWithCoder(coder);
     const QString path = UserInfo::archivePath();
@@ -82,10 +90,10 @@ bool writeUnlocked(const UserInfo &record)
         back.initWithCoder(KeyedArchive::fromFileData(coder.toFileData()).value_or(KeyedArchive()));
         known = KnownRecord{true, path, written, back};
     }
-    return archived && secretStored;
+    return archived;
 }
 
-// The text fields, by archive key, in declaration order (systemPwd apart).
+// The text fields, by archive key, in declaration order.
 constexpr auto textFields = std::to_array<std::pair<const char *, QString UserInfo::*>>({
     {"userId", &UserInfo::userId},
     {"sessionId", &UserInfo::sessionId},
@@ -183,7 +191,6 @@ void UserInfo::initWithCoder(const KeyedArchive &coder)
     fans = coder.decodeInteger(QStringLiteral("fans"));
     influence = coder.decodeInteger(QStringLiteral("influence"));
     ranking = coder.decodeInteger(QStringLiteral("ranking"));
-    // Archives written before the credential store kept the password here;
-    // it moves to the store at the next write.
-    systemPwd = coder.decodeString(QStringLiteral("systemPwd"));
+    // Older builds kept the password here; the next write leaves it out.
+    hadStoredPassword = coder.containsValueForKey(QStringLiteral("systemPwd"));
 }

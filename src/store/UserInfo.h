@@ -13,8 +13,9 @@ class KeyedArchive;
 // keeps the record it last read or wrote, and reads the file again only when
 // the file has changed since.
 //
-// The own-account password never reaches the archive: writeUserInfo() moves
-// systemPwd into the protected credential store.
+// The own-account password is never kept: not in the archive, not in the
+// credential store. One that older builds left ("systemPwd" in the archive or
+// in the credential store) is deleted at the next write.
 class UserInfo
 {
 public:
@@ -46,19 +47,22 @@ public:
     QString weiXinPortraitsImage;
     QString weiXinUID;
     QString systemUserId;
-    QString systemPwd; // never archived; see above
     QString systemUID;
+    // Read only: the archive held a password written by an older build.
+    bool hadStoredPassword = false;
 
     // "userInfo.archiver" in the Documents folder.
     static QString archivePath();
-    // The key of the own-account password in the credential store.
+    // Where older builds kept the own-account password in the credential store.
     static QString passwordCredentialKey();
+    // Set once the credential store's old password has been deleted.
+    static constexpr auto oldPasswordRemovedKey = "MRVTQ_DEFAULT_STORED_OLD_PASSWORD_REMOVED";
 
     // The record from the archive; none when there is no file or it cannot
     // be decoded.
     static std::optional<UserInfo> readUserInfo();
     // Replaces the archive with the record; false when it could not be written
-    // (the previous file stays) or a password in it could not be stored.
+    // (the previous file stays).
     static bool writeUserInfo(const UserInfo &record);
     // Reads the record (a new empty one when there is none), lets change
     // alter it and writes it back, with no other read-change-write of the
@@ -69,8 +73,8 @@ public:
     // Who is logged in, for logs: never the password or the session.
     QString description() const;
 
-    // Keyed coding: every field under its own name, except systemPwd, which
-    // is only read (from archives written before the credential store).
+    // Keyed coding: every field under its own name; an old archive's
+    // "systemPwd" is only noticed (hadStoredPassword), never read.
     void encodeWithCoder(KeyedArchive &coder) const;
     void initWithCoder(const KeyedArchive &coder);
 };

@@ -23,6 +23,12 @@ inline const QString TQSideMenuShowViewType = QStringLiteral("TQSideMenuShowView
 
 // Object: whether somebody is logged in now; the side menu re-reads its header.
 inline const QString kLoginNotification = QStringLiteral("TessioBindQQorWeiboState");
+// Posted on the main thread by the offline download: {"listData": the run's
+// entry list} as a channel goes on, with "index" (its position + 1) once it
+// is done, and {"allComplete": 3} when the run has ended.
+inline const QString kOfflineDownloadSchedule = QStringLiteral("notificationOfflinedownload_schedule");
+// Object: the offline settings screen, left through its back button.
+inline const QString kOfflineDownloadReload = QStringLiteral("notificationOfflinedownload_reload");
 // Object: the channel id text whose offline download has finished.
 inline const QString kOfflineDownloadSuccess = QStringLiteral("MRVTQ_OFFLINE_DOWLOADSUCCESS");
 // Object: the channel of an article that was read or whose read count changed.
@@ -30,3 +36,6 @@ inline const QString kRefreshTableWhenHasRead = QStringLiteral("refreshTableWhen
 // Object: the subscription cell, posted on a later turn of the main loop
 // after a toggle; the home rebuilds its channel tabs.
 inline const QString kSelectTabNotification = QStringLiteral("notificationSelectTab");
+// Object: the reading page's share panel whose share has ended; only the
+// page that owns that panel closes it.
+inline const QString kShareEndNotification = QStringLiteral("TQShareEndNSNotification");

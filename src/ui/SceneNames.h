@@ -26,14 +26,23 @@
     X(MRScanWebViewController)                                                                                         \
     X(OriginalNavigationViewController)                                                                                \
     X(OriginalWebViewController)                                                                                       \
+    /* personal: the reader's library */                                                                               \
+    X(CollectTableViewController)                                                                                      \
+    X(HistoryViewController)                                                                                           \
+    X(ReadLaterTableViewController)                                                                                    \
+    /* personal: offline download */                                                                                   \
+    X(OfflineDownloadTableViewController)                                                                              \
+    X(OfflineSettingTableViewController)                                                                               \
     /* ui: screens kept for trying the base classes out */                                                             \
     X(HomePageSubjectViewController)                                                                                   \
     X(MRBaseViewController)                                                                                            \
     X(TestViewController)                                                                                              \
-    /* the personal centre, not built yet: its openers open nothing for now */                                         \
+    /* personal */                                                                                                     \
     X(BSIntegralViewController)                                                                                        \
-    X(BSPersonalCenterViewController)                                                                                  \
     X(BSSystemLoginViewController)                                                                                     \
+    X(BSSystemRegistViewController)                                                                                    \
+    /* the personal centre, not built yet: its openers open nothing for now */                                         \
+    X(BSPersonalCenterViewController)                                                                                  \
     X(VqSettingTableViewController)                                                                                    \
     /* the drawer home's two scenes, which no screen provides */                                                       \
     X(navigation)                                                                                                      \

@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/VqWelcomeViewControViewController.h"
 #include "browsing/NewsSubjectViewController.h"
+#include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/NetworkMonitor.h"
 #include "platform/services/OutsideLinks.h"
@@ -18,6 +19,7 @@
 #include "ui/hud/MRVTQCustomHUD.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace lanyu::test;
@@ -123,6 +125,36 @@ private Q_SLOTS:
         QCOMPARE(page->outArticles->id, 1001);
         QCOMPARE(page->articlesId, 1001);
         QCOMPARE(app.applicationIconBadgeNumber(), 0);
+    }
+
+    // The platform apps the local client has come from the settings.
+    void installedSocialAppsFromSettings_data()
+    {
+        QTest::addColumn<QString>("apps");
+        QTest::addColumn<bool>("wechat");
+        QTest::addColumn<bool>("qq");
+        QTest::newRow("both") << QStringLiteral("wechat,qq") << true << true;
+        QTest::newRow("qq, spaced") << QStringLiteral(" qq ") << false << true;
+        QTest::newRow("none") << QString() << false << false;
+    }
+    void installedSocialAppsFromSettings()
+    {
+        QFETCH(QString, apps);
+        QFETCH(bool, wechat);
+        QFETCH(bool, qq);
+        const QVariant before = Settings::shared().value(Settings::InstalledSocialApps);
+        const auto restore = qScopeGuard([&] { Settings::shared().setValue(Settings::InstalledSocialApps, before); });
+        Settings::shared().setValue(Settings::InstalledSocialApps, apps);
+        Scenes scenes;
+        AppDelegate app;
+        app.setApplicationActiveOverride(false);
+        app.didFinishLaunchingWithOptions({{"msg_type", "4"}, {"article_id", "1001"}});
+        const SocialClient *social = SocialClient::shared();
+        QCOMPARE(social->isInstalled(SocialPlatform::WeChatFriend), wechat);
+        QCOMPARE(social->isInstalled(SocialPlatform::WeChatMoments), wechat);
+        QCOMPARE(social->isInstalled(SocialPlatform::QQ), qq);
+        QCOMPARE(social->isInstalled(SocialPlatform::QZone), qq);
+        QCOMPARE(social->isInstalled(SocialPlatform::Microblog), true);
     }
 
     void pushWhileActiveAsksFirst()

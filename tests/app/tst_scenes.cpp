@@ -17,9 +17,7 @@ class TestScenes : public QObject
     {
         static const QSet<QString> ids{
             // The personal centre, not built yet.
-            SceneName::BSIntegralViewController,
             SceneName::BSPersonalCenterViewController,
-            SceneName::BSSystemLoginViewController,
             SceneName::VqSettingTableViewController,
             // The drawer's two scenes, which no interface resource provides.
             SceneName::navigation,

@@ -1,6 +1,6 @@
-#include "browsing/BSMenuDataController.h"
-#include "browsing/BSMenuItem.h"
 #include "browsing/HPLastShowMissionTime.h"
+#include "common/BSMenuDataController.h"
+#include "common/BSMenuItem.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/KeyedArchive.h"
 #include "platform/core/UserDefaults.h"

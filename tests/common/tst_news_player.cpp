@@ -1,4 +1,5 @@
 #include "common/HPNewsPlayer.h"
+#include "common/SpeechRate.h"
 #include "net/CheckVersionHelper.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/UserDefaults.h"
@@ -126,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(m_button->isChecked());
         QCOMPARE(spoken(), QStringList{QStringLiteral("第一篇")});
         QCOMPARE(current()->utterances.first().language, QStringLiteral("zh-TW"));
-        QCOMPARE(current()->utterances.first().rate, 0.05);
+        QCOMPARE(current()->utterances.first().rate, SpeechRate::onSynthesizer(HPNewsPlayer::kSpeechRate));
 
         // The second row has no body: fetched with 1023, stored, then spoken.
         current()->finishUtterance();

@@ -403,51 +403,7 @@ private Q_SLOTS:
         QFile::remove(SettingValue::archivePath());
     }
 
-    // Until their actions are built, a tap on a control of the toolbar or
-    // the title block changes nothing: no selection, no image, no count.
-    void controlsWithoutTheirActionKeepTheirState_data()
-    {
-        QTest::addColumn<QString>("control");
-        for (const char *name : {"buttonLike", "buttonShare", "buttonMore", "buttonComment", "speakButton",
-                                 "praiseView", "treadView", "originalUrlLabel"})
-            QTest::newRow(name) << QString::fromLatin1(name);
-    }
-    void controlsWithoutTheirActionKeepTheirState()
-    {
-        QFETCH(QString, control);
-        OpenPage open(record(kArticle));
-        QVERIFY(QTest::qWaitForWindowExposed(open.window.get()));
-        QVERIFY(open.waitForLoad());
-        DetailViewController *page = open.page;
-        QTRY_VERIFY(page->loadingCover()->isHidden());
-        QTRY_COMPARE(m_readNotifications.size(), 2); // the counters are in
-        const auto state = [&] {
-            QStringList shown;
-            for (QAbstractButton *button : page->view()->findChildren<QAbstractButton *>())
-                shown << QStringLiteral("%1 %2 %3")
-                             .arg(button->objectName())
-                             .arg(button->isChecked())
-                             .arg(button->isDown());
-            for (ImageView *image : {page->praiseImageView(), page->treadImageView()})
-                shown << QString::number(image->image().cacheKey());
-            for (QLabel *label : {page->praiseNumber(), page->treadNumber(), page->hitCountLabel(), page->speakLabel()})
-                shown << label->text();
-            shown << QString::number(open.nav()->viewControllers().size())
-                  << QString::number(
-                         open.window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size());
-            return shown;
-        };
-        const QStringList before = state();
-        QWidget *target = lanyu::test::findWidget(page->view(), control);
-        QVERIFY(target && target->isVisible());
-        Finger(open.window.get()).tap(target->mapTo(open.window.get(), target->rect().center()));
-        QCOMPARE(state(), before);
-        QVERIFY(!storedArticle(kArticle)->iscollect.isValid() ||
-                storedArticle(kArticle)->iscollect.toSecsSinceEpoch() == 0);
-        QCOMPARE(m_control.log(1101).size(), 0);
-    }
-
-    // The collect button shows the stored mark; a tap alone does not clear it.
+    // The collect button shows the stored mark.
     void collectedArticleKeepsItsMark()
     {
         storeCompleteRow(9106, QStringLiteral("已收藏"), QStringLiteral("<p>正文。</p>"));
@@ -459,10 +415,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(open.window.get()));
         QVERIFY(open.waitForLoad());
         QTRY_VERIFY(open.page->loadingCover()->isHidden());
-        QPushButton *like = open.page->buttonLike();
-        QVERIFY(like->isChecked());
-        Finger(open.window.get()).tap(like->mapTo(open.window.get(), like->rect().center()));
-        QVERIFY(like->isChecked());
+        QVERIFY(open.page->buttonLike()->isChecked());
     }
 
     // The book store, opened from the side menu and left, leaves the home

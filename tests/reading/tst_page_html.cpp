@@ -1,5 +1,6 @@
 #include "reading/DetailPageHtml.h"
 #include "support/TestRegistry.h"
+#include "util/Digest.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,11 +95,11 @@ private Q_SLOTS:
     void cachedFirstVideoPlaysFromDisk()
     {
         QTemporaryDir cache;
-        QFile file(QDir(cache.path()).filePath(QStringLiteral("harbour.webm")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
         const QString first = QStringLiteral("http://127.0.0.1:9/media/harbour.webm");
         const QString second = QStringLiteral("http://127.0.0.1:9/media/other.webm");
+        QFile file(QDir(cache.path()).filePath(DetailPageHtml::videoCacheFileName(first)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
         const QString body = QStringLiteral("<video src=\"%1\"></video><a href=\"%1\">x</a><video src=\"%2\"></video>")
                                  .arg(first, second);
         const Style day{QStringLiteral("0"), {}, {}, 375};
@@ -116,6 +117,44 @@ private Q_SLOTS:
         const DetailPageHtml::Page online = DetailPageHtml::page(body, day, cache.path());
         QVERIFY(online.html.contains(first));
         QVERIFY(online.baseUrl.isEmpty());
+    }
+
+    void videoFileNamesAreTheWholeAddressesDigest_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("expected");
+        const QString a = QStringLiteral("http://h/a/clip.mp4");
+        QTest::newRow("extension kept") << a << createMD5ByString(a) + QStringLiteral(".mp4");
+        const QString q = QStringLiteral("http://h/a/clip.mp4?v=2");
+        QTest::newRow("query counts") << q << createMD5ByString(q) + QStringLiteral(".mp4");
+        const QString odd = QStringLiteral("http://h/a/clip.m/../x");
+        QTest::newRow("no plain extension") << odd << createMD5ByString(odd);
+        QTest::newRow("no last component") << QStringLiteral("http://h/a/") << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void videoFileNamesAreTheWholeAddressesDigest()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, expected);
+        QCOMPARE(DetailPageHtml::videoCacheFileName(address), expected);
+    }
+
+    void twoVideosWithTheSameLastComponentNeverShareAFile()
+    {
+        QTemporaryDir cache;
+        const QString one = QStringLiteral("http://127.0.0.1:9/a/clip.webm");
+        const QString two = QStringLiteral("http://127.0.0.1:9/b/clip.webm");
+        QFile file(QDir(cache.path()).filePath(DetailPageHtml::videoCacheFileName(one)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const Style day{QStringLiteral("0"), {}, {}, 375};
+        QVERIFY(!DetailPageHtml::page(QStringLiteral("<video src=\"%1\"></video>").arg(one), day, cache.path())
+                     .baseUrl.isEmpty());
+        const DetailPageHtml::Page other =
+            DetailPageHtml::page(QStringLiteral("<video src=\"%1\"></video>").arg(two), day, cache.path());
+        QVERIFY(other.baseUrl.isEmpty());
+        QVERIFY(other.html.contains(two));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "platform/core/KeyedArchive.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/services/CredentialStore.h"
 #include "store/SettingValue.h"
 #include "store/UserInfo.h"
@@ -73,53 +74,60 @@ private Q_SLOTS:
         QCOMPARE(back->systemUID, record.systemUID);
     }
 
-    void passwordNeverReachesArchiveOrDescription()
+    // A password older builds left, in the archive or in the credential
+    // store, is deleted at the next write of the record, whoever writes it.
+    void oldPasswordGoesAtTheNextWrite_data()
     {
-        UserInfo record;
-        record.systemUserId = QStringLiteral("reader");
-        record.systemUID = QStringLiteral("77");
-        record.systemPwd = QStringLiteral("pw-Секрет-42");
-        QVERIFY(UserInfo::writeUserInfo(record));
+        QTest::addColumn<bool>("inArchive");
+        QTest::addColumn<bool>("inStore");
+        QTest::addColumn<bool>("storeAvailable");
+        QTest::newRow("archive") << true << false << true;
+        QTest::newRow("credential store") << false << true << true;
+        QTest::newRow("both") << true << true << true;
+        QTest::newRow("archive, no store service") << true << false << false;
+    }
+    void oldPasswordGoesAtTheNextWrite()
+    {
+        QFETCH(bool, inArchive);
+        QFETCH(bool, inStore);
+        QFETCH(bool, storeAvailable);
+        UserDefaults::standard().removeObjectForKey(QLatin1String(UserInfo::oldPasswordRemovedKey));
+        m_store->removeSecret(UserInfo::passwordCredentialKey());
+        if (inStore)
+            QVERIFY(m_store->writeSecret(UserInfo::passwordCredentialKey(), QStringLiteral("old-secret")).ok());
+        KeyedArchive old; // as an older build wrote it
+        old.encodeObject(QStringLiteral("systemUserId"), QStringLiteral("reader88"));
+        old.encodeObject(QStringLiteral("systemUID"), QStringLiteral("reader88"));
+        if (inArchive)
+            old.encodeObject(QStringLiteral("systemPwd"), QStringLiteral("old-secret"));
+        old.encodeInt64(QStringLiteral("loginStaus"), 50);
+        QVERIFY(KeyedArchiver::archiveRootObject(old, UserInfo::archivePath()));
+        QCOMPARE(UserInfo::readUserInfo()->hadStoredPassword, inArchive);
 
+        m_store->setAvailable(storeAvailable);
+        const bool written = UserInfo::updateUserInfo([](UserInfo &r) { r.sessionId = QStringLiteral("S"); });
+        m_store->setAvailable(true);
+        QVERIFY(written); // a store that cannot be reached never stops the record's write
         QFile file(UserInfo::archivePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        QVERIFY(!bytes.contains("pw-"));
+        QVERIFY(!bytes.contains("old-secret"));
         QVERIFY(!bytes.contains("systemPwd"));
-        QVERIFY(!record.description().contains(QStringLiteral("pw-")));
-        QVERIFY(record.description().contains(QStringLiteral("reader")));
-        QVERIFY(record.description().contains(QStringLiteral("77")));
-        QCOMPARE(m_store->contents().value(UserInfo::passwordCredentialKey()), record.systemPwd);
+        QVERIFY(!m_store->contents().contains(UserInfo::passwordCredentialKey()));
+        QCOMPARE(UserInfo::readUserInfo()->systemUID, QStringLiteral("reader88"));
+        QVERIFY(!UserInfo::readUserInfo()->hadStoredPassword);
     }
 
-    void oldArchivePasswordMovesToTheStore()
+    // Anonymous readers never make the record ask the credential store.
+    void anonymousWritesLeaveTheStoreAlone()
     {
-        KeyedArchive old; // as written before the credential store
-        old.encodeObject(QStringLiteral("systemUID"), QStringLiteral("88"));
-        old.encodeObject(QStringLiteral("systemPwd"), QStringLiteral("old-secret"));
-        old.encodeInt64(QStringLiteral("loginStaus"), 50);
-        QVERIFY(KeyedArchiver::archiveRootObject(old, UserInfo::archivePath()));
-        QCOMPARE(UserInfo::readUserInfo()->systemPwd, QStringLiteral("old-secret"));
-
-        // Any next write moves it, also a sign-in's session update.
-        QVERIFY(UserInfo::updateUserInfo([](UserInfo &r) { r.sessionId = QStringLiteral("S"); }));
-        QCOMPARE(m_store->contents().value(UserInfo::passwordCredentialKey()), QStringLiteral("old-secret"));
-        const std::optional<KeyedArchive> now = KeyedArchiver::unarchiveObjectWithFile(UserInfo::archivePath());
-        QVERIFY(now && !now->containsValueForKey(QStringLiteral("systemPwd")));
-        QCOMPARE(UserInfo::readUserInfo()->systemUID, QStringLiteral("88"));
-    }
-
-    void noStoreNoPlainTextFallback()
-    {
+        UserDefaults::standard().removeObjectForKey(QLatin1String(UserInfo::oldPasswordRemovedKey));
         m_store->setAvailable(false);
         UserInfo record;
-        record.systemPwd = QStringLiteral("pw-unstorable");
-        const bool written = UserInfo::writeUserInfo(record);
+        record.sessionId = QStringLiteral("S");
+        QVERIFY(UserInfo::writeUserInfo(record));
         m_store->setAvailable(true);
-        QVERIFY(!written); // reported, and still not in the file
-        QFile file(UserInfo::archivePath());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(!file.readAll().contains("pw-unstorable"));
+        QVERIFY(!UserDefaults::standard().boolForKey(QLatin1String(UserInfo::oldPasswordRemovedKey)));
     }
 
     void undecodableArchiveIsNoRecord_data()

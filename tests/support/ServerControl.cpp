@@ -109,6 +109,11 @@ QJsonArray ServerControl::log(int msgCode)
     return commands;
 }
 
+QJsonArray ServerControl::requests()
+{
+    return call(QStringLiteral("/__control/log?msgCode=0")).value(QLatin1String("requests")).toArray();
+}
+
 QJsonObject ServerControl::lastBody(int msgCode)
 {
     const QJsonArray entries = log(msgCode);

@@ -25,6 +25,8 @@ public:
     // The logged command requests (method, path, headers, msgCode, envelope),
     // oldest first; msgCode 0 gives every command.
     QJsonArray log(int msgCode = 0);
+    // Every logged request, the data host's (pictures, pages, the video) included.
+    QJsonArray requests();
     // The envelope body of the latest logged request of msgCode (empty when none).
     QJsonObject lastBody(int msgCode);
     // The server's channels: id, name, isSubscribe and the number of articles.

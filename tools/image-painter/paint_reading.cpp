@@ -113,6 +113,61 @@ const std::pair<const char *, Draw> kIcons[] = {
          p.drawArc(QRectF(11, 7, 7, 10), -60 * 16, 120 * 16);
          p.drawArc(QRectF(11, 4, 11, 16), -60 * 16, 120 * 16);
      }},
+    // The like icon below the body: a heart in a ring.
+    {"NewsContent_btn_weblike",
+     [](QPainter &p, const QColor &) {
+         p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
+         p.scale(0.5, 0.5);
+         p.translate(12, 13);
+         p.drawPath(heart());
+     }},
+    {"NewsContent_btn_weblike_sel",
+     [](QPainter &p, const QColor &) {
+         p.setPen(Qt::NoPen);
+         p.setBrush(kAccent);
+         p.drawEllipse(QPointF(12, 12), 10.3, 10.3);
+         p.setBrush(Qt::white);
+         p.scale(0.5, 0.5);
+         p.translate(12, 13);
+         p.drawPath(heart());
+     }},
+    // The "more" panel's items: read later (a clock), the note, the text size.
+    {"NewsContent_more_readlater",
+     [](QPainter &p, const QColor &) {
+         p.drawEllipse(QPointF(12, 12), 9, 9);
+         p.drawPolyline(QPolygonF({{12, 7}, {12, 12}, {15.5, 14}}));
+     }},
+    {"NewsContent_more_readlater_sel",
+     [](QPainter &p, const QColor &) {
+         p.setPen(Qt::NoPen);
+         p.setBrush(kAccent);
+         p.drawEllipse(QPointF(12, 12), 9.8, 9.8);
+         p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+         p.drawPolyline(QPolygonF({{12, 7}, {12, 12}, {15.5, 14}}));
+     }},
+    {"NewsContent_more_note",
+     [](QPainter &p, const QColor &) {
+         p.drawRoundedRect(QRectF(5, 3.5, 14, 17), 2, 2);
+         for (double y : {8.5, 12.0, 15.5})
+             p.drawLine(QPointF(8, y), QPointF(16, y));
+     }},
+    {"NewsContent_more_font",
+     [](QPainter &p, const QColor &) {
+         p.drawPolyline(QPolygonF({{3, 19}, {8, 7}, {13, 19}}));
+         p.drawLine(QPointF(5, 15), QPointF(11, 15));
+         p.drawPolyline(QPolygonF({{13.5, 19}, {17.5, 10}, {21.5, 19}}));
+         p.drawLine(QPointF(15, 16), QPointF(20, 16));
+     }},
+    // The font slider's thumb.
+    {"NewsContent_btn_textsize",
+     [](QPainter &p, const QColor &) {
+         p.setPen(QPen(kAccent, 1.6));
+         p.setBrush(Qt::white);
+         p.drawEllipse(QPointF(12, 12), 10, 10);
+         p.setPen(Qt::NoPen);
+         p.setBrush(kAccent);
+         p.drawEllipse(QPointF(12, 12), 3, 3);
+     }},
 };
 
 // A white hint text in a rounded, dashed frame.

@@ -114,6 +114,15 @@ void qzone(QPainter &p, QColor c)
     p.drawPath(star);
 }
 
+// Mail: an envelope with its flap.
+void mail(QPainter &p, QColor c)
+{
+    p.setPen(QPen(c, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(7, 11, 30, 22), 3, 3);
+    p.drawPolyline(QPolygonF({{8, 13}, {22, 24}, {36, 13}}));
+}
+
 struct Icon
 {
     const char *name;
@@ -125,11 +134,8 @@ struct Icon
 
 LANYU_PAINT_IMAGES(share)
 {
-    const Icon icons[] = {{"weibo", 0xFF6A67, microblog},
-                          {"wechat", 0x75CB57, wechat},
-                          {"friends", 0x39D2EC, moments},
-                          {"qq", 0x469BD5, qq},
-                          {"qzone", 0xFFCA25, qzone}};
+    const Icon icons[] = {{"weibo", 0xFF6A67, microblog}, {"wechat", 0x75CB57, wechat}, {"friends", 0x39D2EC, moments},
+                          {"qq", 0x469BD5, qq},           {"qzone", 0xFFCA25, qzone},   {"mail", 0x5B8DD6, mail}};
     bool ok = true;
     for (const Icon &icon : icons) {
         const QColor colour = QColor::fromRgb(icon.colour);

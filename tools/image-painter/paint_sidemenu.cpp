@@ -116,9 +116,9 @@ QImage coin(int scale, const QColor &colour)
 }
 
 // A 40-point platform login button: a coloured disc with the platform's mark.
-QImage platform(int scale, const QColor &ground, const QString &mark, bool outline)
+QImage platform(int scale, const QColor &ground, const QString &mark, bool outline, int size = 40)
 {
-    return draw(40, 40, scale, [&](QPainter &p) {
+    return draw(size, size, scale, [&](QPainter &p) {
         if (outline) {
             p.setPen(QPen(ground, 1.5));
             p.setBrush(Qt::NoBrush);
@@ -126,10 +126,11 @@ QImage platform(int scale, const QColor &ground, const QString &mark, bool outli
             p.setPen(Qt::NoPen);
             p.setBrush(ground);
         }
-        p.drawEllipse(QRectF(1, 1, 38, 38));
-        p.setFont(cjk(16, true));
+        p.drawEllipse(QRectF(1, 1, size - 2, size - 2));
+        const int markSize = size * 2 / 5; // whole pixels
+        p.setFont(cjk(markSize, true));
         p.setPen(outline ? ground : kWhite);
-        p.drawText(QRectF(0, 0, 40, 40), Qt::AlignCenter, mark);
+        p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, mark);
     });
 }
 
@@ -179,15 +180,24 @@ LANYU_PAINT_IMAGES(sidemenu)
         save(QStringLiteral("sidebar_icon_login_head"), head(64, scale, QColor(0xc8, 0xce, 0xd4)));
         save(QStringLiteral("BoardSide_icon_money"), coin(scale, kGold));
         save(QStringLiteral("BoardSide_settings_money"), coin(scale, QColor(0xe0, 0x5a, 0x3c)));
-        const std::tuple<const char *, QColor, QString> platforms[] = {
-            {"weibo", QColor(0xe6, 0x16, 0x2d), QStringLiteral("微")},
-            {"qq", QColor(0x12, 0xb7, 0xf5), QStringLiteral("Q")},
-            {"weixin", QColor(0x2a, 0xae, 0x67), QStringLiteral("信")},
+        // The side menu's, the settings header's and the login page's
+        // (which the night theme dims) platform buttons.
+        const std::tuple<const char *, const char *, QColor, QString> platforms[] = {
+            {"weibo", "weibo", QColor(0xe6, 0x16, 0x2d), QStringLiteral("微")},
+            {"qq", "qq", QColor(0x12, 0xb7, 0xf5), QStringLiteral("Q")},
+            {"weixin", "wechat", QColor(0x2a, 0xae, 0x67), QStringLiteral("信")},
         };
-        for (const auto &[name, colour, mark] : platforms) {
+        for (const auto &[name, longName, colour, mark] : platforms) {
             save(QStringLiteral("sidebar_icon_") + QLatin1String(name), platform(scale, colour, mark, false));
-            save(QStringLiteral("setting_icon_") + QLatin1String(name), platform(scale, colour, mark, true));
+            save(QStringLiteral("BoardSide_settings_") + QLatin1String(longName), platform(scale, colour, mark, true));
+            const QString login = QStringLiteral("BoardSide_loginPage_btn_") + QLatin1String(longName);
+            save(login, platform(scale, colour, mark, false, 46));
+            ok &= ImagePainter::savePng(out, QStringLiteral("theme/1/") + login + suffix,
+                                        platform(scale, colour.darker(150), mark, false, 46));
         }
+        // The points task page's guide.
+        save(QStringLiteral("guide_task"), hint(scale, 235, 61, QStringLiteral("每天做任务，轻松赚积分")));
+        save(QStringLiteral("guide_more"), hint(scale, 245, 45, QStringLiteral("积分可以兑换好礼哦")));
         save(QStringLiteral("guide_login_arrow"), arrow(scale, 28, 39, {0.3, 0.05}, {0.5, 0.95}));
         save(QStringLiteral("guide_login"), hint(scale, 154, 19, QStringLiteral("登录后积分永久保存")));
         save(QStringLiteral("guide_sidetask_arrow"), arrow(scale, 40, 28, {0.8, 0.05}, {0.05, 0.95}));

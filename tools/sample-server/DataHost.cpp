@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace sample {
 namespace {
 
@@ -84,6 +86,12 @@ std::optional<Resource> DataHost::get(const QString &path, const QUrlQuery &quer
 {
     if (path.startsWith(QLatin1String("/images/")))
         return picture(path);
+    // A "picture" of N bytes (at most 64 MiB), for tests of size limits.
+    static const QRegularExpression sized(QStringLiteral("^/media/bytes/([0-9]{1,9})\\.jpg$"));
+    if (const QRegularExpressionMatch m = sized.match(path); m.hasMatch()) {
+        const qint64 bytes = std::min<qint64>(m.captured(1).toLongLong(), 64LL * 1024 * 1024);
+        return makeResource(QByteArray(bytes, '\xff'), QStringLiteral("image/jpeg"));
+    }
     if (path.startsWith(QLatin1String("/media/video/"))) {
         if (path != QLatin1String("/media/video/lanyu-harbour.webm"))
             return std::nullopt;

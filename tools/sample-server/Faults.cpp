@@ -54,6 +54,8 @@ QJsonObject Fault::toJson() const
         o.insert(QStringLiteral("errorDesc"), *errorDesc);
     if (kind == Kind::Body)
         o.insert(QStringLiteral("body"), body);
+    if (sessionId)
+        o.insert(QStringLiteral("sessionId"), *sessionId);
     if (kind == Kind::Redirect)
         o.insert(QStringLiteral("location"), location);
     return o;

@@ -23,7 +23,8 @@ struct Fault
         EmptyBody, // 200 with an empty body
         Ret,       // "ret" `ret` (2: invalid session), with "errorDesc" when `errorDesc` is set
         Truncate,  // the normal answer cut in half, then the connection closes
-        Body,      // the command runs; a successful answer's fields become `body` ("ret" kept)
+        Body,      // the command runs; a successful answer's fields become `body` ("ret" kept), and its
+                   // header's session id `sessionId` when that is given
         Redirect,  // HTTP status `status` (307 by default) sending the client on to `location`
     };
     Kind kind = Kind::Delay;
@@ -35,6 +36,7 @@ struct Fault
     int ret = 2;
     std::optional<QString> errorDesc;
     QJsonObject body;
+    std::optional<QString> sessionId;
     QString location;
 
     static std::optional<Kind> kindFromName(const QString &name);

@@ -116,6 +116,8 @@ std::optional<Fault> faultFromJson(const QJsonObject &o, QString *error)
     if (o.contains(QLatin1String("errorDesc")))
         fault.errorDesc = o.value(QLatin1String("errorDesc")).toString();
     fault.body = o.value(QLatin1String("body")).toObject();
+    if (o.contains(QLatin1String("sessionId")))
+        fault.sessionId = o.value(QLatin1String("sessionId")).toString();
     fault.location = o.value(QLatin1String("location")).toString();
     return fault;
 }
@@ -308,6 +310,8 @@ void HttpServer::serveCommand(const httplib::Request &req, httplib::Response &re
             QJsonObject body = fault->body;
             body.insert(QStringLiteral("ret"), 0);
             reply.body = body;
+            if (fault->sessionId)
+                reply.sessionId = *fault->sessionId;
         }
     }
     res.status = 200;

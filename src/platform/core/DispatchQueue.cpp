@@ -152,6 +152,26 @@ bool DispatchQueue::isSuspended() const
     return d->suspendCount > 0;
 }
 
+void DispatchQueue::dropPending()
+{
+    std::deque<Task> dropped;
+    {
+        std::lock_guard lock(d->mutex);
+        dropped.swap(d->tasks);
+    }
+    // Outside the lock: a dropped block's captures may queue more work here.
+    for (Task &task : dropped) {
+        if (task.done)
+            task.done->set_value();
+    }
+}
+
+int DispatchQueue::pendingCount() const
+{
+    std::lock_guard lock(d->mutex);
+    return int(d->tasks.size());
+}
+
 bool DispatchQueue::isCurrent() const
 {
     return QThread::currentThread() == d->thread;

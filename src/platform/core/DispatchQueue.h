@@ -32,6 +32,11 @@ public:
     void suspend();
     void resume();
     bool isSuspended() const;
+    // Drops the blocks that have not started (the running one finishes);
+    // sync() callers waiting for a dropped block return. The queue stays usable.
+    void dropPending();
+    // Blocks queued and not yet started.
+    int pendingCount() const;
 
     // True when called from a block that this queue is running.
     bool isCurrent() const;

@@ -30,6 +30,9 @@ const QString Settings::AppStoreUrl = QStringLiteral("appStoreUrl");
 const QString Settings::ProbeHost = QStringLiteral("probeHost");
 const QString Settings::SearchHomePage = QStringLiteral("searchHomePage");
 const QString Settings::RequestTimeoutSeconds = QStringLiteral("requestTimeoutSeconds");
+const QString Settings::SystemVersion = QStringLiteral("systemVersion");
+const QString Settings::CanSendMail = QStringLiteral("canSendMail");
+const QString Settings::InstalledSocialApps = QStringLiteral("installedSocialApps");
 const QString Settings::DefaultsResource = QStringLiteral(":/config/defaults.json");
 
 namespace {

@@ -48,6 +48,9 @@ public:
     static const QString ProbeHost;             // host[:port] the network monitor probes; the app host when empty
     static const QString SearchHomePage;        // the outside web page of the home's web tab
     static const QString RequestTimeoutSeconds; // HTTP request time-out
+    static const QString SystemVersion;         // the phone system's version text the app compares ("9.3")
+    static const QString CanSendMail;           // "yes", "no", or empty: ask whether a mailto handler exists
+    static const QString InstalledSocialApps;   // the platform apps the local social client has: "wechat,qq"
 
     static constexpr int DefaultAppPort = 10082;
     static const QString DefaultsResource; // ":/config/defaults.json"

@@ -11,6 +11,9 @@
 #include <QNetworkRequest>
 #include <QThread>
 #include <QThreadPool>
+#include <QThreadStorage>
+
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcHttp, "lanyu.http")
 
@@ -58,9 +61,19 @@ QByteArray userAgent()
 HttpReply runSynchronously(const QByteArray &verb, const QUrl &url, const QByteArray &body, const HttpLimits &limits,
                            const QByteArray &contentType)
 {
-    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+    const bool onMainThread =
+        QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    if (onMainThread)
         qCWarning(lcHttp).noquote() << "synchronous request on the main thread:" << Log::outsideUrl(url);
-    QNetworkAccessManager manager;
+    // One manager per worker thread, so that a queue's requests share its
+    // connections (each new manager sets up its own); it goes with its thread.
+    static QThreadStorage<QNetworkAccessManager *> managers;
+    std::unique_ptr<QNetworkAccessManager> local;
+    if (onMainThread)
+        local = std::make_unique<QNetworkAccessManager>();
+    else if (!managers.hasLocalData())
+        managers.setLocalData(new QNetworkAccessManager);
+    QNetworkAccessManager &manager = local ? *local : *managers.localData();
     QNetworkRequest request(url);
     limits.applyTo(request);
     if (!contentType.isEmpty())

@@ -60,8 +60,8 @@ struct JsonReply : HttpReply
 // time-out, overall deadline, size cap, redirects only to the same origin by
 // default). Replies are parsed on a pool of the client's own, so that work
 // blocking Qt's global pool never holds a reply up. The synchronous
-// requests use a manager of their own on the calling thread and none of the
-// client's headers: they are meant for serial worker queues.
+// requests use a manager of the calling thread and none of the client's
+// headers: they are meant for serial worker queues.
 class HttpClient : public QObject
 {
     Q_OBJECT
@@ -100,7 +100,8 @@ public:
     QNetworkAccessManager *networkAccessManager() const { return m_manager; }
 
     // Blocking POST and GET for worker threads (never the main thread): no
-    // default headers, a manager of their own, an event loop of their own.
+    // default headers, one manager per calling thread (its connections kept
+    // for that thread's next requests), an event loop of their own.
     static HttpReply postSynchronously(const QUrl &url, const QByteArray &body, const HttpLimits &limits = {},
                                        const QByteArray &contentType = "application/json");
     static HttpReply getSynchronously(const QUrl &url, const HttpLimits &limits = {});

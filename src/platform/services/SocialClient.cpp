@@ -175,19 +175,37 @@ void LocalSocialClient::login(int platform, QObject *context, LoginCallback call
     loginRequests.append(platform);
     const QString error = m_loginErrors.value(platform);
     const SocialUser user = m_identities.value(platform);
-    decide(platform, QStringLiteral("login"), context, [this, platform, error, user, callback](bool accepted) {
-        QString failure = error;
-        if (failure.isEmpty() && !accepted)
-            failure = QStringLiteral("登录已取消");
-        if (failure.isEmpty() && user.uid.isEmpty())
-            failure = QStringLiteral("未设置该平台的账号");
-        if (failure.isEmpty())
-            m_authorized.insert(platform);
-        else
-            qCInfo(lcSocial) << "login to platform" << platform << "failed:" << failure;
-        if (callback)
-            callback(failure.isEmpty(), failure.isEmpty() ? user : SocialUser(), failure);
-    });
+    std::function<void(std::function<void(bool)>)> present;
+    if (m_loginPresenter && error.isEmpty() && !user.uid.isEmpty()) {
+        present = [presenter = m_loginPresenter, platform, user](std::function<void(bool)> answer) {
+            presenter(platform, user, std::move(answer));
+        };
+    }
+    decide(
+        platform, QStringLiteral("login"), context,
+        [this, platform, error, user, callback](bool accepted) {
+            QString failure = error;
+            if (failure.isEmpty() && !accepted)
+                failure = QStringLiteral("登录已取消");
+            if (failure.isEmpty() && user.uid.isEmpty())
+                failure = QStringLiteral("未设置该平台的账号");
+            if (failure.isEmpty())
+                m_authorized.insert(platform);
+            else
+                qCInfo(lcSocial) << "login to platform" << platform << "failed:" << failure;
+            if (callback)
+                callback(failure.isEmpty(), failure.isEmpty() ? user : SocialUser(), failure);
+        },
+        present);
+}
+
+SocialUser LocalSocialClient::trialAccount(int platform, const QString &pictureBase)
+{
+    SocialUser user;
+    user.uid = QStringLiteral("lanyu-trial-%1").arg(platform);
+    user.nickname = QStringLiteral("澜屿试读者·%1").arg(SocialPlatform::name(platform));
+    user.profileImageUrl = pictureBase + QStringLiteral("/images/thumb/90%1.png").arg(platform);
+    return user;
 }
 
 void LocalSocialClient::cancelAuthorization(int platform)

@@ -89,6 +89,10 @@ public:
     // Shows what a share would post; takes precedence over the presenter for shares.
     using SharePresenter =
         std::function<void(int platform, const ShareContent &content, std::function<void(bool accepted)>)>;
+    // Shows the account a login would authorise; takes precedence over the
+    // presenter for logins.
+    using LoginPresenter =
+        std::function<void(int platform, const SocialUser &user, std::function<void(bool accepted)>)>;
 
     struct ShareRecord
     {
@@ -114,6 +118,11 @@ public:
     void setPresenter(Presenter presenter) { m_presenter = std::move(presenter); }
     void setSharePresenter(SharePresenter presenter) { m_sharePresenter = std::move(presenter); }
     bool hasSharePresenter() const { return bool(m_sharePresenter); }
+    void setLoginPresenter(LoginPresenter presenter) { m_loginPresenter = std::move(presenter); }
+
+    // A made-up account of the platform for a person trying the app, its
+    // portrait a picture of the data host at pictureBase ("http://host:port").
+    static SocialUser trialAccount(int platform, const QString &pictureBase);
 
     // The share log of the current sandbox home: one JSON line per share
     // sent ({"time", "platform", "platformName", "content", "defaultContent",
@@ -142,4 +151,5 @@ private:
     QHash<int, QString> m_loginErrors;
     Presenter m_presenter;
     SharePresenter m_sharePresenter;
+    LoginPresenter m_loginPresenter;
 };

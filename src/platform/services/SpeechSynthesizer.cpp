@@ -85,10 +85,7 @@ SpeechEngine *TextToSpeechSynthesizer::engine()
 void TextToSpeechSynthesizer::speak(const QString &text, const QString &language, double rate)
 {
     engine();
-    if (m_active) {
-        m_active = false;
-        m_speech->stop();
-    }
+    cancelCurrent();
     if (m_speech) {
         const QLocale wanted(language);
         const QLocale locale = nearestLocale(wanted, m_speech->availableLocales());
@@ -100,15 +97,38 @@ void TextToSpeechSynthesizer::speak(const QString &text, const QString &language
         }
         m_speech->setRate(engineRate(rate));
     }
+    ++m_utterance;
     m_active = true;
     m_started = false;
-    if (!m_speech || m_speech->state() == SpeechEngine::State::Error) {
-        // Nothing can be read: the utterance ends at once, so that callers do not wait for it.
-        m_active = false;
-        QTimer::singleShot(0, this, &SpeechSynthesizer::finished);
+    m_paused = false;
+    // Nothing can be read, or there is nothing to read (the engine would stay
+    // silent and never report an end): the utterance ends at once, so that
+    // callers do not wait for it.
+    if (!m_speech || m_speech->state() == SpeechEngine::State::Error || text.trimmed().isEmpty()) {
+        finishSoon();
         return;
     }
     m_speech->say(text);
+}
+
+void TextToSpeechSynthesizer::finishSoon()
+{
+    QTimer::singleShot(0, this, [this, utterance = m_utterance] {
+        if (!m_active || utterance != m_utterance)
+            return;
+        m_active = false;
+        Q_EMIT finished();
+    });
+}
+
+void TextToSpeechSynthesizer::cancelCurrent()
+{
+    if (!m_active)
+        return;
+    m_active = false; // the end that follows is not a finish
+    if (m_speech)
+        m_speech->stop();
+    Q_EMIT cancelled();
 }
 
 void TextToSpeechSynthesizer::pause()
@@ -125,7 +145,10 @@ void TextToSpeechSynthesizer::continueSpeaking()
 
 void TextToSpeechSynthesizer::stop()
 {
-    m_active = false; // the end that follows is not a finish
+    if (m_active) {
+        cancelCurrent();
+        return;
+    }
     if (m_speech)
         m_speech->stop();
 }
@@ -144,13 +167,33 @@ void TextToSpeechSynthesizer::onStateChanged(int state)
 {
     if (!m_active)
         return;
-    const auto now = SpeechEngine::State(state);
-    if (now == SpeechEngine::State::Speaking)
+    switch (SpeechEngine::State(state)) {
+    case SpeechEngine::State::Speaking:
+        if (!m_started) {
+            m_started = true;
+            m_paused = false;
+            Q_EMIT started();
+        } else if (m_paused) {
+            m_paused = false;
+            Q_EMIT continued();
+        }
+        break;
+    case SpeechEngine::State::Paused:
         m_started = true;
-    // A Ready before the engine began belongs to the utterance stopped before this one.
-    if ((now == SpeechEngine::State::Ready && m_started) || now == SpeechEngine::State::Error) {
+        if (!m_paused) {
+            m_paused = true;
+            Q_EMIT paused();
+        }
+        break;
+    case SpeechEngine::State::Ready:
+        // A Ready before the engine began belongs to the utterance stopped before this one.
+        if (!m_started)
+            break;
+        [[fallthrough]];
+    case SpeechEngine::State::Error:
         m_active = false;
         Q_EMIT finished();
+        break;
     }
 }
 
@@ -158,8 +201,13 @@ void RecordingSpeechSynthesizer::speak(const QString &text, const QString &langu
 {
     calls << QStringLiteral("speak");
     utterances.append({text, language, rate});
+    if (m_speaking || m_paused) {
+        m_speaking = false;
+        m_paused = false;
+        Q_EMIT cancelled();
+    }
     m_speaking = true;
-    m_paused = false;
+    Q_EMIT started();
 }
 
 void RecordingSpeechSynthesizer::pause()
@@ -168,6 +216,7 @@ void RecordingSpeechSynthesizer::pause()
     if (m_speaking) {
         m_speaking = false;
         m_paused = true;
+        Q_EMIT paused();
     }
 }
 
@@ -177,14 +226,18 @@ void RecordingSpeechSynthesizer::continueSpeaking()
     if (m_paused) {
         m_paused = false;
         m_speaking = true;
+        Q_EMIT continued();
     }
 }
 
 void RecordingSpeechSynthesizer::stop()
 {
     calls << QStringLiteral("stop");
+    const bool underWay = m_speaking || m_paused;
     m_speaking = false;
     m_paused = false;
+    if (underWay)
+        Q_EMIT cancelled();
 }
 
 void RecordingSpeechSynthesizer::finishUtterance()

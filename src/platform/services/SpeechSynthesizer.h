@@ -13,7 +13,14 @@ class SpeechEngine;
 // on the phone platform's scale: 0 slowest, 0.5 normal, 1 fastest. pause()
 // and stop() act at once; continueSpeaking() goes on where the pause left off.
 // finished() is emitted when an utterance has been read to its end (or could
-// not be read at all), never after stop().
+// not be read at all, or had nothing to read), never after stop().
+//
+// Each utterance also reports what becomes of it: started() when its reading
+// begins, paused() and continued() as pause() and continueSpeaking() take
+// effect, and cancelled() when the app ends it early (stop(), or a speak()
+// that replaces it), so that a listener tells a stop it asked for from a
+// natural end. An utterance ends with exactly one of finished() and
+// cancelled(); an empty text finishes at once, without started().
 class SpeechSynthesizer : public QObject
 {
     Q_OBJECT
@@ -41,6 +48,10 @@ public:
 
 Q_SIGNALS:
     void finished();
+    void started();
+    void paused();
+    void continued();
+    void cancelled();
 };
 
 // On QTextToSpeech (speech-dispatcher with espeak-ng, or flite). The engine is
@@ -64,14 +75,22 @@ public:
 private:
     SpeechEngine *engine();
     void onStateChanged(int state);
+    // Ends the utterance under way (if any) as the app asked.
+    void cancelCurrent();
+    // The current utterance ends at the next turn of the event loop, unless
+    // it is cancelled or replaced first.
+    void finishSoon();
 
     QString m_engineName;
     SpeechEngine *m_speech = nullptr;
-    bool m_active = false;  // an utterance is under way (speaking or paused)
-    bool m_started = false; // the engine has begun it: a later Ready is its end
+    bool m_active = false;   // an utterance is under way (speaking or paused)
+    bool m_started = false;  // the engine has begun it: a later Ready is its end
+    bool m_paused = false;   // the engine paused it: a later Speaking continues it
+    quint64 m_utterance = 0; // counts utterances, so a late end finds its own
 };
 
-// For tests: records every call and changes state like a real synthesizer;
+// For tests: records every call and changes state like a real synthesizer,
+// reporting each change at once (started, paused, continued, cancelled);
 // finishUtterance() plays the end of the text.
 class RecordingSpeechSynthesizer : public SpeechSynthesizer
 {

@@ -4,6 +4,7 @@
 #include "platform/widgets/Animation.h"
 #include "platform/widgets/BoxView.h"
 #include "platform/widgets/Label.h"
+#include "platform/widgets/Window.h"
 
 #include <QEvent>
 
@@ -102,4 +103,23 @@ void ProgressHUD::layoutBox()
     m_box->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
     m_indicator->move((w - spinner) / 2, kMargin);
     m_label->setGeometry(0, kMargin + spinner + 12, w, text.height());
+}
+
+void ProgressHUD::showInKeyWindow(QPointer<ProgressHUD> &hud, const QString &text)
+{
+    QWidget *window = Window::keyWindow();
+    if (!window)
+        return;
+    if (!hud)
+        hud = new ProgressHUD(window);
+    hud->setLabelText(text);
+    hud->showInView(window, true);
+}
+
+void ProgressHUD::hideAndDrop(QPointer<ProgressHUD> &hud)
+{
+    if (!hud)
+        return;
+    hud->hide(true);
+    hud = nullptr;
 }

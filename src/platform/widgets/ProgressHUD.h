@@ -24,6 +24,12 @@ public:
 
     QWidget *box() const { return m_box; }
 
+    // One HUD held by its owner on the key window: the first show makes it,
+    // each show sets the text and shows it; hideAndDrop() hides it and lets
+    // go, so that the next show makes a new one.
+    static void showInKeyWindow(QPointer<ProgressHUD> &hud, const QString &text);
+    static void hideAndDrop(QPointer<ProgressHUD> &hud);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -1,12 +1,12 @@
 #include "platform/widgets/SocialShareSheet.h"
 
 #include "platform/widgets/ImageView.h"
-#include "platform/widgets/Label.h"
+#include "platform/widgets/SocialSheetParts.h"
 #include "platform/widgets/ViewController.h"
-#include "platform/widgets/Window.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,62 +15,18 @@ namespace {
 constexpr int kMargin = 16;
 constexpr int kPicture = 72;
 
-QLabel *makeLabel(const QString &name, const QString &text, const QString &style, QWidget *parent)
-{
-    auto *label = new Label(text, parent);
-    label->setObjectName(name);
-    label->setWordWrap(true);
-    label->setStyleSheet(style);
-    return label;
-}
-
-QPushButton *makeButton(const QString &name, const QString &text, bool primary, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setFixedHeight(44);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(primary
-                              ? QStringLiteral("QPushButton { border: none; border-radius: 6px; background: #ff6a67;"
-                                               " color: white; font-size: 16px; font-weight: 600; }"
-                                               "QPushButton:pressed { background: #e0504d; }")
-                              : QStringLiteral("QPushButton { border: 1px solid #d0d0d4; border-radius: 6px;"
-                                               " background: white; color: #333333; font-size: 16px; }"
-                                               "QPushButton:pressed { background: #ececf0; }"));
-    return button;
-}
-
 } // namespace
 
 SocialShareSheet::SocialShareSheet(int platform, const ShareContent &content, Answer answer)
-    : m_platform(platform)
+    : SocialSheet(std::move(answer))
+    , m_platform(platform)
     , m_content(content)
-    , m_answer(std::move(answer))
 {}
-
-SocialShareSheet::~SocialShareSheet()
-{
-    // The window went first: the share did not happen.
-    if (m_answer) {
-        Answer answer = std::move(m_answer);
-        m_answer = nullptr;
-        answer(false);
-    }
-}
 
 SocialShareSheet *SocialShareSheet::show(int platform, const ShareContent &content, Answer answer, QWidget *host)
 {
     auto *sheet = new SocialShareSheet(platform, content, std::move(answer));
-    QWidget *on = host ? host->window() : static_cast<QWidget *>(Window::keyWindow());
-    Overlay *overlay = sheet->present(overlayHost(on), QStringLiteral("socialShareSheet"), QColor(0, 0, 0, 120));
-    if (!overlay) {
-        sheet->finish(false); // present() has scheduled its deletion
-        return nullptr;
-    }
-    sheet->build(overlay);
-    overlay->show();
-    overlay->raise();
-    return sheet;
+    return sheet->showOn(host, QStringLiteral("socialShareSheet")) ? sheet : nullptr;
 }
 
 void SocialShareSheet::installOn(LocalSocialClient *client)
@@ -82,36 +38,31 @@ void SocialShareSheet::installOn(LocalSocialClient *client)
 
 void SocialShareSheet::build(Overlay *overlay)
 {
-    m_card = new QFrame(overlay);
-    m_card->setObjectName(QStringLiteral("socialShareSheetCard"));
-    m_card->setStyleSheet(QStringLiteral("QFrame#socialShareSheetCard { background: #f8f8f8;"
-                                         " border-top-left-radius: 12px; border-top-right-radius: 12px; }"));
+    m_card = SocialSheetParts::card(overlay, QStringLiteral("socialShareSheetCard"));
     auto *column = new QVBoxLayout(m_card);
     column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     column->setSpacing(10);
 
-    column->addWidget(makeLabel(QStringLiteral("socialShareSheetTitle"),
-                                QStringLiteral("分享到%1").arg(SocialPlatform::name(m_platform)),
-                                QStringLiteral("font-size: 17px; font-weight: 600; color: #222222;"), m_card));
+    column->addWidget(SocialSheetParts::title(QStringLiteral("socialShareSheetTitle"),
+                                              QStringLiteral("分享到%1").arg(SocialPlatform::name(m_platform)),
+                                              m_card));
 
-    auto *post = new QFrame(m_card);
-    post->setObjectName(QStringLiteral("socialShareSheetPost"));
-    post->setStyleSheet(QStringLiteral("QFrame#socialShareSheetPost { background: white; border: 1px solid #e2e2e6;"
-                                       " border-radius: 8px; }"));
+    QFrame *post = SocialSheetParts::box(QStringLiteral("socialShareSheetPost"), m_card);
     auto *postRow = new QHBoxLayout(post);
     postRow->setContentsMargins(10, 10, 10, 10);
     postRow->setSpacing(10);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
     const QString text = m_content.content.isEmpty() ? m_content.defaultContent : m_content.content;
-    texts->addWidget(makeLabel(QStringLiteral("socialShareSheetText"), text,
-                               QStringLiteral("font-size: 14px; color: #333333;"), post));
+    texts->addWidget(SocialSheetParts::label(QStringLiteral("socialShareSheetText"), text,
+                                             QStringLiteral("font-size: 14px; color: #333333;"), post));
     if (!m_content.title.isEmpty())
-        texts->addWidget(makeLabel(QStringLiteral("socialShareSheetHeading"), m_content.title,
-                                   QStringLiteral("font-size: 13px; font-weight: 600; color: #555555;"), post));
+        texts->addWidget(SocialSheetParts::label(QStringLiteral("socialShareSheetHeading"), m_content.title,
+                                                 QStringLiteral("font-size: 13px; font-weight: 600; color: #555555;"),
+                                                 post));
     if (!m_content.url.isEmpty())
-        texts->addWidget(makeLabel(QStringLiteral("socialShareSheetLink"), m_content.url,
-                                   QStringLiteral("font-size: 12px; color: #2b6cb0;"), post));
+        texts->addWidget(SocialSheetParts::label(QStringLiteral("socialShareSheetLink"), m_content.url,
+                                                 QStringLiteral("font-size: 12px; color: #2b6cb0;"), post));
     texts->addStretch();
     postRow->addLayout(texts, 1);
     if (!m_content.image.isNull() || !m_content.imageUrl.isEmpty()) {
@@ -133,31 +84,14 @@ void SocialShareSheet::build(Overlay *overlay)
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     QPushButton *cancelButton =
-        makeButton(QStringLiteral("socialShareSheetCancel"), QStringLiteral("取消"), false, m_card);
-    QPushButton *sendButton = makeButton(QStringLiteral("socialShareSheetSend"), QStringLiteral("发送"), true, m_card);
+        SocialSheetParts::button(QStringLiteral("socialShareSheetCancel"), QStringLiteral("取消"), false, m_card);
+    QPushButton *sendButton =
+        SocialSheetParts::button(QStringLiteral("socialShareSheetSend"), QStringLiteral("发送"), true, m_card);
     connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
     connect(sendButton, &QPushButton::clicked, this, [this] { send(); });
     buttons->addWidget(cancelButton);
     buttons->addWidget(sendButton);
     column->addLayout(buttons);
 
-    const auto place = [this, overlay] {
-        m_card->setFixedWidth(overlay->width());
-        const int height = m_card->heightForWidth(overlay->width()) > 0 ? m_card->heightForWidth(overlay->width())
-                                                                        : m_card->sizeHint().height();
-        m_card->setGeometry(0, overlay->height() - height, overlay->width(), height);
-    };
-    overlay->setLayoutHandler(place);
-    place();
-    m_card->show();
-}
-
-void SocialShareSheet::finish(bool sent)
-{
-    if (!m_answer)
-        return;
-    Answer answer = std::move(m_answer);
-    m_answer = nullptr;
-    beginDismiss();
-    answer(sent);
+    SocialSheetParts::placeAtBottom(overlay, m_card);
 }

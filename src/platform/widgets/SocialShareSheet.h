@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/services/SocialClient.h"
-#include "platform/widgets/Overlay.h"
+#include "platform/widgets/SocialSheetParts.h"
 
 #include <functional>
 
@@ -15,11 +15,11 @@ class QPushButton;
 // when the window goes before the reader answered.
 //
 // Made by show() and deletes itself once answered.
-class SocialShareSheet : public OverlayPresentation
+class SocialShareSheet : public SocialSheet
 {
     Q_OBJECT
 public:
-    using Answer = std::function<void(bool sent)>;
+    using Answer = SocialSheet::Answer;
 
     // On host's window (the key window when null); answers false at once
     // when there is no window to show on.
@@ -27,18 +27,14 @@ public:
     // Makes the client show this sheet for every share.
     static void installOn(LocalSocialClient *client);
 
-    ~SocialShareSheet() override;
-
     void send() { finish(true); }
     void cancel() { finish(false); }
 
 private:
     SocialShareSheet(int platform, const ShareContent &content, Answer answer);
-    void build(Overlay *overlay);
-    void finish(bool sent);
+    void build(Overlay *overlay) override;
 
     int m_platform;
     ShareContent m_content;
-    Answer m_answer;
     QWidget *m_card = nullptr;
 };

@@ -206,8 +206,9 @@ void ViewController::present(ViewController *controller, bool animated, std::fun
           [guard, presenterGuard, completion = std::move(completion)] {
               if (presenterGuard) {
                   presenterGuard->endAppearanceTransition();
-                  // Nothing shows through a full-screen presentation; skip painting it.
-                  if (QWidget *pv = presenterGuard->viewIfLoaded(); pv && guard)
+                  // Nothing shows through a full-screen presentation; skip painting
+                  // it, unless the presentation is already going away again.
+                  if (QWidget *pv = presenterGuard->viewIfLoaded(); pv && guard && !guard->m_beingDismissed)
                       pv->hide();
               }
               if (guard) {

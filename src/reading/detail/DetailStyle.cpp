@@ -1,7 +1,9 @@
 #include "reading/detail/DetailStyle.h"
 
+#include "platform/core/NotificationCenter.h"
 #include "platform/widgets/Label.h"
 #include "platform/widgets/Window.h"
+#include "ui/NotificationNames.h"
 #include "ui/theme/BSThemeManager.h"
 
 #include <QPalette>
@@ -32,6 +34,13 @@ QLabel *label(QWidget *parent, const char *name, int pixelSize)
     f.setPixelSize(pixelSize);
     l->setFont(f);
     return l;
+}
+
+void followTheme(QWidget *view, const std::function<void()> &apply)
+{
+    apply();
+    NotificationCenter::defaultCenter().addObserver(view, TQChangeThemeNotification, QVariant(),
+                                                    [apply](const Notification &) { apply(); });
 }
 
 DetailPageHtml::Style pageStyle()

@@ -4,6 +4,8 @@
 
 #include <QColor>
 
+#include <functional>
+
 class QLabel;
 class QWidget;
 
@@ -16,6 +18,8 @@ void setTextColor(QWidget *label, const QColor &color);
 void setBackground(QWidget *view, const QColor &color);
 // A platform label with its object name and pixel size.
 QLabel *label(QWidget *parent, const char *name, int pixelSize);
+// Runs apply now and again at every theme change while view lives.
+void followTheme(QWidget *view, const std::function<void()> &apply);
 // The page's colours from the theme, for the screen's width.
 DetailPageHtml::Style pageStyle();
 

@@ -9,7 +9,11 @@
 #include "ui/theme/BSThemeManager.h"
 #include "util/HPCommon.h"
 
+#include "platform/widgets/Animation.h"
+
 #include <QLabel>
+#include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 
 #include <cmath>
@@ -23,6 +27,48 @@ namespace {
 // The block's geometry, in points.
 constexpr int kTitleTop = 15;
 constexpr int kSubHeadHeight = 56;
+constexpr double kJumpSeconds = 0.5;
+constexpr double kJumpHeight = 22;
+
+// A counter icon on its way up: drawn turned by an angle, over the block,
+// so that it may leave its area (a widget cannot draw outside its parent).
+class JumpingIcon : public QWidget
+{
+public:
+    JumpingIcon(const QImage &image, QSize iconSize, QWidget *parent)
+        : QWidget(parent)
+        , m_image(image)
+        , m_iconSize(iconSize)
+    {
+        setObjectName(QStringLiteral("jumpingIcon"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Room for the turned icon.
+        const int side = int(std::ceil(std::hypot(iconSize.width(), iconSize.height())));
+        resize(side, side);
+    }
+    void place(QPointF centre, double angle)
+    {
+        m_angle = angle;
+        move(int(std::round(centre.x() - width() / 2.0)), int(std::round(centre.y() - height() / 2.0)));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.translate(width() / 2.0, height() / 2.0);
+        p.rotate(qRadiansToDegrees(m_angle));
+        const QSizeF s = m_iconSize;
+        p.drawImage(QRectF(-s.width() / 2, -s.height() / 2, s.width(), s.height()), m_image);
+    }
+
+private:
+    QImage m_image;
+    QSize m_iconSize;
+    double m_angle = 0;
+};
 
 } // namespace
 
@@ -164,4 +210,47 @@ void DetailTitleBlock::showListenButton()
     // Listening itself is armed by the page's actions.
     m_speakButton->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
     m_speakLabel->setText(QStringLiteral("收听"));
+    Q_EMIT listenButtonShown();
+}
+
+void DetailTitleBlock::praiseAnimation()
+{
+    jump(m_praiseImageView, -6, -M_PI / 8);
+}
+
+void DetailTitleBlock::treadAnimation()
+{
+    jump(m_treadImageView, 6, M_PI / 8);
+}
+
+// Up by kJumpHeight through a point `sideways` off its line at the middle of
+// the time, and from `turn` back to upright; the icon then stands where it was.
+void DetailTitleBlock::jump(ImageView *icon, double sideways, double turn)
+{
+    const QPointF start = QPointF(icon->mapTo(this, QPoint(0, 0))) + QPointF(icon->width(), icon->height()) / 2;
+    auto *flying = new JumpingIcon(icon->image(), icon->size(), this);
+    flying->place(start, turn);
+    flying->show();
+    flying->raise();
+    icon->setVisible(false);
+    QPointer<ImageView> guard(icon);
+    QPointer<JumpingIcon> flyingGuard(flying);
+    // Without a context: the block may go while the icon flies.
+    Animation::run(
+        kJumpSeconds, QEasingCurve(QEasingCurve::Linear), nullptr,
+        [flyingGuard, start, sideways, turn](double t) {
+            if (!flyingGuard)
+                return;
+            // Two equal legs through the middle point.
+            const QPointF middle = start + QPointF(sideways, -kJumpHeight * 12 / 22);
+            const QPointF end = start + QPointF(0, -kJumpHeight);
+            const QPointF at = t < 0.5 ? start + (middle - start) * (t * 2) : middle + (end - middle) * (t * 2 - 1);
+            flyingGuard->place(at, turn * (1 - t));
+        },
+        [guard, flyingGuard](bool) {
+            if (guard)
+                guard->setVisible(true);
+            if (flyingGuard)
+                flyingGuard->deleteLater();
+        });
 }

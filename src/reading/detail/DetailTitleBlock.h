@@ -26,6 +26,9 @@ public:
     QLabel *treadNumber() const { return m_treadNumber; }
     ImageView *praiseImageView() const { return m_praiseImageView; }
     ImageView *treadImageView() const { return m_treadImageView; }
+    // The tappable praise and tread areas.
+    QWidget *praiseView() const { return m_praiseView; }
+    QWidget *treadView() const { return m_treadView; }
     QPushButton *speakButton() const { return m_speakButton; }
     QLabel *speakLabel() const { return m_speakLabel; }
 
@@ -39,9 +42,17 @@ public:
     void showMarks(bool praised, bool hated);
     // The listen button's text, once the body is there.
     void showListenButton();
+    // The icon jumps up out of its area, turning upright, in half a second.
+    void praiseAnimation();
+    void treadAnimation();
+
+Q_SIGNALS:
+    // After each finished load of the body, once the listen button is set.
+    void listenButtonShown();
 
 private:
     void applyColors();
+    void jump(ImageView *icon, double sideways, double turn);
 
     QLabel *m_titleTextView = nullptr;
     QWidget *m_subHeadView = nullptr;

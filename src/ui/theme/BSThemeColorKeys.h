@@ -114,6 +114,7 @@
     X(BoardSide_task_rule_unit_textColor_nor)                                                                          \
     X(BoardSide_task_tip_word_textColor_nor)                                                                           \
     X(BoardSide_task_tip_count_textColor_nor)                                                                          \
+    X(BoardSide_task_tip2_textColor_nor)                                                                               \
     X(BoardSide_task_div)                                                                                              \
     X(BoardSide_task_timeclass_bg)                                                                                     \
     X(BoardSide_task_btn_shopping_bg)                                                                                  \

@@ -143,6 +143,44 @@ private Q_SLOTS:
         QCOMPARE(ran.load(), 0);
     }
 
+    void dropPendingDropsWhatWaitsAndKeepsTheQueueUsable()
+    {
+        DispatchQueue queue(QStringLiteral("drop"));
+        std::atomic<int> ran{0};
+        std::atomic<bool> release{false}, started{false};
+        queue.async(nullptr, [&] {
+            started = true;
+            while (!release)
+                QThread::msleep(1);
+            ++ran;
+        });
+        QTRY_VERIFY(started);
+        queue.suspend();
+        for (int i = 0; i < 3; ++i)
+            queue.async(nullptr, [&] { ran += 10; });
+        std::atomic<bool> syncReturned{false};
+        std::unique_ptr<QThread> waiter(QThread::create([&] {
+            queue.sync([&] { ran += 100; });
+            syncReturned = true;
+        }));
+        waiter->start();
+        QTRY_COMPARE(queue.pendingCount(), 4);
+
+        queue.dropPending();
+        QCOMPARE(queue.pendingCount(), 0);
+        QVERIFY(waiter->wait(5000)); // a dropped sync() returns
+        QVERIFY(syncReturned);
+        release = true;
+        QTRY_COMPARE(ran.load(), 1); // the running block finished, nothing dropped ran
+
+        // Still suspended, then usable again.
+        queue.async(nullptr, [&] { ran += 1000; });
+        QTest::qWait(30);
+        QCOMPARE(ran.load(), 1);
+        queue.resume();
+        QTRY_COMPARE(ran.load(), 1001);
+    }
+
     void deferredCallIsDroppedWhenItsContextDies_data()
     {
         QTest::addColumn<QString>("way");

@@ -1,9 +1,38 @@
 #include "platform/services/SpeechSynthesizer.h"
 #include "support/TestRegistry.h"
 
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextToSpeech>
+
+namespace {
+
+// speech-dispatcher for this test process: spawned with the test's own XDG
+// folders, reading its configuration from them, with espeak-ng playing to
+// libao's null driver (no sound device needed), and ending 3 s after its last client.
+bool quietSpeechService()
+{
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || !QDir().mkpath(config + "/speech-dispatcher"))
+        return false;
+    QFile conf(config + "/speech-dispatcher/speechd.conf");
+    QFile libao(config + "/.libao");
+    if (!conf.open(QIODevice::WriteOnly) || !libao.open(QIODevice::WriteOnly))
+        return false;
+    conf.write("AudioOutputMethod \"libao\"\n"
+               "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
+               "DefaultModule espeak-ng\n"
+               "Timeout 3\n");
+    libao.write("default_driver=null\n");
+    // libao reads its choice from the home folder.
+    qputenv("HOME", config.toLocal8Bit());
+    return true;
+}
+
+} // namespace
 
 class TestSpeech : public QObject
 {
@@ -68,6 +97,30 @@ private Q_SLOTS:
         QVERIFY(!real->isSpeaking() && !real->isPaused());
     }
 
+    // The double reports each change of an utterance at once, and tells a
+    // stop (or a replacing speak) from a natural end.
+    void recordingDoubleReportsEachUtterance()
+    {
+        RecordingSpeechSynthesizer fake;
+        QStringList events;
+        connect(&fake, &SpeechSynthesizer::started, [&] { events << "started"; });
+        connect(&fake, &SpeechSynthesizer::paused, [&] { events << "paused"; });
+        connect(&fake, &SpeechSynthesizer::continued, [&] { events << "continued"; });
+        connect(&fake, &SpeechSynthesizer::cancelled, [&] { events << "cancelled"; });
+        connect(&fake, &SpeechSynthesizer::finished, [&] { events << "finished"; });
+        fake.speak("一", "zh-TW", 0.05);
+        fake.pause();
+        fake.pause(); // already paused: nothing new
+        fake.continueSpeaking();
+        fake.finishUtterance();
+        fake.speak("二", "zh-TW", 0.05);
+        fake.speak("三", "zh-TW", 0.05); // replaces the second
+        fake.stop();
+        fake.stop(); // nothing under way
+        QCOMPARE(events, QStringList({"started", "paused", "continued", "finished", "started", "cancelled", "started",
+                                      "cancelled"}));
+    }
+
     // With the real engines: an utterance always comes to an end, also where
     // there is no audio device or no voice, so a listen control never sticks.
     void realEngineAlwaysFinishes()
@@ -80,6 +133,40 @@ private Q_SLOTS:
         synthesizer.speak(QStringLiteral("Hi."), QStringLiteral("zh-TW"), 1.0);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
         QVERIFY(!synthesizer.isSpeaking());
+    }
+
+    // Through speech-dispatcher (espeak-ng): a short article is started and
+    // finished; a stopped one is cancelled and never finished; an empty text
+    // finishes at once without starting.
+    void realServiceReportsUtterances()
+    {
+        if (!QTextToSpeech::availableEngines().contains(QStringLiteral("speechd")))
+            QSKIP("speech-dispatcher is not installed");
+        const QByteArray home = qgetenv("HOME");
+        QVERIFY(quietSpeechService());
+        const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+        TextToSpeechSynthesizer synthesizer(nullptr, QStringLiteral("speechd"));
+        QSignalSpy started(&synthesizer, &SpeechSynthesizer::started);
+        QSignalSpy finished(&synthesizer, &SpeechSynthesizer::finished);
+        QSignalSpy cancelled(&synthesizer, &SpeechSynthesizer::cancelled);
+        synthesizer.speak(QStringLiteral("澜屿晨报。"), QStringLiteral("zh-TW"), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(cancelled.size(), 0);
+
+        synthesizer.speak(QStringLiteral("今日新闻：城市图书馆新馆开放，市民排队入场，读者很多。"),
+                          QStringLiteral("zh-TW"), 0.5);
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 2, 30000);
+        synthesizer.stop();
+        QCOMPARE(cancelled.size(), 1);
+        QCOMPARE(finished.size(), 1);
+
+        // The stopped utterance's own end, reported late by the service, is
+        // not taken for the end of the next one.
+        synthesizer.speak(QString(), QStringLiteral("zh-TW"), 0.5);
+        QTRY_COMPARE(finished.size(), 2);
+        QCOMPARE(started.size(), 2);
+        QCOMPARE(cancelled.size(), 1);
     }
 };
 

@@ -1,0 +1,163 @@
+#include "personal/daylist/DayListViews.h"
+
+#include "platform/widgets/AlertView.h"
+#include "platform/widgets/Gestures.h"
+#include "platform/widgets/ImageView.h"
+#include "platform/widgets/Label.h"
+#include "platform/widgets/NavigationController.h"
+#include "platform/widgets/ViewController.h"
+#include "platform/widgets/Window.h"
+#include "ui/theme/BSThemeManager.h"
+
+#include "platform/core/Dispatch.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHash>
+#include <QMutex>
+#include <QPalette>
+#include <QPointer>
+
+namespace DayList {
+
+namespace {
+
+int screenWidth()
+{
+    return Window::mainScreenSize().width();
+}
+
+void setBackground(QWidget *widget, const QColor &color)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, color);
+    widget->setPalette(p);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+QWidget *makeHeader(int section, const QString &day, bool expanded, std::function<void(int)> tapped)
+{
+    const int width = screenWidth();
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("dayHeader_%1").arg(section));
+    header->resize(width, kHeaderHeight);
+    // The band is 40 points high in a 35-point header: the header shows its top.
+    auto *label = new Label(QStringLiteral("    %1").arg(day), header);
+    label->setObjectName(QStringLiteral("dayHeaderLabel"));
+    label->setGeometry(10, 0, width - 40, 40);
+    setBackground(label, BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_note_timeclass_bg")));
+    QFont font = label->font();
+    font.setPixelSize(15);
+    label->setFont(font);
+    setTextColour(label, BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_note_newsTime_textColor_nor")));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setProperty("tag", section);
+    // The arrow stands 40 points from the screen's right edge, centred on the band's visible part.
+    auto *arrow = new ImageView(label);
+    arrow->setObjectName(QStringLiteral("dayHeaderArrow"));
+    arrow->setGeometry(width - 40 - 10, (kHeaderHeight - 16) / 2, 16, 16);
+    arrow->setImage(BSThemeManager::themeImageNamed(expanded ? QStringLiteral("theme_btn_shrink")
+                                                             : QStringLiteral("theme_btn_spread"))
+                        .toImage());
+    arrow->setProperty("imageName", expanded ? QStringLiteral("theme_btn_shrink") : QStringLiteral("theme_btn_spread"));
+    new TapGestureRecognizer(label, [tapped = std::move(tapped)](GestureRecognizer *recognizer) {
+        if (tapped)
+            tapped(recognizer->view()->property("tag").toInt());
+    });
+    return header;
+}
+
+QLabel *makeRowLabel(QWidget *parent, const QString &objectName, int pixelSize, bool wrapping)
+{
+    auto *label = new Label(parent);
+    label->setObjectName(objectName);
+    if (wrapping) {
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    return label;
+}
+
+void setTextColour(QLabel *label, const QColor &colour)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+}
+
+void replaceDivider(QWidget *contentView, int top, const QString &colourUse, bool show)
+{
+    const QSize dividerSize(screenWidth() - 20, 1);
+    const auto children = contentView->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *child : children) {
+        if (child->size() == dividerSize)
+            delete child;
+    }
+    if (!show)
+        return;
+    auto *divider = new QWidget(contentView);
+    divider->setObjectName(QStringLiteral("rowDivider"));
+    divider->setGeometry(QRect(QPoint(10, top), dividerSize));
+    setBackground(divider, BSThemeManager::getColorWithColorUse(colourUse));
+    divider->show();
+}
+
+void setSwipeBackEnabled(ViewController *screen, bool enabled)
+{
+    if (NavigationController *nav = screen->navigationController())
+        nav->interactivePopGestureRecognizer()->setEnabled(enabled);
+}
+
+AlertView *confirmDeleteAll(const QString &message, AlertViewDelegate *delegate, QWidget *from)
+{
+    auto *alert =
+        new AlertView(QStringLiteral("提醒"), message, delegate, QStringLiteral("取消"), {QStringLiteral("确定")});
+    alert->setObjectName(QStringLiteral("deleteAllAlert"));
+    alert->show(from);
+    return alert;
+}
+
+void measureThen(QObject *context, std::function<void()> measure, std::function<void()> ready)
+{
+    QPointer<QObject> guard(context);
+    Dispatch::global(context, [guard, measure = std::move(measure), ready = std::move(ready)] {
+        measure();
+        Dispatch::main(qApp, [guard, ready] {
+            if (guard)
+                ready();
+        });
+    });
+}
+
+int wrappedTextHeight(const QString &text, int pixelSize, int width)
+{
+    // The cache spares a reload of a long list measuring every title again.
+    static QMutex mutex;
+    static QHash<QString, int> cache;
+    const QString key = QStringLiteral("%1/%2/").arg(pixelSize).arg(width) + text;
+    {
+        QMutexLocker lock(&mutex);
+        const auto found = cache.constFind(key);
+        if (found != cache.constEnd())
+            return *found;
+    }
+    QFont font;
+    font.setPixelSize(pixelSize);
+    const QFontMetrics metrics(font);
+    const int height =
+        text.isEmpty()
+            ? metrics.height()
+            : metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap | Qt::AlignLeft, text).height();
+    QMutexLocker lock(&mutex);
+    if (cache.size() > 50000)
+        cache.clear();
+    cache.insert(key, height);
+    return height;
+}
+
+} // namespace DayList

@@ -1,0 +1,95 @@
+#include "personal/integral/BSIntegralViews.h"
+
+#include "platform/widgets/Label.h"
+#include "ui/hud/HUDSupport.h"
+#include "ui/theme/BSThemeManager.h"
+
+namespace {
+
+constexpr int kWidth = 375;
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int pixelSize, const QRect &frame)
+{
+    auto *label = new Label(text, parent);
+    label->setObjectName(QLatin1String(name));
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    label->setGeometry(frame);
+    return label;
+}
+
+void colour(QWidget *widget, const QString &key, QPalette::ColorRole role = QPalette::WindowText)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, BSThemeManager::getColorWithColorUse(key));
+    widget->setPalette(palette);
+}
+
+void fill(QWidget *widget, const QString &key)
+{
+    widget->setAutoFillBackground(true);
+    colour(widget, key, QPalette::Window);
+}
+
+} // namespace
+
+BSintegralHeadView *BSintegralHeadView::loadFromNib()
+{
+    return new BSintegralHeadView;
+}
+
+BSintegralHeadView::BSintegralHeadView()
+{
+    setObjectName(QStringLiteral("BSintegralHeadView"));
+    resize(kWidth, 66);
+    m_title = makeLabel(this, "title", QStringLiteral("每日完成任务即可获得积分"), 12, QRect(15, 6, 345, 22));
+    m_startLabel = makeLabel(this, "startLabel", QStringLiteral("任务"), 13, QRect(15, 36, 150, 22));
+    m_middelLabel = makeLabel(this, "middelLabel", QStringLiteral("进度"), 13, QRect(210, 36, 70, 22));
+    m_middelLabel->setAlignment(Qt::AlignCenter);
+    m_lastLabel = makeLabel(this, "lastLabel", QStringLiteral("完成度"), 13, QRect(285, 36, 80, 22));
+    m_lastLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_line = new QWidget(this);
+    m_line->setObjectName(QStringLiteral("line"));
+    m_line->setGeometry(0, 65, kWidth, 1);
+}
+
+void BSintegralHeadView::customInit()
+{
+    fill(this, BoardSide_task_timeclass_bg);
+    colour(m_title, BoardSide_task_tip_word_textColor_nor);
+    colour(m_startLabel, BoardSide_task_rule_column_textColor_nor);
+    colour(m_middelLabel, BoardSide_task_rule_progress_textColor_nor);
+    colour(m_lastLabel, BoardSide_task_rule_unit_textColor_nor);
+    fill(m_line, BoardSide_task_div);
+}
+
+BSIntegralFootView *BSIntegralFootView::loadFromNib()
+{
+    return new BSIntegralFootView;
+}
+
+BSIntegralFootView::BSIntegralFootView()
+{
+    setObjectName(QStringLiteral("BSIntegralFootView"));
+    resize(kWidth, 70);
+    m_backGroundView = new QWidget(this);
+    m_backGroundView->setObjectName(QStringLiteral("backGroundView"));
+    m_backGroundView->setGeometry(0, 10, kWidth, 60);
+    m_label1 = makeLabel(m_backGroundView, "label1", QString(), 14, QRect(15, 8, 345, 22));
+    m_label2 =
+        makeLabel(m_backGroundView, "label2", QStringLiteral("积分可在积分商城兑换礼品"), 12, QRect(15, 32, 345, 18));
+}
+
+void BSIntegralFootView::customInit()
+{
+    fill(m_backGroundView, BoardSide_task_timeclass_bg);
+    colour(m_label1, BoardSide_task_tip_count_textColor_nor);
+    colour(m_label2, BoardSide_task_tip2_textColor_nor);
+}
+
+void BSIntegralFootView::setTotalText(const QString &text)
+{
+    m_label1->setText(text);
+    HUDSupport::shrinkFontToFit(m_label1);
+}

@@ -1,0 +1,362 @@
+#include "personal/offline/OfflineDownloadHelper.h"
+
+#include "net/MRVTQHttpClient.h"
+#include "net/MRVTQHttpOperation.h"
+#include "net/UserInfoHelper.h"
+#include "personal/offline/OfflineLog.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/services/HttpClient.h"
+#include "store/ArticlesHelper.h"
+#include "store/ChannelsHelper.h"
+#include "store/ImageCacheHelper.h"
+#include "store/SettingValue.h"
+#include "store/UserInfo.h"
+#include "ui/NotificationNames.h"
+#include "util/Digest.h"
+#include "util/HtmlParser.h"
+#include "util/ICloudBackUpTool.h"
+#include "util/JsonFields.h"
+#include "util/TQDocumentManager.h"
+#include "util/VqDateTool.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+#include <future>
+
+namespace {
+
+const QString kId = QStringLiteral("id");
+const QString kStatus = QStringLiteral("status");
+const QString kPercent = QStringLiteral("percent");
+const QString kListData = QStringLiteral("listData");
+
+// The list record of a 1021 item.
+ArticlesPtr listRecord(const QJsonObject &item)
+{
+    auto a = Articles::create();
+    a->id = JsonFields::number(item.value(QLatin1String("articleId")));
+    a->articleId = a->id;
+    a->channelId = JsonFields::number(item.value(QLatin1String("channelId")));
+    a->commentCount = qint32(JsonFields::number(item.value(QLatin1String("commentCount"))));
+    a->publish = VqDateTool::StringToDate(JsonFields::nullSafeText(item.value(QLatin1String("date"))));
+    a->source = JsonFields::scalarText(item.value(QLatin1String("source")));
+    a->sourceName = JsonFields::nullSafeText(item.value(QLatin1String("sourceName")));
+    a->summary = JsonFields::text(item.value(QLatin1String("summary")));
+    a->title = JsonFields::nullSafeText(item.value(QLatin1String("title")));
+    a->praiseCount = JsonFields::number(item.value(QLatin1String("praiseCount")));
+    a->url = JsonFields::text(item.value(QLatin1String("url")));
+    a->smallImage = JsonFields::text(item.value(QLatin1String("smallImg")));
+    a->thumbnail = JsonFields::text(item.value(QLatin1String("thumbnail")));
+    a->type = qint32(JsonFields::number(item.value(QLatin1String("type"))));
+    a->isRecommended = JsonFields::number(item.value(QLatin1String("isRecommend")));
+    return a;
+}
+
+// The body record of a 1023 item.
+ArticlesPtr bodyRecord(const QJsonObject &item)
+{
+    auto a = Articles::create();
+    a->id = JsonFields::number(item.value(QLatin1String("articleId")));
+    a->articleId = a->id;
+    a->html = JsonFields::nullSafeText(item.value(QLatin1String("content")));
+    a->summary = JsonFields::text(item.value(QLatin1String("summary")));
+    a->title = JsonFields::nullSafeText(item.value(QLatin1String("title")));
+    a->publish = VqDateTool::StringToDate(JsonFields::nullSafeText(item.value(QLatin1String("date"))));
+    a->originalUrl = JsonFields::nullSafeText(item.value(QLatin1String("url")));
+    a->channelId = qint32(JsonFields::number(item.value(QLatin1String("channelId"))));
+    a->sourceName = JsonFields::nullSafeText(item.value(QLatin1String("sourceName")));
+    a->source = JsonFields::int32Text(item.value(QLatin1String("source")));
+    return a;
+}
+
+// The login record's session, taken through the sign-in gate when it has
+// none; waits on the calling (download) thread.
+void takeSession()
+{
+    auto signedIn = std::make_shared<std::promise<bool>>();
+    std::future<bool> done = signedIn->get_future();
+    UserInfoHelper::signWithResultBlock([signedIn](bool ok) { signedIn->set_value(ok); });
+    if (!done.get())
+        qCWarning(lcOffline) << "offline download: no session could be had";
+}
+
+} // namespace
+
+OfflineDownloadHelper::OfflineDownloadHelper()
+    : OfflineDownloadHelper(DownloadState::shared())
+{}
+
+OfflineDownloadHelper::OfflineDownloadHelper(DownloadState *appDelegate)
+    : m_appDelegate(appDelegate)
+{}
+
+OfflineDownloadHelper::~OfflineDownloadHelper() = default;
+
+OfflineDownloadListPtr OfflineDownloadHelper::createDownloadValue()
+{
+    QList<QVariantMap> entries;
+    for (const Channels &channel : ChannelsHelper().listOfflineDownloadOn()) {
+        entries << QVariantMap{{kId, channel.id}, {QStringLiteral("name"), channel.name}, {kStatus, 0}, {kPercent, 0}};
+    }
+    return std::make_shared<OfflineDownloadList>(std::move(entries));
+}
+
+bool OfflineDownloadHelper::running() const
+{
+    return m_appDelegate && m_appDelegate->isDownload();
+}
+
+bool OfflineDownloadHelper::setEntry(const OfflineDownloadListPtr &list, int index, int status, int percent)
+{
+    if (!list || !list->update(index, {{kStatus, status}, {kPercent, std::clamp(percent, 0, 100)}})) {
+        m_outcome = Outcome::Outside;
+        return false;
+    }
+    return true;
+}
+
+void OfflineDownloadHelper::fail(const OfflineDownloadListPtr &list, int index, const char *command, const Reply &reply)
+{
+    if (reply.noData)
+        qCWarning(lcOffline).noquote() << command << "没有数据返回";
+    else
+        qCCritical(lcOffline).noquote() << QStringLiteral("%1 error:%2").arg(QLatin1String(command), reply.error);
+    m_outcome = Outcome::Failed;
+    // A failed channel is not shown as started or done.
+    if (setEntry(list, index, 0, 0))
+        post({{kListData, QVariant::fromValue(list)}});
+    m_outcome = Outcome::Failed;
+}
+
+void OfflineDownloadHelper::post(const QVariantMap &userInfo) const
+{
+    Dispatch::main(nullptr, [userInfo] {
+        NotificationCenter::defaultCenter().post(kOfflineDownloadSchedule, QVariant(), userInfo);
+    });
+}
+
+OfflineDownloadHelper::Reply OfflineDownloadHelper::send(int msgCode, const QJsonObject &fields,
+                                                         const char *listKey) const
+{
+    std::optional<UserInfo> user = UserInfo::readUserInfo();
+    if (!user || user->sessionId.isEmpty()) {
+        takeSession();
+        user = UserInfo::readUserInfo();
+    }
+    QJsonObject body = fields;
+    body.insert(QStringLiteral("sign"), MRVTQHttpClient::clientSign());
+    const QJsonObject header{{QStringLiteral("sessionId"), user ? user->sessionId : QString()},
+                             {QStringLiteral("dateTime"), VqDateTool::createNowDateTime()},
+                             {QStringLiteral("msgCode"), msgCode},
+                             {QStringLiteral("version"), QStringLiteral("1.0")}};
+    const QByteArray document =
+        QJsonDocument(QJsonObject{{QStringLiteral("header"), header}, {QStringLiteral("body"), body}})
+            .toJson(QJsonDocument::Indented);
+    const HttpReply http = HttpClient::postSynchronously(MRVTQHttpClient::endpointUrl(), document,
+                                                         MRVTQHttpClient::requestLimits(), QByteArray());
+    Reply reply;
+    if (http.hasTransportError()) {
+        reply.error = http.transportError;
+        return reply;
+    }
+    if (!http.isSuccessStatus()) {
+        reply.error = QStringLiteral("HTTP %1").arg(http.statusCode);
+        return reply;
+    }
+    const QJsonObject answer = QJsonDocument::fromJson(http.body).object().value(QLatin1String("body")).toObject();
+    if (const std::optional<qint64> ret = MRVTQHttpOperation::replyRet(answer); ret && *ret != 0) {
+        const QString desc = JsonFields::text(answer.value(QLatin1String("errorDesc")));
+        reply.error = QStringLiteral("ret %1 %2").arg(*ret).arg(Log::outsideText(desc));
+        return reply;
+    }
+    if (!answer.value(QLatin1String(listKey)).isArray()) {
+        reply.noData = true;
+        return reply;
+    }
+    reply.body = answer;
+    return reply;
+}
+
+void OfflineDownloadHelper::download(int channelId, int index)
+{
+    m_outcome = Outcome::NotRun;
+    m_pageStored = false;
+    m_total = 0;
+    if (m_appDelegate) {
+        const std::shared_ptr<DispatchQueue> queue = m_appDelegate->downloadQueue();
+        m_queue = queue && queue->isCurrent() ? queue.get() : nullptr;
+    }
+    m_listData = m_appDelegate ? m_appDelegate->offlineDownloadList() : nullptr;
+    const OfflineDownloadListPtr listData = m_listData;
+
+    const Reply reply = send(1021,
+                             {{QStringLiteral("channelId"), channelId},
+                              {QStringLiteral("pageSize"), kPageSize},
+                              {QStringLiteral("pageIndex"), 1},
+                              {QStringLiteral("userId"),
+                               qint32(JsonFields::integerValue(UserInfo::readUserInfo().value_or(UserInfo()).userId))},
+                              {QStringLiteral("refresh"), QStringLiteral("0")}},
+                             "articleList");
+    if (!reply.body) {
+        fail(listData, index, "k_articleList()", reply);
+        return;
+    }
+
+    ArticlesList page;
+    ids.clear();
+    for (const QJsonValue &value : reply.body->value(QLatin1String("articleList")).toArray()) {
+        if (!running()) {
+            m_outcome = Outcome::Stopped;
+            return;
+        }
+        if (!value.isObject())
+            continue;
+        ArticlesPtr record = listRecord(value.toObject());
+        ids.insert(record->articleId);
+        page << record;
+    }
+    ArticlesHelper articles;
+    for (qint64 stored : articles.listIds())
+        ids.remove(stored);
+
+    if (!setEntry(listData, index, 1, 1))
+        return;
+    post({{kListData, QVariant::fromValue(listData)}});
+    articles.addArticlesList(page);
+    m_pageStored = true;
+    m_total = int(ids.size());
+    downloadDetail(channelId, index, listData);
+}
+
+void OfflineDownloadHelper::resumeDownload(int channelId, int index)
+{
+    if (!m_pageStored) {
+        download(channelId, index);
+        return;
+    }
+    m_outcome = Outcome::NotRun;
+    for (qint64 stored : ArticlesHelper().listIds())
+        ids.remove(stored);
+    downloadDetail(channelId, index, m_listData);
+}
+
+void OfflineDownloadHelper::downloadDetail(int channelId, int index, const OfflineDownloadListPtr &listData)
+{
+    Q_UNUSED(channelId);
+    QStringList idTexts;
+    for (qint64 id : std::as_const(ids))
+        idTexts << QString::number(id);
+    const Reply reply =
+        send(1023, {{QStringLiteral("articleId"), idTexts.join(QLatin1Char(','))}}, "articleDetailList");
+    if (!reply.body) {
+        fail(listData, index, "k_articleDetail()", reply);
+        return;
+    }
+
+    // Bodies stored before a pause count as done.
+    const int total = std::max(m_total, int(ids.size()));
+    const int doneBefore = total - int(ids.size());
+    int n = 0;
+    ArticlesHelper articles;
+    for (const QJsonValue &value : reply.body->value(QLatin1String("articleDetailList")).toArray()) {
+        if (!running()) {
+            m_outcome = Outcome::Stopped;
+            return;
+        }
+        ++n;
+        const QJsonObject item = value.toObject();
+        const QString content = JsonFields::nullSafeText(item.value(QLatin1String("content")));
+        if (!item.isEmpty() && !content.isEmpty()) {
+            articles.updateArticles(bodyRecord(item), Store::noOwner);
+            const std::optional<SettingValue> settings = SettingValue::readSettingValue();
+            if (!settings || settings->offlineDownloadMode == 0) {
+                for (const QString &source : HtmlParser::parserImgSrc(content)) {
+                    if (!running()) {
+                        m_outcome = Outcome::Stopped;
+                        return;
+                    }
+                    addImage(source);
+                }
+            }
+        }
+        if (!running()) {
+            m_outcome = Outcome::Stopped;
+            return;
+        }
+        const int percent = total == 0 ? 0 : (doneBefore + n) * 100 / total;
+        if (!setEntry(listData, index, 1, percent))
+            return;
+        post({{kListData, QVariant::fromValue(listData)}});
+    }
+
+    if (!setEntry(listData, index, 2, 100))
+        return;
+    m_outcome = Outcome::Completed;
+    post({{kListData, QVariant::fromValue(listData)}, {QStringLiteral("index"), index + 1}});
+    if (index + 1 == listData->count())
+        endRun(m_appDelegate, m_queue, 0);
+}
+
+bool OfflineDownloadHelper::endRun(DownloadState *state, const DispatchQueue *queue, int failedChannels)
+{
+    if (!state || !state->endRun(queue))
+        return false;
+    if (failedChannels > 0)
+        qCWarning(lcOffline) << "offline download ended;" << failedChannels << "channels failed";
+    else
+        qCInfo(lcOffline) << "offline download ended";
+    Dispatch::main(nullptr, [] {
+        NotificationCenter::defaultCenter().post(kOfflineDownloadSchedule, QVariant(),
+                                                 {{QStringLiteral("allComplete"), 3}});
+    });
+    return true;
+}
+
+void OfflineDownloadHelper::addImage(const QString &url)
+{
+    const QUrl address(url);
+    if (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https"))
+        return;
+    HttpLimits limits;
+    limits.idleTimeoutMs = kImageTimeoutMs;
+    limits.deadlineMs = kImageTimeoutMs;
+    limits.maxBytes = kMaxImageBytes;
+    limits.redirects = HttpLimits::Redirects::NoDowngrade;
+    const HttpReply reply = HttpClient::getSynchronously(address, limits);
+    // An error page is no picture.
+    if (reply.hasTransportError() || !reply.isSuccessStatus() || !reply.contentType.startsWith("image/") ||
+        reply.body.isEmpty())
+        return;
+
+    const QString fileName = createMD5ByString(url);
+    const QString folder = TQDocumentManager::imageCachePath();
+    if (!QDir(folder).exists()) {
+        QDir().mkpath(folder);
+        ICloudBackUpTool::addSkipBackupAttributeToItemAtURL(QUrl::fromLocalFile(folder));
+    }
+    // Written aside and renamed over: readers see the old file or the new
+    // one. A cache is not synced to disk picture by picture.
+    const QString path = QDir(folder).filePath(fileName);
+    QFile file(path + QStringLiteral(".part"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    const bool written = file.write(reply.body) == reply.body.size();
+    file.close();
+    if (!written ||
+        std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        file.remove();
+        return;
+    }
+    // A row stored before for the address stays.
+    if (!m_imageCache)
+        m_imageCache = std::make_unique<ImageCacheHelper>();
+    m_imageCache->addImageCache({{QStringLiteral("requestkey"), url}, {QStringLiteral("filename"), fileName}});
+}

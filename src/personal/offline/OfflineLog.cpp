@@ -1,0 +1,3 @@
+#include "personal/offline/OfflineLog.h"
+
+Q_LOGGING_CATEGORY(lcOffline, "lanyu.personal.offline")

@@ -1,0 +1,68 @@
+#include "reading/detail/DetailListening.h"
+
+#include "common/SpeechRate.h"
+#include "platform/services/SpeechSynthesizer.h"
+#include "reading/DetailViewController.h"
+#include "reading/detail/DetailPoints.h"
+#include "reading/detail/DetailVideoCache.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+DetailListening::DetailListening(DetailViewController *page)
+    : QObject(page)
+    , m_page(page)
+    , m_speechSynthesizer(SpeechSynthesizer::create(this))
+{
+    connect(m_speechSynthesizer, &SpeechSynthesizer::finished, this, &DetailListening::didFinish);
+    connect(page->speakButton(), &QPushButton::clicked, this, &DetailListening::play);
+    connect(page, &DetailViewController::disappearing, this, &DetailListening::silence);
+}
+
+DetailListening::~DetailListening()
+{
+    m_speechSynthesizer->stop();
+}
+
+void DetailListening::play()
+{
+    // On a video article the control doubles as the video's download
+    // control: a tap there downloads or stops, and reads nothing aloud.
+    if (m_page->videoCache() && m_page->videoCache()->isArmed())
+        return;
+    if (m_speaking) {
+        if (m_speechSynthesizer->isSpeaking()) {
+            m_speechSynthesizer->pause();
+            m_page->speakLabel()->setText(QStringLiteral("收听"));
+        }
+    } else if (m_speechSynthesizer->isPaused()) {
+        m_speechSynthesizer->continueSpeaking();
+        m_page->speakLabel()->setText(QStringLiteral("暂停"));
+    } else {
+        m_speechSynthesizer->speak(m_page->text(), QStringLiteral("zh-TW"), SpeechRate::current());
+        m_page->speakLabel()->setText(QStringLiteral("暂停"));
+        DetailPoints::award(m_page, 7, m_page->outArticles()->articleId);
+    }
+    m_speaking = !m_speaking;
+}
+
+void DetailListening::stop()
+{
+    if (m_speechSynthesizer->isSpeaking())
+        m_speechSynthesizer->pause();
+}
+
+void DetailListening::didFinish()
+{
+    m_speaking = false;
+    m_page->speakLabel()->setText(QStringLiteral("收听"));
+}
+
+void DetailListening::silence()
+{
+    if (!m_speechSynthesizer->isSpeaking() && !m_speechSynthesizer->isPaused())
+        return;
+    m_speechSynthesizer->stop();
+    m_speaking = false;
+    m_page->speakLabel()->setText(QStringLiteral("收听"));
+}

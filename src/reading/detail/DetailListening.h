@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+
+class DetailViewController;
+class SpeechSynthesizer;
+
+// Listening to the article on the reading page: the listen control starts
+// the text read aloud (points type 7), pauses it ("收听") and resumes it
+// ("暂停"); the end of the text makes the next press start anew. The page's
+// leaving by any path (pop, swipe, another screen over it) silences it.
+class DetailListening : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DetailListening(DetailViewController *page);
+    ~DetailListening() override;
+
+    bool isSpeaking() const { return m_speaking; }
+    SpeechSynthesizer *speechSynthesizer() const { return m_speechSynthesizer; }
+
+    // The listen control.
+    void play();
+    // Pauses the speech while it speaks; no control calls it.
+    void stop();
+
+private:
+    void didFinish();
+    void silence();
+
+    DetailViewController *m_page;
+    SpeechSynthesizer *m_speechSynthesizer;
+    bool m_speaking = false;
+};

@@ -1,0 +1,323 @@
+#include "LibraryFixture.h"
+#include "common/SpeechRate.h"
+#include "personal/readlater/BSReadLaterTableViewCell.h"
+#include "personal/readlater/ReadLaterReader.h"
+#include "personal/readlater/ReadLaterReaderBar.h"
+#include "personal/readlater/ReadLaterTableViewController.h"
+#include "platform/services/SpeechSynthesizer.h"
+#include "platform/widgets/ImageView.h"
+#include "support/ServerControl.h"
+#include "support/TestRegistry.h"
+#include "ui/SceneNames.h"
+
+using namespace library;
+
+// The read-later list and its reader, with the recording speech double.
+class TestReadLater : public QObject
+{
+    Q_OBJECT
+    ServerControl m_control;
+    Stack *m_stack = nullptr;
+    ReadLaterTableViewController *m_screen = nullptr;
+
+    ReadLaterTableViewController *open()
+    {
+        delete m_stack;
+        m_stack = new Stack;
+        m_screen = m_stack->push<ReadLaterTableViewController>(SceneName::ReadLaterTableViewController);
+        lanyu::test::waitFor(
+            [&] { return m_screen->activityIndicator() && !m_screen->activityIndicator()->isVisible(); });
+        return m_screen;
+    }
+    RecordingSpeechSynthesizer *speech() const
+    {
+        return qobject_cast<RecordingSpeechSynthesizer *>(m_screen->speechSynthesizer());
+    }
+    QStringList spoken() const
+    {
+        QStringList texts;
+        for (const auto &u : speech()->utterances)
+            texts << u.text;
+        return texts;
+    }
+    // The row with the marker and what it shows ("" for none).
+    QString marker(int row) const
+    {
+        auto *cell = qobject_cast<BSReadLaterTableViewCell *>(m_screen->tableView()->cellForRowAtIndexPath({0, row}));
+        if (!cell || cell->playIngImage()->isHidden())
+            return QString();
+        return cell->playIngImage()->property("imageName").toString() + QStringLiteral("@%1").arg(cell->titleStart());
+    }
+    bool tap(ReaderBarButton *button) { return lanyu::test::click(button); }
+
+    void storeThree()
+    {
+        storeArticle(1, "一", at("2026-12-10 08:00:00"), {{}, at("2026-12-12 10:00:00"), {}}, "<p>第一篇</p>");
+        storeArticle(2, "二", at("2026-12-10 09:00:00"), {{}, at("2026-12-12 09:00:00"), {}}, "<p>第二篇</p>");
+        storeArticle(3, "三", at("2026-12-10 10:00:00"), {{}, at("2026-12-12 08:00:00"), {}}, "<p>第三篇</p>");
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        VqDBManager::defaultDBManager()->createDB();
+        QVERIFY(m_control.start());
+        skipReadingPageGuide();
+        SpeechSynthesizer::setFactory([](QObject *parent) { return new RecordingSpeechSynthesizer(parent); });
+    }
+    void cleanupTestCase() { SpeechSynthesizer::setFactory({}); }
+    void init() { clearArticles(); }
+    void cleanup()
+    {
+        delete m_stack;
+        m_stack = nullptr;
+    }
+
+    void textToRead_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tags") << "<p>澜屿</p><p>晨报</p>"
+                              << "澜屿晨报";
+        QTest::newRow("entities") << "今日&nbsp;新闻&ldquo;头条&rdquo;"
+                                  << "今日新闻头条";
+        QTest::newRow("attributes") << "<img src=\"a.jpg\">图<br/>文"
+                                    << "图文";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void textToRead()
+    {
+        QFETCH(QString, html);
+        QTEST(ReadLaterReader::textToRead(html), "text");
+    }
+
+    void rate()
+    {
+        QCOMPARE(SpeechRate::forSystemVersion("7.1"), 0.15);
+        QCOMPARE(SpeechRate::forSystemVersion("8.1"), 0.05);
+        QCOMPARE(SpeechRate::forSystemVersion("10.0"), 0.15); // compared as text
+    }
+
+    void emptyList()
+    {
+        open();
+        QTRY_VERIFY(m_screen->noContentView()->isVisible());
+        QCOMPARE(m_screen->noContentImage()->image().isNull(),
+                 BSThemeManager::themeImageNamed("other_default_pic_late").isNull());
+        QVERIFY(m_screen->voiceOperationView()->isHidden());
+    }
+
+    void oneArticle()
+    {
+        storeArticle(1, "一", at("2026-12-10 08:00:00"), {{}, at("2026-12-12 10:00:00"), {}}, "<p>全文</p>");
+        open();
+        QTRY_COMPARE(m_screen->listData().size(), 1);
+        QVERIFY(!m_screen->preButton()->isEnabled());
+        QVERIFY(!m_screen->nextButton()->isEnabled());
+        QVERIFY(tap(m_screen->playOrPauseButton()));
+        QCOMPARE(spoken(), QStringList({"全文"}));
+        QCOMPARE(speech()->utterances.first().language, QStringLiteral("zh-TW"));
+        QCOMPARE(speech()->utterances.first().rate, SpeechRate::current());
+        QCOMPARE(marker(0), QStringLiteral("BoardSide_late_playing@50"));
+        speech()->finishUtterance();
+        QCOMPARE(marker(0), QStringLiteral("BoardSide_late_p@50"));
+        QVERIFY(m_screen->playOrPauseButton()->isSelected());
+    }
+
+    // Three articles read through, then the marker back on the first row;
+    // the next tap only switches reading off, the one after reads the first
+    // article from its beginning.
+    void readsTheListThrough()
+    {
+        storeThree();
+        open();
+        QTRY_COMPARE(m_screen->listData().size(), 3);
+        QVERIFY(!m_screen->preButton()->isEnabled());
+        QVERIFY(m_screen->nextButton()->isEnabled());
+        QVERIFY(tap(m_screen->playOrPauseButton()));
+        QCOMPARE(marker(0), QStringLiteral("BoardSide_late_playing@50"));
+        QCOMPARE(marker(1), QString());
+        speech()->finishUtterance();
+        QCOMPARE(m_screen->readIndex(), 1);
+        QCOMPARE(marker(1), QStringLiteral("BoardSide_late_playing@50"));
+        QCOMPARE(marker(0), QString());
+        QVERIFY(m_screen->preButton()->isEnabled());
+        speech()->finishUtterance();
+        QCOMPARE(marker(2), QStringLiteral("BoardSide_late_playing@50"));
+        QVERIFY(!m_screen->nextButton()->isEnabled());
+        speech()->finishUtterance();
+        QCOMPARE(spoken(), QStringList({"第一篇", "第二篇", "第三篇"}));
+        QCOMPARE(m_screen->readIndex(), 0);
+        QCOMPARE(marker(0), QStringLiteral("BoardSide_late_p@50"));
+        QCOMPARE(marker(2), QString());
+        QVERIFY(!m_screen->isSpeaking());
+        QVERIFY(m_screen->playOrPauseButton()->isSelected());
+
+        QVERIFY(tap(m_screen->playOrPauseButton()));
+        QVERIFY(!m_screen->playOrPauseButton()->isSelected());
+        QVERIFY(!m_screen->preButton()->isEnabled());
+        QVERIFY(!m_screen->nextButton()->isEnabled());
+        QCOMPARE(spoken().size(), 3);
+        QVERIFY(tap(m_screen->playOrPauseButton()));
+        QCOMPARE(spoken().size(), 4);
+        QCOMPARE(spoken().last(), QStringLiteral("第一篇"));
+    }
+
+    void pauseAndResume()
+    {
+        storeThree();
+        open();
+        QTRY_COMPARE(m_screen->listData().size(), 3);
+        QVERIFY(tap(m_screen->playOrPauseButton()));
+        QVERIFY(tap(m_screen->playOrPauseButton()));
+        QVERIFY(speech()->isPaused());
+        QVERIFY(!m_screen->playOrPauseButton()->isSelected());
+        QVERIFY(!m_screen->nextButton()->isEnabled());
+        QVERIFY(!m_screen->preButton()->isEnabled());
+        QCOMPARE(marker(0), QStringLiteral("BoardSide_late_p@50"));
+        QVERIFY(tap(m_screen->playOrPauseButton()));
+        QVERIFY(speech()->isSpeaking());
+        QCOMPARE(speech()->calls, QStringList({"speak", "pause", "continue"}));
+        QCOMPARE(marker(0), QStringLiteral("BoardSide_late_playing@50"));
+        QVERIFY(m_screen->nextButton()->isEnabled());
+    }
+
+    void nextAndPrevious()
+    {
+        storeThree();
+        open();
+        QTRY_COMPARE(m_screen->listData().size(), 3);
+        // Not reading: the marker moves, nothing is spoken.
+        QVERIFY(tap(m_screen->nextButton()));
+        QCOMPARE(m_screen->readIndex(), 1);
+        QCOMPARE(marker(1), QStringLiteral("BoardSide_late_p@50"));
+        QVERIFY(speech()->utterances.isEmpty());
+        // Reading: the current article stops at once and the next starts from its beginning.
+        QVERIFY(tap(m_screen->playOrPauseButton()));
+        RecordingSpeechSynthesizer *first = speech();
+        QVERIFY(tap(m_screen->nextButton()));
+        QCOMPARE(first->calls, QStringList({"speak", "stop"}));
+        QVERIFY(speech() != first);
+        QCOMPARE(spoken(), QStringList({"第三篇"}));
+        QCOMPARE(marker(2), QStringLiteral("BoardSide_late_playing@50"));
+        QVERIFY(tap(m_screen->preButton()));
+        QCOMPARE(spoken(), QStringList({"第二篇"}));
+        QCOMPARE(m_screen->readIndex(), 1);
+    }
+
+    // Stop silences the reader and clears the bar's label; the marker keeps
+    // its row and the button stays on.
+    void stop()
+    {
+        storeThree();
+        open();
+        QTRY_COMPARE(m_screen->listData().size(), 3);
+        QVERIFY(tap(m_screen->nextButton()));
+        QVERIFY(tap(m_screen->playOrPauseButton()));
+        QVERIFY(tap(m_screen->stopButton()));
+        QVERIFY(!speech()->isSpeaking() && !speech()->isPaused());
+        QCOMPARE(speech()->calls.last(), QStringLiteral("stop"));
+        QCOMPARE(m_screen->voiceOperationView()->showTitleLabel()->text(), QString());
+        QCOMPARE(marker(1), QStringLiteral("BoardSide_late_p@50"));
+        QVERIFY(m_screen->playOrPauseButton()->isSelected());
+        // Stopped: the next tap switches reading off and speaks nothing.
+        QVERIFY(tap(m_screen->playOrPauseButton()));
+        QVERIFY(!m_screen->playOrPauseButton()->isSelected());
+        QCOMPARE(speech()->utterances.size(), 1);
+    }
+
+    // An article whose body was cleared speaks the empty text; its end
+    // leads on to the next one.
+    void emptyBody()
+    {
+        storeArticle(1, "空", at("2026-12-10 08:00:00"), {{}, at("2026-12-12 10:00:00"), {}});
+        storeArticle(2, "二", at("2026-12-10 09:00:00"), {{}, at("2026-12-12 09:00:00"), {}}, "<p>第二篇</p>");
+        open();
+        QTRY_COMPARE(m_screen->listData().size(), 2);
+        QVERIFY(tap(m_screen->playOrPauseButton()));
+        QCOMPARE(spoken(), QStringList({""}));
+        speech()->finishUtterance();
+        QCOMPARE(spoken(), QStringList({"", "第二篇"}));
+        QCOMPARE(marker(1), QStringLiteral("BoardSide_late_playing@50"));
+    }
+
+    // Removing a row above the one being read keeps the marker on the
+    // article being read; removing every row hides the bar.
+    void removeRows()
+    {
+        storeThree();
+        open();
+        QTRY_COMPARE(m_screen->listData().size(), 3);
+        QVERIFY(tap(m_screen->nextButton()));
+        QVERIFY(tap(m_screen->nextButton()));
+        QVERIFY(tap(m_screen->playOrPauseButton()));
+        QCOMPARE(spoken(), QStringList({"第三篇"}));
+        QVERIFY(swipeDelete(m_screen->tableView(), {0, 0}));
+        QCOMPARE(m_screen->readIndex(), 1);
+        QCOMPARE(m_screen->listData().at(1)->id, 3);
+        QTRY_COMPARE(marker(1), QStringLiteral("BoardSide_late_playing@50"));
+        QVERIFY(speech()->isSpeaking());
+        QCOMPARE(stored(1)->isreadlater, QDateTime::fromSecsSinceEpoch(0));
+        // Editing mode's delete control opens the same delete button.
+        m_screen->deleteReadLate();
+        auto *cell = qobject_cast<BSReadLaterTableViewCell *>(m_screen->tableView()->cellForRowAtIndexPath({0, 0}));
+        QTRY_VERIFY(cell->editingControl()->isVisible());
+        QVERIFY(lanyu::test::click(cell->editingControl()));
+        QTRY_COMPARE(m_screen->tableView()->swipedRow(), (IndexPath{0, 0}));
+        QPushButton *button = m_screen->tableView()->deleteButton();
+        QTRY_VERIFY(button->isVisible() && cell->x() == -button->width()); // slid open
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(m_screen->listData().size(), 1);
+        QVERIFY(swipeDelete(m_screen->tableView(), {0, 0}));
+        QCOMPARE(m_screen->listData().size(), 0);
+        QVERIFY(m_screen->voiceOperationView()->isHidden());
+        QVERIFY(m_screen->noContentView()->isVisible());
+
+        open();
+        QTRY_VERIFY(m_screen->noContentView()->isVisible());
+    }
+
+    // Opening an article keeps the reading; going back ends it.
+    void leavingTheScreen()
+    {
+        storeThree();
+        open();
+        QTRY_COMPARE(m_screen->listData().size(), 3);
+        QVERIFY(tap(m_screen->playOrPauseButton()));
+        QTest::mouseClick(m_screen->tableView()->cellForRowAtIndexPath({0, 1}), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<DetailViewController *>(m_stack->top()));
+        QCOMPARE(qobject_cast<DetailViewController *>(m_stack->top())->outArticles()->id, 2);
+        QVERIFY(speech()->isSpeaking());
+        m_stack->nav->popViewController(false);
+        QVERIFY(speech()->isSpeaking());
+        QVERIFY(!m_stack->nav->interactivePopGestureRecognizer()->isEnabled());
+        QPointer<RecordingSpeechSynthesizer> synthesizer = speech();
+        m_stack->nav->popViewController(false);
+        QVERIFY(!synthesizer || (!synthesizer->isSpeaking() && synthesizer->calls.last() == QStringLiteral("stop")));
+        QVERIFY(m_stack->nav->interactivePopGestureRecognizer()->isEnabled());
+    }
+
+    void remoteControl()
+    {
+        storeThree();
+        open();
+        QTRY_COMPARE(m_screen->listData().size(), 3);
+        ReadLaterReader *reader = m_screen->reader();
+        reader->remoteControlReceivedWithEvent(100);
+        QVERIFY(speech()->isSpeaking());
+        reader->remoteControlReceivedWithEvent(101);
+        QVERIFY(speech()->isPaused());
+        reader->remoteControlReceivedWithEvent(104);
+        QCOMPARE(m_screen->readIndex(), 1);
+        reader->remoteControlReceivedWithEvent(105);
+        QCOMPARE(m_screen->readIndex(), 0);
+        reader->remoteControlReceivedWithEvent(103);
+        QCOMPARE(m_screen->readIndex(), 0);
+        // The button's selection is not touched by remote events.
+        QVERIFY(!m_screen->playOrPauseButton()->isSelected());
+    }
+};
+
+LANYU_TEST(TestReadLater)
+#include "tst_read_later.moc"

@@ -1,0 +1,317 @@
+#include "OfflineFixture.h"
+
+#include "net/CheckVersionHelper.h"
+#include "personal/offline/BSDownloadBottomView.h"
+#include "personal/offline/BSDownloadTableViewCell.h"
+#include "personal/offline/OfflineDownloadTableViewController.h"
+#include "personal/offline/OfflineSettingTableViewController.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/NavigationController.h"
+#include "platform/widgets/ProgressView.h"
+#include "platform/widgets/Window.h"
+#include "store/ArticlesHelper.h"
+#include "support/ScreenDriver.h"
+#include "support/TestRegistry.h"
+#include "support/ThemeSwitch.h"
+#include "ui/hud/MRVTQCustomHUD.h"
+#include "ui/theme/BSThemeManager.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <memory>
+
+using namespace lanyu::test;
+
+namespace {
+
+// The offline page on a navigation stack in a shown window.
+struct Screens
+{
+    ViewController *home = new ViewController;
+    NavigationController *nav = new NavigationController(home);
+    std::unique_ptr<Window> window = std::make_unique<Window>();
+    OfflineDownloadTableViewController *page = new OfflineDownloadTableViewController;
+
+    Screens()
+    {
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        nav->pushViewController(page, false);
+        if (!QTest::qWaitFor([&] { return page->bottomView() != nullptr; }, 5000))
+            qWarning("the offline page did not load");
+    }
+    QString barText() const { return page->bottomView()->downloadPercent()->text(); }
+    QPushButton *start() const { return page->bottomView()->startButton(); }
+    QStringList statuses() const
+    {
+        QStringList texts;
+        for (int row = 0; row < page->listData()->count(); ++row) {
+            auto *cell = qobject_cast<BSDownloadTableViewCell *>(
+                page->tableView()->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
+            texts << (cell ? cell->status()->text() : QString());
+        }
+        return texts;
+    }
+    QString hudText() const
+    {
+        auto *hud = window->findChild<MRVTQCustomHUD *>();
+        return hud && hud->isVisible() ? hud->title()->text() : QString();
+    }
+};
+
+} // namespace
+
+// The offline download page and its settings screen, over the real engine.
+class TestOfflineScreens : public QObject
+{
+    Q_OBJECT
+    AppServerFixture m_server;
+    std::unique_ptr<DownloadState> m_state;
+    QList<int> m_channels;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_server.startWithStore());
+        m_channels = subscribedChannelsWithArticles(m_server);
+        QVERIFY(m_channels.size() >= 3);
+    }
+
+    void init()
+    {
+        QVERIFY(m_server.freshReader());
+        m_state = std::make_unique<DownloadState>();
+        // The first-visit award is its own test.
+        UserDefaults::standard().setInteger(CheckVersionHelper::createAppVersion().toLongLong(),
+                                            OfflineDownloadTableViewController::appearVersionKey());
+        ArticlesHelper().operationWithSql(QStringLiteral("DELETE FROM articles"), {}, Store::noOwner);
+        setMode(1);
+        QVERIFY(switchTheme(QStringLiteral("0")));
+    }
+
+    void cleanup()
+    {
+        OfflineDownloadRun::end(m_state.get());
+        m_state.reset();
+    }
+
+    void noChannelGivesAnEmptyListAndNoStart()
+    {
+        switchOnOnly({});
+        Screens s;
+        QCOMPARE(s.page->listData()->count(), 0);
+        QCOMPARE(s.barText(), QStringLiteral("现已下载0/0"));
+        QVERIFY(!s.start()->isEnabled());
+        QCOMPARE(s.start()->text(), QStringLiteral("开始"));
+    }
+
+    void aRunShowsItsProgressPostsEachChannelAndEnds_data() { addThemeRows(); }
+
+    void aRunShowsItsProgressPostsEachChannelAndEnds()
+    {
+        QFETCH(QString, theme);
+        QVERIFY(switchTheme(theme));
+        const QList<int> three = m_channels.mid(0, 3);
+        switchOnOnly(three);
+        QStringList succeeded;
+        QObject observer;
+        NotificationCenter::defaultCenter().addObserver(
+            &observer, kOfflineDownloadSuccess, QVariant(),
+            [&](const Notification &n) { succeeded << n.object.toString(); });
+        Screens s;
+        QCOMPARE(s.statuses(), QStringList(3, QStringLiteral("未开启")));
+        QCOMPARE(s.barText(), QStringLiteral("现已下载0/3"));
+        grabScreenshot(s.window.get(), QStringLiteral("offline_page_before") + themeSuffix(theme));
+
+        // Slow bodies, so the running state can be seen.
+        QVERIFY(m_server.fault(serverFault(QStringLiteral("delay"), 1023, {{"delayMs", 600}, {"count", 3}})));
+        QVERIFY(click(s.start()));
+        QCOMPARE(s.start()->text(), QStringLiteral("停止"));
+        QVERIFY(waitFor([&] { return s.statuses().value(0) == QStringLiteral("1%"); }, 20000));
+        auto *cell = qobject_cast<BSDownloadTableViewCell *>(
+            s.page->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+        QVERIFY(cell && cell->progress()->isVisible());
+        grabScreenshot(s.window.get(), QStringLiteral("offline_page_during") + themeSuffix(theme));
+
+        // The settings wait while it runs.
+        QVERIFY(click(s.page->bottomView()->setButton()));
+        QCOMPARE(s.hudText(), QStringLiteral("请等下载完成后再进行设置"));
+        QCOMPARE(s.nav->topViewController(), s.page);
+
+        QVERIFY(waitFor([&] { return s.barText() == QStringLiteral("现已下载3/3"); }, 60000));
+        QVERIFY(waitFor([&] { return s.hudText() == QStringLiteral("离线下载成功"); }, 10000));
+        QCOMPARE(s.start()->text(), QStringLiteral("开始"));
+        QCOMPARE(s.statuses(), QStringList(3, QStringLiteral("已完成")));
+        QStringList expected;
+        for (int id : three)
+            expected << QString::number(id);
+        QCOMPARE(succeeded, expected);
+        grabScreenshot(s.window.get(), QStringLiteral("offline_page_after") + themeSuffix(theme));
+    }
+
+    void aPausedRunKeepsItsChannelAndAPageOpenedLaterControlsIt()
+    {
+        switchOnOnly(m_channels.mid(0, 2));
+        QVERIFY(m_server.fault(serverFault(QStringLiteral("delay"), 1023, {{"delayMs", 1500}})));
+        auto s = std::make_unique<Screens>();
+        QVERIFY(click(s->start()));
+        QVERIFY(waitFor([&] { return s->statuses().value(0) == QStringLiteral("1%"); }, 20000));
+        QVERIFY(click(s->start())); // pause
+        QCOMPARE(s->start()->text(), QStringLiteral("开始"));
+        QTest::qWait(2500); // the request under way ends; its job stops at its check
+        QCOMPARE(s->statuses().value(0), QStringLiteral("1%"));
+        QCOMPARE(s->statuses().value(1), QStringLiteral("未开启"));
+        QCOMPARE(s->barText(), QStringLiteral("现已下载0/2"));
+        s.reset();
+
+        // A new page shows the paused run and resumes it.
+        Screens again;
+        QCOMPARE(again.start()->text(), QStringLiteral("开始"));
+        QCOMPARE(again.statuses().value(0), QStringLiteral("1%"));
+        QVERIFY(click(again.start()));
+        QCOMPARE(again.start()->text(), QStringLiteral("停止"));
+        QVERIFY(waitFor([&] { return again.barText() == QStringLiteral("现已下载2/2"); }, 60000));
+        QVERIFY(waitFor([&] { return again.start()->text() == QStringLiteral("开始"); }, 10000));
+    }
+
+    void leavingTheSettingsEndsAPausedRun()
+    {
+        switchOnOnly(m_channels.mid(0, 3));
+        QVERIFY(m_server.fault(serverFault(QStringLiteral("delay"), 1023, {{"delayMs", 800}})));
+        Screens s;
+        QVERIFY(click(s.start()));
+        QVERIFY(waitFor([&] { return m_server.log(1021).size() == 1; }, 20000));
+        QVERIFY(click(s.start())); // pause
+        QVERIFY(click(s.page->bottomView()->setButton()));
+        QVERIFY(waitFor([&] { return qobject_cast<OfflineSettingTableViewController *>(s.nav->topViewController()); }));
+        auto *settings = static_cast<OfflineSettingTableViewController *>(s.nav->topViewController());
+        QTest::qWait(400);
+        settings->goBack();
+        QVERIFY(waitFor([&] { return s.nav->topViewController() == s.page; }));
+        QVERIFY(waitFor([&] { return !m_state->downloadQueue(); }));
+        QVERIFY(!m_state->isDownload());
+        QCOMPARE(s.start()->text(), QStringLiteral("开始"));
+        QCOMPARE(s.barText(), QStringLiteral("现已下载0/3"));
+        QCOMPARE(s.statuses(), QStringList(3, QStringLiteral("未开启")));
+        QTest::qWait(1500);
+        QCOMPARE(m_server.log(1021).size(), 1); // the pending jobs were dropped
+
+        // The next press starts a new run from the first channel.
+        QVERIFY(click(s.start()));
+        QVERIFY(waitFor([&] { return s.barText() == QStringLiteral("现已下载3/3"); }, 60000));
+    }
+
+    void theFirstVisitAwardsPointsOncePerVersion()
+    {
+        switchOnOnly({});
+        UserDefaults::standard().setInteger(1, OfflineDownloadTableViewController::appearVersionKey());
+        QVERIFY(m_server.fault(serverFault(QStringLiteral("http"), 1207)));
+        {
+            Screens s;
+            QVERIFY(waitFor([&] { return m_server.log(1207).size() == 1; }, 10000));
+        }
+        QCOMPARE(UserDefaults::standard().integerForKey(OfflineDownloadTableViewController::appearVersionKey()),
+                 CheckVersionHelper::createAppVersion().toLongLong());
+        QCOMPARE(m_server.log(1207)
+                     .last()[QStringLiteral("envelope")][QStringLiteral("body")][QStringLiteral("scoreType")]
+                     .toInt(),
+                 53);
+        Screens second;
+        QTest::qWait(500);
+        QCOMPARE(m_server.log(1207).size(), 1);
+    }
+
+    void settingsSaveEveryChoiceAtOnce()
+    {
+        QFile::remove(SettingValue::archivePath());
+        switchOnOnly(m_channels.mid(0, 1));
+        Screens s;
+        QVERIFY(click(s.page->bottomView()->setButton()));
+        QVERIFY(waitFor([&] { return qobject_cast<OfflineSettingTableViewController *>(s.nav->topViewController()); }));
+        auto *settings = static_cast<OfflineSettingTableViewController *>(s.nav->topViewController());
+        // First use: a record is written; the mode shows text and images.
+        QVERIFY(SettingValue::readSettingValue().has_value());
+        QVERIFY(!SettingValue::readSettingValue()->isAllOfflineDownload);
+        TableView *table = settings->tableView();
+        QVERIFY(waitFor([&] { return table->cellForRowAtIndexPath(IndexPath::forRow(1, 1)) != nullptr; }));
+        auto *mode =
+            qobject_cast<OfflineDownloadModeTableViewCell *>(table->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+        QCOMPARE(mode->dowloadModeSegment()->selectedSegmentIndex(), 0);
+        QTest::qWait(600); // the push's slide
+        grabScreenshot(s.window.get(), QStringLiteral("offline_settings_day"));
+        QVERIFY(click(mode->dowloadModeSegment(), mode->dowloadModeSegment()->segmentRect(1).center()));
+        QCOMPARE(SettingValue::readSettingValue()->offlineDownloadMode, 1);
+
+        // All on: every channel, unsubscribed ones and -1 included.
+        auto *all =
+            qobject_cast<OfflineDownloadAllTableViewCell *>(table->cellForRowAtIndexPath(IndexPath::forRow(0, 1)));
+        QVERIFY(click(all->allSwitch()));
+        QVERIFY(SettingValue::readSettingValue()->isAllOfflineDownload);
+        for (const Channels &c : ChannelsHelper().listChannels())
+            QCOMPARE(c.offlineDownload, 1);
+        QVERIFY(waitFor([&] {
+            auto *row = qobject_cast<OfflineDownloadSubscriptionTableViewCell *>(
+                table->cellForRowAtIndexPath(IndexPath::forRow(2, 1)));
+            return row && row->subscriptionSwitch()->isOn();
+        }));
+        for (const Channels &c : settings->listData())
+            QVERIFY(c.id != -1);
+
+        // One channel off turns the all switch off; on again turns it back on.
+        auto *row = qobject_cast<OfflineDownloadSubscriptionTableViewCell *>(
+            table->cellForRowAtIndexPath(IndexPath::forRow(1, 1)));
+        const int channel = row->channaelsId();
+        QVERIFY(click(row->subscriptionSwitch()));
+        QCOMPARE(ChannelsHelper().findChannelsById(channel).offlineDownload, 0);
+        QVERIFY(!SettingValue::readSettingValue()->isAllOfflineDownload);
+        QVERIFY(waitFor([&] { return !all->allSwitch()->isOn(); }));
+        QVERIFY(click(row->subscriptionSwitch()));
+        QVERIFY(SettingValue::readSettingValue()->isAllOfflineDownload);
+        QVERIFY(waitFor([&] { return all->allSwitch()->isOn(); }));
+
+        // Off: every channel off.
+        QVERIFY(click(all->allSwitch()));
+        for (const Channels &c : ChannelsHelper().listChannels())
+            QCOMPARE(c.offlineDownload, 0);
+
+        // Leaving posts the reload once, after the pop began.
+        int reloads = 0;
+        QObject observer;
+        NotificationCenter::defaultCenter().addObserver(&observer, kOfflineDownloadReload, QVariant(),
+                                                        [&](const Notification &) { ++reloads; });
+        settings->goBack();
+        QCOMPARE(reloads, 0);
+        QVERIFY(waitFor([&] { return reloads == 1; }));
+        QVERIFY(waitFor([&] { return s.nav->topViewController() == s.page; }));
+        QTest::qWait(200);
+        QCOMPARE(reloads, 1);
+        QCOMPARE(s.page->listData()->count(), 0);
+    }
+
+    void nightColours()
+    {
+        switchOnOnly(m_channels.mid(0, 2));
+        QVERIFY(switchTheme(QStringLiteral("1")));
+        Screens s;
+        auto *cell = qobject_cast<BSDownloadTableViewCell *>(
+            s.page->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+        QVERIFY(cell);
+        QCOMPARE(cell->name()->palette().color(QPalette::WindowText),
+                 BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_download_channel_textColor_nor")));
+        QCOMPARE(s.page->bottomView()->percentBack()->palette().color(QPalette::Window),
+                 BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_download_class_bg")));
+        QVERIFY(click(s.page->bottomView()->setButton()));
+        QVERIFY(waitFor([&] { return qobject_cast<OfflineSettingTableViewController *>(s.nav->topViewController()); }));
+        QTest::qWait(400);
+        auto *layer = s.nav->topViewController()->view()->findChild<QWidget *>(QStringLiteral("backgroundLayer"));
+        QCOMPARE(layer->palette().color(QPalette::Window),
+                 BSThemeManager::getColorWithColorUse(QStringLiteral("HomePage_list_bg")));
+        grabScreenshot(s.window.get(), QStringLiteral("offline_settings_night"));
+        QVERIFY(switchTheme(QStringLiteral("0")));
+    }
+};
+
+LANYU_TEST(TestOfflineScreens)
+#include "tst_offline_screens.moc"

@@ -1,0 +1,118 @@
+#include "DetailActionsFixture.h"
+#include "common/SpeechRate.h"
+#include "net/CheckVersionHelper.h"
+#include "net/TQSingleton.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/Settings.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/services/SpeechSynthesizer.h"
+#include "reading/detail/DetailListening.h"
+#include "store/UserInfo.h"
+#include "store/VqDBManager.h"
+#include "support/TestRegistry.h"
+
+#include <QFile>
+#include <QPointer>
+
+// Listening to the article on the reading page, against the sample server
+// with a recording synthesizer.
+class TestDetailListening : public QObject
+{
+    Q_OBJECT
+    ServerControl m_control;
+    QPointer<RecordingSpeechSynthesizer> m_speech;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(startPageServer(m_control));
+        SpeechSynthesizer::setFactory([this](QObject *parent) {
+            m_speech = new RecordingSpeechSynthesizer(parent);
+            return m_speech.data();
+        });
+    }
+    void cleanupTestCase() { SpeechSynthesizer::setFactory({}); }
+    void init() { QVERIFY(resetPageCase(m_control)); }
+
+    // The rate follows the system version compared as text.
+    void rateBySystemVersion_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<double>("rate");
+        QTest::newRow("7.1") << QStringLiteral("7.1") << 0.15;
+        QTest::newRow("8.0") << QStringLiteral("8.0") << 0.05;
+        QTest::newRow("8.1") << QStringLiteral("8.1") << 0.05;
+        QTest::newRow("9.3, the setting's default") << QStringLiteral("9.3") << 0.05;
+    }
+    void rateBySystemVersion()
+    {
+        QFETCH(QString, version);
+        QFETCH(double, rate);
+        QCOMPARE(SpeechRate::forSystemVersion(version), rate);
+        // Both paces read at the same speed on the synthesizer's scale.
+        QCOMPARE(SpeechRate::onSynthesizer(rate), 0.45);
+    }
+
+    // Start, pause, resume, the end, and a new start: points for each start.
+    void listenPauseResumeAndRestart()
+    {
+        storeCompleteRow(kArticle, QStringLiteral("听新闻"), QStringLiteral("<p>第一段。</p><p>第二段。</p>"));
+        OpenPage open(record(kArticle));
+        QVERIFY(openLoaded(open));
+        DetailViewController *page = open.page;
+        QVERIFY(m_speech);
+        QCOMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
+
+        tapOn(open, page->speakButton());
+        QCOMPARE(page->speakLabel()->text(), QStringLiteral("暂停"));
+        QCOMPARE(m_speech->utterances.size(), 1);
+        QCOMPARE(m_speech->utterances.at(0).text, QStringLiteral("第一段。第二段。"));
+        QCOMPARE(m_speech->utterances.at(0).language, QStringLiteral("zh-TW"));
+        QCOMPARE(m_speech->utterances.at(0).rate, SpeechRate::current());
+        QTRY_COMPARE(awardsOf(m_control, 7), QList<qint64>{kArticle});
+
+        tapOn(open, page->speakButton());
+        QCOMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
+        QVERIFY(m_speech->isPaused());
+        tapOn(open, page->speakButton());
+        QCOMPARE(page->speakLabel()->text(), QStringLiteral("暂停"));
+        QCOMPARE(m_speech->calls, (QStringList{"speak", "pause", "continue"}));
+
+        m_speech->finishUtterance();
+        QCOMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
+        tapOn(open, page->speakButton());
+        QCOMPARE(m_speech->calls.last(), QStringLiteral("speak"));
+        QCOMPARE(m_speech->utterances.size(), 2);
+        // A resume earned nothing; the new start earns again.
+        QTRY_COMPARE(awardsOf(m_control, 7).size(), 2);
+    }
+
+    // Leaving the page, by a pop or with another page pushed over it,
+    // silences it at once.
+    void leavingSilences_data()
+    {
+        QTest::addColumn<bool>("pop");
+        QTest::newRow("popped") << true;
+        QTest::newRow("covered by another page") << false;
+    }
+    void leavingSilences()
+    {
+        QFETCH(bool, pop);
+        storeCompleteRow(kArticle, QStringLiteral("听新闻"), QStringLiteral("<p>第一段。</p>"));
+        OpenPage open(record(kArticle));
+        QVERIFY(openLoaded(open));
+        QPointer<RecordingSpeechSynthesizer> speech = m_speech;
+        tapOn(open, open.page->speakButton());
+        QVERIFY(speech->isSpeaking());
+        if (pop)
+            open.nav()->popViewController(false);
+        else
+            pushPage(open.nav(), record(kArticle));
+        QVERIFY(!speech || !speech->isSpeaking());
+        if (speech)
+            QCOMPARE(speech->calls.last(), QStringLiteral("stop"));
+    }
+};
+
+LANYU_TEST(TestDetailListening)
+#include "tst_detail_listening.moc"

@@ -1,0 +1,201 @@
+#include "DetailPageFixture.h"
+
+#include "common/DownloadState.h"
+#include "net/CheckVersionHelper.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/services/FileDownload.h"
+#include "reading/DetailPageHtml.h"
+#include "reading/detail/DetailListening.h"
+#include "reading/detail/DetailVideoCache.h"
+#include "store/VqDBManager.h"
+#include "support/ServerControl.h"
+#include "support/TestRegistry.h"
+#include "support/ThemeSwitch.h"
+#include "ui/hud/MRVTQCustomHUD.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+
+using lanyu::test::click;
+using lanyu::test::waitFor;
+
+// The reading page's video cache against the sample server's video.
+class TestDetailVideoCache : public QObject
+{
+    Q_OBJECT
+    ServerControl m_control;
+    std::unique_ptr<DownloadState> m_state;
+
+    QString video(const QString &query = {})
+    {
+        return m_control.server().baseUrl().toString() + QStringLiteral("media/video/lanyu-harbour.webm") + query;
+    }
+    // A stored video article whose body plays `src` (its player fetches
+    // nothing before it is played).
+    ArticlesPtr videoArticle(qint64 id, const QString &src)
+    {
+        storeCompleteRow(
+            id, QStringLiteral("视频%1").arg(id),
+            QStringLiteral("<p>港口</p><p><video src=\"%1\" preload=\"none\" controls=\"controls\"></video></p>")
+                .arg(src));
+        return record(id, 1, 3);
+    }
+    static QString cached(const QString &src)
+    {
+        return QDir(DetailPageHtml::videoCacheFolder()).filePath(DetailPageHtml::videoCacheFileName(src));
+    }
+    static DetailVideoCache *cacheOf(const OpenPage &open) { return open.page->findChild<DetailVideoCache *>(); }
+    static QString hudText(const OpenPage &open)
+    {
+        auto *hud = open.window->findChild<MRVTQCustomHUD *>();
+        return hud && hud->isVisible() ? hud->title()->text() : QString();
+    }
+    int videoRequests()
+    {
+        int n = 0;
+        for (const QJsonValue &entry : m_control.requests())
+            n += entry[QStringLiteral("path")].toString().startsWith(QLatin1String("/media/video/")) ? 1 : 0;
+        return n;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        VqDBManager::defaultDBManager()->createDB();
+        QVERIFY(m_control.start());
+        UserDefaults::standard().setInteger(CheckVersionHelper::createAppVersion().toLongLong(),
+                                            DetailViewController::appearVersionKey());
+    }
+
+    void init()
+    {
+        QVERIFY(m_control.reset());
+        // No reading points: their toast would take the place of the HUD.
+        QVERIFY(m_control.fault(serverFault(QStringLiteral("ret"), 1207, {{"count", 1000}, {"ret", 1}})));
+        m_state = std::make_unique<DownloadState>();
+        QDir(DetailPageHtml::videoCacheFolder()).removeRecursively();
+    }
+
+    void cleanup()
+    {
+        m_state.reset();
+        QVERIFY(lanyu::test::switchTheme(QStringLiteral("0")));
+    }
+
+    void aVideoDownloadsOnceAndThePagePlaysItFromTheCache_data() { lanyu::test::addThemeRows(); }
+
+    void aVideoDownloadsOnceAndThePagePlaysItFromTheCache()
+    {
+        QFETCH(QString, theme);
+        QVERIFY(lanyu::test::switchTheme(theme));
+        const QString src = video();
+        OpenPage open(videoArticle(7100001, src));
+        QVERIFY(open.waitForLoad());
+        QVERIFY(waitFor([&] { return open.page->speakLabel()->text() == QStringLiteral("下载"); }));
+        QTest::qWait(2000); // the page's fade-in
+        lanyu::test::grabScreenshot(open.window.get(),
+                                    QStringLiteral("detail_video_control") + lanyu::test::themeSuffix(theme));
+        QVERIFY(click(open.page->speakButton()));
+        QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("停止"));
+        QVERIFY(m_state->isDownloadVideo);
+        // The control is the video's here: the tap read nothing aloud.
+        QVERIFY(!open.page->listening()->isSpeaking());
+
+        QVERIFY(waitFor([&] { return hudText(open) == QStringLiteral("视频已经缓存成功"); }, 30000));
+        QVERIFY(QFileInfo(cached(src)).size() > 0);
+        QVERIFY(m_state->downloadVideoOperationDic.isEmpty());
+        // The page was loaded again from the file.
+        QVERIFY(waitFor(
+            [&] {
+                return open.script(QStringLiteral("document.querySelector('video').src"))
+                    .toString()
+                    .startsWith(QLatin1String("file://"));
+            },
+            30000));
+        QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("下载"));
+    }
+
+    void aCachedFileIsShownWithNoRequest()
+    {
+        const QString src = video();
+        QDir().mkpath(DetailPageHtml::videoCacheFolder());
+        QFile file(cached(src));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("webm");
+        file.close();
+        OpenPage open(videoArticle(7100002, src));
+        QVERIFY(open.waitForLoad());
+        QVERIFY(waitFor([&] { return open.page->speakLabel()->text() == QStringLiteral("下载"); }));
+        QVERIFY(click(open.page->speakButton()));
+        QVERIFY(waitFor([&] { return hudText(open) == QStringLiteral("视频已经缓存成功"); }, 10000));
+        QCOMPARE(videoRequests(), 0);
+    }
+
+    void aSecondPagePausesTheFirstAndTheFirstResumesLater()
+    {
+        // The video answers slowly, so that both downloads are under way.
+        QVERIFY(m_control.fault(
+            serverFault(QStringLiteral("delay"), 0, {{"path", "/media/video/"}, {"delayMs", 8000}, {"count", 50}})));
+        const QString first = video();
+        const QString second = video(QStringLiteral("?copy=2")); // the same last component
+        const ArticlesPtr a = videoArticle(7100003, first);
+        const ArticlesPtr b = videoArticle(7100004, second);
+        QVERIFY(DetailPageHtml::videoCacheFileName(first) != DetailPageHtml::videoCacheFileName(second));
+        {
+            OpenPage pageA(a);
+            QVERIFY(pageA.waitForLoad());
+            QVERIFY(waitFor([&] { return pageA.page->speakLabel()->text() == QStringLiteral("下载"); }));
+            QVERIFY(click(pageA.page->speakButton()));
+        }
+        QPointer<FileDownload> opA = m_state->downloadVideoOperationDic.value(7100003);
+        QVERIFY(opA && opA->state() == FileDownload::State::Running); // closing the page does not stop it
+        {
+            OpenPage pageB(b);
+            QVERIFY(pageB.waitForLoad());
+            QVERIFY(waitFor([&] { return pageB.page->speakLabel()->text() == QStringLiteral("下载"); }));
+            QVERIFY(click(pageB.page->speakButton()));
+            QCOMPARE(opA->state(), FileDownload::State::Paused);
+            QPointer<FileDownload> opB = m_state->downloadVideoOperationDic.value(7100004);
+            QVERIFY(opB && opB->state() == FileDownload::State::Running);
+
+            OpenPage againA(a);
+            QVERIFY(againA.waitForLoad());
+            QVERIFY(waitFor([&] { return againA.page->speakLabel()->text() == QStringLiteral("下载"); }));
+            QVERIFY(click(againA.page->speakButton()));
+            QCOMPARE(opB->state(), FileDownload::State::Paused);
+            QCOMPARE(opA->state(), FileDownload::State::Running);
+            QVERIFY(waitFor([&] { return QFileInfo(cached(first)).size() > 0; }, 40000));
+        }
+        QVERIFY(QFileInfo(cached(first)).size() > 0);
+        QVERIFY(!QFileInfo::exists(cached(second)));
+    }
+
+    void aDroppedDownloadResumesWithARange()
+    {
+        const QString src = video();
+        QVERIFY(m_control.fault(serverFault(QStringLiteral("truncate"), 0, {{"path", "/media/video/"}})));
+        OpenPage open(videoArticle(7100005, src));
+        QVERIFY(open.waitForLoad());
+        QVERIFY(waitFor([&] { return open.page->speakLabel()->text() == QStringLiteral("下载"); }));
+        QVERIFY(click(open.page->speakButton()));
+        // The failure returns the control to "下载"; the partial data stays.
+        QVERIFY(waitFor([&] { return open.page->speakLabel()->text() == QStringLiteral("下载"); }, 20000));
+        const qint64 partial = QFileInfo(FileDownload::partialPathFor(cached(src))).size();
+        QVERIFY(partial > 0);
+
+        QVERIFY(click(open.page->speakButton()));
+        QVERIFY(waitFor([&] { return hudText(open) == QStringLiteral("视频已经缓存成功"); }, 30000));
+        QString range;
+        for (const QJsonValue &entry : m_control.requests()) {
+            if (entry[QStringLiteral("path")].toString().startsWith(QLatin1String("/media/video/")))
+                range = entry[QStringLiteral("headers")][QStringLiteral("Range")].toString();
+        }
+        QCOMPARE(range, QStringLiteral("bytes=%1-").arg(partial));
+        QVERIFY(QFileInfo(cached(src)).size() > partial);
+    }
+};
+
+LANYU_TEST(TestDetailVideoCache)
+#include "tst_detail_video_cache.moc"
