@@ -8,17 +8,17 @@
 #include "store/UserInfo.h"
 #include "store/VqDBManager.h"
 #include "support/Finger.h"
+#include "support/HudLog.h"
 #include "support/ServerControl.h"
 #include "ui/hud/MRVTQCustomHUD.h"
 
-#include <QChildEvent>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 
 // What the reading page's actions tests share: taps by finger, the message
-// HUD on show, and the commands the server got.
+// HUDs shown, and the commands the server got.
 
 inline void tapIn(QWidget *window, QWidget *target)
 {
@@ -30,41 +30,12 @@ inline void tapOn(const OpenPage &open, QWidget *target)
     tapIn(open.window.get(), target);
 }
 
-// The text of the message HUD on show in host (empty when none).
-inline QString hudText(QWidget *host)
-{
-    for (MRVTQCustomHUD *hud : host->findChildren<MRVTQCustomHUD *>(QString(), Qt::FindDirectChildrenOnly))
-        if (hud->isVisible())
-            return hud->title()->text();
-    return {};
-}
-
 inline QJsonObject bodyOf(const QJsonValue &logged)
 {
     return logged[QLatin1String("envelope")][QLatin1String("body")].toObject();
 }
 
-// The texts of the message HUDs put into host while it lives, however soon
-// a toast or another HUD takes them away again.
-class HudLog : public QObject
-{
-public:
-    explicit HudLog(QWidget *host)
-        : QObject(host)
-    {
-        host->installEventFilter(this);
-    }
-    QStringList texts;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::ChildAdded)
-            if (auto *hud = qobject_cast<MRVTQCustomHUD *>(static_cast<QChildEvent *>(event)->child()))
-                texts << hud->title()->text();
-        return QObject::eventFilter(watched, event);
-    }
-};
+using lanyu::test::HudLog;
 
 // The points awards of a type the server got, as their article ids.
 inline QList<qint64> awardsOf(ServerControl &control, int scoreType)

@@ -108,6 +108,7 @@ private Q_SLOTS:
         OpenPage open(record(kArticle));
         QVERIFY(openLoaded(open));
         DetailViewController *page = open.page;
+        HudLog huds(page->view());
         QTRY_COMPARE(m_control.log(1043).size(), 1);
         QLabel *count = type == 0 ? page->praiseNumber() : page->treadNumber();
         QTRY_VERIFY(count->text() != QLatin1String("0赞") || type == 1);
@@ -118,7 +119,7 @@ private Q_SLOTS:
         tapOn(open, type == 0 ? page->praiseView() : page->treadView());
 
         if (!hud.isEmpty())
-            QTRY_COMPARE(hudText(page->view()), hud);
+            QTRY_COMPARE(huds.last(), hud);
         const bool sent = before.isEmpty();
         QTRY_COMPARE(m_control.log(1101).size(), sent ? 1 : 0);
         if (sent) {
@@ -150,8 +151,9 @@ private Q_SLOTS:
 
         // Either area now answers that the article has its vote.
         for (QWidget *area : {page->praiseView(), page->treadView()}) {
+            huds.clear();
             tapOn(open, area);
-            QTRY_COMPARE(hudText(page->view()), type == 0 ? QStringLiteral("已经赞过") : QStringLiteral("已经踩过"));
+            QTRY_COMPARE(huds.last(), type == 0 ? QStringLiteral("已经赞过") : QStringLiteral("已经踩过"));
         }
         QCOMPARE(m_control.log(1101).size(), 1);
     }
@@ -179,16 +181,17 @@ private Q_SLOTS:
         OpenPage open(record(kArticle));
         QVERIFY(openLoaded(open));
         DetailViewController *page = open.page;
+        HudLog huds(page->view());
         QPushButton *collect = page->buttonLike();
         QVERIFY(!collect->isChecked());
 
         tapOn(open, collect);
         QVERIFY(collect->isChecked());
-        QTRY_COMPARE(hudText(page->view()), QStringLiteral("收藏成功"));
+        QTRY_COMPARE(huds.last(), QStringLiteral("收藏成功"));
         QVERIFY(isSetMark(storedArticle(kArticle)->iscollect));
         tapOn(open, collect);
         QVERIFY(!collect->isChecked());
-        QTRY_COMPARE(hudText(page->view()), QStringLiteral("取消收藏成功"));
+        QTRY_COMPARE(huds.last(), QStringLiteral("取消收藏成功"));
         QCOMPARE(storedArticle(kArticle)->iscollect.toSecsSinceEpoch(), 0);
 
         QTRY_COMPARE(awardsOf(m_control, 5), QList<qint64>{kArticle});
@@ -206,13 +209,14 @@ private Q_SLOTS:
         OpenPage open(record(kArticle));
         QVERIFY(openLoaded(open));
         DetailViewController *page = open.page;
+        HudLog huds(page->view());
         // From now on the store refuses every change of the row.
         QVERIFY(runSql(QStringLiteral("CREATE TRIGGER refuseMarks BEFORE UPDATE ON articles "
                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
         const auto dropTrigger = qScopeGuard([] { runSql(QStringLiteral("DROP TRIGGER refuseMarks")); });
 
         tapOn(open, page->buttonLike());
-        QTRY_COMPARE(hudText(page->view()), QStringLiteral("收藏失败"));
+        QTRY_COMPARE(huds.last(), QStringLiteral("收藏失败"));
         QVERIFY(!page->buttonLike()->isChecked());
         QVERIFY(!isSetMark(page->articles()->iscollect));
 
@@ -220,13 +224,13 @@ private Q_SLOTS:
         PopoverMoreView *more = page->panels()->moreView();
         QVERIFY(more);
         more->clickCollect();
-        QTRY_COMPARE(hudText(page->view()), QStringLiteral("稍后阅读失败！"));
+        QTRY_COMPARE(huds.last(), QStringLiteral("稍后阅读失败！"));
         QVERIFY(!more->iscollect());
         QVERIFY(!more->imageCollect()->isHighlighted());
         QVERIFY(!isSetMark(page->articles()->isreadlater));
 
         more->clickReadLater();
-        QTRY_COMPARE(hudText(page->view()), QStringLiteral("喜爱失败！"));
+        QTRY_COMPARE(huds.last(), QStringLiteral("喜爱失败！"));
         QVERIFY(!page->actions()->webLikeButton()->isHighlighted());
         QVERIFY(!isSetMark(page->articles()->islike));
 
@@ -245,13 +249,14 @@ private Q_SLOTS:
         OpenPage open(record(kArticle));
         QVERIFY(openLoaded(open));
         DetailViewController *page = open.page;
+        HudLog huds(page->view());
         tapOn(open, page->buttonMore());
         PopoverMoreView *more = page->panels()->moreView();
         QVERIFY(more);
         QTRY_COMPARE(more->y(), page->panels()->moreBackView()->height() - more->height());
         QWidget *item = lanyu::test::findWidget(more, QStringLiteral("moreReadLaterItem"));
         tapOn(open, item);
-        QTRY_COMPARE(hudText(page->view()), QStringLiteral("稍后阅读成功！"));
+        QTRY_COMPARE(huds.last(), QStringLiteral("稍后阅读成功！"));
         QVERIFY(more->imageCollect()->isHighlighted());
         QTRY_VERIFY(isSetMark(storedArticle(kArticle)->isreadlater));
         bool listed = false;
@@ -260,11 +265,11 @@ private Q_SLOTS:
         });
         QTRY_VERIFY(listed);
         tapOn(open, item);
-        QTRY_COMPARE(hudText(page->view()), QStringLiteral("取消稍后阅读成功！"));
+        QTRY_COMPARE(huds.last(), QStringLiteral("取消稍后阅读成功！"));
         QTRY_COMPARE(storedArticle(kArticle)->isreadlater.toSecsSinceEpoch(), 0);
 
         more->clickReadLater();
-        QTRY_COMPARE(hudText(page->view()), QStringLiteral("喜爱成功！"));
+        QTRY_COMPARE(huds.last(), QStringLiteral("喜爱成功！"));
         QVERIFY(page->actions()->webLikeButton()->isHighlighted());
         QTRY_VERIFY(isSetMark(storedArticle(kArticle)->islike));
         // The like icon toggles the same mark without a word.

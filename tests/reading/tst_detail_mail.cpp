@@ -96,7 +96,7 @@ private Q_SLOTS:
         QTRY_VERIFY(composer->sendButton()->isVisible());
         QVERIFY(open.page->panels()->shareBackView()->isVisibleTo(open.page->view()));
 
-        auto *huds = new HudLog(open.page->view());
+        HudLog huds(open.page->view());
         (send ? composer->sendButton() : composer->cancelButton())->click();
         QTRY_VERIFY(!open.nav()->presentedViewController());
         QTRY_VERIFY(open.page->panels()->shareBackView()->isHidden());
@@ -114,7 +114,7 @@ private Q_SLOTS:
                  QStringLiteral("邮件<标题>"));
         // Sent before the composer had finished sliding in: the page shows again.
         QTRY_VERIFY(open.page->view()->isVisible());
-        QTRY_COMPARE(huds->texts, QStringList{QStringLiteral("分享成功")});
+        QTRY_COMPARE(huds.texts, QStringList{QStringLiteral("分享成功")});
         QTRY_COMPARE(m_control.log(1217).size(), counted + 1);
         QCOMPARE(bodyOf(m_control.log(1217).last()).value(QLatin1String("type")).toInt(), 1);
         QTRY_COMPARE(awardsOf(m_control, 3), QList<qint64>{kArticle});

@@ -195,13 +195,14 @@ private Q_SLOTS:
         QVERIFY(openShare(open));
         ShareView *panel = open.page->panels()->shareView();
         const int counted = int(m_control.log(1217).size());
+        HudLog huds(open.window.get());
         tapOn(open, panel->target(tag));
 
         QTRY_COMPARE(m_client.shares.size(), 1);
         QCOMPARE(m_client.shares.first().platform, platform);
         QCOMPARE(m_client.shares.first().content.url.isEmpty(), platform == SocialPlatform::Microblog);
         if (!hud.isEmpty())
-            QTRY_COMPARE(hudText(open.window.get()), hud);
+            QTRY_COMPARE(huds.last(), hud);
         // The end closes the panel, whatever the outcome.
         QTRY_VERIFY(open.page->panels()->shareBackView()->isHidden());
         QCOMPARE(open.page->panels()->showMenuType(), 0);

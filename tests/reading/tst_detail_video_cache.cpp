@@ -8,6 +8,7 @@
 #include "reading/detail/DetailListening.h"
 #include "reading/detail/DetailVideoCache.h"
 #include "store/VqDBManager.h"
+#include "support/HudLog.h"
 #include "support/ServerControl.h"
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
@@ -26,6 +27,7 @@ class TestDetailVideoCache : public QObject
 {
     Q_OBJECT
     ServerControl m_control;
+    lanyu::test::HudLog m_huds;
     std::unique_ptr<DownloadState> m_state;
 
     QString video(const QString &query = {})
@@ -47,11 +49,6 @@ class TestDetailVideoCache : public QObject
         return QDir(DetailPageHtml::videoCacheFolder()).filePath(DetailPageHtml::videoCacheFileName(src));
     }
     static DetailVideoCache *cacheOf(const OpenPage &open) { return open.page->findChild<DetailVideoCache *>(); }
-    static QString hudText(const OpenPage &open)
-    {
-        auto *hud = open.window->findChild<MRVTQCustomHUD *>();
-        return hud && hud->isVisible() ? hud->title()->text() : QString();
-    }
     int videoRequests()
     {
         int n = 0;
@@ -71,6 +68,7 @@ private Q_SLOTS:
 
     void init()
     {
+        m_huds.clear();
         QVERIFY(m_control.reset());
         // No reading points: their toast would take the place of the HUD.
         QVERIFY(m_control.fault(serverFault(QStringLiteral("ret"), 1207, {{"count", 1000}, {"ret", 1}})));
@@ -103,7 +101,7 @@ private Q_SLOTS:
         // The control is the video's here: the tap read nothing aloud.
         QVERIFY(!open.page->listening()->isSpeaking());
 
-        QVERIFY(waitFor([&] { return hudText(open) == QStringLiteral("视频已经缓存成功"); }, 30000));
+        QVERIFY(waitFor([&] { return m_huds.texts.contains(QStringLiteral("视频已经缓存成功")); }, 30000));
         QVERIFY(QFileInfo(cached(src)).size() > 0);
         QVERIFY(m_state->downloadVideoOperationDic.isEmpty());
         // The page was loaded again from the file.
@@ -129,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(open.waitForLoad());
         QVERIFY(waitFor([&] { return open.page->speakLabel()->text() == QStringLiteral("下载"); }));
         QVERIFY(click(open.page->speakButton()));
-        QVERIFY(waitFor([&] { return hudText(open) == QStringLiteral("视频已经缓存成功"); }, 10000));
+        QVERIFY(waitFor([&] { return m_huds.texts.contains(QStringLiteral("视频已经缓存成功")); }, 10000));
         QCOMPARE(videoRequests(), 0);
     }
 
@@ -186,7 +184,7 @@ private Q_SLOTS:
         QVERIFY(partial > 0);
 
         QVERIFY(click(open.page->speakButton()));
-        QVERIFY(waitFor([&] { return hudText(open) == QStringLiteral("视频已经缓存成功"); }, 30000));
+        QVERIFY(waitFor([&] { return m_huds.texts.contains(QStringLiteral("视频已经缓存成功")); }, 30000));
         QString range;
         for (const QJsonValue &entry : m_control.requests()) {
             if (entry[QStringLiteral("path")].toString().startsWith(QLatin1String("/media/video/")))

@@ -46,6 +46,12 @@ const KindImages *imagesOfKind(qint64 type)
 
 } // namespace
 
+HUDMessages *HUDMessages::shared()
+{
+    static HUDMessages *messages = new HUDMessages;
+    return messages;
+}
+
 MRVTQCustomHUD::MRVTQCustomHUD(QWidget *parent)
     : TransientView(parent)
 {}
@@ -140,6 +146,7 @@ void MRVTQCustomHUD::showInView(QWidget *host)
         Animation::setAlpha(pre, 1.0);
         pre->scheduleDismiss(pre->m_dismissAfterWithTime);
         deleteLater();
+        Q_EMIT HUDMessages::shared()->shown(pre->m_title->text(), host);
         return;
     }
 
@@ -150,6 +157,7 @@ void MRVTQCustomHUD::showInView(QWidget *host)
         show();
         raise();
     }
+    Q_EMIT HUDMessages::shared()->shown(m_title->text(), host);
 }
 
 void MRVTQCustomHUD::showTitle(const QString &text, QWidget *host)

@@ -10,6 +10,22 @@
 class ImageView;
 class QLabel;
 
+// Tells whoever follows the app's messages (an assistive reader, a test) each
+// text a message HUD puts on screen, a reused HUD's new text included: the
+// HUD itself may be gone again before anyone looks.
+class HUDMessages : public QObject
+{
+    Q_OBJECT
+public:
+    static HUDMessages *shared();
+
+Q_SIGNALS:
+    void shown(const QString &text, QWidget *host);
+
+private:
+    HUDMessages() = default;
+};
+
 // The message HUD: the kind's icon and mark, a one-line text, a fade in, a
 // life in seconds and a fade out, optionally covering its host, and a block
 // run once it has gone. Showing it removes every points toast (MRCustomHUD)

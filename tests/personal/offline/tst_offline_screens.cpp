@@ -11,6 +11,7 @@
 #include "platform/widgets/ProgressView.h"
 #include "platform/widgets/Window.h"
 #include "store/ArticlesHelper.h"
+#include "support/HudLog.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
@@ -127,6 +128,7 @@ private Q_SLOTS:
 
         // Slow bodies, so the running state can be seen.
         QVERIFY(m_server.fault(serverFault(QStringLiteral("delay"), 1023, {{"delayMs", 600}, {"count", 3}})));
+        lanyu::test::HudLog huds(s.window.get());
         QVERIFY(click(s.start()));
         QCOMPARE(s.start()->text(), QStringLiteral("停止"));
         QVERIFY(waitFor([&] { return s.statuses().value(0) == QStringLiteral("1%"); }, 20000));
@@ -141,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(s.nav->topViewController(), s.page);
 
         QVERIFY(waitFor([&] { return s.barText() == QStringLiteral("现已下载3/3"); }, 60000));
-        QVERIFY(waitFor([&] { return s.hudText() == QStringLiteral("离线下载成功"); }, 10000));
+        QVERIFY(waitFor([&] { return huds.texts.contains(QStringLiteral("离线下载成功")); }, 10000));
         QCOMPARE(s.start()->text(), QStringLiteral("开始"));
         QCOMPARE(s.statuses(), QStringList(3, QStringLiteral("已完成")));
         QStringList expected;

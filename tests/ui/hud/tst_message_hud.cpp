@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMovie>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -142,6 +143,11 @@ private Q_SLOTS:
     void secondHUDUpdatesTheFirst()
     {
         int firstBlock = 0, secondBlock = 0;
+        QList<std::pair<QString, QWidget *>> announced;
+        connect(HUDMessages::shared(), &HUDMessages::shown, this, [&](const QString &text, QWidget *host) {
+            announced.append({text, host});
+        });
+        const auto stopListening = qScopeGuard([this] { HUDMessages::shared()->disconnect(this); });
         QPointer<MRVTQCustomHUD> first = showHUD(m_host, 0, "第一条", 30, [&](bool) { ++firstBlock; });
         QTRY_VERIFY(first->hasPendingDismiss());
         QPointer<MRVTQCustomHUD> second = showHUD(m_host, 3, "第二条", 0.2, [&](bool) { ++secondBlock; });
@@ -152,6 +158,10 @@ private Q_SLOTS:
         QCOMPARE(first->pic()->image(), named("Compose_HUD_failure"));
         QCOMPARE(first->bottomImage()->image(), named("pop_icon_ok")); // the mark stays
         QCOMPARE(first->dismissAfterWithTime(), 0.2);
+        // Both texts are told, the reused HUD's too.
+        const QList<std::pair<QString, QWidget *>> told{{QStringLiteral("第一条"), m_host},
+                                                        {QStringLiteral("第二条"), m_host}};
+        QCOMPARE(announced, told);
         QTRY_VERIFY(!second); // never shown, freed
         // Goes with the second's life, not the first's 30 s.
         QTRY_VERIFY_WITH_TIMEOUT(!first, 3000);
