@@ -14,6 +14,7 @@
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
 #include "support/ScreenDriver.h"
+#include "support/ShownStack.h"
 #include "support/TestRegistry.h"
 #include "ui/NotificationNames.h"
 #include "ui/SceneNames.h"
@@ -104,11 +105,7 @@ class TestMenuScreen : public QObject
     void show()
     {
         m_menu = new BSMenuViewController;
-        m_nav = new NavigationController(m_menu);
-        m_window = std::make_unique<Window>();
-        m_window->setRootViewController(m_nav);
-        m_window->makeKeyAndVisible();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(showInStack(m_menu, m_window, m_nav));
     }
     // Shows the menu and waits for its sign-in, which writes the server's user
     // id into the login record, before the login kind is written; a tap right

@@ -19,6 +19,7 @@
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
 #include "support/ScreenDriver.h"
+#include "support/ShownStack.h"
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
 #include "ui/NotificationNames.h"
@@ -43,11 +44,7 @@ class TestLoginGallery : public QObject
     void showMenu()
     {
         m_menu = new BSMenuViewController;
-        m_nav = new NavigationController(m_menu);
-        m_window = std::make_unique<Window>();
-        m_window->setRootViewController(m_nav);
-        m_window->makeKeyAndVisible();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(showInStack(m_menu, m_window, m_nav));
     }
 
 private Q_SLOTS:

@@ -17,6 +17,7 @@
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
 #include "support/ScreenDriver.h"
+#include "support/ShownStack.h"
 #include "support/TestRegistry.h"
 #include "ui/hud/MRVTQCustomHUD.h"
 
@@ -42,11 +43,7 @@ class TestLoginScreen : public QObject
     void showMenu()
     {
         m_menu = new BSMenuViewController;
-        m_nav = new NavigationController(m_menu);
-        m_window = std::make_unique<Window>();
-        m_window->setRootViewController(m_nav);
-        m_window->makeKeyAndVisible();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(showInStack(m_menu, m_window, m_nav));
     }
     // The login screen as the side menu's header opens it.
     BSSystemLoginViewController *openLogin()

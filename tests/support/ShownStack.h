@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPointer>
+
+#include <memory>
+
+class NavigationController;
+class ViewController;
+class Window;
+
+namespace lanyu::test {
+
+// Shows root at the bottom of a new navigation stack in a new phone window
+// made key, as the app shows a screen with its stack; true once the window
+// is on screen.
+bool showInStack(ViewController *root, std::unique_ptr<Window> &window, QPointer<NavigationController> &nav);
+
+} // namespace lanyu::test
