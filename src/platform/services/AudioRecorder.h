@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+// What a recording holds. Voice notes are Apple Lossless in a Core Audio
+// file, mono, 44.1 kHz, at the best quality.
+struct AudioRecordSettings
+{
+    enum class Format { AppleLossless };
+    Format format = Format::AppleLossless;
+    double sampleRate = 44100.0;
+    int channels = 1;
+    // 0 (lowest) to 127 (highest); lossless keeps every sample whatever it is.
+    int quality = 127;
+};
+
+// Records the default microphone into one file (the phone's audio recorder).
+// Capture runs on Qt Multimedia's audio source; at stop() the samples are
+// encoded and written off the main thread, and finishedRecording() comes on
+// the main thread once the file is complete (true) or could not be written
+// (false: nothing is left at the path). A recorder that never recorded
+// writes nothing and reports nothing. Deleting a recorder that records stops
+// the microphone and drops what it took, without a report.
+class AudioRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    AudioRecorder(const QString &path, const AudioRecordSettings &settings, QObject *parent = nullptr);
+    ~AudioRecorder() override;
+
+    QString path() const;
+    AudioRecordSettings settings() const;
+
+    // Finds the input device and checks that the file can be written. False
+    // (with errorString()) when there is no microphone or audio server, or
+    // the folder is missing.
+    bool prepareToRecord();
+    // Starts capturing (preparing first when needed), or goes on after an
+    // interruption into the same file. False when it cannot start.
+    bool record();
+    // Ends the capture; the file is then written and finishedRecording()
+    // follows. Does nothing when not recording.
+    void stop();
+    bool isRecording() const;
+    // Seconds captured so far.
+    double currentTime() const;
+    QString errorString() const;
+
+Q_SIGNALS:
+    void finishedRecording(bool successfully);
+    // The audio server took the microphone away (the source was suspended or
+    // lost) and gave it back; options 1 means recording may go on.
+    void beginInterruption();
+    void endInterruption(int options);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
