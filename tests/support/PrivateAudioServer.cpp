@@ -165,6 +165,11 @@ bool PrivateAudioServer::startWithout(QString *error)
     return true;
 }
 
+bool PrivateAudioServer::isWithoutServer()
+{
+    return process().mode == Mode::NoServer;
+}
+
 bool PrivateAudioServer::control(const QStringList &arguments, QString *output)
 {
     Process &state = process();

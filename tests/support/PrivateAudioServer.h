@@ -32,6 +32,9 @@ public:
     // without an audio server; false when the process already has the
     // daemon. Also before the first QMediaDevices use.
     static bool startWithout(QString *error);
+    // Whether startWithout() pointed this process at no server (a test
+    // program running all its files in one process): start() cannot work.
+    static bool isWithoutServer();
     // Runs pactl against the daemon (load and unload modules, suspend a
     // source); false with the tool's output in *output when it fails.
     static bool control(const QStringList &arguments, QString *output = nullptr);

@@ -1,5 +1,6 @@
 #include "platform/services/AudioPlayer.h"
 
+#include "platform/core/Dispatch.h"
 #include "platform/services/AudioFileCodec.h"
 
 #include <QAudioDevice>
@@ -8,10 +9,16 @@
 #include <QBuffer>
 #include <QLoggingCategory>
 #include <QMediaDevices>
+#include <QPointer>
 
 #include <algorithm>
 
 Q_LOGGING_CATEGORY(lcPlayer, "lanyu.audio.player")
+
+namespace {
+// Sounds up to this long are decoded at once (a few milliseconds).
+constexpr double kDecodeHereSeconds = 5;
+} // namespace
 
 struct AudioPlayer::Private
 {
@@ -20,8 +27,10 @@ struct AudioPlayer::Private
     QAudioFormat format;
     QByteArray pcm;
     QBuffer buffer;
+    QAudioDevice device;
     QAudioSink *sink = nullptr;
     bool prepared = false;
+    bool decoding = false; // a long sound is being decoded on the thread pool
     bool playing = false;
     bool suspended = false; // paused with the sink held
     double startedAt = 0;   // where the sink's current run began
@@ -77,10 +86,11 @@ double AudioPlayer::duration() const
 
 bool AudioPlayer::prepareToPlay()
 {
-    if (d->prepared)
+    if (d->prepared || d->decoding)
         return true;
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull()) {
+    d->device = QMediaDevices::defaultAudioOutput();
+    AudioFileCodec *codec = AudioFileCodec::shared();
+    if (d->device.isNull() || !codec) {
         qCWarning(lcPlayer) << "no audio output for" << d->path;
         return false;
     }
@@ -88,19 +98,58 @@ bool AudioPlayer::prepareToPlay()
     format.setSampleRate(d->info.sampleRate);
     format.setChannelCount(d->info.channels);
     format.setSampleFormat(QAudioFormat::Int16);
-    if (!device.isFormatSupported(format)) {
-        format = device.preferredFormat();
+    if (!d->device.isFormatSupported(format)) {
+        format = d->device.preferredFormat();
         format.setSampleFormat(QAudioFormat::Int16);
     }
-    QString error;
-    AudioFileCodec *codec = AudioFileCodec::shared();
-    if (!codec || !codec->decode(d->path, format.sampleRate(), format.channelCount(), &d->pcm, &error)) {
-        qCWarning(lcPlayer).noquote() << "cannot decode" << d->path << error;
-        return false;
-    }
     d->format = format;
+    if (d->info.duration <= kDecodeHereSeconds) {
+        QString error;
+        if (!codec->decode(d->path, format.sampleRate(), format.channelCount(), &d->pcm, &error)) {
+            qCWarning(lcPlayer).noquote() << "cannot decode" << d->path << error;
+            return false;
+        }
+        return openSink();
+    }
+    // A long note (about 0.1 s of decoding a minute) is decoded on the thread
+    // pool; a play() meanwhile starts once it is ready.
+    d->decoding = true;
+    const QPointer<AudioPlayer> self(this);
+    const QString path = d->path;
+    Dispatch::global([self, codec, path, format] {
+        QByteArray pcm;
+        QString error;
+        const bool ok = codec->decode(path, format.sampleRate(), format.channelCount(), &pcm, &error);
+        Dispatch::main(nullptr, [self, ok, pcm, error] {
+            if (self)
+                self->decoded(ok, pcm, error);
+        });
+    });
+    return true;
+}
+
+void AudioPlayer::decoded(bool ok, const QByteArray &pcm, const QString &error)
+{
+    d->decoding = false;
+    if (!ok) {
+        qCWarning(lcPlayer).noquote() << "cannot decode" << d->path << error;
+        if (d->playing) {
+            d->playing = false;
+            Q_EMIT finishedPlaying(false);
+        }
+        return;
+    }
+    d->pcm = pcm;
+    if (openSink() && d->playing) {
+        d->playing = false;
+        startFrom(d->position);
+    }
+}
+
+bool AudioPlayer::openSink()
+{
     d->buffer.setBuffer(&d->pcm);
-    d->sink = new QAudioSink(device, format, this);
+    d->sink = new QAudioSink(d->device, d->format, this);
     connect(d->sink, &QAudioSink::stateChanged, this, &AudioPlayer::sinkStateChanged);
     d->prepared = true;
     return true;
@@ -112,6 +161,10 @@ bool AudioPlayer::play()
         return true;
     if (!prepareToPlay())
         return false;
+    if (d->decoding) {
+        d->playing = true;
+        return true;
+    }
     if (d->suspended) {
         d->sink->resume();
         d->suspended = false;
@@ -173,6 +226,8 @@ void AudioPlayer::pause()
         return;
     d->position = currentTime();
     d->playing = false;
+    if (!d->sink)
+        return; // still decoding: play() starts from the position
     d->suspended = true;
     d->sink->suspend();
 }
@@ -203,7 +258,7 @@ bool AudioPlayer::isPlaying() const
 
 double AudioPlayer::currentTime() const
 {
-    if (!d->playing)
+    if (!d->playing || !d->sink)
         return d->position;
     return std::min(d->startedAt + double(d->sink->processedUSecs()) / 1e6, d->info.duration);
 }
@@ -212,7 +267,7 @@ void AudioPlayer::setCurrentTime(double seconds)
 {
     seconds = std::clamp(seconds, 0.0, d->info.duration);
     d->position = seconds;
-    if (d->playing) {
+    if (d->playing && d->sink) {
         startFrom(seconds);
     } else if (d->suspended) {
         d->suspended = false;

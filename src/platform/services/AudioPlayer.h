@@ -42,6 +42,8 @@ Q_SIGNALS:
 
 private:
     explicit AudioPlayer(const QString &path, QObject *parent);
+    bool openSink();
+    void decoded(bool ok, const QByteArray &pcm, const QString &error);
     void startFrom(double seconds);
     void sinkStateChanged();
     void closeSink();

@@ -12,6 +12,7 @@
 #include <QMediaDevices>
 #include <QPointer>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -27,6 +28,7 @@ struct AudioRecorder::Private
     QAudioSource *source = nullptr;
     QIODevice *input = nullptr;
     QMediaDevices *devices = nullptr;
+    QTimer *deviceWatch = nullptr;
     QByteArray samples;  // the take so far, in format
     double lastTake = 0; // seconds of the take stop() ended
     bool prepared = false;
@@ -91,6 +93,12 @@ bool AudioRecorder::prepareToRecord()
     if (!d->devices) {
         d->devices = new QMediaDevices(this);
         connect(d->devices, &QMediaDevices::audioInputsChanged, this, &AudioRecorder::devicesChanged);
+        // Qt's PulseAudio backend updates its device list without always
+        // signalling it (and the server moves a lost source's streams to
+        // another source): the list is looked at while a take runs.
+        d->deviceWatch = new QTimer(this);
+        d->deviceWatch->setInterval(250);
+        connect(d->deviceWatch, &QTimer::timeout, this, &AudioRecorder::devicesChanged);
     }
     d->prepared = true;
     return true;
@@ -130,6 +138,7 @@ bool AudioRecorder::record()
     connect(d->input, &QIODevice::readyRead, this, &AudioRecorder::readCaptured);
     d->taking = true;
     d->recording = true;
+    d->deviceWatch->start();
     d->interrupted = false;
     return true;
 }
@@ -186,6 +195,7 @@ void AudioRecorder::stop()
     closeSource();
     d->lastTake = currentTime();
     d->taking = false;
+    d->deviceWatch->stop();
     d->interrupted = false;
     const QByteArray pcm = std::exchange(d->samples, QByteArray());
     const QString path = d->path;

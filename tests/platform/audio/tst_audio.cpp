@@ -53,6 +53,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        if (PrivateAudioServer::isWithoutServer())
+            QSKIP("this process runs without an audio server; run the test file on its own");
         QString error;
         QVERIFY2(PrivateAudioServer::start(&error), qPrintable(error));
         QVERIFY(m_dir.isValid());
@@ -136,6 +138,47 @@ private Q_SLOTS:
         QVERIFY(QDir(folder).removeRecursively() || removeFolder);
     }
 
+    void anInterruptedRecordingGoesOnIntoTheSameFile()
+    {
+        QString modules;
+        QVERIFY(PrivateAudioServer::control(
+            {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")}, &modules));
+        QString sineModule;
+        for (const QString &line : modules.split(QLatin1Char('\n'))) {
+            if (line.contains(QLatin1String("module-sine-source")))
+                sineModule = line.section(QLatin1Char('\t'), 0, 0);
+        }
+        QVERIFY(!sineModule.isEmpty());
+
+        const QString path = filePath(QStringLiteral("interrupted.caf"));
+        AudioRecorder recorder(path, AudioRecordSettings());
+        QSignalSpy began(&recorder, &AudioRecorder::beginInterruption);
+        QSignalSpy ended(&recorder, &AudioRecorder::endInterruption);
+        QSignalSpy finished(&recorder, &AudioRecorder::finishedRecording);
+        captureAtLeast(recorder, 0.5);
+
+        // The microphone goes away and comes back.
+        QVERIFY(PrivateAudioServer::control({QStringLiteral("unload-module"), sineModule}));
+        QTRY_COMPARE_WITH_TIMEOUT(began.count(), 1, 30000);
+        QVERIFY(!recorder.isRecording());
+        const double before = recorder.currentTime();
+        QVERIFY(PrivateAudioServer::control(
+            {QStringLiteral("load-module"), QStringLiteral("module-sine-source"),
+             QStringLiteral("source_name=%1").arg(QLatin1String(PrivateAudioServer::kSourceName))}));
+        QVERIFY(PrivateAudioServer::control(
+            {QStringLiteral("set-default-source"), QLatin1String(PrivateAudioServer::kSourceName)}));
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 30000);
+        QCOMPARE(ended.at(0).at(0).toInt(), 1);
+
+        captureAtLeast(recorder, before + 0.5);
+        recorder.stop();
+        const double captured = recorder.currentTime();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        QCOMPARE(finished.at(0).at(0).toBool(), true);
+        QVERIFY(captured >= before + 0.5);
+        QVERIFY(std::abs(AudioPlayer::durationOf(path) - captured) < 0.1);
+    }
+
     void playsToTheEnd()
     {
         const QString path = filePath(QStringLiteral("tone.caf"));
@@ -189,6 +232,24 @@ private Q_SLOTS:
         QCOMPARE(player->currentTime(), 0.0);
         QCoreApplication::processEvents();
         QCOMPARE(finished.count(), 1);
+    }
+
+    void aLongNoteIsDecodedInTheBackgroundAndPlays()
+    {
+        const QString path = filePath(QStringLiteral("minute.caf"));
+        QVERIFY(lanyu::test::writeSineNote(path, 20));
+        std::unique_ptr<AudioPlayer> player = AudioPlayer::open(path);
+        QVERIFY(player);
+        QVERIFY(player->prepareToPlay());
+        QVERIFY(player->play()); // plays as soon as the sound is decoded
+        QVERIFY(player->isPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(player->currentTime() >= 0.3, 30000);
+        player->pause();
+        const double held = player->currentTime();
+        QVERIFY(player->play());
+        QTRY_VERIFY_WITH_TIMEOUT(player->currentTime() > held, 30000);
+        player->stop();
+        QCOMPARE(player->currentTime(), 0.0);
     }
 
     void anUnreadableFileGivesNoPlayerAndNoLength_data()
