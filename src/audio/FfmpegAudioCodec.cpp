@@ -163,7 +163,7 @@ bool toPlanes(const qint16 *pcm, qint64 frames, int inRate, int inChannels, int 
     if (rest < 0)
         return false;
     for (auto &plane : *planes)
-        plane.resize(size_t(got + rest));
+        plane.resize(size_t(got) + size_t(rest));
     return true;
 }
 
