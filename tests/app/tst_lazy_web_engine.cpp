@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "platform/core/Settings.h"
+#include "platform/services/AudioPlayer.h"
 #include "platform/services/CredentialStore.h"
 #include "platform/services/SpeechSynthesizer.h"
 #include "platform/widgets/WebView.h"
@@ -23,13 +24,14 @@ using namespace lanyu::test;
 namespace {
 
 // The libraries of the modules loaded on first use, as their files are named.
-const char *const kModuleLibraries[] = {"libQt6TextToSpeech", "libqt6keychain", "libxml2", "libminizip"};
+const char *const kModuleLibraries[] = {"libQt6TextToSpeech", "libqt6keychain", "libxml2", "libminizip", "libavformat"};
 
 } // namespace
 
 // The app starts without the web engine: it is loaded with the first web
 // view, never before the first frame. So are speech, the credential store,
-// the HTML parser and the theme package's unzip, with their first use.
+// the HTML parser, the theme package's unzip and the voice notes' codec,
+// with their first use.
 class TestLazyWebEngine : public QObject
 {
     Q_OBJECT
@@ -124,6 +126,9 @@ private Q_SLOTS:
         QVERIFY(ThemePackage::unpack(QStringLiteral(":/theme.zip"), folder.path()));
         QVERIFY(QFile::exists(folder.filePath(QStringLiteral("1/themeConfig.txt"))));
         QVERIFY(isMapped(QStringLiteral("libminizip")));
+
+        QCOMPARE(AudioPlayer::durationOf(folder.filePath(QStringLiteral("no-such-note.caf"))), 0.0);
+        QVERIFY(isMapped(QStringLiteral("libavformat")));
 
         const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lanyu-test-bus");

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+// Plays one sound file to the default output (the phone's audio player):
+// the files the audio recorder writes, through the same codec module, on Qt
+// Multimedia's audio sink. finishedPlaying(true) comes on the main thread
+// when the file has played to its end; the player then stands at the start.
+class AudioPlayer : public QObject
+{
+    Q_OBJECT
+public:
+    // A player for the file, or null (with *error) when the file is missing
+    // or cannot be read as sound. Cheap: only the file's header is read.
+    static std::unique_ptr<AudioPlayer> open(const QString &path, QString *error = nullptr, QObject *parent = nullptr);
+    // The length in seconds of the sound at path, 0 when it cannot be read.
+    static double durationOf(const QString &path);
+
+    ~AudioPlayer() override;
+
+    QString path() const;
+    double duration() const;
+    // Decodes the sound (off the main thread when it is long) and opens the
+    // output. False when there is no output device or the sound cannot be
+    // decoded.
+    bool prepareToPlay();
+    // Plays from currentTime() (preparing first when needed).
+    bool play();
+    // Holds at the current position.
+    void pause();
+    // Stops and goes back to the start; no report.
+    void stop();
+    bool isPlaying() const;
+    double currentTime() const;
+    void setCurrentTime(double seconds);
+
+Q_SIGNALS:
+    void finishedPlaying(bool successfully);
+
+private:
+    explicit AudioPlayer(const QString &path, QObject *parent);
+    bool openSink();
+    void decoded(bool ok, const QByteArray &pcm, const QString &error);
+    void startFrom(double seconds);
+    void sinkStateChanged();
+    void closeSink();
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+// What a recording holds. Voice notes are Apple Lossless in a Core Audio
+// file, mono, 44.1 kHz, at the best quality.
+struct AudioRecordSettings
+{
+    enum class Format { AppleLossless };
+    Format format = Format::AppleLossless;
+    double sampleRate = 44100.0;
+    int channels = 1;
+    // 0 (lowest) to 127 (highest); lossless keeps every sample whatever it is.
+    int quality = 127;
+};
+
+// Records the default microphone into one file (the phone's audio recorder).
+// Capture runs on Qt Multimedia's audio source; at stop() the samples are
+// encoded and written off the main thread, and finishedRecording() comes on
+// the main thread once the file is complete (true) or could not be written
+// (false: nothing is left at the path). A recorder that never recorded
+// writes nothing and reports nothing. Deleting a recorder that records stops
+// the microphone and drops what it took, without a report.
+class AudioRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    AudioRecorder(const QString &path, const AudioRecordSettings &settings, QObject *parent = nullptr);
+    ~AudioRecorder() override;
+
+    QString path() const;
+    AudioRecordSettings settings() const;
+
+    // Finds the input device and checks that the file can be written. False
+    // (with errorString()) when there is no microphone or audio server, or
+    // the folder is missing.
+    bool prepareToRecord();
+    // Starts capturing (preparing first when needed), or goes on after an
+    // interruption into the same file. False when it cannot start.
+    bool record();
+    // Ends the capture; the file is then written and finishedRecording()
+    // follows. Does nothing when not recording.
+    void stop();
+    bool isRecording() const;
+    // Seconds captured so far; after stop(), the length of the recording.
+    double currentTime() const;
+    QString errorString() const;
+
+    // What stop() does off the main thread: encodes pcm (signed 16-bit,
+    // interleaved, at rate/channels) with the settings and writes it to a
+    // temporary name beside path, renamed to path once complete. False (with
+    // *error) when the module, the encoding or the file fails: nothing is
+    // then left at path.
+    static bool encodeAndWrite(const QString &path, const AudioRecordSettings &settings, const QByteArray &pcm,
+                               int rate, int channels, QString *error = nullptr);
+
+Q_SIGNALS:
+    void finishedRecording(bool successfully);
+    // The audio server took the microphone away (the source was suspended or
+    // lost) and gave it back; options 1 means recording may go on.
+    void beginInterruption();
+    void endInterruption(int options);
+
+private:
+    void readCaptured();
+    void interrupt();
+    void devicesChanged();
+    void closeSource();
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};
