@@ -12,6 +12,7 @@
 #include "reading/detail/DetailPanels.h"
 #include "store/NoteHelper.h"
 #include "support/ClockAt.h"
+#include "support/PrivateAudioServer.h"
 #include "support/TestRegistry.h"
 #include "ui/theme/BSThemeManager.h"
 #include "util/TQDocumentManager.h"
@@ -80,6 +81,9 @@ class TestDetailNotes : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // As on a machine without an audio server: no recording can start.
+        QString error;
+        QVERIFY2(lanyu::test::PrivateAudioServer::startWithout(&error), qPrintable(error));
         QVERIFY(startPageServer(m_control));
         storeCompleteRow(kArticle, QStringLiteral("笔记"), QStringLiteral("<p>第一段。</p>"));
     }
@@ -288,7 +292,7 @@ private Q_SLOTS:
         QVERIFY(awardsOf(m_control, 9).isEmpty());
     }
 
-    // A recorder that cannot start (no audio server here) says so at once,
+    // A recorder that cannot start (no audio server) says so at once,
     // resets the bar and leaves no file; the release stores nothing.
     void recorderThatCannotStart()
     {

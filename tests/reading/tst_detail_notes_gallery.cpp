@@ -9,20 +9,13 @@
 #include "reading/detail/DetailNotes.h"
 #include "reading/detail/DetailPanels.h"
 #include "store/VqDBManager.h"
+#include "support/PrivateAudioServer.h"
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
 
 #include <QLabel>
 
 using lanyu::test::grabScreenshot;
-
-namespace {
-
-// Takes the bar's calls without recording: the picture shows the held press.
-struct HeldPress : RecordDelegate
-{};
-
-} // namespace
 
 // Screenshots of the reading page's notes by day and by night: the note
 // panel empty and with text, and the voice bar while a press records.
@@ -42,6 +35,8 @@ class TestDetailNotesGallery : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        QString error;
+        QVERIFY2(lanyu::test::PrivateAudioServer::start(&error), qPrintable(error));
         QVERIFY(startPageServer(m_control));
         storeCompleteRow(kArticle, QStringLiteral("澜屿港新航线开通，首班渡轮明早七点启航"),
                          QStringLiteral("<p>记者从港务局获悉，连接澜屿港与北岛的新航线将于明日开通。</p>"
@@ -61,6 +56,7 @@ private Q_SLOTS:
         const QString suffix = lanyu::test::themeSuffix(theme);
         OpenPage open(record(kArticle));
         QVERIFY(openLoaded(open));
+        QTest::qWait(2500); // the reading points' toast goes
         DetailViewController *page = open.page;
         tapOn(open, page->buttonMore());
         QVERIFY(panelUp(page->panels()->moreBackView()));
@@ -76,14 +72,12 @@ private Q_SLOTS:
         tapOn(open, panel->completeButton());
         QVERIFY(panelUp(page->notes()->recordBackView()));
         RecordView *bar = page->notes()->recordView();
-        HeldPress held;
-        bar->setDelegate(&held);
         Finger finger(open.window.get());
         finger.press(bar->talkView()->mapTo(open.window.get(), bar->talkView()->rect().center()));
-        QVERIFY(bar->isRecord());
+        QVERIFY(bar->isRecord() && page->notes()->audioRecorder());
         QVERIFY(!grabScreenshot(open.window.get(), "detail_note_recording" + suffix).isEmpty());
         finger.release();
-        bar->setDelegate(page->notes());
+        QTRY_VERIFY(!page->notes()->audioRecorder());
     }
 };
 

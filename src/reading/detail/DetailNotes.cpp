@@ -186,7 +186,7 @@ QString DetailNotes::createRecordFileName(qint64 articleId)
     // A name taken in the same second draws again; after as many draws as
     // there are numbers, the free ones are looked for in order.
     for (int draw = 0; draw < 100; ++draw) {
-        const QString name = nameWith(drawRandom() % 100);
+        QString name = nameWith(drawRandom() % 100);
         if (!taken(name))
             return name;
     }
