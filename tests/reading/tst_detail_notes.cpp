@@ -1,24 +1,13 @@
-#include "DetailActionsFixture.h"
+#include "DetailNotesFixture.h"
 #include "platform/services/AudioRecorder.h"
 #include "platform/widgets/ImageButton.h"
 #include "platform/widgets/KeyboardService.h"
 #include "platform/widgets/TextInputs.h"
-#include "reading/NCSubMenuOperationBackGroundView.h"
-#include "reading/NoteView.h"
-#include "reading/PopoverMoreView.h"
 #include "reading/ReadingIcons.h"
-#include "reading/RecordView.h"
-#include "reading/detail/DetailNotes.h"
-#include "reading/detail/DetailPanels.h"
-#include "store/NoteHelper.h"
 #include "support/ClockAt.h"
 #include "support/PrivateAudioServer.h"
 #include "support/TestRegistry.h"
 #include "ui/theme/BSThemeManager.h"
-#include "util/TQDocumentManager.h"
-
-#include <QDir>
-#include <QLabel>
 
 namespace {
 
@@ -31,26 +20,10 @@ struct BarCalls : RecordDelegate
     void stopRecord(RecordView *) override { calls << QStringLiteral("stopRecord"); }
 };
 
-bool isUp(NCSubMenuOperationBackGroundView *container)
-{
-    return container && container->isVisible() &&
-           container->contentView()->y() == container->height() - container->contentView()->height();
-}
-
 bool showsImages(ImageButton *button, const char *stem)
 {
     return button->image() == ReadingIcons::image(QLatin1String(stem) + QStringLiteral("_nor")) &&
            button->highlightedImage() == ReadingIcons::image(QLatin1String(stem) + QStringLiteral("_pre"));
-}
-
-QString recordFolder()
-{
-    return TQDocumentManager::tessoGetDocument() + QStringLiteral("/noteRecord");
-}
-
-QStringList recordings()
-{
-    return QDir(recordFolder()).entryList(QDir::Files);
 }
 
 } // namespace
@@ -62,21 +35,6 @@ class TestDetailNotes : public QObject
 {
     Q_OBJECT
     ServerControl m_control;
-
-    // The page loaded, its note panel opened from the "more" panel.
-    static NoteView *openNotePanel(const OpenPage &open)
-    {
-        DetailViewController *page = open.page;
-        tapOn(open, page->buttonMore());
-        if (!QTest::qWaitFor([&] { return isUp(page->panels()->moreBackView()); }))
-            return nullptr;
-        tapOn(open, lanyu::test::findWidget(page->panels()->moreView(), QStringLiteral("moreNoteItem")));
-        if (!QTest::qWaitFor([&] { return isUp(page->notes()->noteBackView()); }))
-            return nullptr;
-        return page->notes()->noteView();
-    }
-
-    static QList<Note> notes() { return NoteHelper().listNoteByArticleId(kArticle); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -90,8 +48,7 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(resetPageCase(m_control));
-        QVERIFY(runSql(QStringLiteral("DELETE FROM note")));
-        QDir(recordFolder()).removeRecursively();
+        QVERIFY(clearNotes());
     }
     void cleanup() { DetailNotes::setRandomSource({}); }
 
@@ -130,12 +87,12 @@ private Q_SLOTS:
         QVERIFY(showsImages(panel->completeButton(), "NewsContent_tab_more_note_speak"));
         if (!stored) {
             QCOMPARE(huds.texts, QStringList{QStringLiteral("请输入文字")});
-            QVERIFY(notes().isEmpty());
+            QVERIFY(articleNotes().isEmpty());
             QVERIFY(awardsOf(m_control, 9).isEmpty());
             return;
         }
         QCOMPARE(huds.texts.value(0), QStringLiteral("保存笔记成功！"));
-        const QList<Note> rows = notes();
+        const QList<Note> rows = articleNotes();
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().content, text);
         QCOMPARE(rows.first().voiceNotePath, QString());
@@ -278,16 +235,14 @@ private Q_SLOTS:
         NoteView *panel = openNotePanel(open);
         QVERIFY(panel);
         HudLog huds;
-        QVERIFY(runSql(QStringLiteral("CREATE TRIGGER refuseNotes BEFORE INSERT ON note "
-                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
-        const auto dropTrigger = qScopeGuard([] { runSql(QStringLiteral("DROP TRIGGER refuseNotes")); });
+        const auto refusing = refuseNotes();
         panel->textView()->setText(QStringLiteral("风暴预警"));
         tapOn(open, panel->completeButton());
         QCOMPARE(huds.texts, QStringList{QStringLiteral("保存笔记失败！")});
         QCOMPARE(panel->textView()->text(), QStringLiteral("风暴预警"));
         QCOMPARE(panel->status(), int(NoteView::HasText));
         QVERIFY(showsImages(panel->completeButton(), "NewsContent_tab_more_note_finish"));
-        QVERIFY(notes().isEmpty());
+        QVERIFY(articleNotes().isEmpty());
         QTest::qWait(500);
         QVERIFY(awardsOf(m_control, 9).isEmpty());
     }
@@ -299,14 +254,11 @@ private Q_SLOTS:
         OpenPage open(record(kArticle));
         QVERIFY(openLoaded(open));
         DetailViewController *page = open.page;
-        NoteView *panel = openNotePanel(open);
-        QVERIFY(panel);
-        tapOn(open, panel->completeButton());
-        QTRY_VERIFY(isUp(page->notes()->recordBackView()));
-        RecordView *bar = page->notes()->recordView();
+        RecordView *bar = openVoiceBar(open);
+        QVERIFY(bar);
         HudLog huds;
         Finger finger(open.window.get());
-        finger.press(bar->talkView()->mapTo(open.window.get(), bar->talkView()->rect().center()));
+        finger.press(talkArea(open, bar));
         QCOMPARE(huds.texts, QStringList{QStringLiteral("语音笔记保存失败！")});
         QVERIFY(!bar->isRecord());
         QCOMPARE(bar->talkView()->text(), QStringLiteral("按住说话"));
@@ -314,7 +266,7 @@ private Q_SLOTS:
         finger.release();
         QCOMPARE(huds.texts.size(), 1);
         QVERIFY(recordings().isEmpty());
-        QVERIFY(notes().isEmpty());
+        QVERIFY(articleNotes().isEmpty());
     }
 
     // "<article id><yyyyMMddHHmmss><n>.caf"; a taken name draws again.

@@ -1,4 +1,4 @@
-#include "DetailActionsFixture.h"
+#include "DetailNotesFixture.h"
 #include "net/TQSingleton.h"
 #include "platform/widgets/ImageButton.h"
 #include "platform/widgets/TextInputs.h"
@@ -23,14 +23,6 @@ class TestDetailNotesGallery : public QObject
 {
     Q_OBJECT
     ServerControl m_control;
-
-    static bool panelUp(NCSubMenuOperationBackGroundView *container)
-    {
-        return QTest::qWaitFor([&] {
-            return container && container->isVisible() &&
-                   container->contentView()->y() == container->height() - container->contentView()->height();
-        });
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -59,9 +51,9 @@ private Q_SLOTS:
         QTest::qWait(2500); // the reading points' toast goes
         DetailViewController *page = open.page;
         tapOn(open, page->buttonMore());
-        QVERIFY(panelUp(page->panels()->moreBackView()));
+        QTRY_VERIFY(isUp(page->panels()->moreBackView()));
         tapOn(open, lanyu::test::findWidget(page->panels()->moreView(), QStringLiteral("moreNoteItem")));
-        QVERIFY(panelUp(page->notes()->noteBackView()));
+        QTRY_VERIFY(isUp(page->notes()->noteBackView()));
         QVERIFY(!grabScreenshot(open.window.get(), "detail_note_empty" + suffix).isEmpty());
 
         NoteView *panel = page->notes()->noteView();
@@ -70,7 +62,7 @@ private Q_SLOTS:
 
         panel->textView()->clear();
         tapOn(open, panel->completeButton());
-        QVERIFY(panelUp(page->notes()->recordBackView()));
+        QTRY_VERIFY(isUp(page->notes()->recordBackView()));
         RecordView *bar = page->notes()->recordView();
         Finger finger(open.window.get());
         finger.press(bar->talkView()->mapTo(open.window.get(), bar->talkView()->rect().center()));

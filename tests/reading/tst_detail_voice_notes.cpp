@@ -1,42 +1,12 @@
-#include "DetailActionsFixture.h"
+#include "DetailNotesFixture.h"
 #include "platform/services/AudioRecorder.h"
 #include "platform/widgets/ImageButton.h"
-#include "reading/NCSubMenuOperationBackGroundView.h"
-#include "reading/NoteView.h"
-#include "reading/PopoverMoreView.h"
-#include "reading/RecordView.h"
-#include "reading/detail/DetailNotes.h"
-#include "reading/detail/DetailPanels.h"
-#include "store/NoteHelper.h"
 #include "support/ClockAt.h"
 #include "support/PrivateAudioServer.h"
 #include "support/TestRegistry.h"
-#include "util/TQDocumentManager.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QRegularExpression>
-
-namespace {
-
-bool isUp(NCSubMenuOperationBackGroundView *container)
-{
-    return container && container->isVisible() &&
-           container->contentView()->y() == container->height() - container->contentView()->height();
-}
-
-QString recordFolder()
-{
-    return TQDocumentManager::tessoGetDocument() + QStringLiteral("/noteRecord");
-}
-
-QStringList recordings()
-{
-    return QDir(recordFolder()).entryList(QDir::Files);
-}
-
-} // namespace
 
 // Voice notes recorded through a private audio server whose microphone is a
 // sine source: the file and the row each press leaves, and a recording
@@ -45,26 +15,6 @@ class TestDetailVoiceNotes : public QObject
 {
     Q_OBJECT
     ServerControl m_control;
-
-    // The page loaded, its voice bar opened from an empty note panel.
-    static RecordView *openVoiceBar(const OpenPage &open)
-    {
-        DetailViewController *page = open.page;
-        page->writeNote();
-        if (!QTest::qWaitFor([&] { return isUp(page->notes()->noteBackView()); }))
-            return nullptr;
-        tapOn(open, page->notes()->noteView()->completeButton());
-        if (!QTest::qWaitFor([&] { return isUp(page->notes()->recordBackView()); }))
-            return nullptr;
-        return page->notes()->recordView();
-    }
-
-    static QPoint talkArea(const OpenPage &open, RecordView *bar)
-    {
-        return bar->talkView()->mapTo(open.window.get(), bar->talkView()->rect().center());
-    }
-
-    static QList<Note> notes() { return NoteHelper().listNoteByArticleId(kArticle); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -77,8 +27,7 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(resetPageCase(m_control));
-        QVERIFY(runSql(QStringLiteral("DELETE FROM note")));
-        QDir(recordFolder()).removeRecursively();
+        QVERIFY(clearNotes());
     }
     void cleanup() { DetailNotes::setRandomSource({}); }
 
@@ -109,7 +58,7 @@ private Q_SLOTS:
                  qPrintable(files.first()));
         QCOMPARE(files.first(), page->notes()->recordFileName());
         QVERIFY(QFileInfo(recordFolder() + QLatin1Char('/') + files.first()).size() > 0);
-        const QList<Note> rows = notes();
+        const QList<Note> rows = articleNotes();
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().voiceNotePath, files.first());
         QCOMPARE(rows.first().content, QString());
@@ -139,7 +88,7 @@ private Q_SLOTS:
         QTest::qWait(300);
         finger.release();
         QTRY_COMPARE(huds.texts, QStringList{QStringLiteral("语音笔记保存成功！")});
-        QCOMPARE(notes().value(0).voiceNotePath, stem + QStringLiteral("8.caf"));
+        QCOMPARE(articleNotes().value(0).voiceNotePath, stem + QStringLiteral("8.caf"));
         QCOMPARE(QFileInfo(taken).size(), 0);
         QCOMPARE(recordings().size(), 2);
     }
@@ -178,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(!recorder || !recorder->isRecording());
         QVERIFY(!bar->isRecord());
         finger.release();
-        QTRY_COMPARE(notes().size(), 1);
+        QTRY_COMPARE(articleNotes().size(), 1);
 
         // Popped mid-press, the page goes with its recorder.
         open.nav()->popViewController(false);
@@ -198,16 +147,14 @@ private Q_SLOTS:
         QVERIFY(openLoaded(open));
         RecordView *bar = openVoiceBar(open);
         QVERIFY(bar);
-        QVERIFY(runSql(QStringLiteral("CREATE TRIGGER refuseVoice BEFORE INSERT ON note "
-                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
-        const auto dropTrigger = qScopeGuard([] { runSql(QStringLiteral("DROP TRIGGER refuseVoice")); });
+        const auto refusing = refuseNotes();
         HudLog huds;
         Finger finger(open.window.get());
         finger.press(talkArea(open, bar));
         QTest::qWait(300);
         finger.release();
         QTRY_COMPARE(huds.texts, QStringList{QStringLiteral("语音笔记保存失败！")});
-        QVERIFY(notes().isEmpty());
+        QVERIFY(articleNotes().isEmpty());
         QVERIFY(recordings().isEmpty());
     }
 };
