@@ -21,6 +21,7 @@
 #include "reading/detail/DetailFontSize.h"
 #include "reading/detail/DetailListening.h"
 #include "reading/detail/DetailMail.h"
+#include "reading/detail/DetailNotes.h"
 #include "reading/detail/DetailPanels.h"
 #include "reading/detail/DetailPoints.h"
 #include "reading/detail/DetailStyle.h"
@@ -207,7 +208,43 @@ void DetailViewController::createParts()
     m_fontSizer = new DetailFontSize(this);
     m_listening = new DetailListening(this);
     m_mail = new DetailMail(this);
+    m_notes = new DetailNotes(this);
     m_commentPopover = new DetailCommentPopover(this);
+}
+
+void DetailViewController::writeNote()
+{
+    m_notes->writeNote();
+}
+
+void DetailViewController::submitNote(NoteView *view)
+{
+    m_notes->submitNote(view);
+}
+
+void DetailViewController::goWriteNoteView(RecordView *view)
+{
+    m_notes->goWriteNoteView(view);
+}
+
+void DetailViewController::record(RecordView *view)
+{
+    m_notes->record(view);
+}
+
+void DetailViewController::stopRecord(RecordView *view)
+{
+    m_notes->stopRecord(view);
+}
+
+QString DetailViewController::audioRecordingPath()
+{
+    return m_notes->audioRecordingPath();
+}
+
+QString DetailViewController::createRecordFileName(qint64 articleId)
+{
+    return m_notes->createRecordFileName(articleId);
 }
 
 // ---- Loading ---------------------------------------------------------------

@@ -23,6 +23,9 @@ class DetailCommentPopover;
 class DetailFontSize;
 class DetailListening;
 class DetailMail;
+class DetailNotes;
+class NoteView;
+class RecordView;
 class DetailPanels;
 class DetailVideoCache;
 class ImageView;
@@ -116,7 +119,18 @@ public:
     DetailListening *listening() const { return m_listening; }
     DetailVideoCache *videoCache() const { return m_videoCache; }
     DetailMail *mail() const { return m_mail; }
+    DetailNotes *notes() const { return m_notes; }
     DetailCommentPopover *commentPopover() const { return m_commentPopover; }
+
+    // Notes on the article (DetailNotes): the note panel opens and closes,
+    // the panels' calls, the recording's file.
+    void writeNote();
+    void submitNote(NoteView *view);
+    void goWriteNoteView(RecordView *view);
+    void record(RecordView *view);
+    void stopRecord(RecordView *view);
+    QString audioRecordingPath();
+    QString createRecordFileName(qint64 articleId);
 
     // Lays the page out around a body `height` points tall.
     void layoutBody(double height);
@@ -217,6 +231,7 @@ private:
     DetailListening *m_listening = nullptr;
     DetailVideoCache *m_videoCache = nullptr;
     DetailMail *m_mail = nullptr;
+    DetailNotes *m_notes = nullptr;
     DetailCommentPopover *m_commentPopover = nullptr;
     float m_fontSize = 100;
     qint64 m_selectRelateArticlesId = 0;

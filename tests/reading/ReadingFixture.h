@@ -18,3 +18,15 @@ inline ArticlesPtr storedArticle(qint64 id)
         qFatal("store lookup did not answer");
     return row;
 }
+
+// Runs one statement on the store's queue; true when it succeeded.
+inline bool runSql(const QString &sql)
+{
+    bool done = false;
+    bool ok = false;
+    ArticlesHelper().operationWithSql(sql, {}, Store::noOwner, [&](bool result) {
+        ok = result;
+        done = true;
+    });
+    return QTest::qWaitFor([&] { return done; }) && ok;
+}

@@ -46,17 +46,6 @@ void storeArticle(const std::function<void(Articles &)> &change = {})
     }
 }
 
-bool runSql(const QString &sql)
-{
-    bool done = false;
-    bool ok = false;
-    ArticlesHelper().operationWithSql(sql, {}, Store::noOwner, [&](bool result) {
-        ok = result;
-        done = true;
-    });
-    return QTest::qWaitFor([&] { return done; }) && ok;
-}
-
 } // namespace
 
 // The reading page's actions on its article against the sample server and

@@ -67,6 +67,35 @@ void crack(QPainter &p, const QColor &colour)
     p.drawPolyline(QPolygonF({{12, 7}, {10, 11}, {13.5, 14}, {11.5, 18}}));
 }
 
+void microphone(QPainter &p)
+{
+    p.drawRoundedRect(QRectF(9, 3, 6, 11), 3, 3);
+    p.drawArc(QRectF(6, 6, 12, 11), 180 * 16, 180 * 16);
+    p.drawLine(QPointF(12, 17), QPointF(12, 21));
+    p.drawLine(QPointF(8.5, 21), QPointF(15.5, 21));
+}
+
+void checkMark(QPainter &p)
+{
+    p.drawEllipse(QPointF(12, 12), 9.5, 9.5);
+    p.drawPolyline(QPolygonF({{7.5, 12.5}, {10.5, 15.5}, {16.5, 9}}));
+}
+
+void keyboard(QPainter &p)
+{
+    p.drawRoundedRect(QRectF(3, 6, 18, 12), 2, 2);
+    for (double y : {9.5, 12.5})
+        for (double x : {6.5, 9.5, 12.5, 15.5, 18.0})
+            p.drawPoint(QPointF(x, y));
+    p.drawLine(QPointF(8, 15.5), QPointF(16, 15.5));
+}
+
+void accented(QPainter &p, void (*shape)(QPainter &))
+{
+    p.setPen(QPen(kAccent, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    shape(p);
+}
+
 const std::pair<const char *, Draw> kIcons[] = {
     {"NewsContent_btn_like", [](QPainter &p, const QColor &) { p.drawPath(heart()); }},
     {"NewsContent_btn_like_sel", [](QPainter &p, const QColor &) { filled(p, heart()); }},
@@ -158,6 +187,15 @@ const std::pair<const char *, Draw> kIcons[] = {
          p.drawPolyline(QPolygonF({{13.5, 19}, {17.5, 10}, {21.5, 19}}));
          p.drawLine(QPointF(15, 16), QPointF(20, 16));
      }},
+    // The note panel's button: the microphone while the text is empty, the
+    // check mark once there is text; the voice bar's way back to the keyboard.
+    // Held down (_pre) they are drawn in the accent colour.
+    {"NewsContent_tab_more_note_speak_nor", [](QPainter &p, const QColor &) { microphone(p); }},
+    {"NewsContent_tab_more_note_speak_pre", [](QPainter &p, const QColor &) { accented(p, microphone); }},
+    {"NewsContent_tab_more_note_finish_nor", [](QPainter &p, const QColor &) { checkMark(p); }},
+    {"NewsContent_tab_more_note_finish_pre", [](QPainter &p, const QColor &) { accented(p, checkMark); }},
+    {"NewsContent_tab_more_note_keyboard_nor", [](QPainter &p, const QColor &) { keyboard(p); }},
+    {"NewsContent_tab_more_note_keyboard_pre", [](QPainter &p, const QColor &) { accented(p, keyboard); }},
     // The font slider's thumb.
     {"NewsContent_btn_textsize",
      [](QPainter &p, const QColor &) {

@@ -11,6 +11,7 @@
 #include "reading/detail/DetailActions.h"
 #include "reading/detail/DetailFontSize.h"
 #include "reading/detail/DetailMail.h"
+#include "reading/detail/DetailNotes.h"
 #include "reading/detail/DetailPoints.h"
 #include "reading/detail/DetailToolBar.h"
 #include "ui/NotificationNames.h"
@@ -53,7 +54,7 @@ FontSizeSettingView *DetailPanels::fontSizeView() const
 // Opens the panel of `type` (made by `make` on first use, in a container
 // kept for the page's life), or closes it when it is the one open.
 bool DetailPanels::toggle(int type, QPointer<NCSubMenuOperationBackGroundView> &container,
-                          const std::function<QWidget *()> &make)
+                          const std::function<QWidget *()> &make, const std::function<void()> &customHide)
 {
     if (m_showMenuType == type) {
         m_showMenuType = NoMenu;
@@ -65,13 +66,16 @@ bool DetailPanels::toggle(int type, QPointer<NCSubMenuOperationBackGroundView> &
         container = new NCSubMenuOperationBackGroundView(
             QRect(0, 0, screen.width(), screen.height() - DetailToolBar::kHeight), m_page->view());
         container->setHidden(true);
+        container->setIsCustomOperation(bool(customHide));
         QPointer<DetailPanels> self(this);
         // Closing any panel leaves the share button unselected too.
-        container->setHideSelfBlock([self] {
+        container->setHideSelfBlock([self, customHide] {
             if (!self)
                 return;
             self->m_showMenuType = NoMenu;
             self->m_page->buttonShare()->setChecked(false);
+            if (customHide)
+                customHide();
         });
         container->setContentView(make());
     }
@@ -146,6 +150,12 @@ void DetailPanels::changeReadLater(PopoverMoreView *view)
 void DetailPanels::changeCollect(PopoverMoreView *view)
 {
     m_page->actions()->changeCollect(view);
+}
+
+void DetailPanels::writeNote(PopoverMoreView *view)
+{
+    Q_UNUSED(view);
+    m_page->notes()->writeNote();
 }
 
 // ---- Font size ---------------------------------------------------------------
