@@ -15,8 +15,7 @@ class AudioPlayer : public QObject
 public:
     // A player for the file, or null (with *error) when the file is missing
     // or cannot be read as sound. Cheap: only the file's header is read.
-    static std::unique_ptr<AudioPlayer> open(const QString &path, QString *error = nullptr,
-                                             QObject *parent = nullptr);
+    static std::unique_ptr<AudioPlayer> open(const QString &path, QString *error = nullptr, QObject *parent = nullptr);
     // The length in seconds of the sound at path, 0 when it cannot be read.
     static double durationOf(const QString &path);
 
@@ -43,6 +42,10 @@ Q_SIGNALS:
 
 private:
     explicit AudioPlayer(const QString &path, QObject *parent);
+    void startFrom(double seconds);
+    void sinkStateChanged();
+    void closeSink();
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -1,18 +1,53 @@
 #include "platform/services/AudioRecorder.h"
 
-// Placeholder until capture is built: every recording fails to start.
+#include "platform/core/Dispatch.h"
+#include "platform/services/AudioFileCodec.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSource>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMediaDevices>
+#include <QPointer>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+Q_LOGGING_CATEGORY(lcRecorder, "lanyu.audio.recorder")
+
 struct AudioRecorder::Private
 {
     QString path;
     AudioRecordSettings settings;
+    QString error;
+    QByteArray deviceId;
+    QAudioFormat format;
+    QAudioSource *source = nullptr;
+    QIODevice *input = nullptr;
+    QMediaDevices *devices = nullptr;
+    QByteArray samples;  // the take so far, in format
+    double lastTake = 0; // seconds of the take stop() ended
+    bool prepared = false;
+    bool taking = false;      // record() started a take that stop() has not ended
+    bool recording = false;   // the microphone delivers into the take
+    bool interrupted = false; // the audio server took the microphone away
 };
 
 AudioRecorder::AudioRecorder(const QString &path, const AudioRecordSettings &settings, QObject *parent)
     : QObject(parent)
-    , d(new Private{path, settings})
-{}
+    , d(new Private)
+{
+    d->path = path;
+    d->settings = settings;
+}
 
-AudioRecorder::~AudioRecorder() = default;
+AudioRecorder::~AudioRecorder()
+{
+    // The microphone goes off with the recorder; what it took is dropped.
+    closeSource();
+}
 
 QString AudioRecorder::path() const
 {
@@ -26,27 +61,200 @@ AudioRecordSettings AudioRecorder::settings() const
 
 bool AudioRecorder::prepareToRecord()
 {
-    return false;
+    if (d->prepared)
+        return true;
+    const QFileInfo folder(QFileInfo(d->path).absolutePath());
+    if (!folder.isDir() || !folder.isWritable()) {
+        d->error = QStringLiteral("the folder %1 cannot be written").arg(folder.filePath());
+        return false;
+    }
+    if (!AudioFileCodec::shared()) {
+        d->error = QStringLiteral("the audio module cannot be loaded");
+        return false;
+    }
+    const QAudioDevice device = QMediaDevices::defaultAudioInput();
+    if (device.isNull()) {
+        d->error = QStringLiteral("no microphone (no audio input or no audio server)");
+        return false;
+    }
+    QAudioFormat format;
+    format.setSampleRate(qRound(d->settings.sampleRate));
+    format.setChannelCount(d->settings.channels);
+    format.setSampleFormat(QAudioFormat::Int16);
+    if (!device.isFormatSupported(format)) {
+        // Taken as the device gives it; the encoder converts at the end.
+        format = device.preferredFormat();
+        format.setSampleFormat(QAudioFormat::Int16);
+    }
+    d->deviceId = device.id();
+    d->format = format;
+    if (!d->devices) {
+        d->devices = new QMediaDevices(this);
+        connect(d->devices, &QMediaDevices::audioInputsChanged, this, &AudioRecorder::devicesChanged);
+    }
+    d->prepared = true;
+    return true;
 }
 
 bool AudioRecorder::record()
 {
-    return false;
+    if (d->recording)
+        return true;
+    if (!prepareToRecord())
+        return false;
+    QAudioDevice device;
+    for (const QAudioDevice &input : QMediaDevices::audioInputs()) {
+        if (input.id() == d->deviceId)
+            device = input;
+    }
+    if (device.isNull()) {
+        d->error = QStringLiteral("the microphone is gone");
+        return false;
+    }
+    if (!d->taking)
+        d->samples.clear();
+    d->source = new QAudioSource(device, d->format, this);
+    connect(d->source, &QAudioSource::stateChanged, this, [this](QAudio::State state) {
+        if (state == QAudio::StoppedState && d->recording && d->source && d->source->error() != QAudio::NoError)
+            interrupt();
+    });
+    // Small fragments: the server hands over what it took often, and the end
+    // of a recording (still in its buffer at stop()) is short.
+    d->source->setBufferSize(d->format.bytesForDuration(50000));
+    d->input = d->source->start();
+    if (!d->input || d->source->error() != QAudio::NoError) {
+        d->error = QStringLiteral("the microphone cannot be opened");
+        closeSource();
+        return false;
+    }
+    connect(d->input, &QIODevice::readyRead, this, &AudioRecorder::readCaptured);
+    d->taking = true;
+    d->recording = true;
+    d->interrupted = false;
+    return true;
 }
 
-void AudioRecorder::stop() {}
+void AudioRecorder::readCaptured()
+{
+    if (d->input)
+        d->samples += d->input->readAll();
+}
+
+void AudioRecorder::closeSource()
+{
+    if (!d->source)
+        return;
+    d->source->disconnect(this);
+    if (d->input)
+        d->input->disconnect(this);
+    d->source->stop();
+    delete d->source;
+    d->source = nullptr;
+    d->input = nullptr;
+    d->recording = false;
+}
+
+void AudioRecorder::interrupt()
+{
+    if (d->interrupted || !d->recording)
+        return;
+    readCaptured();
+    closeSource();
+    d->interrupted = true;
+    Q_EMIT beginInterruption();
+}
+
+void AudioRecorder::devicesChanged()
+{
+    bool present = false;
+    for (const QAudioDevice &input : QMediaDevices::audioInputs())
+        present = present || input.id() == d->deviceId;
+    if (d->recording && !present) {
+        interrupt();
+    } else if (d->interrupted && present) {
+        d->interrupted = false;
+        // 1: the recorder may go on (into the same take, hence the same file).
+        Q_EMIT endInterruption(1);
+    }
+}
+
+void AudioRecorder::stop()
+{
+    if (!d->taking)
+        return;
+    readCaptured();
+    closeSource();
+    d->lastTake = currentTime();
+    d->taking = false;
+    d->interrupted = false;
+    const QByteArray pcm = std::exchange(d->samples, QByteArray());
+    const QString path = d->path;
+    const AudioRecordSettings settings = d->settings;
+    const int rate = d->format.sampleRate();
+    const int channels = d->format.channelCount();
+    // The file is written even when the recorder goes first; only the report is dropped then.
+    const QPointer<AudioRecorder> self(this);
+    Dispatch::global([self, pcm, path, settings, rate, channels] {
+        QString error;
+        const bool ok = encodeAndWrite(path, settings, pcm, rate, channels, &error);
+        if (!ok)
+            qCWarning(lcRecorder).noquote() << "the recording" << path << "was not written:" << error;
+        Dispatch::main(nullptr, [self, ok, error] {
+            if (!self)
+                return;
+            if (!ok)
+                self->d->error = error;
+            Q_EMIT self->finishedRecording(ok);
+        });
+    });
+}
 
 bool AudioRecorder::isRecording() const
 {
-    return false;
+    return d->recording;
 }
 
 double AudioRecorder::currentTime() const
 {
-    return 0;
+    if (!d->taking)
+        return d->lastTake;
+    const int bytesPerSecond = d->format.bytesForDuration(1000000);
+    return bytesPerSecond > 0 ? double(d->samples.size()) / bytesPerSecond : 0.0;
 }
 
 QString AudioRecorder::errorString() const
 {
-    return QStringLiteral("no audio input");
+    return d->error;
+}
+
+bool AudioRecorder::encodeAndWrite(const QString &path, const AudioRecordSettings &settings, const QByteArray &pcm,
+                                   int rate, int channels, QString *error)
+{
+    AudioFileCodec *codec = AudioFileCodec::shared();
+    if (!codec) {
+        if (error)
+            *error = QStringLiteral("the audio module cannot be loaded");
+        return false;
+    }
+    const QFileInfo target(path);
+    QTemporaryFile part(target.absolutePath() + QLatin1String("/.") + target.fileName() +
+                        QLatin1String(".XXXXXX.part"));
+    if (!part.open()) {
+        if (error)
+            *error = part.errorString();
+        return false;
+    }
+    part.close();
+    const qint64 frames = channels > 0 ? pcm.size() / qint64(2 * channels) : 0;
+    if (!codec->writeAppleLossless(part.fileName(), reinterpret_cast<const qint16 *>(pcm.constData()), frames, rate,
+                                   channels, qRound(settings.sampleRate), settings.channels, error))
+        return false; // the temporary file goes with `part`
+    // rename(2) replaces an older file at path in one step.
+    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        if (error)
+            *error = QStringLiteral("the recording cannot be moved to %1").arg(path);
+        return false;
+    }
+    part.setAutoRemove(false);
+    return true;
 }

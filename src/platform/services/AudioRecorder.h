@@ -45,9 +45,17 @@ public:
     // follows. Does nothing when not recording.
     void stop();
     bool isRecording() const;
-    // Seconds captured so far.
+    // Seconds captured so far; after stop(), the length of the recording.
     double currentTime() const;
     QString errorString() const;
+
+    // What stop() does off the main thread: encodes pcm (signed 16-bit,
+    // interleaved, at rate/channels) with the settings and writes it to a
+    // temporary name beside path, renamed to path once complete. False (with
+    // *error) when the module, the encoding or the file fails: nothing is
+    // then left at path.
+    static bool encodeAndWrite(const QString &path, const AudioRecordSettings &settings, const QByteArray &pcm,
+                               int rate, int channels, QString *error = nullptr);
 
 Q_SIGNALS:
     void finishedRecording(bool successfully);
@@ -57,6 +65,11 @@ Q_SIGNALS:
     void endInterruption(int options);
 
 private:
+    void readCaptured();
+    void interrupt();
+    void devicesChanged();
+    void closeSource();
+
     struct Private;
     std::unique_ptr<Private> d;
 };
