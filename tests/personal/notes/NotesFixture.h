@@ -5,6 +5,7 @@
 #include "personal/notes/BSNoteListTableViewCell.h"
 #include "personal/notes/NoteDetailTableViewController.h"
 #include "personal/notes/NoteListTableViewController.h"
+#include "platform/services/AudioFileCodec.h"
 #include "platform/widgets/Scenes.h"
 #include "store/NoteHelper.h"
 #include "ui/SceneNames.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cmath>
 
 namespace notes {
 
@@ -48,6 +51,23 @@ inline QString writeBytes(const QString &path, const QByteArray &bytes = QByteAr
         return QString();
     file.write(bytes);
     return path;
+}
+
+// A voice note of seconds of a quiet tone in the voice-note folder, written
+// as the recorder writes its files.
+inline bool writeVoiceNote(const QString &fileName, double seconds)
+{
+    constexpr int rate = 44100;
+    QList<qint16> pcm(qsizetype(seconds * rate));
+    for (qsizetype i = 0; i < pcm.size(); ++i)
+        pcm[i] = qint16(3000 * std::sin(2 * M_PI * 440 * double(i) / rate));
+    QString error;
+    QDir().mkpath(TQDocumentManager::noteRecordPath(QString()));
+    const bool written = AudioFileCodec::shared()->writeAppleLossless(
+        TQDocumentManager::noteRecordPath(fileName), pcm.constData(), pcm.size(), rate, 1, rate, 1, &error);
+    if (!written)
+        qWarning("%s", qPrintable(error));
+    return written;
 }
 
 inline bool recordingExists(const QString &fileName)

@@ -1,11 +1,14 @@
 #include "NotesFixture.h"
 
-#include "support/ThemeSwitch.h"
+#include "platform/services/AudioPlayer.h"
 
+#include "support/PrivateAudioServer.h"
 #include "support/TestRegistry.h"
+#include "support/ThemeSwitch.h"
 
 using namespace notes;
 using namespace lanyu::test;
+using lanyu::test::PrivateAudioServer;
 
 // Screenshots of the notes list and of an article's notes, by day and by night.
 class TestNotesGallery : public QObject
@@ -28,13 +31,15 @@ class TestNotesGallery : public QObject
                           QStringLiteral("海堤步道很适合周末散步，带孩子去看看。"));
         }
         storeNote(200, "2026-12-12 10:15:00", QString(), "2002026121210150042.caf");
-        writeBytes(TQDocumentManager::noteRecordPath("2002026121210150042.caf"));
+        QVERIFY(writeVoiceNote("2002026121210150042.caf", 12.5));
         drainStore();
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
+        QString error;
+        QVERIFY2(PrivateAudioServer::start(&error), qPrintable(error));
         VqDBManager::defaultDBManager()->createDB();
         clearArticles();
         clearNotes();
@@ -67,6 +72,7 @@ private Q_SLOTS:
         TableViewCell *voice = screen->tableView()->cellForRowAtIndexPath({0, 0});
         QTest::mouseClick(voice, Qt::LeftButton);
         QTRY_VERIFY(!voice->isSelected() && !voice->isHighlighted());
+        QVERIFY(screen->player() && screen->player()->isPlaying());
         // The tap's highlight fades out over a quarter of a second.
         QTest::qWait(300);
         QVERIFY(QTest::qWaitForWindowExposed(stack.window.get()));
