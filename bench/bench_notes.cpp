@@ -1,6 +1,7 @@
 // The notes list with 5,000 notes over 1,000 articles: the list from its
 // push to its first frame with rows (the store's grouped query and the
 // grouping run on the main thread), then scrolling it frame by frame.
+#include "BenchScreens.h"
 #include "BenchUtil.h"
 #include "BenchWindow.h"
 #include "personal/notes/NoteListTableViewController.h"
@@ -78,16 +79,7 @@ int main(int argc, char **argv)
     window.makeKeyAndVisible();
     bench::waitExposed(window);
 
-    // The app has shown screens before this one: the base screen's first-time
-    // costs (background picture, fonts) are paid here, outside the figures.
-    auto *warm = new TessioBaseViewController;
-    warm->setTitle(QStringLiteral("首页"));
-    nav->pushViewController(warm, false);
-    auto *words = new Label(QStringLiteral("澜屿晨报 2026-12-12 10:00:00 ×5"), warm->view());
-    words->setGeometry(0, 100, 375, 40);
-    words->show();
-    window.repaint();
-    nav->popViewController(false);
+    bench::warmBaseScreen(nav, window, QStringLiteral("澜屿晨报 2026-12-12 10:00:00 ×5"));
 
     QList<double> opens;
     NoteListTableViewController *screen = nullptr;

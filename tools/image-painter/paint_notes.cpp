@@ -112,22 +112,8 @@ LANYU_PAINT_IMAGES(notes)
         ok = saveScales(out, kNight + QString::fromLatin1(m.name), m.side, m.side, all, m.paint) && ok;
     }
 
-    // While a voice note plays its loudspeaker's waves come one by one,
-    // drawn at 2x. Its pixels are blends of the accent over clear.
-    constexpr int side = 40;
-    QList<QRgb> colours{qRgba(0, 0, 0, 0)};
-    for (int i = 1; i < 256; ++i)
-        colours.append(kAccent.rgb());
-    GifWriter gif(QSize(side, side), colours);
-    for (int waves = 0; waves <= 3; ++waves) {
-        QImage frame(side, side, QImage::Format_ARGB32_Premultiplied);
-        frame.fill(Qt::transparent);
-        QPainter p(&frame);
-        ImagePainter::prepare(p);
-        p.scale(2, 2);
-        speaker(p, kAccent, waves);
-        p.end();
-        gif.addFrame(frame, 25);
-    }
-    return gif.save(out.root + "/images/BoardSide_note_btn_speak_playing.gif") && ok;
+    // While it plays the loudspeaker's waves come one by one.
+    return GifWriter::saveInkAnimation(out.root + "/images/BoardSide_note_btn_speak_playing.gif", 20, kAccent, 4, 25,
+                                       [](QPainter &p, int waves) { speaker(p, kAccent, waves); }) &&
+           ok;
 }

@@ -18,14 +18,6 @@ constexpr int kBottom = 14;
 constexpr int kTitleSize = 17;
 constexpr int kDetailSize = 13;
 
-void fillColour(QWidget *widget, const QString &colourUse)
-{
-    QPalette p = widget->palette();
-    p.setColor(QPalette::Window, BSThemeManager::getColorWithColorUse(colourUse));
-    widget->setPalette(p);
-    widget->setAutoFillBackground(true);
-}
-
 // The height of a label's text wrapped in width, in its font; none for no text.
 int textHeight(const QLabel *label, int width)
 {
@@ -65,8 +57,8 @@ void BSNoteDetailHeadView::setModel(const ArticlesPtr &model)
                                             QStringLiteral("BoardSide_note_myNote_newsTitle_textColor_nor")));
     DayList::setTextColour(m_newsDetail, BSThemeManager::getColorWithColorUse(
                                              QStringLiteral("BoardSide_note_myNote_newsSummary_textColor_nor")));
-    fillColour(this, QStringLiteral("BoardSide_note_myNote_news_bg"));
-    fillColour(m_line, QStringLiteral("BoardSide_note_div"));
+    DayList::fillColour(this, QStringLiteral("BoardSide_note_myNote_news_bg"));
+    DayList::fillColour(m_line, QStringLiteral("BoardSide_note_div"));
 
     // The texts stack from the top; the view takes the height they need.
     const int width = this->width();

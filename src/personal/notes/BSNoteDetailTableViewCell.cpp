@@ -34,14 +34,6 @@ int textWidth()
     return Window::mainScreenSize().width() - kTextStart - kSide;
 }
 
-void fillColour(QWidget *widget, const QString &colourUse)
-{
-    QPalette p = widget->palette();
-    p.setColor(QPalette::Window, BSThemeManager::getColorWithColorUse(colourUse));
-    widget->setPalette(p);
-    widget->setAutoFillBackground(true);
-}
-
 bool isVoice(const Note &note)
 {
     return !note.voiceNotePath.isEmpty();
@@ -93,7 +85,7 @@ void BSNoteDetailTableViewCell::setNote(const Note &note)
                             QStringLiteral("''"));
         DayList::setTextColour(m_duration, BSThemeManager::getColorWithColorUse(
                                                QStringLiteral("BoardSide_note_myNote_speak_textColor_nor")));
-        fillColour(m_voiceBack, QStringLiteral("BoardSide_note_myNote_news_bg"));
+        DayList::fillColour(m_voiceBack, QStringLiteral("BoardSide_note_myNote_news_bg"));
         refreshPlayImage();
     } else {
         stopAnimation();
@@ -107,7 +99,7 @@ void BSNoteDetailTableViewCell::setNote(const Note &note)
     DayList::setTextColour(
         m_timeLabel, BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_note_myNote_time_textColor_nor")));
     setBackgroundColor(Qt::transparent);
-    fillColour(m_line, QStringLiteral("BoardSide_note_div"));
+    DayList::fillColour(m_line, QStringLiteral("BoardSide_note_div"));
     m_titleImage->setImage(BSThemeManager::themeImageNamed(QStringLiteral("BoardSide_note_icon_mynote")).toImage());
     layoutSubviews();
 }
