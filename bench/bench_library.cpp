@@ -4,6 +4,7 @@
 // spends on the list (grouping, layout); (b) scrolling each list frame by
 // frame; (c) the read-later reader from the next button to the start of the
 // next article's speech, with the recording speech double.
+#include "BenchScreens.h"
 #include "BenchUtil.h"
 #include "BenchWindow.h"
 #include "personal/collect/CollectTableViewController.h"
@@ -126,16 +127,7 @@ int main(int argc, char **argv)
     window.makeKeyAndVisible();
     bench::waitExposed(window);
 
-    // The app has shown screens before these: the base screen's first-time
-    // costs (background picture, fonts) are paid here, outside the figures.
-    auto *warm = new TessioBaseViewController;
-    warm->setTitle(QStringLiteral("首页"));
-    nav->pushViewController(warm, false);
-    auto *words = new Label(QStringLiteral("澜屿晨报 2026-12-12 10:00:00"), warm->view());
-    words->setGeometry(0, 100, 375, 40);
-    words->show();
-    window.repaint();
-    nav->popViewController(false);
+    bench::warmBaseScreen(nav, window, QStringLiteral("澜屿晨报 2026-12-12 10:00:00"));
 
     auto *collect = openList<CollectTableViewController>(
         nav, SceneName::CollectTableViewController, window, QStringLiteral("collections"),

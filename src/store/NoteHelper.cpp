@@ -82,3 +82,13 @@ bool NoteHelper::deleteNoteByAritcleId(qint64 articleId)
 {
     return db().executeUpdate(QStringLiteral("delete from note where articlesid=?"), {articleId});
 }
+
+QStringList NoteHelper::listVoiceNotePathByArticleId(qint64 articleId)
+{
+    QStringList names;
+    SqliteResultSet rs = db().executeQuery(
+        QStringLiteral("select voicenotepath from note where articlesid=? and voicenotepath<>''"), {articleId});
+    while (rs.next())
+        names << rs.text(QStringLiteral("voicenotepath"));
+    return names;
+}

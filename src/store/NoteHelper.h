@@ -4,6 +4,7 @@
 #include "store/VqTableHelper.h"
 
 #include <QList>
+#include <QStringList>
 
 // Table note: the reader's text and voice notes on articles.
 class NoteHelper : public VqTable<NoteHelper>
@@ -22,6 +23,8 @@ public:
     Note findNoteById(int noteId);
     bool delNoteById(int noteId);
     bool deleteNoteByAritcleId(qint64 articleId);
+    // The recording file names of the article's voice notes, as stored.
+    QStringList listVoiceNotePathByArticleId(qint64 articleId);
 
 protected:
     QString tableName() const override { return QStringLiteral("note"); }

@@ -39,3 +39,6 @@ inline const QString kSelectTabNotification = QStringLiteral("notificationSelect
 // Object: the reading page's share panel whose share has ended; only the
 // page that owns that panel closes it.
 inline const QString kShareEndNotification = QStringLiteral("TQShareEndNSNotification");
+// Object: the note detail screen, posted on the main thread after it
+// deleted a note; the notes list reads its list again.
+inline const QString kReloadNotelist = QStringLiteral("notificationReloadNotelist");

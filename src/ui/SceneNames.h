@@ -29,6 +29,8 @@
     /* personal: the reader's library */                                                                               \
     X(CollectTableViewController)                                                                                      \
     X(HistoryViewController)                                                                                           \
+    X(NoteDetailTableViewController)                                                                                   \
+    X(NoteListTableViewController)                                                                                     \
     X(ReadLaterTableViewController)                                                                                    \
     /* personal: offline download */                                                                                   \
     X(OfflineDownloadTableViewController)                                                                              \

@@ -1,5 +1,9 @@
 #include "GifWriter.h"
 
+#include "ImagePainter.h"
+
+#include <QPainter>
+
 #include <QFile>
 #include <QHash>
 
@@ -160,4 +164,26 @@ bool GifWriter::save(const QString &path) const
     out.append(char(0x3b));
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(out) == out.size();
+}
+
+bool GifWriter::saveInkAnimation(const QString &path, int sizePoints, const QColor &ink, int frames, int delayCs,
+                                 const std::function<void(QPainter &, int)> &paint)
+{
+    // Every pixel is a blend of the ink over clear.
+    const int side = 2 * sizePoints;
+    QList<QRgb> colours{qRgba(0, 0, 0, 0)};
+    for (int i = 1; i < 256; ++i)
+        colours.append(ink.rgb());
+    GifWriter gif(QSize(side, side), colours);
+    for (int i = 0; i < frames; ++i) {
+        QImage frame(side, side, QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::transparent);
+        QPainter p(&frame);
+        ImagePainter::prepare(p);
+        p.scale(2, 2);
+        paint(p, i);
+        p.end();
+        gif.addFrame(frame, delayCs);
+    }
+    return gif.save(path);
 }

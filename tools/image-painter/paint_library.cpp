@@ -174,22 +174,8 @@ LANYU_PAINT_IMAGES(library)
         ok = saveScales(out, kNight + QString::fromLatin1(c.name), 36, 36, all, control(c.kind, kNightInk)) && ok;
     }
 
-    // The marker while speaking: the loudspeaker's waves come one by one,
-    // drawn at 2x. Its pixels are blends of the accent over clear.
-    constexpr int side = 44;
-    QList<QRgb> colours{qRgba(0, 0, 0, 0)};
-    for (int i = 1; i < 256; ++i)
-        colours.append(kAccent.rgb());
-    GifWriter gif(QSize(side, side), colours);
-    for (int waves = 0; waves <= 3; ++waves) {
-        QImage frame(side, side, QImage::Format_ARGB32_Premultiplied);
-        frame.fill(Qt::transparent);
-        QPainter p(&frame);
-        ImagePainter::prepare(p);
-        p.scale(2, 2);
-        speaker(p, kAccent, waves);
-        p.end();
-        gif.addFrame(frame, 25);
-    }
-    return gif.save(out.root + "/images/BoardSide_late_playing.gif") && ok;
+    // While it plays the loudspeaker's waves come one by one.
+    return GifWriter::saveInkAnimation(out.root + "/images/BoardSide_late_playing.gif", 22, kAccent, 4, 25,
+                                       [](QPainter &p, int waves) { speaker(p, kAccent, waves); }) &&
+           ok;
 }

@@ -90,6 +90,11 @@ void setTextColour(QLabel *label, const QColor &colour)
     label->setPalette(p);
 }
 
+void fillColour(QWidget *widget, const QString &colourUse)
+{
+    setBackground(widget, BSThemeManager::getColorWithColorUse(colourUse));
+}
+
 void replaceDivider(QWidget *contentView, int top, const QString &colourUse, bool show)
 {
     const QSize dividerSize(screenWidth() - 20, 1);

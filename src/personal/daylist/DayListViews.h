@@ -34,6 +34,8 @@ void replaceDivider(QWidget *contentView, int top, const QString &colourUse, boo
 // wrapping from the top left, and its text colour.
 QLabel *makeRowLabel(QWidget *parent, const QString &objectName, int pixelSize, bool wrapping);
 void setTextColour(QLabel *label, const QColor &colour);
+// Fills the widget's ground with the theme's colour for the use.
+void fillColour(QWidget *widget, const QString &colourUse);
 
 // The library screens keep the swipe back off while they show.
 void setSwipeBackEnabled(ViewController *screen, bool enabled);

@@ -1,0 +1,52 @@
+#include "personal/notes/BSNoteListTableViewCell.h"
+
+#include "personal/daylist/DayListViews.h"
+#include "platform/widgets/Window.h"
+#include "ui/theme/BSThemeManager.h"
+
+#include <QLabel>
+
+namespace {
+
+constexpr int kSide = 15;
+constexpr int kCountWidth = 50;
+
+} // namespace
+
+BSNoteListTableViewCell::BSNoteListTableViewCell(QWidget *parent)
+    : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier, parent)
+{
+    setObjectName(QStringLiteral("BSNoteListTableViewCell"));
+    m_noteNewsTitle = DayList::makeRowLabel(contentView(), QStringLiteral("noteNewsTitle"), 15, true);
+    m_noteNewsTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_noteCount = DayList::makeRowLabel(contentView(), QStringLiteral("noteCount"), 14, false);
+    m_noteCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void BSNoteListTableViewCell::setNote(const Note &note)
+{
+    m_note = note;
+    m_noteNewsTitle->setText(note.articlesTitle);
+    m_noteCount->setText(QString::number(note.count));
+    setBackgroundColor(Qt::transparent);
+    DayList::setTextColour(m_noteNewsTitle, BSThemeManager::getColorWithColorUse(
+                                                QStringLiteral("BoardSide_note_newsTitle_textColor_nor")));
+    DayList::setTextColour(m_noteCount,
+                           BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_note_count_textColor_nor")));
+    const bool endsEarlierDay = m_indexPath.row == m_sectionRows - 1 && m_indexPath.section != m_sectionCount - 1;
+    showDivider(!endsEarlierDay);
+    layoutSubviews();
+}
+
+void BSNoteListTableViewCell::showDivider(bool show)
+{
+    DayList::replaceDivider(contentView(), kHeight - 1, QStringLiteral("BoardSide_note_div"), show);
+}
+
+void BSNoteListTableViewCell::layoutSubviews()
+{
+    TableViewCell::layoutSubviews();
+    const int width = Window::mainScreenSize().width();
+    m_noteNewsTitle->setGeometry(kSide, 0, width - 2 * kSide - kCountWidth - 10, kHeight);
+    m_noteCount->setGeometry(width - kSide - kCountWidth, 0, kCountWidth, kHeight);
+}
