@@ -147,6 +147,10 @@ QString writeArticlePayload(const QTemporaryDir &dir)
 }
 
 constexpr qint64 kPushedArticle = 3000006001LL;
+// How long a started reader may take to reach the server: a sanitizer build
+// starts it in about half a minute alone, and in well over a minute on a
+// machine busy with every other test.
+constexpr int kLaunchTimeout = 180000;
 
 } // namespace
 
@@ -174,7 +178,7 @@ private Q_SLOTS:
     {
         QTemporaryDir home;
         std::unique_ptr<QProcess> app = startReader(home.path(), {});
-        QVERIFY(waitFor([&] { return !m_control.log(1021).isEmpty(); }, 60000));
+        QVERIFY(waitFor([&] { return !m_control.log(1021).isEmpty(); }, kLaunchTimeout));
         app->kill();
         app->waitForFinished(10000);
         const QList<int> sent = commandsSent(m_control);
@@ -189,9 +193,9 @@ private Q_SLOTS:
         QTemporaryDir home;
         QTemporaryDir dir;
         std::unique_ptr<QProcess> app = startReader(home.path(), {QStringLiteral("--push"), writeArticlePayload(dir)});
-        QVERIFY(waitFor([&] { return !m_control.log(1023).isEmpty(); }, 60000));
+        QVERIFY(waitFor([&] { return !m_control.log(1023).isEmpty(); }, kLaunchTimeout));
         // A first launch, yet the home below the article has its channels and asks for their news.
-        QVERIFY(waitFor([&] { return !m_control.log(1021).isEmpty(); }, 60000));
+        QVERIFY(waitFor([&] { return !m_control.log(1021).isEmpty(); }, kLaunchTimeout));
         app->kill();
         app->waitForFinished(10000);
         QCOMPARE(bodyOf(m_control.log(1023).first()).value(QLatin1String("articleId")).toString(),
