@@ -13,10 +13,10 @@
 #include "store/Advertisement.h"
 #include "store/Articles.h"
 #include "support/ClockAt.h"
+#include "support/HudLog.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "ui/SceneNames.h"
-#include "ui/hud/MRVTQCustomHUD.h"
 
 #include <QLabel>
 #include <QScopeGuard>
@@ -267,9 +267,9 @@ private Q_SLOTS:
         Scenes scenes;
         AppDelegate app;
         app.didFinishLaunchingWithOptions({});
+        HudLog huds(app.window());
         app.reach()->setStatus(NetworkMonitor::NotReachable);
-        QTRY_VERIFY(app.window()->findChild<MRVTQCustomHUD *>());
-        QCOMPARE(app.window()->findChild<MRVTQCustomHUD *>()->titleStr(), QStringLiteral("无网络\n请检查网络"));
+        QTRY_COMPARE(huds.texts, QStringList{QStringLiteral("无网络\n请检查网络")});
     }
 };
 

@@ -13,6 +13,7 @@
 #include "platform/widgets/Window.h"
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
+#include "support/HudLog.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "ui/NotificationNames.h"
@@ -83,20 +84,18 @@ class TestShareHelper : public QObject
     LocalSocialClient m_social;
     std::shared_ptr<MemoryCredentialStore> m_store = std::make_shared<MemoryCredentialStore>();
     QList<bool> m_posted;
+    // The login record as the announcement found it: any later request signs
+    // in anew and fills the session again.
+    UserInfo m_recordAtPost;
+    HudLog m_huds;
 
     BSShareHelper *helper() { return BSShareHelper::shareHelper(); }
     UserInfo record() { return UserInfo::readUserInfo().value_or(UserInfo()); }
 
-    // A message HUD that shows the text (an earlier one may still be fading out).
+    // A message HUD has shown the text since the case began, however briefly.
     bool waitForHud(const QString &text)
     {
-        return waitFor(
-            [&] {
-                const QList<MRVTQCustomHUD *> huds = m_window->findChildren<MRVTQCustomHUD *>();
-                return std::any_of(huds.begin(), huds.end(),
-                                   [&](MRVTQCustomHUD *hud) { return hud->title()->text() == text; });
-            },
-            10000);
+        return waitFor([&] { return m_huds.texts.contains(text); }, 10000);
     }
     QString alertMessage()
     {
@@ -140,8 +139,11 @@ private Q_SLOTS:
         SocialClient::setShared(&m_social);
         m_window = std::make_unique<Window>();
         m_window->makeKeyAndVisible();
-        NotificationCenter::defaultCenter().addObserver(
-            this, kLoginNotification, QVariant(), [this](const Notification &n) { m_posted << n.object.toBool(); });
+        NotificationCenter::defaultCenter().addObserver(this, kLoginNotification, QVariant(),
+                                                        [this](const Notification &n) {
+                                                            m_posted << n.object.toBool();
+                                                            m_recordAtPost = record();
+                                                        });
     }
     void cleanupTestCase()
     {
@@ -155,6 +157,7 @@ private Q_SLOTS:
         qDeleteAll(m_window->findChildren<MRVTQCustomHUD *>());
         m_posted.clear();
         m_social.loginRequests.clear();
+        m_huds.clear();
         m_social.cancelledPlatforms.clear();
         m_social.setPresenter({});
         UserDefaults::standard().removeObjectForKey(QLatin1String(BSShareHelper::firstLoginVersionKey));
@@ -441,9 +444,10 @@ private Q_SLOTS:
         } else {
             QCOMPARE(m_social.cancelledPlatforms, QList<int>{SocialPlatform::Microblog});
             QCOMPARE(m_posted, QList<bool>{false});
+            QCOMPARE(m_recordAtPost.loginStaus, 0);
+            QVERIFY(m_recordAtPost.sessionId.isEmpty() && m_recordAtPost.userId.isEmpty());
+            QCOMPARE(m_recordAtPost.weiboUID, before.weiboUID); // identities stay
             QCOMPARE(after.loginStaus, 0);
-            QVERIFY(after.sessionId.isEmpty() && after.userId.isEmpty());
-            QCOMPARE(after.weiboUID, before.weiboUID); // identities stay
         }
     }
 

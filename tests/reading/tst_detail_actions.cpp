@@ -18,11 +18,43 @@
 #include "store/VqDBManager.h"
 #include "support/TestRegistry.h"
 
+#include <QEvent>
 #include <QFile>
+#include <QJsonArray>
 #include <QPushButton>
 #include <QScopeGuard>
 
+#include <functional>
+
 namespace {
+
+// Calls back when the object receives an event of one type.
+class EventWatch : public QObject
+{
+public:
+    EventWatch(QObject *object, QEvent::Type type, std::function<void()> then)
+        : m_type(type)
+        , m_then(std::move(then))
+    {
+        object->installEventFilter(this);
+    }
+    bool seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type) {
+            m_seen = true;
+            m_then();
+        }
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_then;
+    bool m_seen = false;
+};
 
 // The server's first article, stored complete so that the page shows it at
 // once, with what `change` sets on the row.
@@ -127,12 +159,13 @@ private Q_SLOTS:
             QCOMPARE(awardsOf(m_control, 4).size(), 0);
             return;
         }
-        // One more at once, then the server's count; the mark is stored.
+        // With the server's answer the mark shows and the count is one more
+        // at once, before the server's count comes; the mark is stored.
+        QTRY_VERIFY((type == 0 ? page->praiseImageView() : page->treadImageView())->image().cacheKey() !=
+                    iconBefore.cacheKey());
         QCOMPARE(count->text(), QStringLiteral("%1%2").arg(shownBefore + 1).arg(type == 0 ? "赞" : "踩"));
         QTRY_COMPARE(m_control.log(1043).size(), 2);
         QTRY_VERIFY((type == 0 ? storedArticle(kArticle)->isHadPraised : storedArticle(kArticle)->isHadHated) == 1);
-        QVERIFY((type == 0 ? page->praiseImageView() : page->treadImageView())->image().cacheKey() !=
-                iconBefore.cacheKey());
         // Points for a praise only.
         QTRY_COMPARE(awardsOf(m_control, 4).size(), type == 0 ? 1 : 0);
         if (type == 0)
@@ -155,9 +188,15 @@ private Q_SLOTS:
         OpenPage open(record(kArticle));
         QVERIFY(openLoaded(open));
         DetailViewController *page = open.page;
+        // Watched as it happens: on a busy machine the half-second jump can
+        // begin and end between two looks.
+        bool hiddenWhileJumping = false;
+        EventWatch watch(page->praiseImageView(), QEvent::Hide, [&] {
+            hiddenWhileJumping = page->titleBlock()->findChild<QWidget *>(QStringLiteral("jumpingIcon")) != nullptr;
+        });
         tapOn(open, page->praiseView());
-        QTRY_VERIFY(page->titleBlock()->findChild<QWidget *>(QStringLiteral("jumpingIcon")));
-        QVERIFY(!page->praiseImageView()->isVisible());
+        QTRY_VERIFY(watch.seen());
+        QVERIFY(hiddenWhileJumping);
         QTRY_VERIFY(!page->titleBlock()->findChild<QWidget *>(QStringLiteral("jumpingIcon")));
         QVERIFY(page->praiseImageView()->isVisible());
     }
@@ -369,7 +408,13 @@ private Q_SLOTS:
         bar->sendButton()->click();
         QVERIFY(!bar->textView()->hasFocus());
         QTest::qWait(100);
-        QCOMPARE(m_control.log().size(), sent);
+        // Nothing is sent for it; the page's reading points (1207) may come meanwhile.
+        QList<int> commands;
+        const QJsonArray log = m_control.log();
+        for (int i = sent; i < log.size(); ++i)
+            if (log.at(i)["envelope"]["header"]["msgCode"].toInt() != 1207)
+                commands << log.at(i)["envelope"]["header"]["msgCode"].toInt();
+        QCOMPARE(commands, QList<int>());
         comments->popover()->dismiss();
         QTRY_VERIFY(!comments->popover());
     }

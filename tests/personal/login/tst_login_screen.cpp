@@ -16,6 +16,7 @@
 #include "platform/widgets/Window.h"
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
+#include "support/HudLog.h"
 #include "support/ScreenDriver.h"
 #include "support/ShownStack.h"
 #include "support/TestRegistry.h"
@@ -36,6 +37,7 @@ class TestLoginScreen : public QObject
     AppServerFixture m_control;
     LocalSocialClient m_social;
     std::unique_ptr<Window> m_window;
+    HudLog m_huds;
     QPointer<NavigationController> m_nav;
     QPointer<BSMenuViewController> m_menu;
 
@@ -54,12 +56,8 @@ class TestLoginScreen : public QObject
         waitFor([&] { return m_nav->viewControllers().size() == 2; });
         return qobject_cast<BSSystemLoginViewController *>(m_nav->topViewController());
     }
-    // A message HUD shows the text (an earlier one may still be fading out).
-    bool hudShows(const QString &text)
-    {
-        const QList<MRVTQCustomHUD *> huds = m_window->findChildren<MRVTQCustomHUD *>();
-        return std::any_of(huds.begin(), huds.end(), [&](MRVTQCustomHUD *hud) { return hud->title()->text() == text; });
-    }
+    // A message HUD has shown the text since the case began, however briefly.
+    bool hudShows(const QString &text) const { return m_huds.texts.contains(text); }
     QString alertMessage()
     {
         auto *label = find<QLabel>(m_window.get(), QStringLiteral("alertMessage"));
@@ -88,6 +86,7 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_control.freshReader());
+        m_huds.clear();
         UserDefaults::standard().setInteger(CheckVersionHelper::appVersion(),
                                             QLatin1String(BSMenuViewController::kGuideVersionKey));
         for (int platform : {SocialPlatform::WeChatFriend, SocialPlatform::QQ})
