@@ -1,0 +1,19 @@
+#include "AppCache.h"
+
+#include <QPointer>
+#include <QTimer>
+
+// Placeholder until the measuring and clearing land: answers at once.
+namespace AppCache {
+
+void measure(QObject *context, std::function<void(qint64)> done)
+{
+    QTimer::singleShot(0, context, [done] { done(0); });
+}
+
+void clear(QObject *context, AlsoDelete, std::function<void(bool)> done)
+{
+    QTimer::singleShot(0, context, [done] { done(true); });
+}
+
+} // namespace AppCache
