@@ -1,4 +1,5 @@
 #include "platform/services/PushClient.h"
+#include "support/BuildPaths.h"
 #include "support/TestRegistry.h"
 
 #include <QFile>
@@ -17,7 +18,7 @@ class TestExecutable : public QObject
     {
         auto *process = new QProcess;
         process->setProcessEnvironment(env);
-        process->start(QStringLiteral(LANYU_READER_PATH), arguments);
+        process->start(lanyu::test::paths::reader(), arguments);
         return process;
     }
 

@@ -20,6 +20,7 @@
 #include "reading/MRScanWebViewController.h"
 #include "store/Articles.h"
 #include "support/AppServerFixture.h"
+#include "support/BuildPaths.h"
 #include "support/Finger.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
@@ -442,7 +443,7 @@ private:
         auto app = std::make_unique<QProcess>();
         app->setStandardOutputFile(QProcess::nullDevice());
         app->setStandardErrorFile(QProcess::nullDevice());
-        app->start(QStringLiteral(LANYU_READER_PATH), arguments);
+        app->start(paths::reader(), arguments);
         return app;
     }
 };

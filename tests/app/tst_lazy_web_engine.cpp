@@ -5,6 +5,7 @@
 #include "platform/services/SpeechSynthesizer.h"
 #include "platform/widgets/WebView.h"
 #include "platform/widgets/Window.h"
+#include "support/BuildPaths.h"
 #include "support/ServerControl.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRegistry.h"
@@ -43,7 +44,7 @@ private Q_SLOTS:
         env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
         QProcess reader;
         reader.setProcessEnvironment(env);
-        reader.start(QStringLiteral(LANYU_READER_PATH), {});
+        reader.start(paths::reader(), {});
         QVERIFY(reader.waitForFinished(30000));
         const QString listing = QString::fromLocal8Bit(reader.readAllStandardOutput());
         QVERIFY2(listing.contains(QLatin1String("libplatform")), qPrintable(listing));
@@ -74,9 +75,8 @@ private Q_SLOTS:
         reader.setProcessEnvironment(env);
         reader.setProcessChannelMode(QProcess::MergedChannels);
         const QString host = control.server().hostAndPort();
-        reader.start(QStringLiteral(LANYU_READER_PATH),
-                     {QStringLiteral("--push"), payload, QStringLiteral("--home"), home.path(),
-                      QStringLiteral("--app-host"), host, QStringLiteral("--data-host"), host});
+        reader.start(paths::reader(), {QStringLiteral("--push"), payload, QStringLiteral("--home"), home.path(),
+                                       QStringLiteral("--app-host"), host, QStringLiteral("--data-host"), host});
         QByteArray output;
         // The reading page asks for its article and makes its web view.
         QVERIFY(QTest::qWaitFor(

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/ScriptBridge.h"
 #include "platform/widgets/WebView.h"
+#include "support/BuildPaths.h"
 #include "support/SampleServer.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
@@ -207,14 +208,14 @@ private Q_SLOTS:
     void refusesOutsideAddressesAndStopsCleanly()
     {
         QProcess refused;
-        refused.start(QStringLiteral(LANYU_SAMPLE_SERVER_PATH), {QStringLiteral("--host"), QStringLiteral("192.0.2.10"),
-                                                                 QStringLiteral("--port"), QStringLiteral("0")});
+        refused.start(lanyu::test::paths::sampleServer(), {QStringLiteral("--host"), QStringLiteral("192.0.2.10"),
+                                                           QStringLiteral("--port"), QStringLiteral("0")});
         QVERIFY(refused.waitForFinished(60000));
         QCOMPARE(refused.exitCode(), 2);
         QVERIFY(refused.readAllStandardError().contains("loopback"));
 
         QProcess server;
-        server.start(QStringLiteral(LANYU_SAMPLE_SERVER_PATH), {QStringLiteral("--port"), QStringLiteral("0")});
+        server.start(lanyu::test::paths::sampleServer(), {QStringLiteral("--port"), QStringLiteral("0")});
         QVERIFY(lanyu::test::waitFor(
             [&] {
                 server.waitForReadyRead(50);

@@ -1,5 +1,6 @@
 #include "CommandClient.h"
 
+#include "support/BuildPaths.h"
 #include "support/SampleServer.h"
 #include "support/TestRegistry.h"
 
@@ -326,7 +327,7 @@ private Q_SLOTS:
     {
         // The app creates its channel table and runs the file's statements,
         // split at ";"; here the sqlite3 shell does the same.
-        QFile file(QStringLiteral(LANYU_SOURCE_DIR "/resources/channels.sql"));
+        QFile file(lanyu::test::paths::sourceDir() + QStringLiteral("/resources/channels.sql"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QString script = QStringLiteral(
             "CREATE TABLE channels (id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,name varchar(20),isSubscribe "

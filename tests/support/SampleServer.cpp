@@ -1,4 +1,5 @@
 #include "support/SampleServer.h"
+#include "support/BuildPaths.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -13,7 +14,7 @@ bool lanyu::test::SampleServer::start(const QStringList &extraArguments, int tim
     stop();
     m_output.clear();
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(QStringLiteral(LANYU_SAMPLE_SERVER_PATH),
+    m_process.start(lanyu::test::paths::sampleServer(),
                     QStringList{QStringLiteral("--host"), host(), QStringLiteral("--port"), QStringLiteral("0")} +
                         extraArguments);
     static const QRegularExpression listening(QStringLiteral("listening on http://[^:\\s]+:(\\d+)"));

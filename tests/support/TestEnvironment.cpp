@@ -1,4 +1,5 @@
 #include "support/TestEnvironment.h"
+#include "support/BuildPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,7 +80,7 @@ QString lanyu::test::outputDirectory()
 {
     QString dir = qEnvironmentVariable("LANYU_TEST_OUTPUT");
     if (dir.isEmpty())
-        dir = QStringLiteral(LANYU_TEST_OUTPUT_DEFAULT);
+        dir = lanyu::test::paths::testOutputDefault();
     QDir().mkpath(dir);
     return dir;
 }

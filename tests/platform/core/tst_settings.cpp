@@ -1,5 +1,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "support/BuildPaths.h"
 #include "support/TestRegistry.h"
 
 #include <QFile>
@@ -119,7 +120,8 @@ private Q_SLOTS:
         // load the same defaults file from the source tree.
         QString error;
         QVERIFY2(
-            Settings::shared().load(QStringLiteral(LANYU_SOURCE_DIR "/resources/config/defaults.json"), {}, {}, &error),
+            Settings::shared().load(lanyu::test::paths::sourceDir() + QStringLiteral("/resources/config/defaults.json"),
+                                    {}, {}, &error),
             qPrintable(error));
     }
 

@@ -1,5 +1,6 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/services/PushClient.h"
+#include "support/BuildPaths.h"
 #include "support/TestRegistry.h"
 
 #include <QProcess>
@@ -88,7 +89,7 @@ private Q_SLOTS:
         const QString file = writeFile(dir, "push.json", R"({"msg_type":"4","article_id":"1001"})");
 
         QProcess reader;
-        reader.start(QStringLiteral(LANYU_READER_PATH), {"--push", file});
+        reader.start(lanyu::test::paths::reader(), {"--push", file});
         QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 15000);
         // It may have exited while the wait above ran the event loop, and
         // waitForFinished() is false for a process that has already finished.
@@ -97,7 +98,7 @@ private Q_SLOTS:
         QCOMPARE(received.at(0).at(0).toMap().value("article_id").toString(), QStringLiteral("1001"));
 
         QProcess broken;
-        broken.start(QStringLiteral(LANYU_READER_PATH), {"--push", writeFile(dir, "bad.json", "{")});
+        broken.start(lanyu::test::paths::reader(), {"--push", writeFile(dir, "bad.json", "{")});
         QVERIFY(broken.waitForFinished(15000));
         QCOMPARE(broken.exitCode(), 2);
         QVERIFY(broken.readAllStandardError().contains("bad.json"));

@@ -1,4 +1,5 @@
 #include "platform/widgets/Label.h"
+#include "support/BuildPaths.h"
 #include "support/FileOpenWatch.h"
 #include "support/TestRegistry.h"
 
@@ -52,8 +53,8 @@ private Q_SLOTS:
         static const QRegularExpression made(QStringLiteral(R"(\bnew\s+QLabel\b|\bpublic\s+QLabel\b|:\s*QLabel\s*\()"
                                                             R"(|\bQLabel\s+\w+\s*[({;=])"));
         QStringList found;
-        QDirIterator files(QStringLiteral(LANYU_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                           QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator files(lanyu::test::paths::sourceDir() + QStringLiteral("/src"),
+                           {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
         int read = 0;
         while (files.hasNext()) {
             const QString path = files.next();
