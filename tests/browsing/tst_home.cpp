@@ -113,6 +113,9 @@ private Q_SLOTS:
         defaults.removeObjectForKey(kGuideKey);
         defaults.removeObjectForKey(QStringLiteral("MRVTQLastChannelIndex"));
         defaults.removeObjectForKey(QString::fromLatin1(HPLastShowMissionTime::kDateKey));
+        // A test that failed at night leaves the next one in the day.
+        if (BSThemeManager::shareThemeManager()->themeId() != QStringLiteral("0"))
+            QVERIFY(switchTheme(QStringLiteral("0")));
     }
 
     void tabsForTheSubscribedChannelsInOrder()
@@ -360,9 +363,9 @@ private Q_SLOTS:
 
         QVERIFY(switchTheme(QStringLiteral("1")));
         QTRY_COMPARE(layer->palette().color(QPalette::Window), QColor(0, 0, 0, 76));
-        // Everything on the window lies below the veil.
-        QTest::qWait(50);
-        QCOMPARE(tree.window->children().last(), layer);
+        // Everything on the window lies below the veil, also what comes later
+        // (the task reminder may show now): the veil rises on the next pass.
+        QTRY_COMPARE(tree.window->children().last(), layer);
         grabScreenshot(tree.window.get(), QStringLiteral("home_night"));
         tree.container->showLeft();
         QTRY_VERIFY(tree.container->isOpen());
