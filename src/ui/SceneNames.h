@@ -43,7 +43,8 @@
     X(BSIntegralViewController)                                                                                        \
     X(BSSystemLoginViewController)                                                                                     \
     X(BSSystemRegistViewController)                                                                                    \
-    /* personal: the personal centre */                                                                                \
+    /* personal: the personal centre and the theme chooser */                                                          \
+    X(BSChangeThemeViewController)                                                                                     \
     X(BSPersonalCenterViewController)                                                                                  \
     /* the personal centre, not built yet: its openers open nothing for now */                                         \
     X(VqSettingTableViewController)                                                                                    \
