@@ -43,6 +43,9 @@
     X(BSIntegralViewController)                                                                                        \
     X(BSSystemLoginViewController)                                                                                     \
     X(BSSystemRegistViewController)                                                                                    \
+    /* personal: about and feedback */                                                                                 \
+    X(AboutViewController)                                                                                             \
+    X(FeedbackViewController)                                                                                          \
     /* the personal centre, not built yet: its openers open nothing for now */                                         \
     X(BSPersonalCenterViewController)                                                                                  \
     X(VqSettingTableViewController)                                                                                    \
