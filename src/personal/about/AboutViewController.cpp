@@ -91,7 +91,7 @@ void AboutViewController::buildPage()
     QFont underlined = m_telephone->font();
     underlined.setUnderline(true);
     m_telephone->setFont(underlined);
-    m_telephone->adjustSize();
+    sizeToText(m_telephone);
     m_telephone->setCursor(Qt::PointingHandCursor);
     new TapGestureRecognizer(m_telephone, [this](GestureRecognizer *) { clickTel(); });
 
@@ -104,9 +104,21 @@ QLabel *AboutViewController::addLineBelow(QWidget *above, const QString &text, c
     auto *label = new Label(text, above->parentWidget());
     label->setObjectName(QLatin1String(name));
     label->setFont(m_text->font());
-    label->adjustSize();
+    sizeToText(label);
     label->move(kMargin, above->geometry().bottom() + 1 + kMargin);
     return label;
+}
+
+void AboutViewController::sizeToText(QLabel *label) const
+{
+    // As wide as the text, wrapped within the page when a contact is long.
+    const int widest = m_backScrollView->width() - 2 * kMargin;
+    label->setWordWrap(false);
+    label->adjustSize();
+    if (label->width() > widest) {
+        label->setWordWrap(true);
+        label->resize(widest, label->heightForWidth(widest));
+    }
 }
 
 void AboutViewController::themeChanged(const Notification *notification)

@@ -42,6 +42,7 @@ protected:
 private:
     void buildPage();
     QLabel *addLineBelow(QWidget *above, const QString &text, const char *name);
+    void sizeToText(QLabel *label) const;
     void applyColours();
 
     AboutContents m_contents;

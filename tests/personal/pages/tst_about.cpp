@@ -95,6 +95,7 @@ private Q_SLOTS:
         for (int i = 1; i < lines.size(); ++i) {
             QCOMPARE(lines[i]->y(), lines[i - 1]->geometry().bottom() + 1 + AboutViewController::kMargin);
             QCOMPARE(lines[i]->x(), AboutViewController::kMargin);
+            QVERIFY(lines[i]->geometry().right() < m_window->width() - AboutViewController::kMargin);
         }
         QCOMPARE(screen->telephoneLabel()->text(), QStringLiteral("(000)5550101/5550102"));
         QVERIFY(screen->telephoneLabel()->font().underline());
