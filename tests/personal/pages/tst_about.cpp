@@ -1,3 +1,5 @@
+#include "PagesFixture.h"
+
 #include "personal/about/AboutContents.h"
 #include "personal/about/AboutViewController.h"
 #include "platform/core/Settings.h"
@@ -31,12 +33,7 @@ class TestAbout : public QObject
 
     AboutViewController *openAbout()
     {
-        if (!showInStack(new TessioBaseViewController, m_window, m_nav))
-            return nullptr;
-        auto *screen = qobject_cast<AboutViewController *>(Scenes::push(m_nav, SceneName::AboutViewController));
-        if (!screen || !waitFor([&] { return m_nav->topViewController() == screen && screen->isOnScreen(); }))
-            return nullptr;
-        return screen;
+        return pages::pushScene<AboutViewController>(SceneName::AboutViewController, m_window, m_nav);
     }
     QWidget *sheet() const { return find<QWidget>(m_window.get(), QStringLiteral("actionSheet")); }
     ActionSheet *openSheet(AboutViewController *screen)

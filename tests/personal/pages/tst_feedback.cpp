@@ -1,3 +1,5 @@
+#include "PagesFixture.h"
+
 #include "personal/feedback/FeedbackLimit.h"
 #include "personal/feedback/FeedbackViewController.h"
 #include "platform/widgets/NavigationController.h"
@@ -35,12 +37,8 @@ class TestFeedback : public QObject
 
     FeedbackViewController *openFeedback()
     {
-        if (!showInStack(new TessioBaseViewController, m_window, m_nav))
-            return nullptr;
+        auto *screen = pages::pushScene<FeedbackViewController>(SceneName::FeedbackViewController, m_window, m_nav);
         m_huds = std::make_unique<HudLog>(m_window.get());
-        auto *screen = qobject_cast<FeedbackViewController *>(Scenes::push(m_nav, SceneName::FeedbackViewController));
-        if (!screen || !waitFor([&] { return m_nav->topViewController() == screen && screen->isOnScreen(); }))
-            return nullptr;
         return screen;
     }
     static void paste(TextView *textView, const QString &text)

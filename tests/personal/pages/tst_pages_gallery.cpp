@@ -1,3 +1,5 @@
+#include "PagesFixture.h"
+
 #include "personal/about/AboutViewController.h"
 #include "personal/feedback/FeedbackViewController.h"
 #include "platform/widgets/NavigationController.h"
@@ -26,12 +28,7 @@ class TestPagesGallery : public QObject
 
     template <typename Screen> Screen *open(QLatin1String scene)
     {
-        if (!showInStack(new TessioBaseViewController, m_window, m_nav))
-            return nullptr;
-        auto *screen = qobject_cast<Screen *>(Scenes::push(m_nav, scene));
-        if (!screen || !waitFor([&] { return m_nav->topViewController() == screen && screen->isOnScreen(); }))
-            return nullptr;
-        return screen;
+        return pages::pushScene<Screen>(scene, m_window, m_nav);
     }
     void shoot(const QString &name, const QString &theme)
     {
