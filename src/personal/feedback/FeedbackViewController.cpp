@@ -74,6 +74,9 @@ void FeedbackViewController::buildScene()
     QFont hintFont = hint->font();
     hintFont.setPixelSize(kFontSize);
     hint->setFont(hintFont);
+    // 60 points hold the three lines of a narrower font; ours needs a little
+    // more, and a cut line would read as a fault.
+    hint->resize(hint->width(), qMax(60, hint->heightForWidth(hint->width())));
     QPalette hintPalette = hint->palette();
     hintPalette.setColor(QPalette::WindowText, Qt::gray);
     hint->setPalette(hintPalette);

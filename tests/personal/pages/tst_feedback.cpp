@@ -141,7 +141,10 @@ private Q_SLOTS:
         QLabel *hint = screen->placeHolderLabel();
         QVERIFY(hintShows(screen));
         QVERIFY(hint->text().startsWith(QStringLiteral("关注澜屿晨报公众号：mr-vtq")));
-        QCOMPARE(hint->geometry(), QRect(5, 4, m_window->width() - 30, 60));
+        // At least 60 high, and high enough for the whole hint.
+        QCOMPARE(hint->geometry().topLeft(), QPoint(5, 4));
+        QCOMPARE(hint->width(), m_window->width() - 30);
+        QCOMPARE(hint->height(), qMax(60, hint->heightForWidth(hint->width())));
         TextView *text = screen->customText();
         text->setFocus();
         QTest::keyClicks(text, "ok");
