@@ -43,9 +43,11 @@
     X(BSIntegralViewController)                                                                                        \
     X(BSSystemLoginViewController)                                                                                     \
     X(BSSystemRegistViewController)                                                                                    \
-    /* the personal centre, not built yet: its openers open nothing for now */                                         \
-    X(BSPersonalCenterViewController)                                                                                  \
     X(VqSettingTableViewController)                                                                                    \
+    /* the personal centre and the settings' pages, not built yet: their openers open nothing for now */               \
+    X(AboutViewController)                                                                                             \
+    X(BSPersonalCenterViewController)                                                                                  \
+    X(FeedbackViewController)                                                                                          \
     /* the drawer home's two scenes, which no screen provides */                                                       \
     X(navigation)                                                                                                      \
     X(VqMenuViewController)

@@ -16,9 +16,10 @@ class TestScenes : public QObject
     static const QSet<QString> &absentOnPurpose()
     {
         static const QSet<QString> ids{
-            // The personal centre, not built yet.
+            // The personal centre and the settings' pages, not built yet.
+            SceneName::AboutViewController,
             SceneName::BSPersonalCenterViewController,
-            SceneName::VqSettingTableViewController,
+            SceneName::FeedbackViewController,
             // The drawer's two scenes, which no interface resource provides.
             SceneName::navigation,
             SceneName::VqMenuViewController,
