@@ -48,7 +48,8 @@ void onMain(const QPointer<QObject> &context, std::function<void()> fn)
 
 // The steps one after another, each begun on the main thread; nothing more
 // runs once context has gone.
-void runSteps(const QPointer<QObject> &context, std::shared_ptr<QList<Step>> steps, int index, Next finished)
+void runSteps(const QPointer<QObject> &context, const std::shared_ptr<QList<Step>> &steps, int index,
+              const Next &finished)
 {
     if (!context)
         return;
@@ -74,7 +75,7 @@ Step onPool(const QPointer<QObject> &context, std::function<void()> work)
 // A task on the store's serial database queue, which owns the connection the
 // tables are changed through; a failed task clears ok.
 Step onStore(const QPointer<QObject> &context, std::function<bool(SqliteDatabase &)> task,
-             std::shared_ptr<std::atomic<bool>> ok)
+             const std::shared_ptr<std::atomic<bool>> &ok)
 {
     return [context, task = std::move(task), ok](const Next &next) {
         VqDBManager::defaultDBManager()->dbQueue()->inDatabaseAsync([context, task, ok, next](SqliteDatabase &db) {
