@@ -80,8 +80,9 @@ LANYU_PAINT_IMAGES(settings)
     // The night theme's pictures are looked up at the screen's own scale.
     for (int scale : {1, 2, 3}) {
         const QString suffix = ImagePainter::scaleSuffix(scale);
-        for (const auto &[name, icon] : kIcons) {
-            const QString file = QLatin1String(name) + suffix;
+        for (const auto &entry : kIcons) {
+            const Icon &icon = entry.second;
+            const QString file = QLatin1String(entry.first) + suffix;
             if (scale > 1)
                 ok &= ImagePainter::savePng(out, QStringLiteral("images/") + file,
                                             draw(22, 22, scale, [&](QPainter &p) { icon(p, day); }));
