@@ -12,7 +12,6 @@
 #include "platform/services/OutsideLinks.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "platform/widgets/Scenes.h"
-#include "platform/widgets/Storyboard.h"
 #include "reading/MRScanWebViewController.h"
 #include "support/HudLog.h"
 #include "support/ScreenDriver.h"
@@ -39,12 +38,6 @@ int rowOf(VqSettingTableViewController *settings, const QString &cellId)
     }
     return -1;
 }
-
-// Stands in for a page of the settings that is not built on this branch.
-class PageStandIn : public ViewController
-{
-    Q_OBJECT
-};
 
 } // namespace
 
@@ -160,23 +153,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, cellId);
         QFETCH(QString, scene);
-        // Pages another part of the app builds stand in here until they are
-        // registered; then the real one opens.
-        const bool standIn = !Storyboard().contains(scene);
-        if (standIn)
-            Storyboard::replaceScene(scene, [scene] {
-                auto *page = new PageStandIn;
-                page->setObjectName(scene);
-                return page;
-            });
         QVERIFY(m_f.show());
         QTRY_VERIFY(m_f.settings->cellForRow(0));
         QVERIFY(tapRow(cellId));
         QTRY_COMPARE(m_f.nav->viewControllers().size(), 2);
         ViewController *top = m_f.nav->topViewController();
-        QVERIFY(QLatin1String(top->metaObject()->className()) == scene || top->objectName() == scene);
-        if (standIn)
-            Storyboard::replaceScene(scene, {});
+        QCOMPARE(QString::fromLatin1(top->metaObject()->className()), scene);
     }
 
     // 1141 with "os" 2 and the version as a number: a newer version asks
