@@ -43,8 +43,9 @@
     X(BSIntegralViewController)                                                                                        \
     X(BSSystemLoginViewController)                                                                                     \
     X(BSSystemRegistViewController)                                                                                    \
-    /* the personal centre, not built yet: its openers open nothing for now */                                         \
+    /* personal: the personal centre */                                                                                \
     X(BSPersonalCenterViewController)                                                                                  \
+    /* the personal centre, not built yet: its openers open nothing for now */                                         \
     X(VqSettingTableViewController)                                                                                    \
     /* the drawer home's two scenes, which no screen provides */                                                       \
     X(navigation)                                                                                                      \
