@@ -43,10 +43,12 @@
     X(BSIntegralViewController)                                                                                        \
     X(BSSystemLoginViewController)                                                                                     \
     X(BSSystemRegistViewController)                                                                                    \
-    /* personal: the personal centre */                                                                                \
+    /* personal: the personal centre and the settings */                                                               \
     X(BSPersonalCenterViewController)                                                                                  \
-    /* the personal centre, not built yet: its openers open nothing for now */                                         \
     X(VqSettingTableViewController)                                                                                    \
+    /* the settings' pages, not built yet: their openers open nothing for now */                                       \
+    X(AboutViewController)                                                                                             \
+    X(FeedbackViewController)                                                                                          \
     /* the drawer home's two scenes, which no screen provides */                                                       \
     X(navigation)                                                                                                      \
     X(VqMenuViewController)

@@ -1,4 +1,4 @@
-#include "browsing/BSMenuUserLoginStatusView.h"
+#include "common/BSMenuUserLoginStatusView.h"
 
 #include "common/BSMenuUserLoginSwitchView.h"
 #include "platform/core/NotificationCenter.h"
