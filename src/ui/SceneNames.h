@@ -43,12 +43,11 @@
     X(BSIntegralViewController)                                                                                        \
     X(BSSystemLoginViewController)                                                                                     \
     X(BSSystemRegistViewController)                                                                                    \
-    /* personal: the personal centre and the settings */                                                               \
-    X(BSPersonalCenterViewController)                                                                                  \
-    X(VqSettingTableViewController)                                                                                    \
-    /* the settings' pages, not built yet: their openers open nothing for now */                                       \
+    /* personal: the personal centre, the settings, about and feedback */                                              \
     X(AboutViewController)                                                                                             \
+    X(BSPersonalCenterViewController)                                                                                  \
     X(FeedbackViewController)                                                                                          \
+    X(VqSettingTableViewController)                                                                                    \
     /* the drawer home's two scenes, which no screen provides */                                                       \
     X(navigation)                                                                                                      \
     X(VqMenuViewController)
