@@ -1,15 +1,30 @@
 #include "WalkFixture.h"
 #include "app/AppDelegate.h"
 #include "browsing/BSMenuBottomView.h"
-#include "browsing/BSMenuUserLoginStatusView.h"
 #include "browsing/BSMenuViewController.h"
 #include "browsing/HomePageNewsListViewController.h"
 #include "browsing/SUNSlideSwitchDemoViewController.h"
+#include "browsing/SUNSlideSwitchView.h"
 #include "browsing/TQSideMenuViewController.h"
+#include "common/BSMenuUserLoginStatusView.h"
 #include "net/CheckVersionHelper.h"
+#include "personal/about/AboutViewController.h"
+#include "personal/collect/CollectTableViewController.h"
+#include "personal/feedback/FeedbackViewController.h"
+#include "personal/history/HistoryViewController.h"
 #include "personal/login/BSRegistTableViewCell.h"
 #include "personal/login/BSSystemLoginViewController.h"
 #include "personal/login/BSSystemRegistViewController.h"
+#include "personal/notes/NoteDetailTableViewController.h"
+#include "personal/notes/NoteListTableViewController.h"
+#include "personal/offline/BSDownloadBottomView.h"
+#include "personal/offline/OfflineDownloadTableViewController.h"
+#include "personal/offline/OfflineSettingCells.h"
+#include "personal/offline/OfflineSettingTableViewController.h"
+#include "personal/readlater/ReadLaterReaderBar.h"
+#include "personal/readlater/ReadLaterTableViewController.h"
+#include "personal/settings/BSCurrentSetTableViewCell.h"
+#include "personal/settings/VqSettingTableViewController.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
@@ -17,6 +32,7 @@
 #include "platform/services/SocialClient.h"
 #include "platform/services/SpeechSynthesizer.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/GradientLabel.h"
 #include "platform/widgets/ImageButton.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/ProgressHUD.h"
@@ -35,6 +51,8 @@
 #include "reading/detail/DetailPanels.h"
 #include "reading/detail/DetailPoints.h"
 #include "store/ArticlesHelper.h"
+#include "store/ChannelsHelper.h"
+#include "store/ImageCacheHelper.h"
 #include "store/NoteHelper.h"
 #include "store/SettingValue.h"
 #include "store/UserInfo.h"
@@ -44,6 +62,7 @@
 #include "support/QuietSpeechService.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "util/HtmlParser.h"
 #include "util/TQDocumentManager.h"
 
 #include <QDir>
@@ -67,6 +86,7 @@ constexpr auto kAccount = "lanyu2026";
 constexpr auto kPassword = "Harbour88";
 constexpr auto kPhone = "13912345678";
 constexpr auto kTextNote = "渡轮八点开，记得带伞";
+constexpr auto kFeedback = "离线下载很好用，希望能按频道设置图片。手机13912345678";
 
 // The slide-in panel shown and slid all the way up.
 bool panelUp(NCSubMenuOperationBackGroundView *container)
@@ -113,9 +133,9 @@ void tapFree(QWidget *target)
     tap(target);
 }
 
-// Saves the window as the screenshot once what it shows holds still (two
-// looks in a row alike): slides and fades are over, whatever their length.
-void grabWhenStill(QWidget *window, const QString &name)
+// Waits until what the window shows holds still (two looks in a row alike):
+// slides, scrolls and fades are over, whatever their length.
+void waitStill(QWidget *window)
 {
     QImage before = window->grab().toImage();
     waitFor(
@@ -127,6 +147,12 @@ void grabWhenStill(QWidget *window, const QString &name)
             return still;
         },
         4000);
+}
+
+// Saves the window as the step's screenshot once it holds still.
+void grabWhenStill(QWidget *window, const QString &name)
+{
+    waitStill(window);
     grabScreenshot(window, QStringLiteral("reader_day_") + name);
 }
 
@@ -151,6 +177,10 @@ class TestReaderDay : public QObject
     TQSideMenuViewController *m_container = nullptr;
     QPointer<DetailViewController> m_page;
     qint64 m_articleId = 0;
+    qint64 m_offlineArticle = 0;
+    int m_port = 0;
+    QList<int> m_newsChannels;
+    QList<int> m_downloaded;
     QByteArray m_home;
     bool m_broken = false;
     QElapsedTimer m_walk;
@@ -193,6 +223,57 @@ class TestReaderDay : public QObject
         return m_page->panels()->moreView();
     }
 
+    // The back button of the screen on top of the stack.
+    bool tapBack(NavigationController *stack)
+    {
+        const qsizetype depth = stack->viewControllers().size();
+        BarButtonItem *back = stack->topViewController()->navigationItem()->leftBarButtonItem();
+        if (!back || !back->customView())
+            return false;
+        tapFree(back->customView());
+        return waitFor([&] { return stack->viewControllers().size() == depth - 1 && !stack->isInTransition(); });
+    }
+    // The personal centre's list (the screen on top of the outer stack).
+    TableView *centreTable() const { return outer()->topViewController()->view()->findChild<TableView *>(); }
+    static QString rowTitle(QWidget *cell)
+    {
+        for (QLabel *label : cell->findChildren<QLabel *>()) {
+            if (!label->text().isEmpty())
+                return label->text();
+        }
+        return {};
+    }
+    // A row of the personal centre tapped: the screen it opens, on top
+    // once its push is over.
+    template <typename Screen> Screen *openCentreRow(int row)
+    {
+        minutesLater(1);
+        TableViewCell *cell = centreTable()->cellForRowAtIndexPath(IndexPath::forRow(row, 0));
+        if (!cell)
+            return nullptr;
+        tapFree(cell);
+        if (!waitFor(
+                [&] { return qobject_cast<Screen *>(outer()->topViewController()) && !outer()->isInTransition(); }))
+            return nullptr;
+        return static_cast<Screen *>(outer()->topViewController());
+    }
+    VqSettingTableViewController *settingsScreen() const
+    {
+        return qobject_cast<VqSettingTableViewController *>(outer()->topViewController());
+    }
+    // What a script in the page's web view answers.
+    static QVariant scriptIn(WebView *web, const QString &script)
+    {
+        QVariant result;
+        bool done = false;
+        web->evaluateJavaScript(script, [&](const QVariant &v) {
+            result = v;
+            done = true;
+        });
+        waitFor([&] { return done; }, 10000);
+        return result;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -203,6 +284,12 @@ private Q_SLOTS:
         QVERIFY(quietSpeechService());
         QVERIFY(m_control.start());
         Settings::shared().setValue(Settings::DataHost, m_control.server().hostAndPort());
+        m_port = m_control.server().port();
+        // The channels the server fills with news (10 is the video channel).
+        for (const QJsonValue &c : m_control.channels()) {
+            if (c[QStringLiteral("articles")].toInt() > 0 && c[QStringLiteral("id")].toInt() != 10)
+                m_newsChannels << c[QStringLiteral("id")].toInt();
+        }
         // The app is up to date: no update prompt over the home this morning.
         QVERIFY(m_control.setVersionAnswer({{"latest", QStringLiteral(LANYU_VERSION)}, {"force", false}}));
         // A reader who has used the app before: the newcomer guides are seen
@@ -576,6 +663,360 @@ private Q_SLOTS:
         QVERIFY(!speech || !speech->isPaused());
         QVERIFY(waitFor([&] { return SettingValue::readSettingValue().value_or(SettingValue()).fontSize == chosen; }));
         grabWhenStill(m_window, QStringLiteral("15_back_home"));
+    }
+    // The side menu's "个人中心": the personal centre's five rows.
+    void openThePersonalCentre()
+    {
+        minutesLater(10);
+        QVERIFY(openMenu());
+        tapFree(menuRow(m_window, QStringLiteral("personalCenter")));
+        QVERIFY(waitFor([&] {
+            return outer()->viewControllers().size() == 2 && !outer()->isInTransition() && centreTable() &&
+                   !centreTable()->indexPathsForVisibleRows().isEmpty();
+        }));
+        QCOMPARE(QString::fromLatin1(outer()->topViewController()->metaObject()->className()),
+                 QStringLiteral("BSPersonalCenterViewController"));
+        QStringList titles;
+        for (int row = 0; row < 5; ++row)
+            titles << rowTitle(centreTable()->cellForRowAtIndexPath(IndexPath::forRow(row, 0)));
+        QCOMPARE(titles, (QStringList{"我的收藏", "历史记录", "稍后阅读", "我的笔记", "离线下载"}));
+        grabWhenStill(m_window, QStringLiteral("16_personal_centre"));
+    }
+
+    // Collections: the article, under today.
+    void collections()
+    {
+        auto *screen = openCentreRow<CollectTableViewController>(0);
+        QVERIFY(screen);
+        QVERIFY(waitFor([&] { return !screen->listData().isEmpty(); }));
+        QCOMPARE(screen->listData().size(), 1);
+        QCOMPARE(screen->listData().first().day, Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(screen->listData().first().rows.size(), 1);
+        QCOMPARE(screen->listData().first().rows.first()->articleId, m_articleId);
+        grabWhenStill(m_window, QStringLiteral("17_collections"));
+        QVERIFY(tapBack(outer()));
+    }
+
+    // History: what was read today, the article among it.
+    void history()
+    {
+        auto *screen = openCentreRow<HistoryViewController>(1);
+        QVERIFY(screen);
+        QVERIFY(waitFor([&] { return !screen->listData().isEmpty(); }));
+        QCOMPARE(screen->listData().first().day, Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
+        QList<qint64> read;
+        for (const ArticlesPtr &row : screen->listData().first().rows)
+            read << row->articleId;
+        QVERIFY(read.contains(m_articleId));
+        grabWhenStill(m_window, QStringLiteral("18_history"));
+        QVERIFY(tapBack(outer()));
+    }
+
+    // Read later: the article; its reader bar starts reading it through the
+    // real speech service, and stops.
+    void readLater()
+    {
+        auto *screen = openCentreRow<ReadLaterTableViewController>(2);
+        QVERIFY(screen);
+        QVERIFY(waitFor([&] { return screen->listData().size() == 1; }));
+        QCOMPARE(screen->listData().first()->articleId, m_articleId);
+        QVERIFY(screen->voiceOperationView()->isVisible());
+        tapFree(screen->playOrPauseButton());
+        QVERIFY(screen->playOrPauseButton()->isSelected());
+        // The bar reads the first article; whether speech-dispatcher, ending
+        // 3 s after the reading page's client left, is back in time is the
+        // service's affair: the reading page's step saw the engine speak.
+        QCOMPARE(screen->readIndex(), 0);
+        grabWhenStill(m_window, QStringLiteral("19_read_later_reading"));
+        tapFree(screen->stopButton());
+        QVERIFY(waitFor([&] { return !screen->speechSynthesizer()->isSpeaking(); }));
+        QVERIFY(tapBack(outer()));
+    }
+
+    // Notes: the article with its two notes; its detail lists them, the
+    // voice note plays through the private audio server.
+    void notes()
+    {
+        auto *screen = openCentreRow<NoteListTableViewController>(3);
+        QVERIFY(screen);
+        QVERIFY(waitFor([&] { return !screen->listData().isEmpty(); }));
+        QCOMPARE(screen->listData().size(), 1);
+        const Note summary = screen->listData().first().rows.value(0);
+        QCOMPARE(summary.articlesid, m_articleId);
+        QCOMPARE(summary.count, 2);
+        grabWhenStill(m_window, QStringLiteral("20_notes"));
+        tapFree(screen->tableView()->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
+        QVERIFY(waitFor([&] {
+            return qobject_cast<NoteDetailTableViewController *>(outer()->topViewController()) &&
+                   !outer()->isInTransition();
+        }));
+        auto *detail = static_cast<NoteDetailTableViewController *>(outer()->topViewController());
+        QVERIFY(waitFor([&] { return detail->listData().size() == 2; }));
+        grabWhenStill(m_window, QStringLiteral("21_note_detail"));
+        QVERIFY(tapBack(outer()));
+        QVERIFY(tapBack(outer()));
+    }
+    // Offline download from the personal centre: the settings leave two
+    // channels on, the run fetches their pages (1021), bodies (1023) and
+    // pictures, and says so.
+    void downloadTwoChannels()
+    {
+        minutesLater(5);
+        auto *page = openCentreRow<OfflineDownloadTableViewController>(4);
+        QVERIFY(page);
+        QVERIFY(waitFor([&] { return page->bottomView() != nullptr; }));
+        tapFree(page->bottomView()->setButton());
+        QVERIFY(waitFor([&] {
+            return qobject_cast<OfflineSettingTableViewController *>(outer()->topViewController()) &&
+                   !outer()->isInTransition();
+        }));
+        auto *settings = static_cast<OfflineSettingTableViewController *>(outer()->topViewController());
+        TableView *table = settings->tableView();
+        QVERIFY(waitFor([&] { return table->cellForRowAtIndexPath(IndexPath::forRow(1, 1)) != nullptr; }));
+        // Every channel off, then the first two with news on.
+        auto *all =
+            qobject_cast<OfflineDownloadAllTableViewCell *>(table->cellForRowAtIndexPath(IndexPath::forRow(0, 1)));
+        QVERIFY(all);
+        if (all->allSwitch()->isOn())
+            tapFree(all->allSwitch());
+        QList<int> chosen;
+        for (int row = 1; chosen.size() < 2 && row < 12; ++row) {
+            table->scrollToRowAtIndexPath(IndexPath::forRow(row, 1), TableViewScrollPosition::Middle, false);
+            auto *cell = qobject_cast<OfflineDownloadSubscriptionTableViewCell *>(
+                table->cellForRowAtIndexPath(IndexPath::forRow(row, 1)));
+            QVERIFY(cell);
+            if (cell->subscriptionSwitch()->isOn())
+                tapFree(cell->subscriptionSwitch());
+            if (m_newsChannels.contains(cell->channaelsId())) {
+                tapFree(cell->subscriptionSwitch());
+                chosen << cell->channaelsId();
+            }
+        }
+        QCOMPARE(chosen.size(), 2);
+        QList<int> on;
+        for (const Channels &c : ChannelsHelper().listOfflineDownloadOn())
+            on << c.id;
+        QCOMPARE(on, chosen);
+        grabWhenStill(m_window, QStringLiteral("22_offline_settings"));
+        QVERIFY(tapBack(outer()));
+        QVERIFY(waitFor([&] { return page->listData() && page->listData()->count() == 2; }));
+
+        const qsizetype sent = m_control.log().size();
+        HudLog huds;
+        tapFree(page->bottomView()->startButton());
+        QVERIFY(waitFor([&] { return huds.texts.contains(QStringLiteral("离线下载成功")); }, 90000));
+        QCOMPARE(page->bottomView()->downloadPercent()->text(), QStringLiteral("现已下载2/2"));
+        grabWhenStill(m_window, QStringLiteral("23_offline_done"));
+        QList<int> pages;
+        const QJsonArray log = m_control.log();
+        for (qsizetype i = sent; i < log.size(); ++i) {
+            if (msgCodeOf(log.at(i)) == 1021)
+                pages << bodyOf(log.at(i)).value("channelId").toInt();
+        }
+        QCOMPARE(pages, chosen);
+        m_downloaded = chosen;
+        // The bodies and pictures of both channels are kept.
+        for (int channel : chosen) {
+            ArticlesList rows;
+            bool listed = false;
+            ArticlesHelper().listArticlesByChannelid(channel, ArticlesPtr(), 20, Store::noOwner,
+                                                     [&](const ArticlesList &list) {
+                                                         rows = list;
+                                                         listed = true;
+                                                     });
+            QVERIFY(waitFor([&] { return listed; }));
+            QCOMPARE(rows.size(), 20);
+            for (const ArticlesPtr &row : std::as_const(rows)) {
+                QVERIFY(!row->html.isEmpty());
+                // The morning's article had its body already: the run fetched
+                // the pictures of the bodies it fetched.
+                if (row->articleId == m_articleId)
+                    continue;
+                for (const QString &src : HtmlParser::parserImgSrc(row->html))
+                    QVERIFY2(!ImageCacheHelper().findImageCacheById(src).isNull(), qPrintable(src));
+            }
+        }
+        QVERIFY(tapBack(outer()));
+        QVERIFY(tapBack(outer()));
+    }
+
+    // The server gone, a downloaded article with pictures opens from its
+    // channel's tab: body and every picture from the store.
+    void readADownloadedArticleWithoutTheServer()
+    {
+        minutesLater(30);
+        m_control.server().stop();
+        QVERIFY(closeMenu());
+        auto *home = qobject_cast<SUNSlideSwitchDemoViewController *>(m_centre->viewControllers().first());
+        int tab = -1;
+        for (int i = 0; i < home->vcs().size(); ++i) {
+            if (home->vcs().at(i)->channel().id == m_downloaded.last())
+                tab = i;
+        }
+        QVERIFY(tab >= 0);
+        tapFree(home->slideSwitchView()->tabAt(tab));
+        HomePageNewsListViewController *list = home->vcs().at(tab);
+        QVERIFY(waitFor([&] { return currentList(home) == list && showsRows(list); }, 10000));
+        qsizetype withPictures = -1;
+        for (qsizetype i = 0; i < list->dataArray()->size() && withPictures < 0; ++i) {
+            const ArticlesPtr kept = ArticlesHelper().findArticlesById(list->dataArray()->at(i)->articleId);
+            if (kept && list->dataArray()->at(i)->type == 0 && !HtmlParser::parserImgSrc(kept->html).isEmpty())
+                withPictures = i;
+        }
+        QVERIFY(withPictures >= 0);
+        const ArticlesPtr kept = ArticlesHelper().findArticlesById(list->dataArray()->at(withPictures)->articleId);
+        m_offlineArticle = kept->articleId;
+        TableView *table = list->customTableView();
+        table->scrollToRowAtIndexPath(IndexPath::forRow(int(withPictures), 0), TableViewScrollPosition::Middle, false);
+        waitStill(m_window);
+        tapFree(table->cellForRowAtIndexPath(IndexPath::forRow(int(withPictures), 0)));
+        QVERIFY(waitFor([&] { return m_centre->viewControllers().size() == 2; }));
+        auto *page = qobject_cast<DetailViewController *>(m_centre->topViewController());
+        QVERIFY(page);
+        QVERIFY(waitFor([&] { return page->loadingCover()->isHidden() && !page->relateView()->isHidden(); }, 60000));
+        QCOMPARE(page->titleTextView()->text(), kept->title);
+        const int expected = int(HtmlParser::parserImgSrc(kept->html).size());
+        QVERIFY(waitFor(
+            [&] {
+                return scriptIn(page->webView(),
+                                QStringLiteral("Array.from(document.images).every(i => i.complete && "
+                                               "i.naturalWidth > 0) ? String(document.images.length) : ''"))
+                           .toString() == QString::number(expected);
+            },
+            60000));
+        grabWhenStill(m_window, QStringLiteral("24_offline_article"));
+        QVERIFY(swipeBack(m_centre));
+        // The server back for the rest of the day, on the same address.
+        QVERIFY(m_control.server().start({QStringLiteral("--port"), QString::number(m_port)}));
+    }
+    // The side menu's settings, the server back: the header shows the
+    // reader, six rows with the cache's size; the clear empties the
+    // bodies and pictures and keeps the reader's marks and notes.
+    void settingsClearTheCache()
+    {
+        minutesLater(10);
+        QVERIFY(openMenu());
+        tapFree(menuRow(m_window, QStringLiteral("setting")));
+        QVERIFY(waitFor([&] { return settingsScreen() && !outer()->isInTransition(); }));
+        VqSettingTableViewController *settings = settingsScreen();
+        QCOMPARE(settings->listData().size(), 6);
+        QCOMPARE(settings->loginStatusView()->nameLabel()->text(), QString::fromLatin1(kAccount));
+        // The score and the menu asked for on the way in; the session the
+        // restarted server forgot is taken anew.
+        QVERIFY(
+            waitFor([&] { return !m_control.log(1209).isEmpty() && !m_control.log(1219).isEmpty(); }, kServerTimeout));
+        QVERIFY(commandsSent(m_control).contains(1001));
+        BSCurrentSetTableViewCell *cache = settings->cellForRow(1);
+        QVERIFY(cache);
+        QVERIFY(waitFor([&] {
+            const QString shown = cache->subTitleLabel()->text();
+            return shown.startsWith(QStringLiteral("当前缓存")) && shown != QStringLiteral("当前缓存0.00MB");
+        }));
+        grabWhenStill(m_window, QStringLiteral("25_settings"));
+        const QString kept = ArticlesHelper().findArticlesById(m_offlineArticle)->html;
+        QVERIFY(!kept.isEmpty());
+        HudLog huds;
+        tapFree(cache);
+        QVERIFY(waitFor([&] { return huds.texts.contains(QStringLiteral("清理成功")); }, 30000));
+        QCOMPARE(cache->subTitleLabel()->text(), QStringLiteral("0.00MB"));
+        QCOMPARE(ArticlesHelper().getSizeByColumn(QStringLiteral("html")), 0);
+        for (const QString &src : HtmlParser::parserImgSrc(kept))
+            QVERIFY(ImageCacheHelper().findImageCacheById(src).isNull());
+        const ArticlesPtr mine = stored();
+        QVERIFY(mine->iscollect.toSecsSinceEpoch() > 0 && mine->isreadlater.toSecsSinceEpoch() > 0);
+        QCOMPARE(NoteHelper().listNoteByArticleId(m_articleId).size(), 2);
+        QCOMPARE(recordings().size(), 1);
+        grabWhenStill(m_window, QStringLiteral("26_cache_cleared"));
+    }
+
+    // The version check: 1141 with the system and the app's version; a
+    // newer version offered, "下次提醒" puts it off.
+    void settingsCheckTheVersion()
+    {
+        minutesLater(1);
+        QVERIFY(m_control.setVersionAnswer(
+            {{"latest", "9.0.0"}, {"force", false}, {"desc", QStringLiteral("新版本：离线下载更快")}}));
+        VqSettingTableViewController *settings = settingsScreen();
+        tapFree(settings->cellForRow(2));
+        QVERIFY(waitFor([&] { return !m_control.log(1141).isEmpty(); }, kServerTimeout));
+        const QJsonObject sent = bodyOf(m_control.log(1141).last());
+        QCOMPARE(sent.value("os").toInt(), 2);
+        QCOMPARE(sent.value("version").toInt(), CheckVersionHelper::createAppVersion().toInt());
+        QVERIFY(waitFor(
+            [&] {
+                auto *message = qobject_cast<QLabel *>(visibleNamed(m_window, QStringLiteral("alertMessage")));
+                return message && message->text() == QStringLiteral("新版本：离线下载更快");
+            },
+            kServerTimeout));
+        grabWhenStill(m_window, QStringLiteral("27_new_version"));
+        tapFree(visibleNamed(m_window, QStringLiteral("alertButton0")));
+        QVERIFY(waitFor([&] { return !visibleNamed(m_window, QStringLiteral("alertMessage")); }));
+    }
+
+    // Feedback: typed and sent (1109 with the whole text), the page goes
+    // with its success HUD.
+    void settingsFeedback()
+    {
+        minutesLater(3);
+        tapFree(settingsScreen()->cellForRow(3));
+        QVERIFY(waitFor([&] {
+            return qobject_cast<FeedbackViewController *>(outer()->topViewController()) && !outer()->isInTransition();
+        }));
+        auto *feedback = static_cast<FeedbackViewController *>(outer()->topViewController());
+        QVERIFY(feedback->placeHolderLabel()->isVisible());
+        const QString text = QString::fromUtf8(kFeedback);
+        tapFree(feedback->customText());
+        QVERIFY(type(feedback->customText(), text));
+        QVERIFY(!feedback->placeHolderLabel()->isVisible());
+        grabWhenStill(m_window, QStringLiteral("28_feedback"));
+        HudLog huds;
+        tapFree(feedback->sendButton());
+        QVERIFY(waitFor([&] { return !m_control.log(1109).isEmpty(); }, kServerTimeout));
+        QCOMPARE(bodyOf(m_control.log(1109).first()).value("comment").toString(), text);
+        QVERIFY(waitFor([&] { return huds.texts.contains(QStringLiteral("反馈成功")); }, kServerTimeout));
+        QVERIFY(waitFor([&] { return settingsScreen() && !outer()->isInTransition(); }));
+    }
+
+    // About: the introduction and the contacts; the phone line offers both
+    // numbers, and the reader cancels.
+    void settingsAbout()
+    {
+        minutesLater(1);
+        tapFree(settingsScreen()->cellForRow(5));
+        QVERIFY(waitFor([&] {
+            return qobject_cast<AboutViewController *>(outer()->topViewController()) && !outer()->isInTransition();
+        }));
+        auto *about = static_cast<AboutViewController *>(outer()->topViewController());
+        QVERIFY(!about->text()->text().isEmpty());
+        QCOMPARE(about->contactLabels().size(), 2);
+        grabWhenStill(m_window, QStringLiteral("29_about"));
+        tapFree(about->telephoneLabel());
+        QVERIFY(waitFor([&] { return visibleNamed(m_window, QStringLiteral("actionSheet")); }));
+        QWidget *sheet = visibleNamed(m_window, QStringLiteral("actionSheet"));
+        QCOMPARE(find<QLabel>(sheet, QStringLiteral("actionSheetTitle"))->text(), QStringLiteral("请选择要拨打的电话"));
+        grabWhenStill(m_window, QStringLiteral("29b_about_call_sheet"));
+        tapFree(find<QWidget>(sheet, QStringLiteral("actionSheetButton2")));
+        QVERIFY(waitFor([&] { return !visibleNamed(m_window, QStringLiteral("actionSheet")); }));
+        QVERIFY(tapBack(outer()));
+        QVERIFY(settingsScreen());
+    }
+
+    // Logout from its row: 1007, the record without its login,
+    // the logout row gone and the header's login button back.
+    void logout()
+    {
+        minutesLater(30);
+        VqSettingTableViewController *settings = settingsScreen();
+        HudLog huds;
+        tapFree(settings->cellForRow(4));
+        QVERIFY(waitFor([&] { return !m_control.log(1007).isEmpty(); }, kServerTimeout));
+        QVERIFY(waitFor([&] { return huds.texts.contains(QStringLiteral("注销账户成功！")); }, kServerTimeout));
+        const UserInfo record = UserInfo::readUserInfo().value_or(UserInfo());
+        QCOMPARE(record.loginStaus, int(UserInfo::LoginNone));
+        // (its session went with it: the screen's next request signs in anew, anonymously)
+        QVERIFY(waitFor([&] { return settings->listData().size() == 5; }));
+        QVERIFY(waitFor([&] { return settings->loginStatusView()->loginAndRegistButton()->isVisible(); }));
+        grabWhenStill(m_window, QStringLiteral("30_logged_out"));
     }
 };
 
