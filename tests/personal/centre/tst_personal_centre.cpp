@@ -1,7 +1,7 @@
 #include "browsing/BSMenuBottomView.h"
 #include "browsing/BSMenuTableViewCell.h"
-#include "browsing/BSMenuUserLoginStatusView.h"
 #include "browsing/BSMenuViewController.h"
+#include "common/BSMenuUserLoginStatusView.h"
 #include "net/CheckVersionHelper.h"
 #include "personal/centre/BSPersonalCenterTableViewCell.h"
 #include "personal/centre/BSPersonalCenterViewController.h"
