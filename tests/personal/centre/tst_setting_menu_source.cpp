@@ -4,6 +4,7 @@
 #include "platform/widgets/ProgressHUD.h"
 #include "platform/widgets/Window.h"
 #include "store/UserInfo.h"
+#include "store/VqDBManager.h"
 #include "support/HudLog.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
@@ -98,6 +99,8 @@ class TestSettingMenuSource : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // The clear empties the store's tables: they must be there.
+        VqDBManager::defaultDBManager()->createDB();
         SocialClient::setShared(&m_social);
         m_window = std::make_unique<Window>();
         m_window->makeKeyAndVisible();
