@@ -396,37 +396,30 @@ void VqWelcomeViewControViewController::viewDidAppear(bool animated)
 
 void VqWelcomeViewControViewController::checkUpdate()
 {
-    auto *data = new TessioBaseDataController(this);
     QPointer<VqWelcomeViewControViewController> self(this);
-    data->sendHttpRequestWithMsgCode(
-        1141,
-        {{QStringLiteral("body"),
-          QJsonObject{{QStringLiteral("os"), 2}, {QStringLiteral("version"), CheckVersionHelper::appVersion()}}}},
-        [self, data = QPointer<TessioBaseDataController>(data)](const QJsonValue &result, const QString &error) {
-            if (data)
-                data->deleteLater();
-            const QJsonObject body = result.toObject();
-            if (!self || !error.isEmpty() || !JsonFields::flag(body.value(QStringLiteral("updateRet"))))
+    CheckVersionHelper::checkVersion(this, [self](const QJsonValue &result, const QString &error) {
+        const QJsonObject body = result.toObject();
+        if (!self || !error.isEmpty() || !JsonFields::flag(body.value(QStringLiteral("updateRet"))))
+            return;
+        const QString desc = JsonFields::text(body.value(QStringLiteral("desc")));
+        const QString dateKey = QString::fromLatin1(VersionCheckDateKey);
+        UserDefaults &defaults = UserDefaults::standard();
+        AlertView *alert = nullptr;
+        if (JsonFields::flag(body.value(QStringLiteral("force")))) {
+            alert = new AlertView(QStringLiteral("版本更新"), desc, self, QStringLiteral("更新"));
+            alert->setTag(UpdateForcedTag);
+        } else {
+            const QDateTime last = defaults.dateForKey(dateKey);
+            if (last.isValid() && last.secsTo(Clock::now()) < 24 * 3600)
                 return;
-            const QString desc = JsonFields::text(body.value(QStringLiteral("desc")));
-            const QString dateKey = QString::fromLatin1(VersionCheckDateKey);
-            UserDefaults &defaults = UserDefaults::standard();
-            AlertView *alert = nullptr;
-            if (JsonFields::flag(body.value(QStringLiteral("force")))) {
-                alert = new AlertView(QStringLiteral("版本更新"), desc, self, QStringLiteral("更新"));
-                alert->setTag(UpdateForcedTag);
-            } else {
-                const QDateTime last = defaults.dateForKey(dateKey);
-                if (last.isValid() && last.secsTo(Clock::now()) < 24 * 3600)
-                    return;
-                defaults.setObject(Clock::now(), dateKey);
-                defaults.synchronize();
-                alert = new AlertView(QStringLiteral("版本更新"), desc, self, QStringLiteral("忽略"),
-                                      {QStringLiteral("更新")});
-                alert->setTag(UpdateOptionalTag);
-            }
-            alert->show();
-        });
+            defaults.setObject(Clock::now(), dateKey);
+            defaults.synchronize();
+            alert =
+                new AlertView(QStringLiteral("版本更新"), desc, self, QStringLiteral("忽略"), {QStringLiteral("更新")});
+            alert->setTag(UpdateOptionalTag);
+        }
+        alert->show();
+    });
 }
 
 void VqWelcomeViewControViewController::alertView(AlertView *alertView, int buttonIndex)

@@ -2,7 +2,7 @@
 
 #include "browsing/BSMenuBottomView.h"
 #include "browsing/BSMenuTableViewCell.h"
-#include "browsing/BSMenuUserLoginStatusView.h"
+#include "common/BSMenuUserLoginStatusView.h"
 #include "common/LoginKinds.h"
 #include "net/CheckVersionHelper.h"
 #include "platform/core/Dispatch.h"

@@ -3,6 +3,7 @@
 #include "browsing/TQSideMenuBaseViewController.h"
 #include "common/BSMenuDataController.h"
 #include "common/BSMenuItem.h"
+#include "common/SideMenuContainer.h"
 #include "platform/widgets/TableView.h"
 
 #include <QPointer>
@@ -17,6 +18,7 @@ class BSMenuUserLoginStatusView;
 // the container's navigation stack.
 class BSMenuViewController : public TQSideMenuBaseViewController,
                              public BSMenuDataCtlDelegate,
+                             public ScoreGoodsCityOpener,
                              public TableViewDataSource,
                              public TableViewDelegate
 {
@@ -36,7 +38,7 @@ public:
 
     // Opens the points exchange store, with the reader's identity when
     // somebody is logged in.
-    void openScoreGoodsCity();
+    void openScoreGoodsCity() override;
     // "&userId=…&token=…&type=…" (values percent-encoded) for the login
     // record as it is now; empty when nobody is logged in.
     static QString getUserInfoIdentifier();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/SideMenuContainer.h"
 #include "platform/widgets/ViewController.h"
 
 #include <QPointF>
@@ -18,7 +19,7 @@ class TapGestureRecognizer;
 //
 // A scaled centre shows as a snapshot (Animation::setTransform), so the mask
 // goes on Animation::surface(centre) and scales with it.
-class TQSideMenuViewController : public ViewController
+class TQSideMenuViewController : public ViewController, public SideMenuContainer
 {
     Q_OBJECT
 public:
@@ -27,7 +28,7 @@ public:
 
     ViewController *centerViewController() const { return m_center; }
     void setCenterViewController(ViewController *controller);
-    ViewController *leftViewController() const { return m_left; }
+    ViewController *leftViewController() const override { return m_left; }
     void setLeftViewController(ViewController *controller);
     ViewController *rightViewController() const { return m_right; }
     void setRightViewController(ViewController *controller);

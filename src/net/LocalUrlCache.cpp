@@ -142,6 +142,18 @@ void LocalUrlCache::removeAllCachedResponses()
 
 qint64 LocalUrlCache::currentDiskUsage() const
 {
-    const QString path = m_profile ? m_profile->cachePath() : QString();
+    const QString path = diskCachePath();
     return path.isEmpty() ? 0 : Sandbox::folderSize(path);
+}
+
+QString LocalUrlCache::diskCachePath() const
+{
+    return m_profile ? m_profile->cachePath() : QString();
+}
+
+void LocalUrlCache::removeAllResponses()
+{
+    removeAllCachedResponses();
+    QMutexLocker lock(&m_mutex);
+    m_cachedResponses.clear();
 }

@@ -48,6 +48,12 @@ public:
     void removeAllCachedResponses();
     // Bytes the web engine's HTTP cache holds on disk.
     qint64 currentDiskUsage() const;
+    // The folder of that cache; empty before the first web view. Main thread.
+    QString diskCachePath() const;
+    // The cache clear: the HTTP cache emptied and the answers kept in memory
+    // forgotten, so that pictures cleared from the image folder are not
+    // answered any more. Main thread.
+    void removeAllResponses();
     // Every stored answer is typed as a PNG image.
     static QString mimeTypeForPath(const QString &path);
 

@@ -57,5 +57,10 @@ bool AdvertisementHelper::deleteAdvertisementByChannelsId(int channelsId)
 
 bool AdvertisementHelper::deleteAllAdvertisement()
 {
-    return db().executeUpdate(QStringLiteral("delete  from  advertisement"));
+    return deleteAllAdvertisement(db());
+}
+
+bool AdvertisementHelper::deleteAllAdvertisement(SqliteDatabase &db)
+{
+    return db.executeUpdate(QStringLiteral("delete  from  advertisement"));
 }

@@ -19,6 +19,8 @@ public:
     QList<Advertisement> listAdvertisementByChannelsId(int channelsId);
     bool deleteAdvertisementByChannelsId(int channelsId);
     bool deleteAllAdvertisement();
+    // The same on a connection the caller holds (a task on the database queue).
+    static bool deleteAllAdvertisement(SqliteDatabase &db);
 
 protected:
     QString tableName() const override { return QStringLiteral("advertisement"); }

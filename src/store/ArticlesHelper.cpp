@@ -307,12 +307,22 @@ void ArticlesHelper::deleteArticle(const ArticlesPtr &article)
         runStatement(QStringLiteral("delete from articles where id=?"), {article->id}, Store::noOwner, {});
 }
 
+namespace {
+const QString kDeleteOldArticles =
+    QStringLiteral("DELETE FROM articles WHERE (iscollect IS NULL OR iscollect='' OR iscollect=0) AND "
+                   "(isreadlater IS NULL OR isreadlater='' OR isreadlater=0) AND id NOT IN (SELECT "
+                   "articlesid FROM note WHERE articlesid IS NOT NULL)");
+const QString kClearHtml = QStringLiteral("UPDATE articles SET html=''");
+} // namespace
+
 void ArticlesHelper::deleteOldArticle(Store::Owner owner, BoolBlock with)
 {
-    runStatement(QStringLiteral("DELETE FROM articles WHERE (iscollect IS NULL OR iscollect='' OR iscollect=0) AND "
-                                "(isreadlater IS NULL OR isreadlater='' OR isreadlater=0) AND id NOT IN (SELECT "
-                                "articlesid FROM note WHERE articlesid IS NOT NULL)"),
-                 {}, std::move(owner), std::move(with));
+    runStatement(kDeleteOldArticles, {}, std::move(owner), std::move(with));
+}
+
+bool ArticlesHelper::deleteOldArticle(SqliteDatabase &db)
+{
+    return db.executeUpdate(kDeleteOldArticles);
 }
 
 void ArticlesHelper::listArticlesByChannelid(qint64 channelId, const QDateTime &lastPublish, qint64 pageSize,
@@ -442,8 +452,13 @@ QList<qint64> ArticlesHelper::listIds()
 
 qint64 ArticlesHelper::getSizeByColumn(const QString &column)
 {
+    return getSizeByColumn(db(), column);
+}
+
+qint64 ArticlesHelper::getSizeByColumn(SqliteDatabase &db, const QString &column)
+{
     QString known;
-    const QStringList columns = db().columnNames(tableName());
+    const QStringList columns = db.columnNames(QStringLiteral("articles"));
     for (const QString &name : columns) {
         if (name.compare(column, Qt::CaseInsensitive) == 0)
             known = name;
@@ -452,9 +467,10 @@ qint64 ArticlesHelper::getSizeByColumn(const QString &column)
         qCCritical(lcStore).noquote() << "no column" << column << "in the articles table";
         return 0;
     }
-    // The name is the table's own, quoted as an identifier.
+    // The name is the table's own, quoted as an identifier. LENGTH of a text
+    // counts characters; of a blob, bytes.
     SqliteResultSet rs =
-        db().executeQuery(QStringLiteral("SELECT SUM(LENGTH(\"%1\")) AS size FROM articles").arg(known));
+        db.executeQuery(QStringLiteral("SELECT SUM(LENGTH(CAST(\"%1\" AS BLOB))) AS size FROM articles").arg(known));
     return rs.next() ? rs.int64(QStringLiteral("size")) : 0;
 }
 
@@ -527,7 +543,12 @@ void ArticlesHelper::update(const ArticlesPtr &article, const QString &property,
 
 void ArticlesHelper::updateClearHtml(Store::Owner owner, BoolBlock with)
 {
-    runStatement(QStringLiteral("UPDATE articles SET html=''"), {}, std::move(owner), std::move(with));
+    runStatement(kClearHtml, {}, std::move(owner), std::move(with));
+}
+
+bool ArticlesHelper::updateClearHtml(SqliteDatabase &db)
+{
+    return db.executeUpdate(kClearHtml);
 }
 
 void ArticlesHelper::updateClearHasread(Store::Owner owner, BoolBlock with)

@@ -80,8 +80,8 @@ public:
     ArticlesPtr findArticlesById(qint64 articleId);
     // Synchronously: the ids of the rows with a stored body.
     QList<qint64> listIds();
-    // The sum of LENGTH of a column over all rows (0 when none has a value);
-    // an unknown column is logged and gives 0.
+    // The bytes of a column's values over all rows (text counted in its UTF-8
+    // bytes; 0 when none has a value); an unknown column is logged and gives 0.
     qint64 getSizeByColumn(const QString &column);
 
     // Updates the body fields the record carries (html, url, publish when
@@ -103,6 +103,12 @@ public:
     // The column of a record field named without regard to case; empty when
     // the record has no such field.
     static QString columnForProperty(const QString &property);
+
+    // The same on a connection the caller holds: tasks already on the
+    // manager's database queue (the cache clear and its measure).
+    static qint64 getSizeByColumn(SqliteDatabase &db, const QString &column);
+    static bool updateClearHtml(SqliteDatabase &db);
+    static bool deleteOldArticle(SqliteDatabase &db);
 
 protected:
     QString tableName() const override { return QStringLiteral("articles"); }

@@ -38,5 +38,10 @@ QString ImageCacheHelper::findImageCacheById(const QString &requestKey)
 
 bool ImageCacheHelper::deleteAllImageCache()
 {
-    return db().executeUpdate(QStringLiteral("delete from image_cache"));
+    return deleteAllImageCache(db());
+}
+
+bool ImageCacheHelper::deleteAllImageCache(SqliteDatabase &db)
+{
+    return db.executeUpdate(QStringLiteral("delete from image_cache"));
 }

@@ -17,6 +17,8 @@ public:
     // The file name stored for the URL; a null text when there is none.
     QString findImageCacheById(const QString &requestKey);
     bool deleteAllImageCache();
+    // The same on a connection the caller holds (a task on the database queue).
+    static bool deleteAllImageCache(SqliteDatabase &db);
 
 protected:
     QString tableName() const override { return QStringLiteral("image_cache"); }

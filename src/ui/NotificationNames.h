@@ -42,3 +42,11 @@ inline const QString kShareEndNotification = QStringLiteral("TQShareEndNSNotific
 // Object: the note detail screen, posted on the main thread after it
 // deleted a note; the notes list reads its list again.
 inline const QString kReloadNotelist = QStringLiteral("notificationReloadNotelist");
+// No object, posted on the main thread by the older settings source once a
+// login state change has been taken in.
+inline const QString kBindAccountState = QStringLiteral("TessioBindAccoutState");
+// Posted on the main thread when a microblog authorisation asked for by the
+// older settings source was granted ("notificationWeiboLogin") or refused
+// ("TessioWeiBoCanceled"); no object.
+inline const QString kWeiboLogin = QStringLiteral("notificationWeiboLogin");
+inline const QString kWeiboCanceled = QStringLiteral("TessioWeiBoCanceled");

@@ -43,8 +43,13 @@
     X(BSIntegralViewController)                                                                                        \
     X(BSSystemLoginViewController)                                                                                     \
     X(BSSystemRegistViewController)                                                                                    \
-    /* the personal centre, not built yet: its openers open nothing for now */                                         \
+    /* personal: about and feedback */                                                                                 \
+    X(AboutViewController)                                                                                             \
+    X(FeedbackViewController)                                                                                          \
+    /* personal: the personal centre and the theme chooser */                                                          \
+    X(BSChangeThemeViewController)                                                                                     \
     X(BSPersonalCenterViewController)                                                                                  \
+    /* personal: settings */                                                                                           \
     X(VqSettingTableViewController)                                                                                    \
     /* the drawer home's two scenes, which no screen provides */                                                       \
     X(navigation)                                                                                                      \

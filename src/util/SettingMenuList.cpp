@@ -46,7 +46,7 @@ namespace SettingMenuList {
 
 QString cachesPath()
 {
-    return QDir(Sandbox::cachesDirectory()).filePath(QStringLiteral("SettingMenu.json"));
+    return QDir(Sandbox::cachesDirectory()).filePath(QStringLiteral("SettingMenu.plist"));
 }
 
 QString packagePath()

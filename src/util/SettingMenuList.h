@@ -10,7 +10,8 @@
 // folder, where its rows' values may be changed.
 namespace SettingMenuList {
 
-// The caches copy: Library/Caches/SettingMenu.json.
+// The caches copy, Library/Caches/SettingMenu.plist: the name the list has
+// always had there, holding the JSON the app ships.
 QString cachesPath();
 // The list the app ships.
 QString packagePath();

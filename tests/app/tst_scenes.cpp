@@ -16,9 +16,6 @@ class TestScenes : public QObject
     static const QSet<QString> &absentOnPurpose()
     {
         static const QSet<QString> ids{
-            // The personal centre, not built yet.
-            SceneName::BSPersonalCenterViewController,
-            SceneName::VqSettingTableViewController,
             // The drawer's two scenes, which no interface resource provides.
             SceneName::navigation,
             SceneName::VqMenuViewController,

@@ -377,7 +377,7 @@ private Q_SLOTS:
         QCOMPARE(stored->summary, QStringLiteral("摘要"));
         QCOMPARE(rawValue(*store.manager, 1, "isTraced"), QStringLiteral("integer:3"));
         QCOMPARE(articles.listIds(), QList<qint64>{1});
-        QCOMPARE(articles.getSizeByColumn("HTML"), qint64(9)); // characters, not bytes
+        QCOMPARE(articles.getSizeByColumn("HTML"), qint64(13)); // UTF-8 bytes, not characters
 
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("no column"));
         QCOMPARE(articles.getSizeByColumn("html) FROM articles; --"), qint64(0));

@@ -47,6 +47,9 @@ public:
     static const QString AppStoreUrl;           // the app's page in the app store
     static const QString ProbeHost;             // host[:port] the network monitor probes; the app host when empty
     static const QString SearchHomePage;        // the outside web page of the home's web tab
+    static const QString AboutIntroduction;     // the about page's introduction of the paper
+    static const QString AboutContacts;         // its business contacts: a list of {"mail", "name"}
+    static const QString AboutTelephones;       // its telephone numbers: a list of {"areaCode", "number"}
     static const QString RequestTimeoutSeconds; // HTTP request time-out
     static const QString SystemVersion;         // the phone system's version text the app compares ("9.3")
     static const QString CanSendMail;           // "yes", "no", or empty: ask whether a mailto handler exists

@@ -148,11 +148,13 @@ void ImageLoader::removeImage(const QUrl &url)
     QFile::remove(diskDirectory() + QLatin1Char('/') + fileNameFor(url));
 }
 
-qint64 ImageLoader::diskUsage() const
+namespace {
+
+qint64 usageOf(QMutex &mutex, const QString &directory)
 {
-    QMutexLocker lock(m_diskMutex.get());
+    QMutexLocker lock(&mutex);
     qint64 total = 0;
-    QDirIterator it(diskDirectory(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    QDirIterator it(directory, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
         total += it.fileInfo().size();
@@ -160,10 +162,55 @@ qint64 ImageLoader::diskUsage() const
     return total;
 }
 
+void clear(QMutex &mutex, const QString &directory)
+{
+    QMutexLocker lock(&mutex);
+    QDir(directory).removeRecursively();
+}
+
+// Runs done on the main thread while context lives.
+void toContext(const QPointer<QObject> &context, std::function<void()> done)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [context, done = std::move(done)] {
+            if (context)
+                done();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+qint64 ImageLoader::diskUsage() const
+{
+    return usageOf(*m_diskMutex, diskDirectory());
+}
+
 void ImageLoader::clearDisk()
 {
-    QMutexLocker lock(m_diskMutex.get());
-    QDir(diskDirectory()).removeRecursively();
+    clear(*m_diskMutex, diskDirectory());
+}
+
+void ImageLoader::diskUsage(QObject *context, std::function<void(qint64)> done)
+{
+    diskQueue().async(this, [mutex = m_diskMutex, directory = diskDirectory(), context = QPointer<QObject>(context),
+                             done = std::move(done)] {
+        const qint64 bytes = usageOf(*mutex, directory);
+        toContext(context, [done, bytes] { done(bytes); });
+    });
+}
+
+void ImageLoader::clearDisk(QObject *context, std::function<void()> done)
+{
+    diskQueue().async(this, [mutex = m_diskMutex, directory = diskDirectory(), context = QPointer<QObject>(context),
+                             done = std::move(done)] {
+        clear(*mutex, directory);
+        toContext(context, done);
+    });
 }
 
 void ImageLoader::clearMemory()

@@ -51,6 +51,11 @@ public:
     void removeImage(const QUrl &url);         // from memory and disk
     qint64 diskUsage() const;
     void clearDisk();
+    // The same on the disk cache's own queue, after the reads and writes asked
+    // before; done on the main thread, dropped when context has gone (or the
+    // loader). Main thread.
+    void diskUsage(QObject *context, std::function<void(qint64 bytes)> done);
+    void clearDisk(QObject *context, std::function<void()> done);
     void clearMemory();
 
     qint64 memoryCostLimit() const { return m_memory.maxCost(); } // bytes of decoded pixels

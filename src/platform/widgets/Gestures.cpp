@@ -1,5 +1,7 @@
 #include "platform/widgets/Gestures.h"
 
+#include "platform/widgets/Controls.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
@@ -510,6 +512,14 @@ bool TapGestureRecognizer::ignoresTouchOn(QWidget *hit) const
 {
     for (QWidget *w = hit; w && w != view(); w = w->parentWidget())
         if (qobject_cast<QAbstractButton *>(w))
+            return true;
+    return false;
+}
+
+bool PanGestureRecognizer::ignoresTouchOn(QWidget *hit) const
+{
+    for (QWidget *w = hit; w && w != view(); w = w->parentWidget())
+        if (qobject_cast<Slider *>(w))
             return true;
     return false;
 }

@@ -166,6 +166,9 @@ protected:
     void touchMoved(const Touch &touch) override;
     void touchEnded(const Touch &touch) override;
     void reset() override;
+    // A press on a slider is the slider's drag, as a phone's control keeps
+    // its own stroke from the pans of the views around it.
+    bool ignoresTouchOn(QWidget *hit) const override;
 
 private:
     void sample(const Touch &touch);

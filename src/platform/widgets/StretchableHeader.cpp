@@ -62,6 +62,7 @@ void StretchableHeader::setTabs(const QStringList &titles)
     }
     m_selected = -1;
     setSelectedTab(titles.isEmpty() ? -1 : 0);
+    layoutParts();
 }
 
 void StretchableHeader::setSelectedTab(int index)
@@ -74,7 +75,7 @@ void StretchableHeader::setSelectedTab(int index)
 
 void StretchableHeader::scrollViewDidScroll(qreal contentOffsetY)
 {
-    const int height = qMax(int(TabBarHeight), qRound(m_headerHeight - contentOffsetY));
+    const int height = qMax(tabBarHeight(), qRound(m_headerHeight - contentOffsetY));
     resize(width(), height);
 }
 
@@ -86,9 +87,11 @@ void StretchableHeader::resizeEvent(QResizeEvent *event)
 
 void StretchableHeader::layoutParts()
 {
-    m_tabBar->setGeometry(0, height() - TabBarHeight, width(), TabBarHeight);
+    const int bar = tabBarHeight();
+    m_tabBar->setVisible(bar > 0);
+    m_tabBar->setGeometry(0, height() - bar, width(), bar);
     if (m_content)
-        m_content->setGeometry(0, 0, width(), height() - TabBarHeight);
+        m_content->setGeometry(0, 0, width(), height() - bar);
 }
 
 void StretchableHeader::paintEvent(QPaintEvent *)

@@ -6,10 +6,10 @@
 class QButtonGroup;
 class QHBoxLayout;
 
-// A header over a scrolling list with a tab bar along its bottom edge. Told
-// the list's vertical content offset, it stretches its content when the list
-// is pulled down past the top, and shrinks as the list scrolls up, down to
-// the tab bar, which stays in sight.
+// A header over a scrolling list with a tab bar along its bottom edge (none
+// while it has no tabs). Told the list's vertical content offset, it
+// stretches its content when the list is pulled down past the top, and
+// shrinks as the list scrolls up, down to the tab bar, which stays in sight.
 class StretchableHeader : public QWidget
 {
     Q_OBJECT
@@ -26,6 +26,8 @@ public:
     int selectedTab() const { return m_selected; }
     void setSelectedTab(int index);
     int headerHeight() const { return m_headerHeight; }
+    // TabBarHeight with tabs, 0 without.
+    int tabBarHeight() const { return m_titles.isEmpty() ? 0 : int(TabBarHeight); }
 
     // The list's vertical content offset (negative while pulled past the top).
     void scrollViewDidScroll(qreal contentOffsetY);

@@ -1,7 +1,7 @@
 #include "browsing/BSMenuBottomView.h"
-#include "browsing/BSMenuUserLoginStatusView.h"
 #include "browsing/BSMenuViewController.h"
 #include "common/BSMenuDataController.h"
+#include "common/BSMenuUserLoginStatusView.h"
 #include "common/LoginKinds.h"
 #include "net/CheckVersionHelper.h"
 #include "personal/integral/BSIntegralViewController.h"

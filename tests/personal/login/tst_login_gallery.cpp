@@ -1,6 +1,6 @@
 #include "browsing/BSMenuBottomView.h"
-#include "browsing/BSMenuUserLoginStatusView.h"
 #include "browsing/BSMenuViewController.h"
+#include "common/BSMenuUserLoginStatusView.h"
 #include "net/CheckVersionHelper.h"
 #include "personal/integral/BSIntegralViewController.h"
 #include "personal/integral/BSIntegralViews.h"

@@ -1,6 +1,6 @@
 #include "browsing/BSMenuBottomView.h"
-#include "browsing/BSMenuUserLoginStatusView.h"
 #include "browsing/BSMenuViewController.h"
+#include "common/BSMenuUserLoginStatusView.h"
 #include "common/BSMenuUserLoginSwitchView.h"
 #include "common/BSShareHelper.h"
 #include "net/CheckVersionHelper.h"

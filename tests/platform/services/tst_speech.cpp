@@ -1,38 +1,13 @@
 #include "platform/services/SpeechSynthesizer.h"
+#include "support/QuietSpeechService.h"
 #include "support/TestRegistry.h"
 
-#include <QDir>
-#include <QFile>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextToSpeech>
 
-namespace {
-
-// speech-dispatcher for this test process: spawned with the test's own XDG
-// folders, reading its configuration from them, with espeak-ng playing to
-// libao's null driver (no sound device needed), and ending 3 s after its last client.
-bool quietSpeechService()
-{
-    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || !QDir().mkpath(config + "/speech-dispatcher"))
-        return false;
-    QFile conf(config + "/speech-dispatcher/speechd.conf");
-    QFile libao(config + "/.libao");
-    if (!conf.open(QIODevice::WriteOnly) || !libao.open(QIODevice::WriteOnly))
-        return false;
-    conf.write("AudioOutputMethod \"libao\"\n"
-               "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
-               "DefaultModule espeak-ng\n"
-               "Timeout 3\n");
-    libao.write("default_driver=null\n");
-    // libao reads its choice from the home folder.
-    qputenv("HOME", config.toLocal8Bit());
-    return true;
-}
-
-} // namespace
+using lanyu::test::quietSpeechService;
 
 class TestSpeech : public QObject
 {

@@ -1,4 +1,5 @@
 #include "ScreenFixtures.h"
+#include "platform/widgets/Controls.h"
 #include "platform/widgets/Gestures.h"
 #include "platform/widgets/NavigationController.h"
 #include "support/ScreenDriver.h"
@@ -198,6 +199,31 @@ private Q_SLOTS:
         // A press that never moves far enough is no pan.
         Finger(&view).drag({50, 100}, {55, 100}, 2);
         QCOMPARE(seen.states.size(), states.size());
+    }
+
+    // A drag on a slider moves the slider, not a pan of the views around it
+    // (the side menu's pan over a reading page's font slider); beside it the pan has it.
+    void aSliderKeepsItsDragFromPansAround()
+    {
+        QWidget view;
+        view.resize(300, 300);
+        auto *slider = new Slider(&view);
+        slider->setGeometry(20, 200, 260, 30);
+        slider->setMinimumValue(0);
+        slider->setMaximumValue(100);
+        slider->setValue(0);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *pan = new PanGestureRecognizer(&view, [](GestureRecognizer *) {});
+        StateLog seen(pan);
+
+        Finger(&view).drag({35, 215}, {290, 215}, 10, 10);
+        QVERIFY(seen.states.isEmpty());
+        QVERIFY2(slider->value() > 90, qPrintable(QString::number(slider->value())));
+
+        Finger(&view).drag({35, 100}, {290, 100}, 10, 10);
+        QCOMPARE(seen.states.first(), QStringLiteral("began"));
+        QVERIFY(slider->value() > 90);
     }
 
     void swipeNeedsAQuickStrokeTheRightWay_data()

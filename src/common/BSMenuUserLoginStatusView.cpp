@@ -1,4 +1,4 @@
-#include "browsing/BSMenuUserLoginStatusView.h"
+#include "common/BSMenuUserLoginStatusView.h"
 
 #include "common/BSMenuUserLoginSwitchView.h"
 #include "platform/core/NotificationCenter.h"
@@ -168,6 +168,8 @@ void BSMenuUserLoginStatusView::customInit()
 
     if (m_isComeFromSetting) {
         m_moneyImage->setImage(Images::named(QStringLiteral("BoardSide_settings_money")).toImage());
+        // The settings' ground is light: the menu's white prompt would not show.
+        setTextColor(m_noLoginStatus1, BSThemeManager::getColorWithColorUse(BoardSide_settings_username_textColor));
         setTextColor(m_noLoginStatus2, BSThemeManager::getColorWithColorUse(BoardSide_settings_logintip_textColor));
         setTextColor(m_nameLabel, BSThemeManager::getColorWithColorUse(BoardSide_settings_username_textColor));
         setTextColor(m_scoreLabel, BSThemeManager::getColorWithColorUse(BoardSide_settings_money_textColor));

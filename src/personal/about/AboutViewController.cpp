@@ -1,0 +1,155 @@
+#include "personal/about/AboutViewController.h"
+
+#include "platform/services/OutsideLinks.h"
+#include "platform/widgets/Gestures.h"
+#include "platform/widgets/Label.h"
+#include "platform/widgets/ScrollView.h"
+#include "platform/widgets/Storyboard.h"
+#include "ui/theme/BSThemeManager.h"
+#include "util/HPCommon.h"
+
+#include <QtMath>
+
+LANYU_REGISTER_SCENE(AboutViewController)
+
+namespace {
+
+constexpr int kFontSize = 15;
+constexpr int kBarsHeight = 64; // status bar and navigation bar, over the page
+constexpr int kBottomMargin = 20;
+const QString kTextColour = QStringLiteral("BoardSide_aboutUs_textColor_nor");
+
+void setTextColour(QLabel *label, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+AboutViewController::AboutViewController(QObject *parent)
+    : TessioBaseViewController(parent)
+{}
+
+AboutViewController::~AboutViewController()
+{
+    delete m_sheet.data();
+}
+
+QList<QLabel *> AboutViewController::contactLabels() const
+{
+    QList<QLabel *> labels;
+    for (const QPointer<QLabel> &label : m_contacts)
+        labels << label.data();
+    return labels;
+}
+
+void AboutViewController::viewDidLoad()
+{
+    TessioBaseViewController::viewDidLoad();
+    setTitle(QStringLiteral("关于我们"));
+    m_contents = AboutContents::fromSettings();
+    buildPage();
+    applyColours();
+}
+
+void AboutViewController::buildPage()
+{
+    QWidget *root = view();
+    m_backScrollView = new ScrollView(root);
+    m_backScrollView->setObjectName(QStringLiteral("backScrollView"));
+    m_backScrollView->setGeometry(root->rect());
+    m_backScrollView->setContentInset(EdgeInsets{kBarsHeight, 0, 0, 0});
+    m_backScrollView->setContentOffset(QPointF(0, -kBarsHeight));
+    QWidget *content = m_backScrollView->contentView();
+
+    // The introduction, as tall as its text at the label's width.
+    m_text = new Label(content);
+    m_text->setObjectName(QStringLiteral("text"));
+    m_text->setWordWrap(true);
+    m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont font = m_text->font();
+    font.setPixelSize(kFontSize);
+    m_text->setFont(font);
+    m_text->setText(m_contents.introduction);
+    const int width = root->width() - 2 * kMargin;
+    const QSizeF needed = HPCommon::getSizeWithFont(font, QSizeF(width, QWIDGETSIZE_MAX), m_contents.introduction);
+    m_text->setGeometry(kMargin, kMargin, width, qCeil(needed.height()));
+
+    m_cooperation = addLineBelow(m_text, QStringLiteral("     商务合作："), "cooperationLabel");
+    QWidget *above = m_cooperation;
+    for (int i = 0; i < m_contents.contactLines.size(); ++i) {
+        const QByteArray name = "contactLabel" + QByteArray::number(i);
+        QLabel *contact = addLineBelow(above, m_contents.contactLines.at(i), name.constData());
+        m_contacts << contact;
+        above = contact;
+    }
+
+    // Blue and underlined over its whole length, and the only part that takes taps.
+    m_telephone = addLineBelow(above, m_contents.telephoneLine(), "telephoneLabel");
+    QFont underlined = m_telephone->font();
+    underlined.setUnderline(true);
+    m_telephone->setFont(underlined);
+    sizeToText(m_telephone);
+    m_telephone->setCursor(Qt::PointingHandCursor);
+    new TapGestureRecognizer(m_telephone, [this](GestureRecognizer *) { clickTel(); });
+
+    m_backScrollView->setContentSize(
+        QSizeF(m_backScrollView->width(), m_telephone->geometry().bottom() + 1 + kBottomMargin));
+}
+
+QLabel *AboutViewController::addLineBelow(QWidget *above, const QString &text, const char *name)
+{
+    auto *label = new Label(text, above->parentWidget());
+    label->setObjectName(QLatin1String(name));
+    label->setFont(m_text->font());
+    sizeToText(label);
+    label->move(kMargin, above->geometry().bottom() + 1 + kMargin);
+    return label;
+}
+
+void AboutViewController::sizeToText(QLabel *label) const
+{
+    // As wide as the text, wrapped within the page when a contact is long.
+    const int widest = m_backScrollView->width() - 2 * kMargin;
+    label->setWordWrap(false);
+    label->adjustSize();
+    if (label->width() > widest) {
+        label->setWordWrap(true);
+        label->resize(widest, label->heightForWidth(widest));
+    }
+}
+
+void AboutViewController::themeChanged(const Notification *notification)
+{
+    TessioBaseViewController::themeChanged(notification);
+    applyColours();
+}
+
+void AboutViewController::applyColours()
+{
+    if (!m_text)
+        return; // the base re-skins while loading, before the page exists
+    const QColor colour = BSThemeManager::getColorWithColorUse(kTextColour);
+    setTextColour(m_text, colour);
+    setTextColour(m_cooperation, colour);
+    for (const QPointer<QLabel> &contact : std::as_const(m_contacts))
+        setTextColour(contact, colour);
+    setTextColour(m_telephone, Qt::blue);
+}
+
+void AboutViewController::clickTel()
+{
+    m_sheet = new ActionSheet(QStringLiteral("请选择要拨打的电话"), this, QStringLiteral("取消"), QString(),
+                              m_contents.telephoneDigits());
+    m_sheet->showInView(view());
+}
+
+void AboutViewController::actionSheet(ActionSheet *actionSheet, int buttonIndex)
+{
+    Q_UNUSED(actionSheet)
+    // The numbers come first; the cancel button, last, dials nothing.
+    if (buttonIndex >= 0 && buttonIndex < m_contents.telephones.size())
+        OutsideLinks::shared()->openUrl(m_contents.telephones.at(buttonIndex).dialUrl());
+}

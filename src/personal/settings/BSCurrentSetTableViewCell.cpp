@@ -1,0 +1,125 @@
+#include "personal/settings/BSCurrentSetTableViewCell.h"
+
+#include "platform/widgets/ImageView.h"
+#include "platform/widgets/Label.h"
+#include "platform/widgets/Window.h"
+#include "ui/theme/BSThemeManager.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+
+namespace {
+
+QColor colour(const char *use)
+{
+    return BSThemeManager::getColorWithColorUse(QLatin1String(use));
+}
+
+void setTextColor(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+Label *rowLabel(QWidget *parent, const char *name, int pixelSize)
+{
+    auto *label = new Label(parent);
+    label->setObjectName(QLatin1String(name));
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    return label;
+}
+
+constexpr int kIconSize = 22;
+
+} // namespace
+
+BSCurrentSetTableViewCell *BSCurrentSetTableViewCell::loadFromNib()
+{
+    return new BSCurrentSetTableViewCell;
+}
+
+BSCurrentSetTableViewCell::BSCurrentSetTableViewCell(QWidget *parent)
+    : TableViewCell(TableViewCellStyle::Default, identifier(), parent)
+{
+    setObjectName(identifier());
+    m_headImage = new ImageView(contentView());
+    m_headImage->setObjectName(QStringLiteral("headImage"));
+    m_headImage->setContentMode(ImageView::ContentMode::ScaleAspectFit);
+    m_titleLabel = rowLabel(contentView(), "titleLabel", 16);
+    m_subTitleLabel = rowLabel(contentView(), "subTitleLabel", 13);
+    m_subTitleLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_subButton = new QPushButton(contentView());
+    m_subButton->setObjectName(QStringLiteral("subButton"));
+    m_subButton->setFocusPolicy(Qt::NoFocus);
+    m_subButton->hide();
+    connect(m_subButton, &QPushButton::clicked, this, [this] { clickSubButton(); });
+}
+
+void BSCurrentSetTableViewCell::setDic(const QVariantMap &dic)
+{
+    m_dic = dic;
+    m_isBind = dic.value(QStringLiteral("isBind")).toBool();
+    m_cellId = dic.value(QStringLiteral("cellId")).toString();
+
+    const QColor bindTitle = colour("BoardSide_settings_binding_textColor_nor");
+    m_subButton->setText(m_isBind ? QStringLiteral("已绑定") : QStringLiteral("绑定"));
+    m_subButton->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; border-radius: 3px; background: %1; color: %2; font-size: 13px; }"
+                       " QPushButton:pressed { color: %2; }")
+            .arg(colour("BoardSide_settings_binding_btn").name(QColor::HexArgb), bindTitle.name(QColor::HexArgb)));
+    m_subButton->hide();
+    setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
+
+    m_headImage->setImage(BSThemeManager::themeImageNamed(dic.value(QStringLiteral("imageUrl")).toString()).toImage());
+    m_titleLabel->setText(dic.value(QStringLiteral("title")).toString());
+    setTextColor(m_titleLabel, colour("BoardSide_settings_column_textColor_nor"));
+    QString detail = dic.value(QStringLiteral("detail")).toString();
+    if (m_cellId == QLatin1String("checkVersion") && detail.isEmpty())
+        detail = QStringLiteral("当前版本%1").arg(QCoreApplication::applicationVersion());
+    m_subTitleLabel->setText(detail);
+    setTextColor(m_subTitleLabel, colour("BoardSide_settings_column_tip_textColor_nor"));
+
+    setBackgroundColor(Qt::transparent);
+    placeDivider();
+}
+
+void BSCurrentSetTableViewCell::placeDivider()
+{
+    // A reused row keeps one divider. It spans the row under the indicator too.
+    const int width = Window::mainScreenSize().width() - 20;
+    const QList<QWidget *> children = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *child : children) {
+        if (child->width() == width && child->height() == 1)
+            delete child;
+    }
+    m_divider = new QWidget(this);
+    m_divider->setObjectName(QStringLiteral("divider"));
+    m_divider->setAttribute(Qt::WA_StyledBackground);
+    m_divider->setStyleSheet(
+        QStringLiteral("background: %1;").arg(colour("BoardSide_settings_div").name(QColor::HexArgb)));
+    m_divider->setGeometry(10, height() - 1, width, 1);
+    m_divider->show();
+    m_divider->raise();
+}
+
+void BSCurrentSetTableViewCell::clickSubButton()
+{
+    if (m_delegate)
+        m_delegate->goBind(this);
+}
+
+void BSCurrentSetTableViewCell::layoutSubviews()
+{
+    TableViewCell::layoutSubviews();
+    const int h = contentView()->height();
+    m_headImage->setGeometry(15, (h - kIconSize) / 2, kIconSize, kIconSize);
+    m_titleLabel->setGeometry(47, 0, 150, h);
+    const int right = contentView()->width() - 5;
+    m_subTitleLabel->setGeometry(200, 0, qMax(0, right - 200), h);
+    m_subButton->setGeometry(right - 60, (h - 26) / 2, 60, 26);
+    if (m_divider)
+        m_divider->setGeometry(10, height() - 1, Window::mainScreenSize().width() - 20, 1);
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "browsing/BSMenuTableViewCell.h"
+#include "browsing/HomePageNewsListViewController.h"
+#include "browsing/SUNSlideSwitchDemoViewController.h"
+#include "net/TQSingleton.h"
+#include "platform/widgets/TableView.h"
+#include "support/Finger.h"
+#include "support/ScreenDriver.h"
+#include "support/ServerControl.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QWidget>
+
+// What the walks through the whole app share: the commands the server got,
+// taps by finger, and the home's lists and side menu as a reader sees them.
+namespace walk {
+
+constexpr int kServerTimeout = 20000;
+
+inline QJsonObject bodyOf(const QJsonValue &entry)
+{
+    return entry.toObject().value(QLatin1String("envelope")).toObject().value(QLatin1String("body")).toObject();
+}
+
+inline int msgCodeOf(const QJsonValue &entry)
+{
+    const QJsonObject header =
+        entry.toObject().value(QLatin1String("envelope")).toObject().value(QLatin1String("header")).toObject();
+    const QJsonValue code = header.value(QLatin1String("msgCode"));
+    return code.isString() ? code.toString().toInt() : code.toInt();
+}
+
+// The message codes the server received, oldest first.
+inline QList<int> commandsSent(ServerControl &control)
+{
+    QList<int> codes;
+    for (const QJsonValue &entry : control.log())
+        codes << msgCodeOf(entry);
+    return codes;
+}
+
+// The channel and page of every news page asked for, oldest first.
+inline QList<QPair<int, int>> pagesAskedFor(ServerControl &control)
+{
+    QList<QPair<int, int>> pages;
+    for (const QJsonValue &entry : control.log(1021)) {
+        const QJsonObject body = bodyOf(entry);
+        pages.append({body.value(QLatin1String("channelId")).toInt(), body.value(QLatin1String("pageIndex")).toInt()});
+    }
+    return pages;
+}
+
+// A finger's tap on the middle of the widget, through its window.
+inline void tap(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    Finger(window).tap(widget->mapTo(window, widget->rect().center()));
+}
+
+inline QWidget *visibleNamed(QWidget *root, const QString &name)
+{
+    for (QWidget *w : root->findChildren<QWidget *>(name)) {
+        if (w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+// The list of the tab on screen.
+inline HomePageNewsListViewController *currentList(SUNSlideSwitchDemoViewController *home)
+{
+    const std::optional<Channels> &onScreen = TQSingleton::share()->channel();
+    for (HomePageNewsListViewController *list : home->vcs()) {
+        if (onScreen && list->channel().id == onScreen->id)
+            return list;
+    }
+    return nullptr;
+}
+
+inline bool showsRows(HomePageNewsListViewController *list)
+{
+    return list && list->customTableView() && !list->customTableView()->indexPathsForVisibleRows().isEmpty();
+}
+
+// The side menu's row of a built-in entry ("integral", "bookCenter"…).
+inline TableViewCell *menuRow(QWidget *window, const QString &cellId)
+{
+    auto *table = qobject_cast<TableView *>(visibleNamed(window, QStringLiteral("menuTableView")));
+    if (!table)
+        return nullptr;
+    for (const IndexPath &path : table->indexPathsForVisibleRows()) {
+        auto *cell = qobject_cast<BSMenuTableViewCell *>(table->cellForRowAtIndexPath(path));
+        if (cell && cell->cellID() == cellId)
+            return cell;
+    }
+    return nullptr;
+}
+
+// Whether the picture holds anything but one colour: a page the engine drew,
+// not the blank surface of one it never finished.
+inline bool showsMoreThanOneColour(const QImage &picture)
+{
+    if (picture.isNull())
+        return false;
+    const QRgb first = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); y += 3) {
+        for (int x = 0; x < picture.width(); x += 3) {
+            if (picture.pixel(x, y) != first)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace walk

@@ -1,0 +1,67 @@
+#include "personal/settingmenu/BSChangeThemeViewController.h"
+#include "platform/widgets/ImageView.h"
+#include "platform/widgets/NavigationController.h"
+#include "platform/widgets/Scenes.h"
+#include "platform/widgets/Window.h"
+#include "support/ScreenDriver.h"
+#include "support/ShownStack.h"
+#include "support/TestRegistry.h"
+#include "support/ThemeSwitch.h"
+#include "ui/SceneNames.h"
+#include "ui/theme/BSThemeManager.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace lanyu::test;
+
+// The theme chooser on the real theme manager: its two buttons switch day
+// and night, and its picture follows the theme.
+class TestThemeChooser : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<Window> m_window;
+    QPointer<NavigationController> m_nav;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(switchTheme("0")); }
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        QVERIFY(switchTheme("0"));
+    }
+
+    void buttonsSwitchDayAndNight()
+    {
+        auto *chooser =
+            qobject_cast<BSChangeThemeViewController *>(Scenes::make(SceneName::BSChangeThemeViewController));
+        QVERIFY(chooser);
+        QVERIFY(showInStack(chooser, m_window, m_nav));
+        QCOMPARE(chooser->title(), QString("更换主题"));
+        QVERIFY(chooser->test()->image().isNull());
+        BSThemeManager *themes = BSThemeManager::shareThemeManager();
+
+        QVERIFY(click(chooser->nightButton()));
+        QTRY_COMPARE(themes->themeId(), QString("1"));
+        QTRY_VERIFY(!themes->isUnpacking());
+        const QImage night = BSThemeManager::themeImageNamed("theme_1").toImage();
+        QVERIFY(!night.isNull());
+        QTRY_COMPARE(chooser->test()->image(), night);
+
+        QVERIFY(click(chooser->classicsButton()));
+        QTRY_COMPARE(themes->themeId(), QString("0"));
+        const QImage day = BSThemeManager::themeImageNamed("theme_1").toImage();
+        QVERIFY(day != night);
+        QTRY_COMPARE(chooser->test()->image(), day);
+
+        // The night button again: the package is unpacked now, the switch is at once.
+        QVERIFY(click(chooser->nightButton()));
+        QTRY_COMPARE(themes->themeId(), QString("1"));
+        QTRY_COMPARE(chooser->test()->image(), night);
+    }
+};
+
+LANYU_TEST(TestThemeChooser)
+#include "tst_theme_chooser.moc"
