@@ -113,23 +113,21 @@ QStringList recordings()
     return QDir(TQDocumentManager::tessoGetDocument() + QStringLiteral("/noteRecord")).entryList(QDir::Files);
 }
 
-// A tap as a reader makes it: once no passing toast (the points toast, the
-// task reminder) lies over the spot, since a toast takes the touches it covers.
+// A tap as a reader makes it: once nothing lies over the spot (a passing
+// toast such as the points toast, the task reminder or the "no network"
+// notice takes the touches it covers), so the touch lands on the target.
 void tapFree(QWidget *target)
 {
     QWidget *window = target->window();
     const QPoint spot = target->mapTo(window, target->rect().center());
-    waitFor(
+    const bool free = waitFor(
         [&] {
-            for (QWidget *w : window->findChildren<QWidget *>()) {
-                const QString name = w->objectName();
-                if ((name == QLatin1String("taskReminder") || name == QLatin1String("MRCustomHUD")) && w->isVisible() &&
-                    QRect(w->mapTo(window, QPoint()), w->size()).contains(spot))
-                    return false;
-            }
-            return true;
+            QWidget *hit = window->childAt(spot);
+            return hit == target || target->isAncestorOf(hit);
         },
         8000);
+    if (!free)
+        qWarning() << "tapping" << target << "under" << window->childAt(spot);
     tap(target);
 }
 
@@ -575,10 +573,11 @@ private Q_SLOTS:
         const QList<Note> notes = NoteHelper().listNoteByArticleId(m_articleId);
         QCOMPARE(notes.size(), 2);
         QCOMPARE(notes.first().voiceNotePath, files.first());
-        // The bar's tap on its talk button closes the voice bar into the panel; the title closes that.
+        // The bar's tap on its talk button closes the voice bar into the panel;
+        // a tap on the shade over the title closes that.
         tapFree(bar->talkButton());
         QVERIFY(waitFor([&] { return panelUp(m_page->notes()->noteBackView()); }));
-        tapFree(m_page->titleBlock());
+        tap(m_page->titleBlock());
         QVERIFY(waitFor([&] { return m_page->notes()->noteBackView()->isHidden(); }));
     }
 
@@ -655,7 +654,8 @@ private Q_SLOTS:
         QCOMPARE(m_page->fontSize(), chosen);
         QVERIFY(waitFor([&] { return m_page->scrollview()->contentSize().height() > heightBefore; }, 10000));
         grabWhenStill(m_window, QStringLiteral("14_font_size"));
-        tapFree(m_page->titleBlock());
+        // The shade over the title takes the tap that closes the panel.
+        tap(m_page->titleBlock());
         QVERIFY(waitFor([&] { return m_page->panels()->changeFontBackView()->isHidden(); }));
 
         QPointer<SpeechSynthesizer> speech = m_page->listening()->speechSynthesizer();
