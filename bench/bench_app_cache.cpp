@@ -3,6 +3,7 @@
 // measure and its clear take, the main thread's longest stall meanwhile (a
 // 1 ms timer on it, which a stall delays), and the measured size against
 // `du -sb` over the same folders and the store's file.
+#include "BenchStoreApp.h"
 #include "BenchUtil.h"
 #include "personal/settings/AppCache.h"
 #include "platform/services/ImageLoader.h"
@@ -10,14 +11,12 @@
 #include "store/VqDBManager.h"
 #include "util/TQDocumentManager.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -103,11 +102,7 @@ double longestStall(const std::function<void(std::function<void()> finished)> &s
 
 int main(int argc, char **argv)
 {
-    bench::offscreenWithoutDisplay();
-    QTemporaryDir home;
-    qputenv("LANYU_HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
-    VqDBManager::defaultDBManager()->createDB();
+    const bench::StoreApp app(argc, argv);
 
     QRandomGenerator random(20261215);
     writePictures(TQDocumentManager::imageCachePath(), kFolderPictures, random);

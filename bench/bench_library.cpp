@@ -5,6 +5,7 @@
 // frame; (c) the read-later reader from the next button to the start of the
 // next article's speech, with the recording speech double.
 #include "BenchScreens.h"
+#include "BenchStoreApp.h"
 #include "BenchUtil.h"
 #include "BenchWindow.h"
 #include "personal/collect/CollectTableViewController.h"
@@ -18,13 +19,10 @@
 #include "platform/widgets/TableView.h"
 #include "platform/widgets/Window.h"
 #include "store/ArticlesHelper.h"
-#include "store/VqDBManager.h"
 #include "ui/SceneNames.h"
 #include "ui/base/TessioBaseViewController.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -101,11 +99,7 @@ void scroll(TableView *table, Window &window, const QString &name)
 
 int main(int argc, char **argv)
 {
-    bench::offscreenWithoutDisplay();
-    QTemporaryDir home;
-    qputenv("LANYU_HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
-    VqDBManager::defaultDBManager()->createDB();
+    const bench::StoreApp app(argc, argv);
     storeArticles();
     SpeechSynthesizer::setFactory([](QObject *parent) { return new RecordingSpeechSynthesizer(parent); });
 

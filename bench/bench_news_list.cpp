@@ -3,6 +3,7 @@
 // parsing the same bytes with QJsonDocument alone; (b) scrolling a list of
 // 1,000 stored articles whose thumbnails are in the memory cache, frame by
 // frame, with the cells alive.
+#include "BenchStoreApp.h"
 #include "BenchUtil.h"
 #include "browsing/HomePageNewsListViewController.h"
 #include "net/TQSingleton.h"
@@ -10,16 +11,13 @@
 #include "platform/services/ImageLoader.h"
 #include "platform/widgets/Window.h"
 #include "store/ArticlesHelper.h"
-#include "store/VqDBManager.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -69,11 +67,7 @@ QImage thumbnail(int i)
 
 int main(int argc, char **argv)
 {
-    bench::offscreenWithoutDisplay();
-    QTemporaryDir home;
-    qputenv("LANYU_HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
-    VqDBManager::defaultDBManager()->createDB();
+    const bench::StoreApp app(argc, argv);
 
     Window window;
     auto *list = new HomePageNewsListViewController;

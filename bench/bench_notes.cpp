@@ -2,6 +2,7 @@
 // push to its first frame with rows (the store's grouped query and the
 // grouping run on the main thread), then scrolling it frame by frame.
 #include "BenchScreens.h"
+#include "BenchStoreApp.h"
 #include "BenchUtil.h"
 #include "BenchWindow.h"
 #include "personal/notes/NoteListTableViewController.h"
@@ -12,13 +13,10 @@
 #include "platform/widgets/Window.h"
 #include "store/ArticlesHelper.h"
 #include "store/NoteHelper.h"
-#include "store/VqDBManager.h"
 #include "ui/SceneNames.h"
 #include "ui/base/TessioBaseViewController.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -58,11 +56,7 @@ void storeNotes()
 
 int main(int argc, char **argv)
 {
-    bench::offscreenWithoutDisplay();
-    QTemporaryDir home;
-    qputenv("LANYU_HOME", home.path().toUtf8());
-    QApplication app(argc, argv);
-    VqDBManager::defaultDBManager()->createDB();
+    const bench::StoreApp app(argc, argv);
     storeNotes();
 
     {

@@ -22,11 +22,6 @@ namespace walk {
 
 constexpr int kServerTimeout = 20000;
 
-inline QJsonObject bodyOf(const QJsonValue &entry)
-{
-    return entry.toObject().value(QLatin1String("envelope")).toObject().value(QLatin1String("body")).toObject();
-}
-
 inline int msgCodeOf(const QJsonValue &entry)
 {
     const QJsonObject header =

@@ -95,18 +95,6 @@ bool panelUp(NCSubMenuOperationBackGroundView *container)
            container->contentView()->y() == container->height() - container->contentView()->height();
 }
 
-// The points awards of a type the server got, as their article ids.
-QList<qint64> awardsOf(ServerControl &control, int scoreType)
-{
-    QList<qint64> ids;
-    for (const QJsonValue &logged : control.log(1207)) {
-        const QJsonObject body = bodyOf(logged);
-        if (body.value(QLatin1String("scoreType")).toInteger() == scoreType)
-            ids << body.value(QLatin1String("articleId")).toInteger();
-    }
-    return ids;
-}
-
 // The voice recordings on disk.
 QStringList recordings()
 {

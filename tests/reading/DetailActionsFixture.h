@@ -30,24 +30,7 @@ inline void tapOn(const OpenPage &open, QWidget *target)
     tapIn(open.window.get(), target);
 }
 
-inline QJsonObject bodyOf(const QJsonValue &logged)
-{
-    return logged[QLatin1String("envelope")][QLatin1String("body")].toObject();
-}
-
 using lanyu::test::HudLog;
-
-// The points awards of a type the server got, as their article ids.
-inline QList<qint64> awardsOf(ServerControl &control, int scoreType)
-{
-    QList<qint64> ids;
-    for (const QJsonValue &logged : control.log(1207)) {
-        const QJsonObject body = bodyOf(logged);
-        if (body.value(QLatin1String("scoreType")).toInteger() == scoreType)
-            ids << body.value(QLatin1String("articleId")).toInteger();
-    }
-    return ids;
-}
 
 // A page shown and loaded, its counters in.
 inline bool openLoaded(const OpenPage &open)

@@ -49,11 +49,6 @@ ArticlesPtr article(qint64 id)
     return a;
 }
 
-QJsonObject bodyOf(const QJsonValue &logEntry)
-{
-    return logEntry[QLatin1String("envelope")][QLatin1String("body")].toObject();
-}
-
 } // namespace
 
 // The article data controller and the hit counter against the sample server

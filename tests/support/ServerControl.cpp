@@ -119,12 +119,7 @@ QJsonObject ServerControl::lastBody(int msgCode)
     const QJsonArray entries = log(msgCode);
     if (entries.isEmpty())
         return {};
-    return entries.last()
-        .toObject()
-        .value(QLatin1String("envelope"))
-        .toObject()
-        .value(QLatin1String("body"))
-        .toObject();
+    return bodyOf(entries.last());
 }
 
 QJsonArray ServerControl::channels()
@@ -138,4 +133,20 @@ QJsonObject serverFault(const QString &kind, int msgCode, const QJsonObject &ext
     fault.insert(QStringLiteral("kind"), kind);
     fault.insert(QStringLiteral("msgCode"), msgCode);
     return fault;
+}
+
+QJsonObject bodyOf(const QJsonValue &logged)
+{
+    return logged.toObject().value(QLatin1String("envelope")).toObject().value(QLatin1String("body")).toObject();
+}
+
+QList<qint64> awardsOf(ServerControl &control, int scoreType)
+{
+    QList<qint64> ids;
+    for (const QJsonValue &logged : control.log(1207)) {
+        const QJsonObject body = bodyOf(logged);
+        if (body.value(QLatin1String("scoreType")).toInteger() == scoreType)
+            ids << body.value(QLatin1String("articleId")).toInteger();
+    }
+    return ids;
 }

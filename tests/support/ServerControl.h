@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 
 // The sample server for a test class: started on a free port,
 // the app's server settings pointed at it, and its test controls at hand.
@@ -37,6 +38,12 @@ private:
 
     lanyu::test::SampleServer m_server;
 };
+
+// The envelope body of a logged request.
+QJsonObject bodyOf(const QJsonValue &logged);
+// The points awards of a type the server got (1207), as their article ids,
+// oldest first.
+QList<qint64> awardsOf(ServerControl &control, int scoreType);
 
 // A fault for ServerControl::fault: its kind and command, plus further fields
 // (count, ret, errorDesc...).
