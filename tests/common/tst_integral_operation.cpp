@@ -110,10 +110,12 @@ public:
                                         &QNetworkAccessManager::finished, [this] { ++m_count; });
     }
     ~ReplyCounter() { QObject::disconnect(m_connection); }
-    // Waits for n replies, then for their handlers on the main thread.
+    // Waits for n replies, then for their handlers on the main thread. A
+    // thousand replies under the sanitizers on a busy machine take longer
+    // than a few: the time allowed grows with n.
     bool waitFor(int n)
     {
-        if (!QTest::qWaitFor([&] { return m_count >= n; }, 15000))
+        if (!QTest::qWaitFor([&] { return m_count >= n; }, 15000 + 60 * n))
             return false;
         QTest::qWait(150);
         return true;
