@@ -1,4 +1,5 @@
-// The personal centre's row icons and the theme chooser's preview pictures.
+// The personal centre's row icons, the offline page's button ground and the
+// theme chooser's preview pictures.
 #include "ImagePainter.h"
 
 #include <QPainter>
@@ -102,6 +103,13 @@ LANYU_PAINT_IMAGES(personal)
                 out, QStringLiteral("images/") + QLatin1String(name) + ImagePainter::scaleSuffix(scale),
                 draw(22, 22, scale, paint));
     }
+    // The offline page's small button ground: a pill whose grey outline and
+    // faint fill read on the day's light bar and the night's dark one.
+    ok &= ImagePainter::saveScales(out, QStringLiteral("images/download_btn_bg"), 45, 25, {2, 3}, [](QPainter &p) {
+        p.setPen(QPen(QColor(0x9a, 0x9a, 0x9a), 1));
+        p.setBrush(QColor(0x9a, 0x9a, 0x9a, 0x1f));
+        p.drawRoundedRect(QRectF(0.5, 0.5, 44, 24), 12, 12);
+    });
     // A themed picture: the night folder has no fallback to another scale at 1x.
     for (int scale : {1, 2, 3}) {
         const QString suffix = ImagePainter::scaleSuffix(scale);

@@ -2,6 +2,7 @@
 
 #include "net/MRVTQHttpClient.h"
 #include "net/MRVTQHttpOperation.h"
+#include "net/TessioBaseDataController.h"
 #include "net/UserInfoHelper.h"
 #include "personal/offline/OfflineLog.h"
 #include "platform/core/Dispatch.h"
@@ -210,9 +211,13 @@ void OfflineDownloadHelper::download(int channelId, int index)
         return;
     }
 
+    // A server that answers more rows than it was asked for gives no more
+    // work: the channel keeps the page it asked for, as the news lists do.
+    const QJsonArray rows =
+        TessioBaseDataController::rowsOfPage(reply.body->value(QLatin1String("articleList")).toArray(), kPageSize);
     ArticlesList page;
     ids.clear();
-    for (const QJsonValue &value : reply.body->value(QLatin1String("articleList")).toArray()) {
+    for (const QJsonValue &value : rows) {
         if (!running()) {
             m_outcome = Outcome::Stopped;
             return;

@@ -8,6 +8,7 @@
 #include "personal/offline/OfflineDownloadRun.h"
 #include "personal/offline/OfflineViews.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/widgets/Images.h"
 #include "platform/widgets/Scenes.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
@@ -120,6 +121,53 @@ void OfflineDownloadTableViewController::changeStartButtonTitle()
     DownloadState *state = appDelegate();
     m_bottomView->startButton()->setText(state && state->isDownload() ? QStringLiteral("停止")
                                                                       : QStringLiteral("开始"));
+}
+
+void OfflineDownloadTableViewController::changeDownloadingToComplete()
+{
+    if (!m_listData || m_listData->count() == 0)
+        return;
+    for (int i = 0; i < m_listData->count(); ++i) {
+        if (m_listData->entry(i).value(QStringLiteral("status")).toInt() == 1)
+            m_listData->update(i, {{QStringLiteral("status"), 2}});
+    }
+    tableView()->reloadData();
+}
+
+namespace {
+
+QPushButton *downloadButton(const QString &title, const char *titleColour)
+{
+    auto *button = new OfflineViews::BackgroundImageButton(Images::named(QStringLiteral("download_btn_bg")));
+    button->resize(45, 25);
+    button->setText(title);
+    QFont font = button->font();
+    font.setPixelSize(14);
+    button->setFont(font);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, OfflineViews::color(titleColour));
+    button->setPalette(palette);
+    return button;
+}
+
+} // namespace
+
+QPushButton *OfflineDownloadTableViewController::createStopButton()
+{
+    DownloadState *state = appDelegate();
+    QPushButton *button = downloadButton(state && state->isDownload() ? QStringLiteral("停止") : QStringLiteral("开始"),
+                                         "BoardSide_download_start_textColor_nor");
+    button->setObjectName(QStringLiteral("stopButton"));
+    connect(button, &QPushButton::clicked, this, [this] { stopDownload(); });
+    return button;
+}
+
+QPushButton *OfflineDownloadTableViewController::createSettingButton()
+{
+    QPushButton *button = downloadButton(QStringLiteral("设置"), "BoardSide_download_settings_textColor_nor");
+    button->setObjectName(QStringLiteral("settingButton"));
+    connect(button, &QPushButton::clicked, this, [this] { goSetting(); });
+    return button;
 }
 
 void OfflineDownloadTableViewController::stopDownload()

@@ -9,6 +9,7 @@
 
 class BSDownloadBottomView;
 class DispatchQueue;
+class QPushButton;
 
 // The offline download page: one row per channel switched on for offline
 // download with its state, and a bar with the count of channels done, the
@@ -36,6 +37,15 @@ public:
     void stopDownload();
     void changeStartButtonTitle();
     void goSetting();
+    // Shows every running entry as done (status 1 becomes 2). A pause does
+    // not call it: the paused channel stays running and the resume finishes it.
+    void changeDownloadingToComplete();
+    // 45 × 25 buttons on the picture "download_btn_bg", owned by the caller:
+    // one titled like the start/stop button that starts, pauses or resumes
+    // the run, one titled "设置" that opens the settings. The page places
+    // neither.
+    QPushButton *createStopButton();
+    QPushButton *createSettingButton();
 
     // TableViewDataSource / TableViewDelegate
     int numberOfRowsInSection(TableView *tableView, int section) override;

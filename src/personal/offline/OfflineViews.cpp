@@ -3,7 +3,7 @@
 #include "platform/widgets/Label.h"
 #include "ui/theme/BSThemeManager.h"
 
-#include <QPushButton>
+#include <QPainter>
 
 namespace OfflineViews {
 
@@ -61,6 +61,28 @@ void showSeparator(QWidget *row, const char *name, bool top, bool shown, const Q
     setBackground(line, colour);
     line->show();
     line->raise();
+}
+
+BackgroundImageButton::BackgroundImageButton(const QPixmap &background, QWidget *parent)
+    : QPushButton(parent)
+    , m_background(background)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void BackgroundImageButton::paintEvent(QPaintEvent *event)
+{
+    Q_UNUSED(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    if (isDown())
+        painter.setOpacity(0.5);
+    painter.drawPixmap(rect(), m_background);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter, text());
 }
 
 } // namespace OfflineViews

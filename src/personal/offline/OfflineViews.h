@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
+#include <QPushButton>
 #include <QString>
 
 class QLabel;
-class QPushButton;
 class QWidget;
 
 // Small drawing helpers of the offline screens.
@@ -19,5 +20,21 @@ void styleOutlinedButton(QPushButton *button, const QColor &title, const QColor 
 // The 1-point separator line of a row (x 10, width of the row less 20), at
 // its top or bottom edge; made once per row and edge, shown or hidden.
 void showSeparator(QWidget *row, const char *name, bool top, bool shown, const QColor &colour);
+
+// A button drawn as its background picture stretched over its whole frame,
+// its title centred on top; dimmed while held down.
+class BackgroundImageButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit BackgroundImageButton(const QPixmap &background, QWidget *parent = nullptr);
+    QPixmap background() const { return m_background; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap m_background;
+};
 
 } // namespace OfflineViews

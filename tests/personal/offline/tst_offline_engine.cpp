@@ -12,6 +12,10 @@
 
 #include <memory>
 
+namespace {
+constexpr qint64 kArticleBase = 3000000000LL; // the sample server's first article id
+} // namespace
+
 // The offline download engine against the sample server and the sandbox's store.
 class TestOfflineEngine : public QObject
 {
@@ -129,6 +133,50 @@ private Q_SLOTS:
         awaitEnd();
         QCOMPARE(m_server.lastBody(1023)[QStringLiteral("articleId")].toString(), QString());
         QCOMPARE(list->entry(0).value(QStringLiteral("status")).toInt(), 2);
+    }
+
+    // However many rows the server answers, a channel keeps the page it asked
+    // for: only those rows are stored, and only their bodies and pictures are
+    // fetched.
+    void aChannelKeepsOnlyThePageItAskedFor()
+    {
+        switchOnOnly({m_channels.first()});
+        // Rows of real articles of three channels, so that each has a body
+        // with pictures on the server.
+        QJsonArray rows;
+        for (int channel : m_channels.mid(0, 3)) {
+            for (int i = 1; i <= 20; ++i) {
+                rows << QJsonObject{{"articleId", kArticleBase + channel * 1000LL + i},
+                                    {"channelId", channel},
+                                    {"title", QStringLiteral("行%1").arg(rows.size())},
+                                    {"date", "20240305101010"}};
+            }
+        }
+        QSet<qint64> page;
+        for (int i = 0; i < OfflineDownloadHelper::kPageSize; ++i)
+            page.insert(rows.at(i)[QStringLiteral("articleId")].toInteger());
+        QVERIFY(
+            m_server.fault(serverFault(QStringLiteral("body"), 1021, {{"body", QJsonObject{{"articleList", rows}}}})));
+        startRun(*m_state);
+        awaitEnd();
+
+        QSet<qint64> asked;
+        for (const QString &id : m_server.lastBody(1023)[QStringLiteral("articleId")].toString().split(u','))
+            asked.insert(id.toLongLong());
+        QCOMPARE(asked, page);
+        for (const QJsonValue &row : std::as_const(rows)) {
+            const qint64 id = row[QStringLiteral("articleId")].toInteger();
+            QCOMPARE(ArticlesHelper().findArticlesById(id)->id, page.contains(id) ? id : 0);
+        }
+        int pictures = 0;
+        for (const QJsonValue &entry : m_server.requests()) {
+            const QString path = entry[QStringLiteral("path")].toString();
+            if (!path.startsWith(QStringLiteral("/images/article/")))
+                continue;
+            ++pictures;
+            QVERIFY2(page.contains(path.section(u'/', -1).section(u'_', 0, 0).toLongLong()), qPrintable(path));
+        }
+        QVERIFY(pictures >= OfflineDownloadHelper::kPageSize);
     }
 
     void aFailedChannelGoesBackToNotStartedAndTheRunGoesOn_data()

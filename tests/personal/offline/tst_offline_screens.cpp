@@ -3,10 +3,13 @@
 #include "net/CheckVersionHelper.h"
 #include "personal/offline/BSDownloadBottomView.h"
 #include "personal/offline/BSDownloadTableViewCell.h"
+#include "personal/offline/OfflineDownloadPercentTableViewCell.h"
 #include "personal/offline/OfflineDownloadTableViewController.h"
 #include "personal/offline/OfflineSettingTableViewController.h"
+#include "personal/offline/OfflineViews.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/Images.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/ProgressView.h"
 #include "platform/widgets/Window.h"
@@ -203,6 +206,100 @@ private Q_SLOTS:
         // The next press starts a new run from the first channel.
         QVERIFY(click(s.start()));
         QVERIFY(waitFor([&] { return s.barText() == QStringLiteral("现已下载3/3"); }, 60000));
+    }
+
+    void markingRunningEntriesCompleteShowsThemDone()
+    {
+        switchOnOnly({});
+        {
+            Screens empty;
+            empty.page->changeDownloadingToComplete(); // nothing to mark
+            QCOMPARE(empty.page->listData()->count(), 0);
+        }
+        switchOnOnly(m_channels.mid(0, 4));
+        Screens s;
+        const OfflineDownloadListPtr list = s.page->listData();
+        QCOMPARE(list->count(), 4);
+        const QList<int> before{0, 1, 2, 1};
+        for (int i = 0; i < before.size(); ++i)
+            list->update(i, {{QStringLiteral("status"), before.at(i)}, {QStringLiteral("percent"), 10 * i + 5}});
+        s.page->tableView()->reloadData();
+        QCOMPARE(s.statuses(), (QStringList{QStringLiteral("未开启"), QStringLiteral("15%"), QStringLiteral("已完成"),
+                                            QStringLiteral("35%")}));
+
+        s.page->changeDownloadingToComplete();
+        QCOMPARE(s.statuses(), (QStringList{QStringLiteral("未开启"), QStringLiteral("已完成"),
+                                            QStringLiteral("已完成"), QStringLiteral("已完成")}));
+        QCOMPARE(list->countWithStatus(2), 3);
+        QCOMPARE(list->entry(0).value(QStringLiteral("status")).toInt(), 0);
+        QCOMPARE(list->entry(3).value(QStringLiteral("percent")).toInt(), 35);
+    }
+
+    void theSpareButtonsAndPercentRowOnThePage_data() { addThemeRows(); }
+
+    // The page's spare builders and row, put on the page as an owner would.
+    void theSpareButtonsAndPercentRowOnThePage()
+    {
+        QFETCH(QString, theme);
+        QVERIFY(switchTheme(theme));
+        switchOnOnly(m_channels.mid(0, 2));
+        QVERIFY(m_server.fault(serverFault(QStringLiteral("delay"), 1023, {{"delayMs", 1500}})));
+        Screens s;
+        QWidget *view = s.page->view();
+        QPushButton *stop = s.page->createStopButton();
+        QPushButton *setting = s.page->createSettingButton();
+        for (QPushButton *button : {stop, setting}) {
+            QCOMPARE(button->size(), QSize(45, 25));
+            auto *drawn = qobject_cast<OfflineViews::BackgroundImageButton *>(button);
+            QVERIFY(drawn);
+            QVERIFY(!drawn->background().isNull());
+            QCOMPARE(drawn->background().toImage(), Images::named(QStringLiteral("download_btn_bg")).toImage());
+        }
+        QCOMPARE(stop->text(), QStringLiteral("开始"));
+        QCOMPARE(setting->text(), QStringLiteral("设置"));
+        QCOMPARE(stop->palette().color(QPalette::ButtonText),
+                 BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_download_start_textColor_nor")));
+        QCOMPARE(setting->palette().color(QPalette::ButtonText),
+                 BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_download_settings_textColor_nor")));
+        stop->setParent(view);
+        setting->setParent(view);
+        stop->move(view->width() - 110, 420);
+        setting->move(view->width() - 60, 420);
+        auto *row = new OfflineDownloadPercentTableViewCell(view);
+        row->setGeometry(0, 360, view->width(), 50);
+        row->title()->setText(QStringLiteral("要闻"));
+        row->percent()->setText(QStringLiteral("45%"));
+        row->stopButton()->setText(QStringLiteral("停止"));
+        for (QWidget *shown :
+             {static_cast<QWidget *>(stop), static_cast<QWidget *>(setting), static_cast<QWidget *>(row)})
+            shown->show();
+        QCOMPARE(row->stopButton()->size(), QSize(45, 25));
+        QCOMPARE(row->title()->palette().color(QPalette::WindowText),
+                 BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_download_channel_textColor_nor")));
+        grabScreenshot(s.window.get(), QStringLiteral("offline_page_spare_views") + themeSuffix(theme));
+
+        // The row's button does nothing of its own.
+        QVERIFY(click(row->stopButton()));
+        QVERIFY(!m_state->downloadQueue());
+
+        // The stop button runs the run as the bar's button does; a button
+        // made during the run is titled for it.
+        QVERIFY(click(stop));
+        QVERIFY(m_state->downloadQueue());
+        QVERIFY(m_state->isDownload());
+        QCOMPARE(s.start()->text(), QStringLiteral("停止"));
+        std::unique_ptr<QPushButton> during(s.page->createStopButton());
+        QCOMPARE(during->text(), QStringLiteral("停止"));
+        QVERIFY(click(setting));
+        QCOMPARE(s.hudText(), QStringLiteral("请等下载完成后再进行设置"));
+        QCOMPARE(s.nav->topViewController(), s.page);
+
+        QVERIFY(click(stop)); // pause
+        QVERIFY(!m_state->isDownload());
+        QCOMPARE(s.start()->text(), QStringLiteral("开始"));
+        QVERIFY(click(setting));
+        QVERIFY(waitFor([&] { return qobject_cast<OfflineSettingTableViewController *>(s.nav->topViewController()); }));
+        QVERIFY(switchTheme(QStringLiteral("0")));
     }
 
     void theFirstVisitAwardsPointsOncePerVersion()

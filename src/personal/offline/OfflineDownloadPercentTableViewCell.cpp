@@ -1,0 +1,34 @@
+#include "personal/offline/OfflineDownloadPercentTableViewCell.h"
+
+#include "personal/offline/OfflineViews.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using OfflineViews::color;
+
+OfflineDownloadPercentTableViewCell::OfflineDownloadPercentTableViewCell(QWidget *parent)
+    : TableViewCell(TableViewCellStyle::Default, identifier(), parent)
+{
+    setObjectName(identifier());
+    setBackgroundColor(Qt::transparent);
+    setSelectionStyle(TableViewCellSelectionStyle::None);
+    m_title = OfflineViews::label(this, "title", 16, color("BoardSide_download_channel_textColor_nor"));
+    m_percent = OfflineViews::label(this, "percent", 13, color("BoardSide_download_percent_textColor_nor"));
+    m_percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_stopButton = new QPushButton(this);
+    m_stopButton->setObjectName(QStringLiteral("stopButton"));
+    m_stopButton->resize(45, 25);
+    OfflineViews::styleOutlinedButton(m_stopButton, color("BoardSide_download_start_textColor_nor"),
+                                      color("BoardSide_download_start_btn_outline"));
+}
+
+void OfflineDownloadPercentTableViewCell::layoutSubviews()
+{
+    TableViewCell::layoutSubviews();
+    const int w = width();
+    const int h = height();
+    m_title->setGeometry(15, 0, w - 150, h);
+    m_percent->setGeometry(w - 130, 0, 60, h);
+    m_stopButton->setGeometry(w - 60, (h - 25) / 2, 45, 25);
+}
