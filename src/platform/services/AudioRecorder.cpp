@@ -18,6 +18,12 @@
 
 Q_LOGGING_CATEGORY(lcRecorder, "lanyu.audio.recorder")
 
+namespace {
+// A recording is written as ".<name>.XXXXXX.part" beside its file.
+constexpr const char *kPartPrefix = ".";
+constexpr const char *kPartSuffix = ".part";
+} // namespace
+
 struct AudioRecorder::Private
 {
     QString path;
@@ -247,8 +253,8 @@ bool AudioRecorder::encodeAndWrite(const QString &path, const AudioRecordSetting
         return false;
     }
     const QFileInfo target(path);
-    QTemporaryFile part(target.absolutePath() + QLatin1String("/.") + target.fileName() +
-                        QLatin1String(".XXXXXX.part"));
+    QTemporaryFile part(target.absolutePath() + QLatin1Char('/') + QLatin1String(kPartPrefix) + target.fileName() +
+                        QLatin1String(".XXXXXX") + QLatin1String(kPartSuffix));
     if (!part.open()) {
         if (error)
             *error = part.errorString();
@@ -267,4 +273,24 @@ bool AudioRecorder::encodeAndWrite(const QString &path, const AudioRecordSetting
     }
     part.setAutoRemove(false);
     return true;
+}
+
+int AudioRecorder::removeUnfinishedWrites(const QString &folder)
+{
+    int removed = 0;
+    const QDir dir(folder);
+    const QStringList names =
+        dir.entryList({QLatin1String(kPartPrefix) + QLatin1String("*") + QLatin1String(kPartSuffix)},
+                      QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        const QFileInfo entry(dir.filePath(name));
+        // QDir's filter and isFile() follow links: a link is checked by itself.
+        if (entry.isSymLink() || !entry.isFile())
+            continue;
+        if (QFile::remove(entry.filePath()))
+            ++removed;
+        else
+            qCWarning(lcRecorder).noquote() << "an unfinished recording stays:" << entry.filePath();
+    }
+    return removed;
 }

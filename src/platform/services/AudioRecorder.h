@@ -57,6 +57,13 @@ public:
     static bool encodeAndWrite(const QString &path, const AudioRecordSettings &settings, const QByteArray &pcm,
                                int rate, int channels, QString *error = nullptr);
 
+    // Removes from folder the temporary files of writes that never
+    // completed (the process died while writing): a part file whose write
+    // has stopped is never finished. Call it before anything records into
+    // the folder. Only plain files with the temporary names go; a link is
+    // left alone, never followed. Returns how many went.
+    static int removeUnfinishedWrites(const QString &folder);
+
 Q_SIGNALS:
     void finishedRecording(bool successfully);
     // The audio server took the microphone away (the source was suspended or
