@@ -7,6 +7,7 @@
 #include <QAudioFormat>
 #include <QAudioSource>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMediaDevices>
@@ -35,7 +36,10 @@ struct AudioRecorder::Private
     QIODevice *input = nullptr;
     QMediaDevices *devices = nullptr;
     QTimer *deviceWatch = nullptr;
-    QByteArray samples;  // the take so far, in format
+    QByteArray samples; // the take so far, in format
+    // The microphone's current run: when it began, and where in samples.
+    QElapsedTimer run;
+    qsizetype runStart = 0;
     double lastTake = 0; // seconds of the take stop() ended
     bool prepared = false;
     bool taking = false;      // record() started a take that stop() has not ended
@@ -142,6 +146,8 @@ bool AudioRecorder::record()
         return false;
     }
     connect(d->input, &QIODevice::readyRead, this, &AudioRecorder::readCaptured);
+    d->runStart = d->samples.size();
+    d->run.start();
     d->taking = true;
     d->recording = true;
     d->deviceWatch->start();
@@ -151,8 +157,20 @@ bool AudioRecorder::record()
 
 void AudioRecorder::readCaptured()
 {
-    if (d->input)
-        d->samples += d->input->readAll();
+    if (!d->input)
+        return;
+    d->samples += d->input->readAll();
+    // A source hands its sound over in blocks as long as its latency (the
+    // audio server's test source, two seconds, made ahead of time): what
+    // goes past the time the microphone has run is not what was said while
+    // the button was held, and the take never holds more than that time.
+    const qint64 frameBytes = d->format.bytesPerFrame();
+    if (!d->run.isValid() || frameBytes <= 0)
+        return;
+    const qint64 frames = d->run.nsecsElapsed() / 1000 * d->format.sampleRate() / 1000000;
+    const qint64 limit = d->runStart + frames * frameBytes;
+    if (d->samples.size() > limit)
+        d->samples.truncate(qsizetype(limit));
 }
 
 void AudioRecorder::closeSource()
@@ -166,6 +184,7 @@ void AudioRecorder::closeSource()
     delete d->source;
     d->source = nullptr;
     d->input = nullptr;
+    d->run.invalidate();
     d->recording = false;
 }
 
