@@ -20,6 +20,11 @@
 Q_LOGGING_CATEGORY(lcRecorder, "lanyu.audio.recorder")
 
 namespace {
+// How long stop() waits at most for the end of the press to arrive: a source
+// hands its sound over in blocks as long as its latency (two seconds for
+// the audio server's defaults).
+constexpr int kDrainMs = 3000;
+constexpr int kDrainPollMs = 20;
 // A recording is written as ".<name>.XXXXXX.part" beside its file.
 constexpr const char *kPartPrefix = ".";
 constexpr const char *kPartSuffix = ".part";
@@ -40,6 +45,11 @@ struct AudioRecorder::Private
     // The microphone's current run: when it began, and where in samples.
     QElapsedTimer run;
     qsizetype runStart = 0;
+    // After stop(): the sound of the press still on its way from the server.
+    bool draining = false;
+    qsizetype drainTarget = 0;
+    QElapsedTimer drainClock;
+    QTimer *drainPoll = nullptr;
     double lastTake = 0; // seconds of the take stop() ended
     bool prepared = false;
     bool taking = false;      // record() started a take that stop() has not ended
@@ -57,7 +67,10 @@ AudioRecorder::AudioRecorder(const QString &path, const AudioRecordSettings &set
 
 AudioRecorder::~AudioRecorder()
 {
-    // The microphone goes off with the recorder; what it took is dropped.
+    // The microphone goes off with the recorder; what it took is dropped,
+    // unless stop() asked for it (it is written without a report then).
+    if (d->draining)
+        finishTake();
     closeSource();
 }
 
@@ -160,17 +173,22 @@ void AudioRecorder::readCaptured()
     if (!d->input)
         return;
     d->samples += d->input->readAll();
-    // A source hands its sound over in blocks as long as its latency (the
-    // audio server's test source, two seconds, made ahead of time): what
-    // goes past the time the microphone has run is not what was said while
-    // the button was held, and the take never holds more than that time.
+    // A source hands its sound over in blocks as long as its latency, late
+    // or (the audio server's test source) made ahead of time: what goes past
+    // the time the microphone has run is not what was said while the button
+    // was held, and the take never holds more than that time.
+    const qint64 limit = d->draining ? d->drainTarget : runLimit();
+    if (limit >= 0 && d->samples.size() > limit)
+        d->samples.truncate(qsizetype(limit));
+}
+
+qint64 AudioRecorder::runLimit() const
+{
     const qint64 frameBytes = d->format.bytesPerFrame();
     if (!d->run.isValid() || frameBytes <= 0)
-        return;
+        return -1;
     const qint64 frames = d->run.nsecsElapsed() / 1000 * d->format.sampleRate() / 1000000;
-    const qint64 limit = d->runStart + frames * frameBytes;
-    if (d->samples.size() > limit)
-        d->samples.truncate(qsizetype(limit));
+    return d->runStart + frames * frameBytes;
 }
 
 void AudioRecorder::closeSource()
@@ -190,6 +208,10 @@ void AudioRecorder::closeSource()
 
 void AudioRecorder::interrupt()
 {
+    if (d->draining) {
+        finishTake(); // the microphone went while the end of the press came
+        return;
+    }
     if (d->interrupted || !d->recording)
         return;
     readCaptured();
@@ -214,14 +236,42 @@ void AudioRecorder::devicesChanged()
 
 void AudioRecorder::stop()
 {
-    if (!d->taking)
+    if (!d->taking || d->draining)
         return;
+    d->deviceWatch->stop();
+    d->interrupted = false;
+    const qint64 target = d->recording ? runLimit() : -1;
     readCaptured();
+    if (target >= 0 && d->samples.size() < target) {
+        // The end of the press is still on its way: it is waited for (the
+        // microphone stays open meanwhile), then the take is written.
+        d->draining = true;
+        d->drainTarget = qsizetype(target);
+        d->drainClock.start();
+        if (!d->drainPoll) {
+            d->drainPoll = new QTimer(this);
+            d->drainPoll->setInterval(kDrainPollMs);
+            connect(d->drainPoll, &QTimer::timeout, this, [this] {
+                readCaptured();
+                if (d->samples.size() >= d->drainTarget || d->drainClock.elapsed() >= kDrainMs)
+                    finishTake();
+            });
+        }
+        d->drainPoll->start();
+        return;
+    }
+    finishTake();
+}
+
+void AudioRecorder::finishTake()
+{
+    if (d->drainPoll)
+        d->drainPoll->stop();
+    readCaptured();
+    d->draining = false;
     closeSource();
     d->lastTake = currentTime();
     d->taking = false;
-    d->deviceWatch->stop();
-    d->interrupted = false;
     const QByteArray pcm = std::exchange(d->samples, QByteArray());
     const QString path = d->path;
     const AudioRecordSettings settings = d->settings;
@@ -246,7 +296,7 @@ void AudioRecorder::stop()
 
 bool AudioRecorder::isRecording() const
 {
-    return d->recording;
+    return d->recording && !d->draining;
 }
 
 double AudioRecorder::currentTime() const
@@ -254,7 +304,9 @@ double AudioRecorder::currentTime() const
     if (!d->taking)
         return d->lastTake;
     const int bytesPerSecond = d->format.bytesForDuration(1000000);
-    return bytesPerSecond > 0 ? double(d->samples.size()) / bytesPerSecond : 0.0;
+    // After stop(), the length of the press while its end is on its way.
+    const qsizetype bytes = d->draining ? d->drainTarget : d->samples.size();
+    return bytesPerSecond > 0 ? double(bytes) / bytesPerSecond : 0.0;
 }
 
 QString AudioRecorder::errorString() const

@@ -41,8 +41,10 @@ public:
     // Starts capturing (preparing first when needed), or goes on after an
     // interruption into the same file. False when it cannot start.
     bool record();
-    // Ends the capture; the file is then written and finishedRecording()
-    // follows. Does nothing when not recording.
+    // Ends the capture: the take holds what the microphone heard up to now
+    // (what of it is still on its way from the audio server is waited for,
+    // a few seconds at most); the file is then written and
+    // finishedRecording() follows. Does nothing when not recording.
     void stop();
     bool isRecording() const;
     // Seconds captured so far; after stop(), the length of the recording.
@@ -73,6 +75,10 @@ Q_SIGNALS:
 
 private:
     void readCaptured();
+    // Where the take ends for the time the microphone has run so far, in
+    // bytes; -1 when it does not run.
+    qint64 runLimit() const;
+    void finishTake();
     void interrupt();
     void devicesChanged();
     void closeSource();

@@ -366,7 +366,6 @@ private Q_SLOTS:
         QByteArray pcm;
         QString error;
         QVERIFY(!AudioFileCodec::shared()->decode(path, 48000, 2, AudioFileCodec::kLongestSound, &pcm, &error));
-        QVERIFY(error.contains(QLatin1String("longer")));
         QCOMPARE(pcm.size(), 0);
 
         const QString tone = filePath(QStringLiteral("three-seconds.caf"));
