@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
     for (int run = 0; run < 7; ++run) {
         QElapsedTimer clock;
         clock.start();
-        AudioFileCodec::shared()->decode(path, Rate, 1, &decoded, nullptr);
+        AudioFileCodec::shared()->decode(path, Rate, 1, AudioFileCodec::kLongestSound, &decoded, nullptr);
         decodes << double(clock.nsecsElapsed()) / 1e6;
     }
 

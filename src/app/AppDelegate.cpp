@@ -10,6 +10,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "platform/services/AnalyticsClient.h"
+#include "platform/services/AudioRecorder.h"
 #include "platform/services/NetworkMonitor.h"
 #include "platform/services/OutsideLinks.h"
 #include "platform/services/PushClient.h"
@@ -26,6 +27,7 @@
 #include "ui/base/TQNavigationController.h"
 #include "ui/base/TessioBaseViewController.h"
 #include "ui/hud/MRVTQCustomHUD.h"
+#include "util/TQDocumentManager.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -78,6 +80,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchPayload
         VqWelcomeViewControViewController::prepareStartScreen(screenSize);
     TessioBaseViewController::prefetchImages();
     Window::prepareStatusBar(screenSize);
+    // A voice note whose writing the last run did not finish left its part
+    // file behind; nothing records yet, so none of them is being written.
+    AudioRecorder::removeUnfinishedWrites(TQDocumentManager::tessoGetDocument() + QStringLiteral("/noteRecord"));
     step("urlCache", [] { LocalUrlCache::install(); });
 
     step("networkMonitor", [this] {

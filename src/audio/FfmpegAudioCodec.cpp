@@ -33,6 +33,13 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
+// A sound that did not decode leaves no half of it behind.
+bool failDecoding(QByteArray *pcm, QString *error, const QString &text)
+{
+    *pcm = QByteArray();
+    return fail(error, text);
+}
+
 struct InputCloser
 {
     void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
@@ -357,6 +364,10 @@ public:
             if (frames >= 0 && stream->codecpar->sample_rate > 0)
                 duration = double(frames) / stream->codecpar->sample_rate;
         }
+        if (!(duration <= kLongestSound)) {
+            fail(error, QStringLiteral("the sound says it lasts %1 s, longer than any voice note").arg(duration));
+            return std::nullopt;
+        }
         AudioFileInfo info;
         info.codec = QString::fromLatin1(avcodec_get_name(stream->codecpar->codec_id));
         info.sampleRate = stream->codecpar->sample_rate;
@@ -365,9 +376,10 @@ public:
         return info;
     }
 
-    bool decode(const QString &path, int rate, int channels, QByteArray *pcm, QString *error) override
+    bool decode(const QString &path, int rate, int channels, double maxSeconds, QByteArray *pcm,
+                QString *error) override
     {
-        if (rate <= 0 || channels <= 0)
+        if (rate <= 0 || channels <= 0 || !(maxSeconds >= 0))
             return fail(error, QStringLiteral("no sound format"));
         int index = -1;
         Input input = openAudio(path, true, &index, error);
@@ -381,6 +393,8 @@ public:
         int rc = avcodec_parameters_to_context(codec.get(), stream->codecpar);
         if (rc < 0 || (rc = avcodec_open2(codec.get(), decoder, nullptr)) < 0)
             return fail(error, avError(rc));
+        if (codec->sample_rate <= 0)
+            return fail(error, QStringLiteral("the sound's codec cannot be read"));
 
         AVChannelLayout outLayout;
         av_channel_layout_default(&outLayout, channels);
@@ -396,20 +410,30 @@ public:
             return fail(error, QStringLiteral("out of memory"));
         const int bytesPerFrame = 2 * channels;
         pcm->clear();
-        const double expected = durationOf(input.get(), stream);
-        if (expected > 0 && expected < 3600)
-            pcm->reserve(int(expected * rate + rate) * bytesPerFrame);
+        // What the output may hold; the header's length is not trusted for
+        // anything, not even for reserving memory.
+        const qint64 maxFrames = qint64(std::min(maxSeconds, 1e7) * rate);
+        const QString tooLong = QStringLiteral("the sound lasts longer than %1 s").arg(maxSeconds);
+        bool overLong = false;
 
         auto convert = [&](const AVFrame *in) -> int {
-            const int room = swr_get_out_samples(resampler.get(), in ? in->nb_samples : 0);
+            const int samples = in ? in->nb_samples : 0;
+            // Counted before anything is allocated: a frame of a file that
+            // says 1 Hz turns into hours at the output's rate.
+            const qint64 coming = av_rescale_rnd(swr_get_delay(resampler.get(), codec->sample_rate) + samples, rate,
+                                                 codec->sample_rate, AV_ROUND_UP);
+            if (coming < 0 || pcm->size() / bytesPerFrame + coming > maxFrames + rate / 10) {
+                overLong = true;
+                return AVERROR(ERANGE);
+            }
+            const int room = swr_get_out_samples(resampler.get(), samples);
             if (room <= 0)
                 return 0;
             const qsizetype at = pcm->size();
             pcm->resize(at + qsizetype(room) * bytesPerFrame);
             auto *out = reinterpret_cast<uint8_t *>(pcm->data() + at);
-            const int got =
-                swr_convert(resampler.get(), &out, room, in ? const_cast<const uint8_t **>(in->extended_data) : nullptr,
-                            in ? in->nb_samples : 0);
+            const int got = swr_convert(resampler.get(), &out, room,
+                                        in ? const_cast<const uint8_t **>(in->extended_data) : nullptr, samples);
             pcm->resize(at + qsizetype(std::max(got, 0)) * bytesPerFrame);
             return got;
         };
@@ -435,12 +459,14 @@ public:
             }
             av_packet_unref(packet.get());
             if (rc < 0)
-                return fail(error, avError(rc));
+                return failDecoding(pcm, error, overLong ? tooLong : avError(rc));
         }
         if (rc != AVERROR_EOF)
-            return fail(error, avError(rc));
+            return failDecoding(pcm, error, avError(rc));
         if ((rc = avcodec_send_packet(codec.get(), nullptr)) < 0 || (rc = receive()) < 0 || (rc = convert(nullptr)) < 0)
-            return fail(error, avError(rc));
+            return failDecoding(pcm, error, overLong ? tooLong : avError(rc));
+        if (pcm->size() / bytesPerFrame > maxFrames)
+            return failDecoding(pcm, error, tooLong);
         return true;
     }
 };

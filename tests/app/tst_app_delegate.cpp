@@ -17,7 +17,11 @@
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "ui/SceneNames.h"
+#include "util/TQDocumentManager.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTest>
@@ -125,6 +129,43 @@ private Q_SLOTS:
         QCOMPARE(page->outArticles->id, 1001);
         QCOMPARE(page->articlesId, 1001);
         QCOMPARE(app.applicationIconBadgeNumber(), 0);
+    }
+
+    // A voice note the last run was killed while writing left its part file:
+    // the launch removes it and leaves finished recordings (and a link that
+    // merely has such a name, and what it points at) alone.
+    void launchRemovesUnfinishedVoiceNoteWrites()
+    {
+        const QString folder = TQDocumentManager::tessoGetDocument() + QStringLiteral("/noteRecord");
+        QVERIFY(QDir().mkpath(folder));
+        const auto write = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write("caff") == 4;
+        };
+        const QString finished = QStringLiteral("100120260101120000"
+                                                "7.caf");
+        QVERIFY(write(folder + QLatin1Char('/') + finished));
+        QVERIFY(write(folder + QStringLiteral("/.100120260101120001"
+                                              "3.caf.Ab12Cd.part")));
+        const QString outside = TQDocumentManager::tessoGetDocument() + QStringLiteral("/kept.txt");
+        QVERIFY(write(outside));
+        const QString link = QStringLiteral(".100120260101120002"
+                                            "5.caf.Zz98Yx.part");
+        QVERIFY(QFile::link(outside, folder + QLatin1Char('/') + link));
+        const auto cleanup = qScopeGuard([&] {
+            QDir(folder).removeRecursively();
+            QFile::remove(outside);
+        });
+
+        Scenes scenes;
+        AppDelegate app;
+        app.setApplicationActiveOverride(false);
+        app.didFinishLaunchingWithOptions({{"msg_type", "4"}, {"article_id", "1001"}});
+        QCOMPARE(
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+            (QStringList{link, finished}));
+        QVERIFY(QFileInfo(folder + QLatin1Char('/') + link).isSymLink());
+        QVERIFY(QFileInfo::exists(outside));
     }
 
     // The platform apps the local client has come from the settings.

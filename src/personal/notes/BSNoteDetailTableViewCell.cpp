@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QMovie>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kSide = 15;
@@ -69,6 +71,17 @@ float BSNoteDetailTableViewCell::getVoiceLength(const QString &fileName)
     return path.isEmpty() ? 0.0F : float(AudioPlayer::durationOf(path));
 }
 
+QString BSNoteDetailTableViewCell::durationText(double seconds)
+{
+    return QString::asprintf("%0.1f", seconds) + QStringLiteral("''");
+}
+
+void BSNoteDetailTableViewCell::setDuration(double seconds)
+{
+    m_duration->setText(durationText(seconds));
+    layoutSubviews();
+}
+
 int BSNoteDetailTableViewCell::fittingHeight(const Note &note)
 {
     const int body = isVoice(note) ? kBubbleHeight : DayList::wrappedTextHeight(note.content, kTextSize, textWidth());
@@ -81,8 +94,7 @@ void BSNoteDetailTableViewCell::setNote(const Note &note)
     if (isVoice(note)) {
         m_noteDetailLabel->hide();
         m_voiceBack->show();
-        m_duration->setText(QString::asprintf("%0.1f", double(getVoiceLength(note.voiceNotePath))) +
-                            QStringLiteral("''"));
+        setDuration(getVoiceLength(note.voiceNotePath));
         DayList::setTextColour(m_duration, BSThemeManager::getColorWithColorUse(
                                                QStringLiteral("BoardSide_note_myNote_speak_textColor_nor")));
         DayList::fillColour(m_voiceBack, QStringLiteral("BoardSide_note_myNote_news_bg"));
@@ -147,9 +159,15 @@ void BSNoteDetailTableViewCell::layoutSubviews()
     m_timeLabel->setGeometry(kTextStart, kTop, textWidth(), kTimeHeight);
     const int bodyTop = kTop + kTimeHeight + kGap;
     m_noteDetailLabel->setGeometry(kTextStart, bodyTop, textWidth(), height - bodyTop - kBottom);
-    m_voiceBack->setGeometry(kTextStart, bodyTop, kBubbleWidth, kBubbleHeight);
-    m_voice->setGeometry(0, 0, kBubbleWidth, kBubbleHeight);
+    // The bubble keeps its width for a usual length and grows with a long
+    // one, never past the row's text column.
+    const int textStart = 10 + kPlaySize + 8;
+    const int textEnd = 8;
+    const int needed = textStart + m_duration->fontMetrics().horizontalAdvance(m_duration->text()) + textEnd;
+    const int bubble = std::clamp(needed, kBubbleWidth, std::max(kBubbleWidth, textWidth()));
+    m_voiceBack->setGeometry(kTextStart, bodyTop, bubble, kBubbleHeight);
+    m_voice->setGeometry(0, 0, bubble, kBubbleHeight);
     m_playImage->setGeometry(10, (kBubbleHeight - kPlaySize) / 2, kPlaySize, kPlaySize);
-    m_duration->setGeometry(10 + kPlaySize + 8, 0, kBubbleWidth - kPlaySize - 26, kBubbleHeight);
+    m_duration->setGeometry(textStart, 0, bubble - textStart - textEnd, kBubbleHeight);
     m_line->setGeometry(kSide, height - 1, width - 2 * kSide, 1);
 }

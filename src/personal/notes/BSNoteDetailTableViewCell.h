@@ -38,6 +38,11 @@ public:
 
     // The recording's length in seconds, 0 when it cannot be read.
     static float getVoiceLength(const QString &fileName);
+    // The length as the row writes it: "3.5''".
+    static QString durationText(double seconds);
+    // Shows a length in the voice bubble, which widens (up to the row's
+    // width) so that a long one is never cut; setNote() reads the file's.
+    void setDuration(double seconds);
     // The height the row needs for the note.
     static int fittingHeight(const Note &note);
 

@@ -33,13 +33,26 @@ public:
     // The header of the sound at path, or nothing (with *error) when the
     // file is missing or holds no sound this codec decodes.
     virtual std::optional<AudioFileInfo> readInfo(const QString &path, QString *error) = 0;
-    // The whole sound at path as PCM at rate/channels. False with *error
-    // when it cannot be read or decoded.
-    virtual bool decode(const QString &path, int rate, int channels, QByteArray *pcm, QString *error) = 0;
+    // The whole sound at path as PCM at rate/channels, as the file's stream
+    // really runs (whatever its header says), but never more than
+    // maxSeconds of it: a longer sound fails as soon as the output would
+    // pass that, so a small file cannot fill the memory. False with *error
+    // when it cannot be read, decoded or is longer.
+    virtual bool decode(const QString &path, int rate, int channels, double maxSeconds, QByteArray *pcm,
+                        QString *error) = 0;
+
+    // The longest sound the app plays: far beyond any voice note (a note
+    // lasts as long as a finger holds the talk button). A file that says or
+    // turns out to hold more does not play.
+    static constexpr double kLongestSound = 30 * 60;
 
     // The module's codec, loaded on the first call; null (logged once) when
     // the module cannot be loaded.
     static AudioFileCodec *shared();
+    // Puts codec in place of the module's for the calls that follow (null:
+    // the module's again); for tests that watch the calls. Returns the one
+    // it replaces.
+    static AudioFileCodec *replaceShared(AudioFileCodec *codec);
 };
 
 // The module's entry: its one codec, alive for the life of the process.

@@ -16,8 +16,9 @@
 Q_LOGGING_CATEGORY(lcPlayer, "lanyu.audio.player")
 
 namespace {
-// Sounds up to this long are decoded at once (a few milliseconds).
-constexpr double kDecodeHereSeconds = 5;
+// How much longer than its header says a sound may turn out to be: a file
+// that holds more says something false about itself and does not play.
+constexpr double kLengthSlack = 1.0;
 } // namespace
 
 struct AudioPlayer::Private
@@ -30,7 +31,8 @@ struct AudioPlayer::Private
     QAudioDevice device;
     QAudioSink *sink = nullptr;
     bool prepared = false;
-    bool decoding = false; // a long sound is being decoded on the thread pool
+    bool decoding = false; // the sound is being decoded on the thread pool
+    bool broken = false;   // it did not decode: it never plays
     bool playing = false;
     bool suspended = false; // paused with the sink held
     double startedAt = 0;   // where the sink's current run began
@@ -88,6 +90,8 @@ bool AudioPlayer::prepareToPlay()
 {
     if (d->prepared || d->decoding)
         return true;
+    if (d->broken)
+        return false;
     d->device = QMediaDevices::defaultAudioOutput();
     AudioFileCodec *codec = AudioFileCodec::shared();
     if (d->device.isNull() || !codec) {
@@ -103,23 +107,19 @@ bool AudioPlayer::prepareToPlay()
         format.setSampleFormat(QAudioFormat::Int16);
     }
     d->format = format;
-    if (d->info.duration <= kDecodeHereSeconds) {
-        QString error;
-        if (!codec->decode(d->path, format.sampleRate(), format.channelCount(), &d->pcm, &error)) {
-            qCWarning(lcPlayer).noquote() << "cannot decode" << d->path << error;
-            return false;
-        }
-        return openSink();
-    }
-    // A long note (about 0.1 s of decoding a minute) is decoded on the thread
-    // pool; a play() meanwhile starts once it is ready.
+    // Always on the thread pool: the header's length says nothing sure about
+    // what decoding a file costs (a small file can claim seconds and hold
+    // hours). A play() meanwhile starts once it is ready.
     d->decoding = true;
     const QPointer<AudioPlayer> self(this);
     const QString path = d->path;
-    Dispatch::global([self, codec, path, format] {
+    const double stated = d->info.duration;
+    const double limit =
+        stated > 0 ? std::min(stated + kLengthSlack, AudioFileCodec::kLongestSound) : AudioFileCodec::kLongestSound;
+    Dispatch::global([self, codec, path, format, limit] {
         QByteArray pcm;
         QString error;
-        const bool ok = codec->decode(path, format.sampleRate(), format.channelCount(), &pcm, &error);
+        const bool ok = codec->decode(path, format.sampleRate(), format.channelCount(), limit, &pcm, &error);
         Dispatch::main(nullptr, [self, ok, pcm, error] {
             if (self)
                 self->decoded(ok, pcm, error);
@@ -132,6 +132,7 @@ void AudioPlayer::decoded(bool ok, const QByteArray &pcm, const QString &error)
 {
     d->decoding = false;
     if (!ok) {
+        d->broken = true;
         qCWarning(lcPlayer).noquote() << "cannot decode" << d->path << error;
         if (d->playing) {
             d->playing = false;
@@ -140,6 +141,10 @@ void AudioPlayer::decoded(bool ok, const QByteArray &pcm, const QString &error)
         return;
     }
     d->pcm = pcm;
+    // The length the sound really has, not the one its header gave.
+    const int bytesPerSecond = d->format.bytesForDuration(1000000);
+    if (bytesPerSecond > 0)
+        d->info.duration = double(pcm.size()) / bytesPerSecond;
     if (openSink() && d->playing) {
         d->playing = false;
         startFrom(d->position);

@@ -23,9 +23,12 @@ public:
 
     QString path() const;
     double duration() const;
-    // Decodes the sound (off the main thread when it is long) and opens the
-    // output. False when there is no output device or the sound cannot be
-    // decoded.
+    // Starts decoding the sound on the thread pool (never on the caller's:
+    // a file's header says nothing sure about what that costs) and opens the
+    // output when it is done. False when there is no output device or the
+    // sound already failed to decode; a sound that fails now (unreadable, or
+    // longer than its header says or than AudioFileCodec::kLongestSound)
+    // never plays, and a play() waiting for it ends in finishedPlaying(false).
     bool prepareToPlay();
     // Plays from currentTime() (preparing first when needed).
     bool play();

@@ -7,6 +7,7 @@
 #include <QAudioFormat>
 #include <QAudioSource>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMediaDevices>
@@ -17,6 +18,17 @@
 #include <cstdio>
 
 Q_LOGGING_CATEGORY(lcRecorder, "lanyu.audio.recorder")
+
+namespace {
+// How long stop() waits at most for the end of the press to arrive: a source
+// hands its sound over in blocks as long as its latency (two seconds for
+// the audio server's defaults).
+constexpr int kDrainMs = 3000;
+constexpr int kDrainPollMs = 20;
+// A recording is written as ".<name>.XXXXXX.part" beside its file.
+constexpr const char *kPartPrefix = ".";
+constexpr const char *kPartSuffix = ".part";
+} // namespace
 
 struct AudioRecorder::Private
 {
@@ -29,7 +41,15 @@ struct AudioRecorder::Private
     QIODevice *input = nullptr;
     QMediaDevices *devices = nullptr;
     QTimer *deviceWatch = nullptr;
-    QByteArray samples;  // the take so far, in format
+    QByteArray samples; // the take so far, in format
+    // The microphone's current run: when it began, and where in samples.
+    QElapsedTimer run;
+    qsizetype runStart = 0;
+    // After stop(): the sound of the press still on its way from the server.
+    bool draining = false;
+    qsizetype drainTarget = 0;
+    QElapsedTimer drainClock;
+    QTimer *drainPoll = nullptr;
     double lastTake = 0; // seconds of the take stop() ended
     bool prepared = false;
     bool taking = false;      // record() started a take that stop() has not ended
@@ -47,7 +67,10 @@ AudioRecorder::AudioRecorder(const QString &path, const AudioRecordSettings &set
 
 AudioRecorder::~AudioRecorder()
 {
-    // The microphone goes off with the recorder; what it took is dropped.
+    // The microphone goes off with the recorder; what it took is dropped,
+    // unless stop() asked for it (it is written without a report then).
+    if (d->draining)
+        finishTake();
     closeSource();
 }
 
@@ -136,6 +159,8 @@ bool AudioRecorder::record()
         return false;
     }
     connect(d->input, &QIODevice::readyRead, this, &AudioRecorder::readCaptured);
+    d->runStart = d->samples.size();
+    d->run.start();
     d->taking = true;
     d->recording = true;
     d->deviceWatch->start();
@@ -145,8 +170,25 @@ bool AudioRecorder::record()
 
 void AudioRecorder::readCaptured()
 {
-    if (d->input)
-        d->samples += d->input->readAll();
+    if (!d->input)
+        return;
+    d->samples += d->input->readAll();
+    // A source hands its sound over in blocks as long as its latency, late
+    // or (the audio server's test source) made ahead of time: what goes past
+    // the time the microphone has run is not what was said while the button
+    // was held, and the take never holds more than that time.
+    const qint64 limit = d->draining ? d->drainTarget : runLimit();
+    if (limit >= 0 && d->samples.size() > limit)
+        d->samples.truncate(qsizetype(limit));
+}
+
+qint64 AudioRecorder::runLimit() const
+{
+    const qint64 frameBytes = d->format.bytesPerFrame();
+    if (!d->run.isValid() || frameBytes <= 0)
+        return -1;
+    const qint64 frames = d->run.nsecsElapsed() / 1000 * d->format.sampleRate() / 1000000;
+    return d->runStart + frames * frameBytes;
 }
 
 void AudioRecorder::closeSource()
@@ -160,11 +202,16 @@ void AudioRecorder::closeSource()
     delete d->source;
     d->source = nullptr;
     d->input = nullptr;
+    d->run.invalidate();
     d->recording = false;
 }
 
 void AudioRecorder::interrupt()
 {
+    if (d->draining) {
+        finishTake(); // the microphone went while the end of the press came
+        return;
+    }
     if (d->interrupted || !d->recording)
         return;
     readCaptured();
@@ -189,14 +236,42 @@ void AudioRecorder::devicesChanged()
 
 void AudioRecorder::stop()
 {
-    if (!d->taking)
+    if (!d->taking || d->draining)
         return;
+    d->deviceWatch->stop();
+    d->interrupted = false;
+    const qint64 target = d->recording ? runLimit() : -1;
     readCaptured();
+    if (target >= 0 && d->samples.size() < target) {
+        // The end of the press is still on its way: it is waited for (the
+        // microphone stays open meanwhile), then the take is written.
+        d->draining = true;
+        d->drainTarget = qsizetype(target);
+        d->drainClock.start();
+        if (!d->drainPoll) {
+            d->drainPoll = new QTimer(this);
+            d->drainPoll->setInterval(kDrainPollMs);
+            connect(d->drainPoll, &QTimer::timeout, this, [this] {
+                readCaptured();
+                if (d->samples.size() >= d->drainTarget || d->drainClock.elapsed() >= kDrainMs)
+                    finishTake();
+            });
+        }
+        d->drainPoll->start();
+        return;
+    }
+    finishTake();
+}
+
+void AudioRecorder::finishTake()
+{
+    if (d->drainPoll)
+        d->drainPoll->stop();
+    readCaptured();
+    d->draining = false;
     closeSource();
     d->lastTake = currentTime();
     d->taking = false;
-    d->deviceWatch->stop();
-    d->interrupted = false;
     const QByteArray pcm = std::exchange(d->samples, QByteArray());
     const QString path = d->path;
     const AudioRecordSettings settings = d->settings;
@@ -221,7 +296,7 @@ void AudioRecorder::stop()
 
 bool AudioRecorder::isRecording() const
 {
-    return d->recording;
+    return d->recording && !d->draining;
 }
 
 double AudioRecorder::currentTime() const
@@ -229,7 +304,9 @@ double AudioRecorder::currentTime() const
     if (!d->taking)
         return d->lastTake;
     const int bytesPerSecond = d->format.bytesForDuration(1000000);
-    return bytesPerSecond > 0 ? double(d->samples.size()) / bytesPerSecond : 0.0;
+    // After stop(), the length of the press while its end is on its way.
+    const qsizetype bytes = d->draining ? d->drainTarget : d->samples.size();
+    return bytesPerSecond > 0 ? double(bytes) / bytesPerSecond : 0.0;
 }
 
 QString AudioRecorder::errorString() const
@@ -247,8 +324,8 @@ bool AudioRecorder::encodeAndWrite(const QString &path, const AudioRecordSetting
         return false;
     }
     const QFileInfo target(path);
-    QTemporaryFile part(target.absolutePath() + QLatin1String("/.") + target.fileName() +
-                        QLatin1String(".XXXXXX.part"));
+    QTemporaryFile part(target.absolutePath() + QLatin1Char('/') + QLatin1String(kPartPrefix) + target.fileName() +
+                        QLatin1String(".XXXXXX") + QLatin1String(kPartSuffix));
     if (!part.open()) {
         if (error)
             *error = part.errorString();
@@ -267,4 +344,24 @@ bool AudioRecorder::encodeAndWrite(const QString &path, const AudioRecordSetting
     }
     part.setAutoRemove(false);
     return true;
+}
+
+int AudioRecorder::removeUnfinishedWrites(const QString &folder)
+{
+    int removed = 0;
+    const QDir dir(folder);
+    const QStringList names =
+        dir.entryList({QLatin1String(kPartPrefix) + QLatin1String("*") + QLatin1String(kPartSuffix)},
+                      QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        const QFileInfo entry(dir.filePath(name));
+        // QDir's filter and isFile() follow links: a link is checked by itself.
+        if (entry.isSymLink() || !entry.isFile())
+            continue;
+        if (QFile::remove(entry.filePath()))
+            ++removed;
+        else
+            qCWarning(lcRecorder).noquote() << "an unfinished recording stays:" << entry.filePath();
+    }
+    return removed;
 }

@@ -41,8 +41,10 @@ public:
     // Starts capturing (preparing first when needed), or goes on after an
     // interruption into the same file. False when it cannot start.
     bool record();
-    // Ends the capture; the file is then written and finishedRecording()
-    // follows. Does nothing when not recording.
+    // Ends the capture: the take holds what the microphone heard up to now
+    // (what of it is still on its way from the audio server is waited for,
+    // a few seconds at most); the file is then written and
+    // finishedRecording() follows. Does nothing when not recording.
     void stop();
     bool isRecording() const;
     // Seconds captured so far; after stop(), the length of the recording.
@@ -57,6 +59,13 @@ public:
     static bool encodeAndWrite(const QString &path, const AudioRecordSettings &settings, const QByteArray &pcm,
                                int rate, int channels, QString *error = nullptr);
 
+    // Removes from folder the temporary files of writes that never
+    // completed (the process died while writing): a part file whose write
+    // has stopped is never finished. Call it before anything records into
+    // the folder. Only plain files with the temporary names go; a link is
+    // left alone, never followed. Returns how many went.
+    static int removeUnfinishedWrites(const QString &folder);
+
 Q_SIGNALS:
     void finishedRecording(bool successfully);
     // The audio server took the microphone away (the source was suspended or
@@ -66,6 +75,10 @@ Q_SIGNALS:
 
 private:
     void readCaptured();
+    // Where the take ends for the time the microphone has run so far, in
+    // bytes; -1 when it does not run.
+    qint64 runLimit() const;
+    void finishTake();
     void interrupt();
     void devicesChanged();
     void closeSource();

@@ -88,6 +88,39 @@ private Q_SLOTS:
         QVERIFY(!screen->player());
     }
 
+    // The length reads "%0.1f''" however long it is, never cut by its
+    // bubble, and the bubble stays inside the row.
+    void durationFitsItsBubble_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing") << 0.0 << QStringLiteral("0.0''");
+        QTest::newRow("a short note") << 3.5 << QStringLiteral("3.5''");
+        QTest::newRow("rounded") << 59.94 << QStringLiteral("59.9''");
+        QTest::newRow("half an hour") << 1800.0 << QStringLiteral("1800.0''");
+        QTest::newRow("days") << 204800.0 << QStringLiteral("204800.0''");
+        QTest::newRow("years") << 123456789.0 << QStringLiteral("123456789.0''");
+    }
+    void durationFitsItsBubble()
+    {
+        QFETCH(double, seconds);
+        QFETCH(QString, text);
+        storeNote(7, "2026-12-11 10:00:05", QString(), "7202612111000053.caf");
+        Stack stack;
+        NoteDetailTableViewController *screen = openDetail(stack, 7);
+        QTRY_VERIFY(rowAt(screen, 0));
+        BSNoteDetailTableViewCell *voice = rowAt(screen, 0);
+        voice->setDuration(seconds);
+        QCOMPARE(voice->duration()->text(), text);
+        const QLabel *label = voice->duration();
+        QVERIFY2(label->fontMetrics().horizontalAdvance(text) <= label->width(),
+                 qPrintable(QStringLiteral("%1 px of text in %2 px")
+                                .arg(label->fontMetrics().horizontalAdvance(text))
+                                .arg(label->width())));
+        QVERIFY(label->geometry().right() < voice->voice()->width());
+        QVERIFY(voice->voiceBack()->geometry().right() < voice->contentView()->width());
+    }
+
     // No stored article: a head with empty texts, the notes still listed.
     void missingArticle()
     {

@@ -15,4 +15,14 @@ QString probeWithFfprobe(const QString &path);
 // The loudest sample of the PCM, 0 for silence.
 int peakOf(const QByteArray &pcm);
 
+// Core Audio file surgery, for files that lie about themselves: where the
+// body of the first chunk of type (four letters) starts, or -1.
+qsizetype cafChunk(const QByteArray &caf, const char *type);
+// Writes value as count big-endian bytes at at.
+void putBig(QByteArray &bytes, qsizetype at, quint64 value, int count);
+// The file's "pakt" says it holds frames frames.
+bool setStatedFrames(const QString &path, qint64 frames);
+// The file's "desc" and its Apple Lossless cookie say it runs at rate Hz.
+bool setStatedRate(const QString &path, int rate);
+
 } // namespace lanyu::test

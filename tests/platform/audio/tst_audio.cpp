@@ -6,15 +6,64 @@
 #include "support/TestRegistry.h"
 
 #include <QDir>
+#include <QMutex>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
 using lanyu::test::PrivateAudioServer;
 
 namespace {
+
+// The module's codec, with a note of the threads its decoding ran on.
+class WatchedCodec : public AudioFileCodec
+{
+public:
+    explicit WatchedCodec(AudioFileCodec *real)
+        : m_real(real)
+    {}
+    bool writeAppleLossless(const QString &path, const qint16 *pcm, qint64 frames, int inRate, int inChannels,
+                            int outRate, int outChannels, QString *error) override
+    {
+        return m_real->writeAppleLossless(path, pcm, frames, inRate, inChannels, outRate, outChannels, error);
+    }
+    std::optional<AudioFileInfo> readInfo(const QString &path, QString *error) override
+    {
+        return m_real->readInfo(path, error);
+    }
+    bool decode(const QString &path, int rate, int channels, double maxSeconds, QByteArray *pcm,
+                QString *error) override
+    {
+        {
+            const QMutexLocker lock(&m_mutex);
+            m_decodeThreads.append(QThread::currentThread());
+        }
+        const bool ok = m_real->decode(path, rate, channels, maxSeconds, pcm, error);
+        const QMutexLocker lock(&m_mutex);
+        m_decoded.append(ok);
+        return ok;
+    }
+    QList<QThread *> decodeThreads() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_decodeThreads;
+    }
+    QList<bool> decoded() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_decoded;
+    }
+
+private:
+    AudioFileCodec *m_real;
+    mutable QMutex m_mutex;
+    QList<QThread *> m_decodeThreads;
+    QList<bool> m_decoded;
+};
 
 // Recording and playback through the process's private PulseAudio daemon:
 // its sine source is the microphone and its null sink the speakers, so a
@@ -88,7 +137,7 @@ private Q_SLOTS:
 
         // The tone itself, not silence, went into the file.
         QByteArray pcm;
-        QVERIFY(AudioFileCodec::shared()->decode(path, 44100, 1, &pcm, &error));
+        QVERIFY(AudioFileCodec::shared()->decode(path, 44100, 1, AudioFileCodec::kLongestSound, &pcm, &error));
         QVERIFY2(lanyu::test::peakOf(pcm) > 1000, "the recording is silent");
     }
 
@@ -250,6 +299,81 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(player->currentTime() > held, 30000);
         player->stop();
         QCOMPARE(player->currentTime(), 0.0);
+    }
+
+    // Files that lie about their length: each ends as "does not play", and
+    // nothing decodes on the main thread, whatever length a file states.
+    void aFileThatLiesAboutItsLengthDoesNotPlay_data()
+    {
+        QTest::addColumn<double>("seconds");      // tone written
+        QTest::addColumn<qint64>("statedFrames"); // the packet table's count, -1: as written
+        QTest::addColumn<int>("statedRate");      // the rate it states, 0: as written
+        QTest::addColumn<bool>("opens");          // the header alone passes
+        QTest::newRow("says 2 s, holds 12 s") << 12.0 << qint64(2 * 44100) << 0 << true;
+        QTest::newRow("says 0.5 s, holds 8 s") << 8.0 << qint64(44100 / 2) << 0 << true;
+        QTest::newRow("says 2 s at 1 Hz") << 0.3 << qint64(2) << 1 << true;
+        QTest::newRow("at 1 Hz as written") << 0.3 << qint64(-1) << 1 << false;
+        QTest::newRow("says 3 hours") << 0.3 << qint64(3 * 3600 * 44100LL) << 0 << false;
+        QTest::newRow("says 31 minutes") << 0.3 << qint64(31 * 60 * 44100LL) << 0 << false;
+    }
+    void aFileThatLiesAboutItsLengthDoesNotPlay()
+    {
+        QFETCH(double, seconds);
+        QFETCH(qint64, statedFrames);
+        QFETCH(int, statedRate);
+        QFETCH(bool, opens);
+        const QString path = filePath(QStringLiteral("lying.caf"));
+        QVERIFY(lanyu::test::writeSineNote(path, seconds));
+        if (statedRate > 0)
+            QVERIFY(lanyu::test::setStatedRate(path, statedRate));
+        if (statedFrames >= 0)
+            QVERIFY(lanyu::test::setStatedFrames(path, statedFrames));
+
+        WatchedCodec codec(AudioFileCodec::shared());
+        AudioFileCodec::replaceShared(&codec);
+        const auto restore = qScopeGuard([] { AudioFileCodec::replaceShared(nullptr); });
+        QString error;
+        std::unique_ptr<AudioPlayer> player = AudioPlayer::open(path, &error);
+        QCOMPARE(bool(player), opens);
+        if (!player) {
+            QVERIFY(!error.isEmpty());
+            QCOMPARE(AudioPlayer::durationOf(path), 0.0);
+            return;
+        }
+        QVERIFY(player->duration() <= 2.0);
+        QSignalSpy finished(player.get(), &AudioPlayer::finishedPlaying);
+        player->prepareToPlay();
+        player->play();
+        QTRY_COMPARE_WITH_TIMEOUT(codec.decoded().size(), 1, 60000);
+        QCOMPARE(codec.decoded(), QList<bool>{false});
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QVERIFY(!player->isPlaying());
+        QVERIFY(codec.decodeThreads().at(0) != QThread::currentThread());
+        // It stays a file that does not play.
+        QVERIFY(!player->play());
+        QVERIFY(!player->isPlaying());
+        QCOMPARE(codec.decodeThreads().size(), 1);
+    }
+
+    // Decoding never outgrows the length asked for, also where a file's own
+    // rate makes every packet hours long at the output's rate.
+    void decodingStopsAtTheLengthAskedFor()
+    {
+        const QString path = filePath(QStringLiteral("one-hertz.caf"));
+        QVERIFY(lanyu::test::writeSineNote(path, 0.3));
+        QVERIFY(lanyu::test::setStatedRate(path, 1));
+        QByteArray pcm;
+        QString error;
+        QVERIFY(!AudioFileCodec::shared()->decode(path, 48000, 2, AudioFileCodec::kLongestSound, &pcm, &error));
+        QCOMPARE(pcm.size(), 0);
+
+        const QString tone = filePath(QStringLiteral("three-seconds.caf"));
+        QVERIFY(lanyu::test::writeSineNote(tone, 3));
+        QVERIFY(!AudioFileCodec::shared()->decode(tone, 44100, 1, 2.0, &pcm, &error));
+        QCOMPARE(pcm.size(), 0);
+        QVERIFY(AudioFileCodec::shared()->decode(tone, 44100, 1, 3.0, &pcm, &error));
+        QCOMPARE(pcm.size(), 3 * 44100 * 2);
     }
 
     void anUnreadableFileGivesNoPlayerAndNoLength_data()
