@@ -1,4 +1,3 @@
-#include "HomeStandIns.h"
 #include "app/GuideSettingViewController.h"
 #include "app/GuideViewController.h"
 #include "app/SourceListNavigationViewController.h"
@@ -9,6 +8,7 @@
 #include "store/ChannelsHelper.h"
 #include "store/UserInfo.h"
 #include "store/VqDBManager.h"
+#include "support/AppServerFixture.h"
 #include "support/Finger.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
@@ -67,7 +67,7 @@ GuideSettingViewController *settingScreen(ViewController *guide)
 class TestGuide : public QObject
 {
     Q_OBJECT
-    HomeStandIns m_scenes;
+    AppServerFixture m_control; // for the home the guide hands over to
 
     // A fresh channels table with the default rows.
     static void resetChannels()
@@ -90,7 +90,11 @@ class TestGuide : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { VqDBManager::defaultDBManager()->createDB(); }
+    void initTestCase()
+    {
+        QVERIFY(m_control.startWithStore());
+        VqDBManager::defaultDBManager()->createDB();
+    }
     void init()
     {
         resetChannels();
