@@ -216,9 +216,8 @@ private Q_SLOTS:
         show();
         QTRY_VERIFY(!m_control.log(1209).isEmpty() && !m_control.log(1219).isEmpty());
         writeLogin(UserInfo::LoginQQ);
-        UserInfo::updateUserInfo([](UserInfo &record) {
-            record.qqPortraitsImage = Settings::shared().dataBaseAddress() + "/images/menu/7.png";
-        });
+        const QString picture = m_control.server().baseUrl().resolved(QUrl("/images/menu/7.png")).toString();
+        UserInfo::updateUserInfo([picture](UserInfo &record) { record.qqPortraitsImage = picture; });
         NotificationCenter::defaultCenter().post(kLoginNotification, QVariant(true));
         ImageView *portrait = m_menu->loginStatusView()->headImageView();
         const QImage placeholder = Images::named(QStringLiteral("sidebar_icon_login_head")).toImage();
@@ -269,7 +268,7 @@ private Q_SLOTS:
         BSMenuItem noId;
         noId.menuName = "无编号";
         QVERIFY(BSMenuItem::insertMenuItems({link, noAddress, other, noId}));
-        QVERIFY(m_control.fault({{"kind", "http"}, {"msgCode", 1219}, {"count", 5}}));
+        QVERIFY(m_control.fault({{"kind", "http"}, {"msgCode", 1219}, {"count", 100}}));
         showLoggedIn(UserInfo::LoginWeiXin);
         QTRY_COMPARE(m_menu->tableView()->numberOfRowsInSection(0), 9);
 
@@ -308,7 +307,7 @@ private Q_SLOTS:
         link.type = 1;
         link.url = "http://127.0.0.1:1/weather?a=1";
         QVERIFY(BSMenuItem::insertMenuItems({link}));
-        QVERIFY(m_control.fault({{"kind", "http"}, {"msgCode", 1219}, {"count", 5}}));
+        QVERIFY(m_control.fault({{"kind", "http"}, {"msgCode", 1219}, {"count", 100}}));
         showLoggedIn(UserInfo::LoginWeibo);
         tapRow(5);
         QTRY_COMPARE(m_nav->viewControllers().size(), 2);

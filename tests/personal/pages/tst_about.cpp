@@ -162,7 +162,7 @@ private Q_SLOTS:
                 QVERIFY2(whole, qPrintable(QStringLiteral("\"%1\" broken in %2").arg(word, lines.join(" / "))));
             }
             // Nothing lost, nothing beyond the page.
-            QCOMPARE(lines.join(QString()).remove(' '), screen->contents().contactLines.at(i).remove(' '));
+            QCOMPARE(lines.join(QString()).remove(' '), QString(screen->contents().contactLines.at(i)).remove(' '));
             QVERIFY(label->geometry().right() < width - AboutViewController::kMargin);
         }
         grabScreenshot(m_window.get(), QStringLiteral("about_%1").arg(width));

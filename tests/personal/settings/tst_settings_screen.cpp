@@ -147,7 +147,8 @@ private Q_SLOTS:
     // After a platform login the square portrait shows inside the header's round frame only.
     void portraitIsClippedRound()
     {
-        const SocialUser reader{QStringLiteral("微博读者"), Settings::shared().dataBaseAddress() + "/images/menu/7.png",
+        const SocialUser reader{QStringLiteral("微博读者"),
+                                m_f.control.server().baseUrl().resolved(QUrl("/images/menu/7.png")).toString(),
                                 QStringLiteral("wb-1")};
         m_f.social.setIdentity(SocialPlatform::Microblog, reader);
         const auto restore = qScopeGuard([this] {
