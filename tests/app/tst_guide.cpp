@@ -97,6 +97,8 @@ private Q_SLOTS:
     }
     void init()
     {
+        // No sign-in of an earlier test's home left to write the login record.
+        QVERIFY(m_control.freshReader());
         resetChannels();
         QFile::remove(UserInfo::archivePath());
         QFile::remove(GuideSettingViewController::portraitArchivePath());
@@ -308,8 +310,8 @@ private Q_SLOTS:
         QFETCH(QString, storedSignature);
         if (recordExists) {
             UserInfo record;
-            record.sessionId = QStringLiteral("s-1");
-            record.userId = QStringLiteral("42");
+            record.fans = 42;
+            record.influence = 7;
             record.userName = QStringLiteral("旧名");
             QVERIFY(UserInfo::writeUserInfo(record));
         }
@@ -322,9 +324,10 @@ private Q_SLOTS:
         QVERIFY(stored);
         QCOMPARE(stored->userName, storedName);
         QCOMPARE(stored->signature, storedSignature);
-        // The rest of the record stays.
-        QCOMPARE(stored->sessionId, recordExists ? QStringLiteral("s-1") : QString());
-        QCOMPARE(stored->userId, recordExists ? QStringLiteral("42") : QString());
+        // The rest of the record stays (the home, shown next, signs in and
+        // writes its session of its own).
+        QCOMPARE(stored->fans, recordExists ? 42 : 0);
+        QCOMPARE(stored->influence, recordExists ? 7 : 0);
         // Then the home.
         QTRY_VERIFY(screen->presentedViewController());
         QTRY_VERIFY(findWidget(window.get(), QStringLiteral("TQSideMenuViewController")) ||
@@ -337,10 +340,6 @@ private Q_SLOTS:
         record.userName = QStringLiteral("旧名");
         record.signature = QStringLiteral("旧签名");
         QVERIFY(UserInfo::writeUserInfo(record));
-        QFile before(UserInfo::archivePath());
-        QVERIFY(before.open(QIODevice::ReadOnly));
-        const QByteArray bytes = before.readAll();
-        before.close();
 
         auto *screen = new GuideSettingViewController;
         auto window = showWindow(screen);
@@ -352,9 +351,10 @@ private Q_SLOTS:
         QTRY_VERIFY(screen->presentedViewController());
         QVERIFY(settled());
         QCOMPARE(storedFlag(id), 0);
-        QFile after(UserInfo::archivePath());
-        QVERIFY(after.open(QIODevice::ReadOnly));
-        QCOMPARE(after.readAll(), bytes);
+        // The names stay as they were; the home's own sign-in adds its session.
+        const UserInfo after = UserInfo::readUserInfo().value_or(UserInfo());
+        QCOMPARE(after.userName, QStringLiteral("旧名"));
+        QCOMPARE(after.signature, QStringLiteral("旧签名"));
     }
 
     void returnAndTheHeadEndEditing()
