@@ -40,6 +40,7 @@ QStringList shownLines(const QLabel *label)
     document.setDefaultTextOption(option);
     document.setPlainText(label->text());
     document.setTextWidth(label->contentsRect().width());
+    document.size(); // lays the document out
     QStringList lines;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QTextLayout *layout = block.layout();
