@@ -1,11 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/VqWelcomeViewControViewController.h"
-#include "browsing/BSMenuBottomView.h"
-#include "browsing/BSMenuViewController.h"
 #include "browsing/NewsSubjectViewController.h"
 #include "browsing/SUNSlideSwitchDemoViewController.h"
-#include "common/BSMenuUserLoginStatusView.h"
-#include "net/CheckVersionHelper.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/NetworkMonitor.h"
@@ -20,6 +16,7 @@
 #include "store/Articles.h"
 #include "support/AppServerFixture.h"
 #include "support/ClockAt.h"
+#include "support/HomeGuides.h"
 #include "support/HudLog.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
@@ -60,10 +57,7 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_control.freshReader());
-        // No newcomer guide over the home tree.
-        for (const char *key :
-             {BSMenuViewController::kGuideVersionKey, SUNSlideSwitchDemoViewController::kGuideVersionKey})
-            UserDefaults::standard().setInteger(CheckVersionHelper::appVersion(), QLatin1String(key));
+        markHomeGuidesSeen(); // no newcomer guide over the home tree
     }
 
     void lunarDate_data()

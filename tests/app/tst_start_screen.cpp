@@ -1,10 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/VqWelcomeViewControViewController.h"
-#include "browsing/BSMenuBottomView.h"
-#include "browsing/BSMenuViewController.h"
 #include "browsing/SUNSlideSwitchDemoViewController.h"
-#include "common/BSMenuUserLoginStatusView.h"
-#include "net/CheckVersionHelper.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Settings.h"
@@ -16,6 +12,7 @@
 #include "platform/widgets/PreparedText.h"
 #include "support/AppServerFixture.h"
 #include "support/ClockAt.h"
+#include "support/HomeGuides.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 
@@ -62,10 +59,7 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_control.freshReader());
-        // No newcomer guide over the home tree.
-        for (const char *key :
-             {BSMenuViewController::kGuideVersionKey, SUNSlideSwitchDemoViewController::kGuideVersionKey})
-            UserDefaults::standard().setInteger(CheckVersionHelper::appVersion(), QLatin1String(key));
+        markHomeGuidesSeen(); // no newcomer guide over the home tree
     }
 
     // A slow answer that arrives after the start screen has gone still names the next start picture.
