@@ -55,8 +55,20 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "lanyu-reader: %s: %s\n", qPrintable(options.pushFile), qPrintable(error));
             return 2;
         }
-        if (PushClient::sendToRunningInstance(*launchPayload))
-            return 0; // the running instance handles it
+    }
+    // A message or a URL for the instance already running goes to it, and
+    // this launch ends; the URL after the message, as it was given later.
+    const bool haveUrl = !options.openUrl.isEmpty();
+    if (launchPayload || haveUrl) {
+        const bool delivered = launchPayload ? PushClient::sendToRunningInstance(*launchPayload)
+                                             : PushClient::sendUrlToRunningInstance(options.openUrl);
+        if (delivered) {
+            if (launchPayload && haveUrl && !PushClient::sendUrlToRunningInstance(options.openUrl)) {
+                std::fprintf(stderr, "lanyu-reader: the running reader did not take the URL\n");
+                return 1;
+            }
+            return 0; // the running instance handles them
+        }
     }
     if (const QString problem = options.displayProblem(QProcessEnvironment::systemEnvironment()); !problem.isEmpty()) {
         std::fprintf(stderr, "lanyu-reader: %s\n", qPrintable(problem));
@@ -96,6 +108,8 @@ int main(int argc, char *argv[])
     FirstFrameProbe::mark("settings");
     AppDelegate delegate;
     delegate.didFinishLaunchingWithOptions(launchPayload.value_or(QVariantMap()), options.screen);
+    if (haveUrl)
+        delegate.openURL(options.openUrl);
     // Starting the web engine costs the first article most of a second; the
     // start screen's wait hides it, once the first frame is out. A push launch
     // opens its page at once instead.

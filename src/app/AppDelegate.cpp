@@ -144,6 +144,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchPayload
         connect(push, &PushClient::methodResponse, this, &AppDelegate::onMethod, Qt::UniqueConnection);
         connect(push, &PushClient::notificationReceived, this, &AppDelegate::didReceiveRemoteNotification,
                 Qt::UniqueConnection);
+        // URLs handed to the running app arrive on the same local socket.
+        connect(push, &PushClient::urlReceived, this, &AppDelegate::openURL, Qt::UniqueConnection);
     });
 
     step("badge", [this] { m_badgeNumber = 0; });
@@ -321,7 +323,11 @@ void AppDelegate::homeTreeShown()
 
 bool AppDelegate::openURL(const QUrl &url)
 {
-    return SocialClient::shared()->handleOpenUrl(url);
+    const bool taken = SocialClient::shared()->handleOpenUrl(url);
+    // Only the scheme: a platform's answer carries its codes in the address.
+    LOG_INFO("incoming URL ({}:) handed to the social client, {}", Log::outsideText(url.scheme()),
+             taken ? "taken" : "not taken");
+    return taken;
 }
 
 void AppDelegate::reachabilityChanged(const Notification &notification)

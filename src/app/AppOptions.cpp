@@ -41,6 +41,11 @@ struct OptionParser
                                   QStringLiteral("Deliver the push payload in FILE (a JSON object) to the "
                                                  "instance running with the same home, or launch with it."),
                                   QStringLiteral("FILE")};
+    const QCommandLineOption openUrl{QStringLiteral("open-url"),
+                                     QStringLiteral("Hand URL to the app, as another app opens one of its "
+                                                    "addresses: to the instance running with the same home, or "
+                                                    "launch with it."),
+                                     QStringLiteral("URL")};
     const QCommandLineOption config{QStringLiteral("config"),
                                     QStringLiteral("Read settings from the JSON file FILE (default: "
                                                    "lanyu-reader/config.json in the XDG config folder)."),
@@ -62,7 +67,7 @@ struct OptionParser
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addHelpOption();
         parser.addVersionOption();
-        for (const QCommandLineOption *option : {&home, &screen, &push, &config, &appHost, &dataHost})
+        for (const QCommandLineOption *option : {&home, &screen, &push, &openUrl, &config, &appHost, &dataHost})
             parser.addOption(*option);
         QList<QCommandLineOption> qtOptions{platform};
         for (const char *name :
@@ -97,6 +102,15 @@ AppOptions AppOptions::parse(const QStringList &arguments)
     options.home = p.parser.value(p.home);
     options.pushFile = p.parser.value(p.push);
     options.platform = p.parser.value(p.platform);
+    if (p.parser.isSet(p.openUrl)) {
+        options.openUrl = QUrl(p.parser.value(p.openUrl), QUrl::StrictMode);
+        if (!options.openUrl.isValid() || options.openUrl.scheme().isEmpty()) {
+            options.ok = false;
+            options.errorText =
+                QStringLiteral("--open-url wants a URL with a scheme, not \"%1\"").arg(p.parser.value(p.openUrl));
+            return options;
+        }
+    }
     const QSize size = supportedScreen(p.parser.value(p.screen));
     if (size.isEmpty()) {
         options.ok = false;

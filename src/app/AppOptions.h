@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
 
 // What the reader (or a test) chose on the command line. Read before any
@@ -14,6 +15,7 @@ struct AppOptions
     QString home;           // sandbox home; empty means the default
     QSize screen{375, 667}; // phone screen in points
     QString pushFile;       // a push payload: for the instance already running, else for this launch
+    QUrl openUrl;           // a URL handed to the app: for the instance already running, else for this launch
     QString configFile;     // user's config file; empty means the default one
     QString appHost;        // HOST[:PORT] of the application server; empty means the setting
     QString dataHost;       // HOST[:PORT] of the data host; empty means the setting

@@ -4,6 +4,7 @@
 #include "browsing/HPNewsContentCell.h"
 #include "browsing/HPNewsContentLastRefreshOperation.h"
 #include "browsing/NewsSubjectViewController.h"
+#include "browsing/SUNSlideSwitchDemoViewController.h"
 #include "net/TQSingleton.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
@@ -139,13 +140,11 @@ void HomePageNewsListViewController::startAutoCycle()
 void HomePageNewsListViewController::loadCurrentChannel()
 {
     view(); // a list made current before it was shown loads now
+    // The home keeps its lists in its own list of pages, not as child screens.
     QList<HomePageNewsListViewController *> lists;
-    if (ViewController *home = HPCommon::getViewControllerWithView(view())) {
-        for (ViewController *page : home->childViewControllers()) {
-            if (auto *list = qobject_cast<HomePageNewsListViewController *>(page))
-                lists << list;
-        }
-    }
+    if (auto *home = qobject_cast<SUNSlideSwitchDemoViewController *>(HPCommon::getViewControllerWithView(view())))
+        lists = home->vcs();
+    lists.removeAll(nullptr);
     if (!lists.contains(this))
         lists << this;
     for (HomePageNewsListViewController *list : std::as_const(lists)) {

@@ -19,13 +19,19 @@
 
 namespace {
 
-// A round picture with a white ring of 3 points.
+// A round picture with a white ring of 3 points: the picture is clipped to
+// the circle, so a square portrait shows no corners outside the ring.
 class AvatarView : public ImageView
 {
 public:
     using ImageView::ImageView;
 
 protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        ImageView::resizeEvent(event);
+        setCornerRadius(width() / 2.0);
+    }
     void paintEvent(QPaintEvent *event) override
     {
         ImageView::paintEvent(event);

@@ -1,18 +1,22 @@
 #include "app/AppDelegate.h"
 #include "app/VqWelcomeViewControViewController.h"
 #include "browsing/NewsSubjectViewController.h"
+#include "browsing/SUNSlideSwitchDemoViewController.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/NetworkMonitor.h"
 #include "platform/services/OutsideLinks.h"
+#include "platform/services/PushClient.h"
 #include "platform/services/SocialClient.h"
 #include "platform/widgets/NavigationController.h"
-#include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
 #include "reading/DetailViewController.h"
+#include "reading/MRScanWebViewController.h"
 #include "store/Advertisement.h"
 #include "store/Articles.h"
+#include "support/AppServerFixture.h"
 #include "support/ClockAt.h"
+#include "support/HomeGuides.h"
 #include "support/HudLog.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
@@ -26,47 +30,41 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <thread>
+
 using namespace lanyu::test;
 
 namespace {
-// A screen standing in for the scenes of other areas, keeping the values handed over.
-class StandIn : public ViewController
+
+// The social client of the app, keeping the URLs handed to it.
+class UrlRecordingClient : public LocalSocialClient
 {
-    Q_OBJECT
-    Q_PROPERTY(ArticlesPtr outArticles MEMBER outArticles)
-    Q_PROPERTY(qint64 articlesId MEMBER articlesId)
-    Q_PROPERTY(Advertisement ad READ getAd WRITE setAd)
 public:
-    explicit StandIn(const QString &scene) { setObjectName(scene); }
-    ArticlesPtr outArticles;
-    qint64 articlesId = 0;
-    Advertisement ad;
-    Advertisement getAd() const { return ad; }
-    void setAd(const Advertisement &value) { ad = value; }
+    QList<QUrl> urls;
+    bool handleOpenUrl(const QUrl &url) override
+    {
+        urls << url;
+        return true;
+    }
 };
 
-struct Scenes
-{
-    QList<QPair<QString, Storyboard::Factory>> saved;
-    Scenes()
-    {
-        for (const QString id : {SceneName::BSMenuViewController, SceneName::SUNSlideSwitchDemoViewController,
-                                 SceneName::DetailViewController, SceneName::MRScanWebViewController})
-            saved.append(
-                {id, Storyboard::replaceScene(id, [id] { return static_cast<ViewController *>(new StandIn(id)); })});
-    }
-    ~Scenes()
-    {
-        for (const auto &[id, factory] : saved)
-            Storyboard::replaceScene(id, factory);
-    }
-};
 } // namespace
 
+// The application delegate with the real screens of the home tree, against
+// the sample server.
 class TestAppDelegate : public QObject
 {
     Q_OBJECT
+    AppServerFixture m_control;
+
 private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_control.startWithStore()); }
+    void init()
+    {
+        QVERIFY(m_control.freshReader());
+        markHomeGuidesSeen(); // no newcomer guide over the home tree
+    }
+
     void lunarDate_data()
     {
         QTest::addColumn<QDate>("date");
@@ -106,7 +104,6 @@ private Q_SLOTS:
     // A launch from an article message: home tree at once, the article on the centre stack.
     void pushLaunchOpensArticle()
     {
-        Scenes scenes;
         AppDelegate app;
         app.setApplicationActiveOverride(false);
         app.didFinishLaunchingWithOptions({{"msg_type", "4"}, {"article_id", "1001"}});
@@ -122,12 +119,13 @@ private Q_SLOTS:
         NavigationController *center = app.centerStack();
         QVERIFY(center);
         QTRY_COMPARE(center->viewControllers().size(), 2);
-        auto *page = qobject_cast<StandIn *>(center->topViewController());
-        QCOMPARE(page->objectName(), QStringLiteral("DetailViewController"));
-        QVERIFY(page->outArticles);
-        QCOMPARE(page->outArticles->articleId, 1001);
-        QCOMPARE(page->outArticles->id, 1001);
-        QCOMPARE(page->articlesId, 1001);
+        auto *page = qobject_cast<DetailViewController *>(center->topViewController());
+        QVERIFY(page);
+        QVERIFY(page->outArticles());
+        QCOMPARE(page->outArticles()->articleId, 1001);
+        QCOMPARE(page->outArticles()->id, 1001);
+        QCOMPARE(page->articlesId(), 1001);
+        QVERIFY(qobject_cast<SUNSlideSwitchDemoViewController *>(center->viewControllers().first()));
         QCOMPARE(app.applicationIconBadgeNumber(), 0);
     }
 
@@ -186,7 +184,6 @@ private Q_SLOTS:
         const QVariant before = Settings::shared().value(Settings::InstalledSocialApps);
         const auto restore = qScopeGuard([&] { Settings::shared().setValue(Settings::InstalledSocialApps, before); });
         Settings::shared().setValue(Settings::InstalledSocialApps, apps);
-        Scenes scenes;
         AppDelegate app;
         app.setApplicationActiveOverride(false);
         app.didFinishLaunchingWithOptions({{"msg_type", "4"}, {"article_id", "1001"}});
@@ -200,7 +197,6 @@ private Q_SLOTS:
 
     void pushWhileActiveAsksFirst()
     {
-        Scenes scenes;
         AppDelegate app;
         app.setApplicationActiveOverride(false);
         app.didFinishLaunchingWithOptions({{"msg_type", "2"}});
@@ -227,10 +223,10 @@ private Q_SLOTS:
         QCOMPARE(center->viewControllers().size(), 1);
         QVERIFY(click(top, "alertButton1"));
         QTRY_COMPARE(center->viewControllers().size(), 2);
-        auto *page = qobject_cast<StandIn *>(center->topViewController());
-        QCOMPARE(page->objectName(), QStringLiteral("MRScanWebViewController"));
-        QCOMPARE(page->ad.url, QStringLiteral("http://127.0.0.1:1/x"));
-        QCOMPARE(page->ad.articleId, 8);
+        auto *page = qobject_cast<MRScanWebViewController *>(center->topViewController());
+        QVERIFY(page);
+        QCOMPARE(page->ad().url, QStringLiteral("http://127.0.0.1:1/x"));
+        QCOMPARE(page->ad().articleId, 8);
 
         app.setApplicationActiveOverride(false);
         app.didReceiveRemoteNotification({{"msg_type", "5"}, {"url", "file:///etc/passwd"}});
@@ -241,7 +237,6 @@ private Q_SLOTS:
     // An update message leaves the app for its address, a web address only; a notice just shows.
     void updateAndNoticeMessages()
     {
-        Scenes scenes;
         auto links = std::make_shared<RecordingLinks>();
         OutsideLinks::setShared(links);
         AppDelegate app;
@@ -270,7 +265,6 @@ private Q_SLOTS:
     // A message that arrives while the start screen shows opens once the home is there.
     void messageBeforeTheHomeWaits()
     {
-        Scenes scenes;
         AppDelegate app;
         app.setApplicationActiveOverride(false);
         app.didFinishLaunchingWithOptions({});
@@ -279,7 +273,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(app.centerStack(), 5000);
         NavigationController *center = app.centerStack();
         QTRY_COMPARE(center->viewControllers().size(), 2);
-        QCOMPARE(qobject_cast<StandIn *>(center->topViewController())->articlesId, 42);
+        auto *page = qobject_cast<DetailViewController *>(center->topViewController());
+        QVERIFY(page);
+        QCOMPARE(page->articlesId(), 42);
     }
 
     // What a reader need not see at once waits for the first frame: the
@@ -287,7 +283,6 @@ private Q_SLOTS:
     // store's tables, the version check).
     void slowStartUpWorkFollowsTheFirstFrame()
     {
-        Scenes scenes;
         const ClockAt clock(QDateTime(QDate(2023, 1, 22), QTime(23, 59, 59)));
         AppDelegate app;
         app.didFinishLaunchingWithOptions({});
@@ -303,9 +298,30 @@ private Q_SLOTS:
         QCOMPARE(welcome->appearance(), ViewController::Appearance::Appeared);
     }
 
+    // A URL handed to the running app, as another app opens one of its
+    // addresses, reaches the social client through the local socket.
+    void incomingUrlGoesToTheSocialClient()
+    {
+        UrlRecordingClient social;
+        SocialClient::setShared(&social);
+        const auto restore = qScopeGuard([] { SocialClient::setShared(nullptr); });
+        AppDelegate app;
+        app.didFinishLaunchingWithOptions({});
+        QVERIFY(PushClient::shared()->listen());
+        const QUrl url(QStringLiteral("wb987://response?id=1&code=a%20b"));
+        bool delivered = false;
+        std::thread sender([&] { delivered = PushClient::sendUrlToRunningInstance(url); });
+        QTRY_COMPARE(social.urls.size(), 1);
+        sender.join();
+        QVERIFY(delivered);
+        QCOMPARE(social.urls.first(), url);
+        // Handed on as it is, whatever the client answers.
+        QVERIFY(app.openURL(QUrl(QStringLiteral("tencent100://qzapp"))));
+        QCOMPARE(social.urls.last(), QUrl(QStringLiteral("tencent100://qzapp")));
+    }
+
     void networkLostNotice()
     {
-        Scenes scenes;
         AppDelegate app;
         app.didFinishLaunchingWithOptions({});
         HudLog huds(app.window());

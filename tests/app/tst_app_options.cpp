@@ -39,6 +39,30 @@ private Q_SLOTS:
         QCOMPARE(AppOptions::parse({"lanyu-reader", "--push=/tmp/p.json"}).pushFile, QStringLiteral("/tmp/p.json"));
     }
 
+    // A URL handed to the app: any address with a scheme, as it is given.
+    void openUrl_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("url"); // empty: refused
+        QTest::newRow("platform answer") << QStringList{"--open-url", "wx12345://oauth?code=a%20b&state=1"}
+                                         << "wx12345://oauth?code=a%20b&state=1";
+        QTest::newRow("joined") << QStringList{"--open-url=tencent100://qzapp"} << "tencent100://qzapp";
+        QTest::newRow("no scheme") << QStringList{"--open-url", "just words"} << QString();
+        QTest::newRow("empty") << QStringList{"--open-url", ""} << QString();
+    }
+    void openUrl()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, url);
+        const AppOptions options = AppOptions::parse(QStringList{"lanyu-reader"} + arguments);
+        QCOMPARE(options.ok, !url.isEmpty());
+        if (options.ok)
+            QCOMPARE(options.openUrl, QUrl(url));
+        else
+            QVERIFY(options.errorText.contains("--open-url"));
+        QVERIFY(AppOptions::parse({"lanyu-reader"}).openUrl.isEmpty());
+    }
+
     // Read with no application object: help and version are only noted, Qt's
     // own options pass through to the application object, others are refused.
     void beforeTheApplication_data()

@@ -58,7 +58,7 @@ private Q_SLOTS:
         const QByteArray out = p->readAllStandardOutput();
         QVERIFY(out.contains("--home"));
         QVERIFY(out.contains("--screen"));
-        for (const char *option : {"--app-host", "--data-host", "--config"})
+        for (const char *option : {"--app-host", "--data-host", "--config", "--push", "--open-url"})
             QVERIFY2(out.contains(option), option);
     }
 
@@ -147,6 +147,19 @@ private Q_SLOTS:
                 return log.contains("push message handled");
             },
             15000));
+
+        // So does a URL handed to the app; the reader's own client takes none.
+        std::unique_ptr<QProcess> open(
+            run({"--home", home, "--open-url", "wb987://response?code=secret"}, withoutDisplay()));
+        QVERIFY(open->waitForFinished(30000));
+        QCOMPARE(open->exitCode(), 0);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                log += reader->readAllStandardOutput() + reader->readAllStandardError();
+                return log.contains("incoming URL (wb987:) handed to the social client, not taken");
+            },
+            15000));
+        QVERIFY(!log.contains("secret"));
         reader->kill();
         QVERIFY(reader->waitForFinished(10000));
     }

@@ -1,4 +1,3 @@
-#include "HomeStandIns.h"
 #include "app/GuideSettingViewController.h"
 #include "app/GuideViewController.h"
 #include "app/SourceListNavigationViewController.h"
@@ -9,6 +8,7 @@
 #include "store/ChannelsHelper.h"
 #include "store/UserInfo.h"
 #include "store/VqDBManager.h"
+#include "support/AppServerFixture.h"
 #include "support/Finger.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
@@ -67,7 +67,7 @@ GuideSettingViewController *settingScreen(ViewController *guide)
 class TestGuide : public QObject
 {
     Q_OBJECT
-    HomeStandIns m_scenes;
+    AppServerFixture m_control; // for the home the guide hands over to
 
     // A fresh channels table with the default rows.
     static void resetChannels()
@@ -90,9 +90,15 @@ class TestGuide : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { VqDBManager::defaultDBManager()->createDB(); }
+    void initTestCase()
+    {
+        QVERIFY(m_control.startWithStore());
+        VqDBManager::defaultDBManager()->createDB();
+    }
     void init()
     {
+        // No sign-in of an earlier test's home left to write the login record.
+        QVERIFY(m_control.freshReader());
         resetChannels();
         QFile::remove(UserInfo::archivePath());
         QFile::remove(GuideSettingViewController::portraitArchivePath());
@@ -304,8 +310,8 @@ private Q_SLOTS:
         QFETCH(QString, storedSignature);
         if (recordExists) {
             UserInfo record;
-            record.sessionId = QStringLiteral("s-1");
-            record.userId = QStringLiteral("42");
+            record.fans = 42;
+            record.influence = 7;
             record.userName = QStringLiteral("旧名");
             QVERIFY(UserInfo::writeUserInfo(record));
         }
@@ -318,9 +324,10 @@ private Q_SLOTS:
         QVERIFY(stored);
         QCOMPARE(stored->userName, storedName);
         QCOMPARE(stored->signature, storedSignature);
-        // The rest of the record stays.
-        QCOMPARE(stored->sessionId, recordExists ? QStringLiteral("s-1") : QString());
-        QCOMPARE(stored->userId, recordExists ? QStringLiteral("42") : QString());
+        // The rest of the record stays (the home, shown next, signs in and
+        // writes its session of its own).
+        QCOMPARE(stored->fans, recordExists ? 42 : 0);
+        QCOMPARE(stored->influence, recordExists ? 7 : 0);
         // Then the home.
         QTRY_VERIFY(screen->presentedViewController());
         QTRY_VERIFY(findWidget(window.get(), QStringLiteral("TQSideMenuViewController")) ||
@@ -333,10 +340,6 @@ private Q_SLOTS:
         record.userName = QStringLiteral("旧名");
         record.signature = QStringLiteral("旧签名");
         QVERIFY(UserInfo::writeUserInfo(record));
-        QFile before(UserInfo::archivePath());
-        QVERIFY(before.open(QIODevice::ReadOnly));
-        const QByteArray bytes = before.readAll();
-        before.close();
 
         auto *screen = new GuideSettingViewController;
         auto window = showWindow(screen);
@@ -348,9 +351,10 @@ private Q_SLOTS:
         QTRY_VERIFY(screen->presentedViewController());
         QVERIFY(settled());
         QCOMPARE(storedFlag(id), 0);
-        QFile after(UserInfo::archivePath());
-        QVERIFY(after.open(QIODevice::ReadOnly));
-        QCOMPARE(after.readAll(), bytes);
+        // The names stay as they were; the home's own sign-in adds its session.
+        const UserInfo after = UserInfo::readUserInfo().value_or(UserInfo());
+        QCOMPARE(after.userName, QStringLiteral("旧名"));
+        QCOMPARE(after.signature, QStringLiteral("旧签名"));
     }
 
     void returnAndTheHeadEndEditing()

@@ -1,27 +1,32 @@
-#include "HomeStandIns.h"
 #include "app/AppDelegate.h"
 #include "app/VqWelcomeViewControViewController.h"
+#include "browsing/SUNSlideSwitchDemoViewController.h"
+#include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/services/OutsideLinks.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PreparedText.h"
-#include "platform/widgets/Storyboard.h"
 #include "support/AppServerFixture.h"
 #include "support/ClockAt.h"
+#include "support/HomeGuides.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace lanyu::test;
 
@@ -31,7 +36,6 @@ class TestStartScreen : public QObject
 {
     Q_OBJECT
     AppServerFixture m_control;
-    HomeStandIns m_scenes;
 
     bool setVersionAnswer(const QJsonObject &answer)
     {
@@ -51,8 +55,12 @@ class TestStartScreen : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_control.start()); }
-    void init() { QVERIFY(m_control.freshReader()); }
+    void initTestCase() { QVERIFY(m_control.startWithStore()); }
+    void init()
+    {
+        QVERIFY(m_control.freshReader());
+        markHomeGuidesSeen(); // no newcomer guide over the home tree
+    }
 
     // A slow answer that arrives after the start screen has gone still names the next start picture.
     void lateStartPictureAnswerIsKept()
@@ -99,8 +107,7 @@ private Q_SLOTS:
         grabScreenshot(app.window(), QStringLiteral("start_screen_first_launch"));
 
         QTRY_VERIFY_WITH_TIMEOUT(welcome->centerNav(), 5000);
-        QCOMPARE(welcome->centerNav()->viewControllers().value(0)->objectName(),
-                 QStringLiteral("SUNSlideSwitchDemoViewController"));
+        QVERIFY(qobject_cast<SUNSlideSwitchDemoViewController *>(welcome->centerNav()->viewControllers().value(0)));
         QTRY_VERIFY(!UserDefaults::standard().stringForKey(QStringLiteral("startImgUrl")).isEmpty());
     }
 
@@ -155,6 +162,39 @@ private Q_SLOTS:
             }
         }
         OutsideLinks::setShared(nullptr);
+    }
+
+    // A forced update leaves the reader only "更新", also on a day the
+    // optional prompt has shown: it opens the store page and ends the app in
+    // order, as the application's own loop sees it.
+    void forcedUpdateOpensTheStoreAndEndsTheApp()
+    {
+        QVERIFY(setVersionAnswer({{"latest", "9.0.0"}, {"force", true}, {"desc", "必须更新"}}));
+        auto links = std::make_shared<RecordingLinks>();
+        OutsideLinks::setShared(links);
+        const auto restore = qScopeGuard([] { OutsideLinks::setShared(nullptr); });
+        const ClockAt clock(QDateTime(QDate(2024, 5, 6), QTime(8, 0)));
+        const QString dateKey = QStringLiteral("TESSIO_DEFAULT_STORED_VERSION_CHECK_DATE");
+        UserDefaults::standard().setObject(Clock::now().addSecs(-3600), dateKey);
+        AppDelegate app;
+        app.didFinishLaunchingWithOptions({});
+        const auto alerts = [&] { return app.window()->findChildren<QWidget *>(QStringLiteral("alertView")); };
+        QTRY_COMPARE_WITH_TIMEOUT(alerts().size(), 1, 10000);
+        QWidget *alert = alerts().first();
+        QCOMPARE(find<QLabel>(alert, "alertTitle")->text(), QStringLiteral("版本更新"));
+        QCOMPARE(find<QLabel>(alert, "alertMessage")->text(), QStringLiteral("必须更新"));
+        QCOMPARE(find<QAbstractButton>(alert, "alertButton0")->text(), QStringLiteral("更新"));
+        QVERIFY(!find<QWidget>(alert, "alertButton1"));
+        grabScreenshot(app.window(), QStringLiteral("start_screen_forced_update"));
+
+        // The application's loop runs as in the app; only the button ends it.
+        QSignalSpy ending(qApp, &QCoreApplication::aboutToQuit);
+        QTimer::singleShot(0, alert, [alert] { click(alert, "alertButton0"); });
+        QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(1); }); // a limit for a failure only
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(ending.size(), 1);
+        QCOMPARE(links->opened(), QList<QUrl>{QUrl(Settings::shared().string(Settings::AppStoreUrl))});
+        QCOMPARE(UserDefaults::standard().dateForKey(dateKey), Clock::now());
     }
 };
 

@@ -18,8 +18,8 @@
 #include "platform/widgets/GradientLabel.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/ScrollView.h"
-#include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
+#include "reading/MRScanWebViewController.h"
 #include "store/ChannelsHelper.h"
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
@@ -28,7 +28,6 @@
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
 #include "ui/NotificationNames.h"
-#include "ui/SceneNames.h"
 #include "ui/guide/NGNewcomerGuide.h"
 #include "ui/hud/MRCustomHUD.h"
 #include "ui/theme/BSThemeManager.h"
@@ -48,12 +47,6 @@ using namespace lanyu::test;
 namespace {
 
 const QString kGuideKey = QString::fromLatin1(SUNSlideSwitchDemoViewController::kGuideVersionKey);
-
-// Stands in for the in-app web page and keeps what it was handed.
-class StoreStandIn : public ViewController
-{
-    Q_OBJECT
-};
 
 // The home tree as the start-up builds it (storyboard scenes, swipe-back
 // stacks), on a key window that exists before the home loads.
@@ -314,25 +307,37 @@ private Q_SLOTS:
         login.weiboUID = QStringLiteral("wb&9");
         login.systemUID = QStringLiteral("sys-1");
         QVERIFY(UserInfo::writeUserInfo(login));
-        QPointer<ViewController> opened;
-        const auto previous = Storyboard::replaceScene(SceneName::MRScanWebViewController, [&opened] {
-            auto *page = new StoreStandIn;
-            opened = page;
-            return page;
-        });
         HomeTree tree;
         // Signed in (the opening award has gone out), so the user id stays put.
         QTRY_VERIFY(scoreTypesSent(m_control).contains(1));
         QVERIFY(click(tree.window.get(), QStringLiteral("homePointsButton")));
-        QTRY_VERIFY(opened);
-        Storyboard::replaceScene(SceneName::MRScanWebViewController, previous);
+        QPointer<MRScanWebViewController> opened;
+        QTRY_VERIFY((opened = qobject_cast<MRScanWebViewController *>(tree.centre->topViewController())));
         // The sign-in gives the record the server's user id.
         const QString userId = QString::fromLatin1(QUrl::toPercentEncoding(UserInfo::readUserInfo()->userId));
         suffix.replace(QStringLiteral("%USER%"), userId);
-        QCOMPARE(opened->value("url").toString(),
-                 Settings::shared().dataBaseAddress() + "/goods/index.jhtml?client=1" + suffix);
-        QCOMPARE(opened->value("isIntegralStore").toBool(), true);
-        QTRY_COMPARE(tree.centre->topViewController(), opened.data());
+        QCOMPARE(opened->url(), Settings::shared().dataBaseAddress() + "/goods/index.jhtml?client=1" + suffix);
+        QVERIFY(opened->isIntegralStore());
+    }
+
+    // A list made current resets every list of the home, which keeps its
+    // lists as its pages, not as child screens.
+    void aListMadeCurrentResetsEveryList()
+    {
+        seeGuide();
+        HomeTree tree;
+        const QList<HomePageNewsListViewController *> lists = tree.home->vcs();
+        QVERIFY(lists.size() > 2);
+        QTRY_VERIFY(lists.first()->isFirstTime());
+        for (HomePageNewsListViewController *list : lists)
+            list->setAlreadyAuto(true);
+        QWidget *tab = tree.home->slideSwitchView()->tabAt(2);
+        Finger(tree.window.get()).tap(tab->mapTo(tree.window.get(), tab->rect().center()));
+        QTRY_VERIFY(lists.at(2)->isFirstTime());
+        for (int i = 0; i < lists.size(); ++i) {
+            if (i != 2)
+                QVERIFY2(!lists.at(i)->alreadyAuto(), qPrintable(QStringLiteral("list %1").arg(i)));
+        }
     }
 
     void menuButtonOpensTheContainer()

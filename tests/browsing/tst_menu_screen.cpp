@@ -8,16 +8,18 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/widgets/ImageView.h"
+#include "platform/widgets/Images.h"
 #include "platform/widgets/NavigationController.h"
-#include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
+#include "reading/MRScanWebViewController.h"
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
+#include "support/RoundClip.h"
 #include "support/ScreenDriver.h"
 #include "support/ShownStack.h"
 #include "support/TestRegistry.h"
 #include "ui/NotificationNames.h"
-#include "ui/SceneNames.h"
 #include "ui/guide/NGNewcomerGuide.h"
 #include "ui/theme/BSThemeManager.h"
 #include "util/TQDocumentManager.h"
@@ -33,37 +35,11 @@ using namespace lanyu::test;
 
 namespace {
 
-// Stands in for the screens of other areas and records what they were given.
-struct Opened
+// The class of a screen: the real screens of every area open.
+QString classOf(const ViewController *screen)
 {
-    QString sceneId;
-    QVariantMap values;
-};
-QList<Opened> opened;
-
-class StandIn : public ViewController
-{
-public:
-    explicit StandIn(QString sceneId)
-        : m_sceneId(std::move(sceneId))
-    {}
-    ~StandIn() override
-    {
-        Opened entry{m_sceneId, {}};
-        for (const QString &key : {QStringLiteral("url"), QStringLiteral("isIntegralStore")}) {
-            if (value(key).isValid())
-                entry.values.insert(key, value(key));
-        }
-        opened << entry;
-    }
-
-private:
-    QString m_sceneId;
-};
-
-const QStringList kScenes{SceneName::MRScanWebViewController,        SceneName::VqSettingTableViewController,
-                          SceneName::BSPersonalCenterViewController, SceneName::BooksCityViewCtr,
-                          SceneName::BSIntegralViewController,       SceneName::BSSystemLoginViewController};
+    return screen ? QString::fromLatin1(screen->metaObject()->className()) : QString();
+}
 
 const QStringList kBuiltIn{"积分商城", "个人中心", "离线下载", "书城", "设置"};
 
@@ -97,7 +73,6 @@ class TestMenuScreen : public QObject
 {
     Q_OBJECT
     AppServerFixture m_control;
-    QHash<QString, Storyboard::Factory> m_saved;
     std::unique_ptr<Window> m_window;
     QPointer<NavigationController> m_nav;
     QPointer<BSMenuViewController> m_menu;
@@ -141,16 +116,9 @@ class TestMenuScreen : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_control.start());
-        for (const QString &scene : kScenes)
-            m_saved.insert(scene, Storyboard::replaceScene(scene, [scene] { return new StandIn(scene); }));
-    }
+    void initTestCase() { QVERIFY(m_control.startWithStore()); }
     void cleanupTestCase()
     {
-        for (auto it = m_saved.begin(); it != m_saved.end(); ++it)
-            Storyboard::replaceScene(it.key(), it.value());
         BSThemeManager::shareThemeManager()->changeTheme("0");
         QTRY_COMPARE(BSThemeManager::shareThemeManager()->themeId(), QString("0"));
     }
@@ -161,7 +129,6 @@ private Q_SLOTS:
         // The guide is tested on its own.
         UserDefaults::standard().setInteger(CheckVersionHelper::appVersion(),
                                             QLatin1String(BSMenuViewController::kGuideVersionKey));
-        opened.clear();
     }
     void cleanup()
     {
@@ -243,6 +210,24 @@ private Q_SLOTS:
         QVERIFY(header->loginContainView()->isVisible());
     }
 
+    // A platform login's square portrait shows inside the header's round frame only.
+    void portraitIsClippedRound()
+    {
+        show();
+        QTRY_VERIFY(!m_control.log(1209).isEmpty() && !m_control.log(1219).isEmpty());
+        writeLogin(UserInfo::LoginQQ);
+        const QString picture = m_control.server().baseUrl().resolved(QUrl("/images/menu/7.png")).toString();
+        UserInfo::updateUserInfo([picture](UserInfo &record) { record.qqPortraitsImage = picture; });
+        NotificationCenter::defaultCenter().post(kLoginNotification, QVariant(true));
+        ImageView *portrait = m_menu->loginStatusView()->headImageView();
+        const QImage placeholder = Images::named(QStringLiteral("sidebar_icon_login_head")).toImage();
+        QTRY_VERIFY(!portrait->image().isNull() && portrait->image() != placeholder);
+        QVERIFY(portrait->isVisible());
+        QString why;
+        QVERIFY2(showsPictureInsideTheCircleOnly(portrait, portrait->image(), &why), qPrintable(why));
+        grabScreenshot(m_window.get(), QStringLiteral("side_menu_portrait"));
+    }
+
     void exchangeStoreAddress_data()
     {
         QTest::addColumn<int>("kind");
@@ -262,11 +247,10 @@ private Q_SLOTS:
         QCOMPARE(BSMenuViewController::getUserInfoIdentifier(), suffix);
         tapRow(0); // "integral"
         QTRY_COMPARE(m_nav->viewControllers().size(), 2);
-        popAll();
-        QTRY_COMPARE(opened.size(), 1);
-        QCOMPARE(opened.first().sceneId, QString("MRScanWebViewController"));
-        QCOMPARE(opened.first().values.value("url").toString(), expected);
-        QCOMPARE(opened.first().values.value("isIntegralStore").toBool(), true);
+        auto *page = qobject_cast<MRScanWebViewController *>(m_nav->topViewController());
+        QVERIFY(page);
+        QCOMPARE(page->url(), expected);
+        QVERIFY(page->isIntegralStore());
     }
 
     void whatEachRowOpens()
@@ -284,7 +268,7 @@ private Q_SLOTS:
         BSMenuItem noId;
         noId.menuName = "无编号";
         QVERIFY(BSMenuItem::insertMenuItems({link, noAddress, other, noId}));
-        QVERIFY(m_control.fault({{"kind", "http"}, {"msgCode", 1219}, {"count", 5}}));
+        QVERIFY(m_control.fault({{"kind", "http"}, {"msgCode", 1219}, {"count", 100}}));
         showLoggedIn(UserInfo::LoginWeiXin);
         QTRY_COMPARE(m_menu->tableView()->numberOfRowsInSection(0), 9);
 
@@ -301,7 +285,6 @@ private Q_SLOTS:
                     {7, nullptr},
                     {8, nullptr}};
         for (const auto &tap : taps) {
-            opened.clear();
             m_menu->tableView()->scrollToRowAtIndexPath({0, tap.row}, TableViewScrollPosition::Middle, false);
             QCoreApplication::processEvents();
             tapRow(tap.row);
@@ -311,13 +294,10 @@ private Q_SLOTS:
                 pushed == (tap.scene ? 1 : 0),
                 qPrintable(
                     QString("row %1: %2 pushed, %3").arg(tap.row).arg(pushed).arg(cell(tap.row)->item().menuName)));
+            if (tap.scene)
+                QCOMPARE(classOf(m_nav->topViewController()), QString(tap.scene));
             popAll();
-            if (tap.scene) {
-                QTRY_COMPARE(opened.size(), 1);
-                QCOMPARE(opened.first().sceneId, QString(tap.scene));
-            }
         }
-        QCOMPARE(opened.size(), 0);
     }
 
     void linkRowCarriesTheLoginSuffix()
@@ -327,15 +307,14 @@ private Q_SLOTS:
         link.type = 1;
         link.url = "http://127.0.0.1:1/weather?a=1";
         QVERIFY(BSMenuItem::insertMenuItems({link}));
-        QVERIFY(m_control.fault({{"kind", "http"}, {"msgCode", 1219}, {"count", 5}}));
+        QVERIFY(m_control.fault({{"kind", "http"}, {"msgCode", 1219}, {"count", 100}}));
         showLoggedIn(UserInfo::LoginWeibo);
         tapRow(5);
         QTRY_COMPARE(m_nav->viewControllers().size(), 2);
-        popAll();
-        QTRY_COMPARE(opened.size(), 1);
-        QCOMPARE(opened.first().values.value("url").toString(),
-                 QString("http://127.0.0.1:1/weather?a=1&userId=1024&token=wb-77&type=1"));
-        QVERIFY(!opened.first().values.contains("isIntegralStore"));
+        auto *page = qobject_cast<MRScanWebViewController *>(m_nav->topViewController());
+        QVERIFY(page);
+        QCOMPARE(page->url(), QString("http://127.0.0.1:1/weather?a=1&userId=1024&token=wb-77&type=1"));
+        QVERIFY(!page->isIntegralStore());
     }
 
     void headerTapsOpenTasksAndLogin()
@@ -343,13 +322,12 @@ private Q_SLOTS:
         show();
         QVERIFY(click(m_menu->loginStatusView()->loginAndRegistButton()));
         QTRY_COMPARE(m_nav->viewControllers().size(), 2);
+        QCOMPARE(classOf(m_nav->topViewController()), QString("BSSystemLoginViewController"));
         popAll();
         QVERIFY(click(m_menu->loginStatusView()->taskContainView()));
         QTRY_COMPARE(m_nav->viewControllers().size(), 2);
+        QCOMPARE(classOf(m_nav->topViewController()), QString("BSIntegralViewController"));
         popAll();
-        QTRY_COMPARE(opened.size(), 2);
-        QCOMPARE(opened.at(0).sceneId, QString("BSSystemLoginViewController"));
-        QCOMPARE(opened.at(1).sceneId, QString("BSIntegralViewController"));
     }
 
     void dayNightSwitchReskinsTheMenu()

@@ -321,14 +321,37 @@ private Q_SLOTS:
         QCOMPARE(ad.channelsId, 8);
     }
 
+    // Answers that come once the delegate is gone are still stored, and reach nobody.
     void answersAfterTheDelegateIsGoneAreDropped()
     {
-        m_ctl->getArtilcelListWithChannelFromNetwork(channel(2), 1);
+        // Counts outlive the delegate, so a call into the dead one shows.
+        struct Counted : RecordingDelegate
+        {
+            int *calls = nullptr;
+            void getArtilcels(const ArticlesList &, int, bool, int, const Channels &) override { ++*calls; }
+            void getAdverts(const QList<Advertisement> &) override { ++*calls; }
+        };
+        int calls = 0;
+        auto gone = std::make_unique<Counted>();
+        gone->calls = &calls;
+        m_ctl->setDelegate(gone.get());
+        AdvertisementHelper().deleteAdvertisementByChannelsId(2);
+        QVERIFY(m_control.fault(serverFault(QStringLiteral("body"), 1021,
+                                            {{"body", QJsonObject{{"articleList", manyRows(3, 990001, 9907)}}}})));
+        m_ctl->getArtilcelListWithChannelFromNetwork(channel(9907), 1);
         m_ctl->getNewsListAdvertsWithChannel(channel(2), true);
-        m_ctl->setDelegate(nullptr);
-        m_delegate.reset();
-        QTest::qWait(300);
-        m_ctl.reset();
+        gone.reset();
+
+        // Both answers handled: the adverts stored (then handed on at once),
+        // the page stored, and its hand-on, queued behind the store's write,
+        // run before a later read of the store answers.
+        QTRY_VERIFY_WITH_TIMEOUT(!AdvertisementHelper().listAdvertisementByChannelsId(2).isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(ArticlesHelper().findArticlesById(990003)->id == 990003, 15000);
+        bool read = false;
+        ArticlesHelper().listArticlesByChannelid(9907, QDateTime(), 20, this,
+                                                 [&](const ArticlesList &) { read = true; });
+        QTRY_VERIFY(read);
+        QCOMPARE(calls, 0);
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QSize>
 
 #include <memory>
 
@@ -12,7 +13,8 @@ namespace lanyu::test {
 
 // Shows root at the bottom of a new navigation stack in a new phone window
 // made key, as the app shows a screen with its stack; true once the window
-// is on screen.
-bool showInStack(ViewController *root, std::unique_ptr<Window> &window, QPointer<NavigationController> &nav);
+// is on screen. An empty screen size is the default phone screen.
+bool showInStack(ViewController *root, std::unique_ptr<Window> &window, QPointer<NavigationController> &nav,
+                 QSize screen = QSize());
 
 } // namespace lanyu::test

@@ -1,5 +1,6 @@
 #include "personal/about/AboutViewController.h"
 
+#include "personal/about/WordLines.h"
 #include "platform/services/OutsideLinks.h"
 #include "platform/widgets/Gestures.h"
 #include "platform/widgets/Label.h"
@@ -8,6 +9,7 @@
 #include "ui/theme/BSThemeManager.h"
 #include "util/HPCommon.h"
 
+#include <QFontMetricsF>
 #include <QtMath>
 
 LANYU_REGISTER_SCENE(AboutViewController)
@@ -91,7 +93,7 @@ void AboutViewController::buildPage()
     QFont underlined = m_telephone->font();
     underlined.setUnderline(true);
     m_telephone->setFont(underlined);
-    sizeToText(m_telephone);
+    setLines(m_telephone, m_contents.telephoneLine());
     m_telephone->setCursor(Qt::PointingHandCursor);
     new TapGestureRecognizer(m_telephone, [this](GestureRecognizer *) { clickTel(); });
 
@@ -101,24 +103,22 @@ void AboutViewController::buildPage()
 
 QLabel *AboutViewController::addLineBelow(QWidget *above, const QString &text, const char *name)
 {
-    auto *label = new Label(text, above->parentWidget());
+    auto *label = new Label(above->parentWidget());
     label->setObjectName(QLatin1String(name));
     label->setFont(m_text->font());
-    sizeToText(label);
+    setLines(label, text);
     label->move(kMargin, above->geometry().bottom() + 1 + kMargin);
     return label;
 }
 
-void AboutViewController::sizeToText(QLabel *label) const
+void AboutViewController::setLines(QLabel *label, const QString &text) const
 {
-    // As wide as the text, wrapped within the page when a contact is long.
+    // As wide as the text, broken within the page between words when a
+    // contact is long: a label's own wrapping would split a Chinese name.
     const int widest = m_backScrollView->width() - 2 * kMargin;
     label->setWordWrap(false);
+    label->setText(wordLines(text, QFontMetricsF(label->font()), widest).join(QLatin1Char('\n')));
     label->adjustSize();
-    if (label->width() > widest) {
-        label->setWordWrap(true);
-        label->resize(widest, label->heightForWidth(widest));
-    }
 }
 
 void AboutViewController::themeChanged(const Notification *notification)

@@ -42,7 +42,8 @@ protected:
 private:
     void buildPage();
     QLabel *addLineBelow(QWidget *above, const QString &text, const char *name);
-    void sizeToText(QLabel *label) const;
+    // Shows text in lines that fit the page and sizes the label to them.
+    void setLines(QLabel *label, const QString &text) const;
     void applyColours();
 
     AboutContents m_contents;

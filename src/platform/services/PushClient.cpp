@@ -20,6 +20,25 @@ Q_LOGGING_CATEGORY(lcPush, "lanyu.push")
 namespace {
 
 const QString TokenKey = QStringLiteral("PushClientDeviceToken");
+// A line that carries a URL rather than a payload: this, then the URL's encoded form.
+const QByteArray UrlLine = QByteArrayLiteral("url ");
+
+// Sends one line to the instance running with the current home and reads its answer.
+bool sendLine(const QByteArray &line, int connectTimeoutMs, int replyTimeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(PushClient::socketName());
+    if (!socket.waitForConnected(connectTimeoutMs))
+        return false;
+    socket.write(line + '\n');
+    if (!socket.waitForBytesWritten(replyTimeoutMs))
+        return false;
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(replyTimeoutMs))
+            return false;
+    }
+    return socket.readLine().trimmed() == "ok";
+}
 
 std::optional<QVariantMap> parsePayload(const QByteArray &data, QString *errorText)
 {
@@ -112,8 +131,22 @@ bool PushClient::listen()
                     // One payload per connection, ended by a newline.
                     if (!socket->canReadLine())
                         return;
+                    const QByteArray line = socket->readLine().trimmed();
+                    if (line.startsWith(UrlLine)) {
+                        const QUrl url = QUrl::fromEncoded(line.mid(UrlLine.size()), QUrl::StrictMode);
+                        const bool ok = url.isValid() && !url.scheme().isEmpty();
+                        socket->write(ok ? "ok\n" : "error\n");
+                        socket->flush();
+                        socket->disconnectFromServer();
+                        if (!ok) {
+                            qCWarning(lcPush) << "incoming URL refused: not a valid URL";
+                            return;
+                        }
+                        Q_EMIT urlReceived(url);
+                        return;
+                    }
                     QString error;
-                    const std::optional<QVariantMap> payload = parsePayload(socket->readLine().trimmed(), &error);
+                    const std::optional<QVariantMap> payload = parsePayload(line, &error);
                     socket->write(payload ? "ok\n" : "error\n");
                     socket->flush();
                     socket->disconnectFromServer();
@@ -147,18 +180,14 @@ bool PushClient::isListening() const
 
 bool PushClient::sendToRunningInstance(const QVariantMap &payload, int connectTimeoutMs, int replyTimeoutMs)
 {
-    QLocalSocket socket;
-    socket.connectToServer(socketName());
-    if (!socket.waitForConnected(connectTimeoutMs))
-        return false;
-    socket.write(QJsonDocument(QJsonObject::fromVariantMap(payload)).toJson(QJsonDocument::Compact) + '\n');
-    if (!socket.waitForBytesWritten(replyTimeoutMs))
-        return false;
-    while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(replyTimeoutMs))
-            return false;
-    }
-    return socket.readLine().trimmed() == "ok";
+    return sendLine(QJsonDocument(QJsonObject::fromVariantMap(payload)).toJson(QJsonDocument::Compact),
+                    connectTimeoutMs, replyTimeoutMs);
+}
+
+bool PushClient::sendUrlToRunningInstance(const QUrl &url, int connectTimeoutMs, int replyTimeoutMs)
+{
+    // The encoded form holds no space or line break, so it stays one line.
+    return sendLine(UrlLine + url.toEncoded(), connectTimeoutMs, replyTimeoutMs);
 }
 
 std::optional<QVariantMap> PushClient::readPayloadFile(const QString &path, QString *errorText)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <optional>
@@ -14,7 +15,9 @@ class QLocalServer;
 // "article_id":"…"}) arrives with `lanyu-reader --push FILE` — at launch, or,
 // when an instance with the same home already runs, through this client's
 // local socket to that instance. The socket is per sandbox home and open to
-// the same user only.
+// the same user only. It also takes the URLs handed to the app
+// (`lanyu-reader --open-url URL`), the desktop's stand-in for another app
+// opening one of the app's addresses.
 class PushClient : public QObject
 {
     Q_OBJECT
@@ -48,11 +51,14 @@ public:
     // the web engine): it has replyTimeoutMs to answer, so a loaded machine loses no message.
     static bool sendToRunningInstance(const QVariantMap &payload, int connectTimeoutMs = 2000,
                                       int replyTimeoutMs = 30000);
+    // Hands url to the instance running with the current home, as above.
+    static bool sendUrlToRunningInstance(const QUrl &url, int connectTimeoutMs = 2000, int replyTimeoutMs = 30000);
     // A payload file: a JSON object, at most MaxPayloadBytes.
     static std::optional<QVariantMap> readPayloadFile(const QString &path, QString *errorText = nullptr);
 
 Q_SIGNALS:
     void notificationReceived(const QVariantMap &payload);
+    void urlReceived(const QUrl &url);
     void methodResponse(const QString &method, const QVariantMap &response);
 
 private:

@@ -16,10 +16,41 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace lanyu::test;
+
+namespace {
+
+// The lines a label shows its text in, laid out as the label lays it out.
+QStringList shownLines(const QLabel *label)
+{
+    if (!label->wordWrap())
+        return label->text().split(QLatin1Char('\n'));
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(label->font());
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::WordWrap);
+    document.setDefaultTextOption(option);
+    document.setPlainText(label->text());
+    document.setTextWidth(label->contentsRect().width());
+    document.size(); // lays the document out
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextLayout *layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i)
+            lines << block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength());
+    }
+    return lines;
+}
+
+} // namespace
 
 // The about page, pushed by scene id on a real navigation stack; the numbers
 // it dials are recorded instead of called.
@@ -98,6 +129,44 @@ private Q_SLOTS:
         QVERIFY(screen->telephoneLabel()->font().underline());
         QVERIFY(screen->backScrollView()->contentSize().height() > screen->telephoneLabel()->geometry().bottom());
         QCOMPARE(screen->backScrollView()->contentSize().width(), qreal(screen->backScrollView()->width()));
+    }
+
+    // At every phone width a contact's lines break between words or at
+    // punctuation: its address and each word of its name stay on one line.
+    void contactsBreakBetweenWords_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("320") << 320 << 568;
+        QTest::newRow("375") << 375 << 667;
+        QTest::newRow("414") << 414 << 736;
+    }
+    void contactsBreakBetweenWords()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        auto *screen = pages::pushScene<AboutViewController>(SceneName::AboutViewController, m_window, m_nav,
+                                                             QSize(width, height));
+        QVERIFY(screen);
+        QCOMPARE(m_window->width(), width);
+        const QVariantList contacts = Settings::shared().value(Settings::AboutContacts).toList();
+        QCOMPARE(screen->contactLabels().size(), contacts.size());
+        for (int i = 0; i < contacts.size(); ++i) {
+            QLabel *label = screen->contactLabels().at(i);
+            const QStringList lines = shownLines(label);
+            const QVariantMap contact = contacts.at(i).toMap();
+            QStringList words = contact.value("name").toString().split(' ', Qt::SkipEmptyParts);
+            words.prepend(contact.value("mail").toString());
+            for (const QString &word : std::as_const(words)) {
+                const bool whole =
+                    std::any_of(lines.begin(), lines.end(), [&](const QString &line) { return line.contains(word); });
+                QVERIFY2(whole, qPrintable(QStringLiteral("\"%1\" broken in %2").arg(word, lines.join(" / "))));
+            }
+            // Nothing lost, nothing beyond the page.
+            QCOMPARE(lines.join(QString()).remove(' '), QString(screen->contents().contactLines.at(i)).remove(' '));
+            QVERIFY(label->geometry().right() < width - AboutViewController::kMargin);
+        }
+        grabScreenshot(m_window.get(), QStringLiteral("about_%1").arg(width));
     }
 
     // A long introduction grows the label, moves the block down and makes the page scroll.

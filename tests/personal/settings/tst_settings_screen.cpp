@@ -10,10 +10,13 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "platform/services/OutsideLinks.h"
+#include "platform/widgets/ImageView.h"
+#include "platform/widgets/Images.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "platform/widgets/Scenes.h"
 #include "reading/MRScanWebViewController.h"
 #include "support/HudLog.h"
+#include "support/RoundClip.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "ui/NotificationNames.h"
@@ -21,6 +24,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using namespace lanyu::test;
 
@@ -138,6 +142,30 @@ private Q_SLOTS:
         QVERIFY(!loggedIn());
         QTRY_VERIFY(header->loginAndRegistButton()->isVisible());
         QCOMPARE(m_f.nav->viewControllers().size(), 1); // no web page: nothing popped
+    }
+
+    // After a platform login the square portrait shows inside the header's round frame only.
+    void portraitIsClippedRound()
+    {
+        const SocialUser reader{QStringLiteral("微博读者"),
+                                m_f.control.server().baseUrl().resolved(QUrl("/images/menu/7.png")).toString(),
+                                QStringLiteral("wb-1")};
+        m_f.social.setIdentity(SocialPlatform::Microblog, reader);
+        const auto restore = qScopeGuard([this] {
+            m_f.social.setIdentity(SocialPlatform::Microblog,
+                                   {QStringLiteral("微博读者"), QString(), QStringLiteral("wb-1")});
+        });
+        QVERIFY(m_f.show());
+        BSMenuUserLoginStatusView *header = m_f.settings->loginStatusView();
+        QVERIFY(click(header->loginSwitchView()->weiboButton()));
+        QTRY_COMPARE(header->nameLabel()->text(), QStringLiteral("微博读者"));
+        ImageView *portrait = header->headImageView();
+        const QImage placeholder = Images::named(QStringLiteral("sidebar_icon_login_head")).toImage();
+        QTRY_VERIFY(!portrait->image().isNull() && portrait->image() != placeholder);
+        QVERIFY(portrait->isVisible());
+        QString why;
+        QVERIFY2(showsPictureInsideTheCircleOnly(portrait, portrait->image(), &why), qPrintable(why));
+        grabScreenshot(m_f.window.get(), QStringLiteral("settings_portrait"));
     }
 
     // The rows that open a screen push it by scene id on the settings' stack.

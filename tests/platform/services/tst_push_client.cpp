@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <thread>
 
@@ -78,6 +79,47 @@ private Q_SLOTS:
 
         first.reset();
         QVERIFY(second.listen());
+    }
+
+    // A URL handed to the running instance arrives as the URL given, not as a payload.
+    void urlReachesTheRunningInstance()
+    {
+        PushClient running;
+        QVERIFY(running.listen());
+        QSignalSpy urls(&running, &PushClient::urlReceived);
+        QSignalSpy payloads(&running, &PushClient::notificationReceived);
+        const QUrl url(QStringLiteral("wx12345://oauth?code=a b&state=澜屿#x"));
+        bool delivered = false;
+        std::thread sender([&] { delivered = PushClient::sendUrlToRunningInstance(url); });
+        QTRY_COMPARE(urls.size(), 1);
+        sender.join();
+        QVERIFY(delivered);
+        QCOMPARE(urls.at(0).at(0).toUrl(), url);
+        QCOMPARE(payloads.size(), 0);
+    }
+
+    // A launch with a message and a URL hands both to the running instance, the message first.
+    void executableForwardsItsUrl()
+    {
+        PushClient running;
+        QVERIFY(running.listen());
+        QStringList order;
+        connect(&running, &PushClient::notificationReceived, this, [&](const QVariantMap &) { order << "push"; });
+        connect(&running, &PushClient::urlReceived, this, [&](const QUrl &url) { order << url.toString(); });
+        QTemporaryDir dir;
+        const QString file = writeFile(dir, "push.json", R"({"msg_type":"3","title":"T"})");
+
+        for (const QStringList &arguments : {QStringList{"--open-url", "tencent100://qzapp/mqzone/0"},
+                                             QStringList{"--push", file, "--open-url", "wb987://response?id=1"}}) {
+            order.clear();
+            QProcess reader;
+            reader.start(lanyu::test::paths::reader(), arguments);
+            QTRY_COMPARE_WITH_TIMEOUT(order.size(), arguments.size() / 2, 15000);
+            QVERIFY(reader.state() == QProcess::NotRunning || reader.waitForFinished(15000));
+            QCOMPARE(reader.exitCode(), 0);
+            QCOMPARE(order.last(), arguments.last());
+        }
+        QCOMPARE(order, (QStringList{"push", "wb987://response?id=1"}));
     }
 
     void executableForwardsItsPayload()
