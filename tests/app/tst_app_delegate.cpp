@@ -20,7 +20,6 @@
 #include "support/HudLog.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
-#include "ui/SceneNames.h"
 #include "util/TQDocumentManager.h"
 
 #include <QDir>
