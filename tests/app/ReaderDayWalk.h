@@ -375,7 +375,7 @@ private Q_SLOTS:
     void cleanup()
     {
         const std::unique_ptr<ThemeImageWatch> images = std::move(m_images);
-        if (images && !QTest::currentTestFailed() && !QTest::currentTestResolved())
+        if (images && !QTest::currentTestFailed())
             QVERIFY2(images->warnings.isEmpty(), qPrintable(images->warnings.join(QLatin1Char('\n'))));
         if (QTest::currentTestFailed())
             m_broken = true;

@@ -48,8 +48,10 @@ struct Ask
 
 // Every whole image name the code under src/ spells out where it asks the
 // theme for an image: the literals of each themeImageNamed(...) argument
-// (a literal joined to another text with + is a part, not a name), and the
-// settings rows' images from their item list.
+// (a literal joined to another text with + is a part, not a name) or the
+// text of the file's constant it names, and the settings rows' images from
+// their item list. Names made up at run time are the theme's own warning's
+// to catch (the screen tests and the reader's day by night see it).
 QList<Ask> namesTheCodeAsksFor()
 {
     QList<Ask> asks;
@@ -66,13 +68,27 @@ QList<Ask> namesTheCodeAsksFor()
         for (auto m = call.globalMatch(text); m.hasNext();) {
             const auto match = m.next();
             const QString argument = argumentAt(text, match.capturedEnd() - 1);
-            if (argument.contains(u'+'))
+            // Parts joined with +, or a name read from data (the settings
+            // rows' item list, read below): no whole name in the code.
+            if (argument.contains(u'+') || argument.contains(QLatin1String(".value(")))
                 continue;
             const QString where = QStringLiteral("%1:%2")
                                       .arg(path.mid(root.size() + 1))
                                       .arg(text.left(match.capturedStart()).count(u'\n') + 1);
             for (auto l = literal.globalMatch(argument); l.hasNext();)
                 asks.append({where, l.next().captured(1)});
+            // A name kept in a constant of the file: its text.
+            static const QRegularExpression identifier(
+                QStringLiteral("^\\s*(?:QString::fromLatin1\\()?(\\w+)\\)?\\s*$"));
+            const auto constant = identifier.match(argument);
+            if (constant.hasMatch()) {
+                const QRegularExpression definition(
+                    QStringLiteral("\\b%1\\s*(?:=|\\{)\\s*(?:QStringLiteral\\()?\"([^\"]*)\"")
+                        .arg(constant.captured(1)));
+                const auto defined = definition.match(text);
+                if (defined.hasMatch())
+                    asks.append({where, defined.captured(1)});
+            }
         }
     }
     // The settings rows name their images in their item list.
@@ -106,7 +122,13 @@ private Q_SLOTS:
     void theCodeAsksForListedNames()
     {
         const QList<Ask> asks = namesTheCodeAsksFor();
-        QVERIFY(asks.size() > 20); // the scan found the screens' asks
+        // The scan finds the screens' asks: a literal, a constant, a settings row.
+        QStringList names;
+        for (const Ask &ask : asks)
+            names << ask.name;
+        for (const char *known :
+             {"boardside_btn_delete", "BoardSide_note_btn_speak_play", "BoardSide_settings_icon_about"})
+            QVERIFY2(names.contains(QLatin1String(known)), known);
         QStringList unlisted;
         for (const Ask &ask : asks) {
             if (!ThemeImageNames::isListed(ask.name))
