@@ -186,11 +186,13 @@ private Q_SLOTS:
         bar->show();
         QLabel *talk = bar->talkView();
         QVERIFY(waitFor([&] { return talk->isVisible(); }));
-        const DrawnText idle = drawnLabel(window.grab().toImage(), &window, talk);
+        // Inside the rounded corners, where the bar's own ground shows.
+        const QRect inside = talk->rect().adjusted(4, 4, -4, -4);
+        const DrawnText idle = drawnLabel(window.grab().toImage(), &window, talk, inside);
         QVERIFY2(idle.contrast() >= kTextContrast, qPrintable(talk->text() + QLatin1Char(' ') + describe(idle)));
         QTest::mousePress(bar, Qt::LeftButton, {}, talk->geometry().center());
         QVERIFY(bar->isRecord());
-        const DrawnText recording = drawnLabel(window.grab().toImage(), &window, talk);
+        const DrawnText recording = drawnLabel(window.grab().toImage(), &window, talk, inside);
         QVERIFY2(recording.contrast() >= kTextContrast,
                  qPrintable(talk->text() + QLatin1Char(' ') + describe(recording)));
         grabScreenshot(&window, QStringLiteral("voice_bar") + themeSuffix(theme));
