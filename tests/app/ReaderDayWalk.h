@@ -375,10 +375,10 @@ private Q_SLOTS:
     void cleanup()
     {
         const std::unique_ptr<ThemeImageWatch> images = std::move(m_images);
-        if (images && !QTest::currentTestFailed())
-            QVERIFY2(images->warnings.isEmpty(), qPrintable(images->warnings.join(QLatin1Char('\n'))));
-        if (QTest::currentTestFailed())
+        if (QTest::currentTestFailed() || (images && !images->warnings.isEmpty()))
             m_broken = true;
+        if (images)
+            QVERIFY2(images->warnings.isEmpty(), qPrintable(images->warnings.join(QLatin1Char('\n'))));
     }
 
     // From the side menu's header to the login screen, on to the
