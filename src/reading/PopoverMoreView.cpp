@@ -91,7 +91,7 @@ void PopoverMoreView::applyColors()
     for (const Item &item : kItems) {
         auto *image = findChild<ImageView *>(QStringLiteral("%1Image").arg(QLatin1String(item.name)));
         image->setImage(ReadingIcons::image(QString::fromLatin1(item.image)));
-        image->setHighlightedImage(ReadingIcons::image(QString::fromLatin1(item.image) + QStringLiteral("_sel")));
+        image->setHighlightedImage(ReadingIcons::selectedImage(QString::fromLatin1(item.image)));
     }
     for (QLabel *caption : findChildren<QLabel *>(QStringLiteral("moreItemCaption")))
         DetailStyle::setTextColor(caption, BSThemeManager::getColorWithColorUse(NewsContent_pop_contents_textColor));

@@ -8,6 +8,8 @@
 namespace ReadingIcons {
 
 QImage image(const QString &name);
+// The "<name>_sel" image when the theme has one, else a null image.
+QImage selectedImage(const QString &name);
 // With the "<name>_sel" image, when the theme has one, for the checked state.
 QIcon icon(const QString &name);
 

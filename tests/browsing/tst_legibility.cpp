@@ -2,15 +2,24 @@
 #include "browsing/HPNewsContentCell.h"
 #include "browsing/SUNSlideSwitchDemoViewController.h"
 #include "browsing/TopicCells.h"
+#include "common/BSMenuDataController.h"
+#include "net/CheckVersionHelper.h"
+#include "personal/integral/BSIntegralViewController.h"
+#include "personal/integral/BSIntegralViews.h"
+#include "personal/integral/MRIntegralTableViewCell.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/widgets/Animation.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/NavigationController.h"
+#include "platform/widgets/Scenes.h"
 #include "platform/widgets/Window.h"
+#include "reading/RecordView.h"
 #include "support/AppServerFixture.h"
 #include "support/Contrast.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
+#include "ui/SceneNames.h"
 #include "ui/hud/MRCustomHUD.h"
 #include "ui/theme/BSThemeManager.h"
 
@@ -77,10 +86,21 @@ int textLines(const QImage &picture)
     return lines;
 }
 
+// The text of label as drawn in shown (a grab of root), within part of the
+// label's own rectangle (the whole label when part is empty).
+DrawnText drawnLabel(const QImage &shown, QWidget *root, const QLabel *label, QRect part = QRect())
+{
+    if (part.isEmpty())
+        part = label->rect();
+    const QPoint at = label->mapTo(root, part.topLeft());
+    return drawnText(shown, QRect(at, part.size()));
+}
+
 } // namespace
 
-// What the lists and the book store print on coloured grounds, in both
-// themes, reaches the contrast text needs; read and unread rows differ; the
+// What the lists and the book store print on coloured grounds, the voice
+// bar's talk area and the points task page, in both themes, reaches the
+// contrast text needs; read and unread rows differ; the
 // daily task reminder keeps to two lines.
 class TestLegibility : public QObject
 {
@@ -149,6 +169,94 @@ private Q_SLOTS:
                      qPrintable(segment->items().at(i) + QLatin1Char(' ') + describe(drawn)));
         }
         grabScreenshot(&window, QStringLiteral("book_store_switch") + themeSuffix(theme));
+    }
+
+    // The voice bar's talk area keeps its fixed grey in both themes: its
+    // idle and its recording text read on it.
+    void voiceBar_data() { addThemeRows(); }
+    void voiceBar()
+    {
+        QFETCH(QString, theme);
+        QVERIFY(switchTheme(theme));
+        Window window;
+        window.makeKeyAndVisible();
+        RecordView *bar = RecordView::fromNib(&window);
+        bar->customInit();
+        bar->move(0, 300);
+        bar->show();
+        QLabel *talk = bar->talkView();
+        QVERIFY(waitFor([&] { return talk->isVisible(); }));
+        // Inside the rounded corners, where the bar's own ground shows.
+        const QRect inside = talk->rect().adjusted(4, 4, -4, -4);
+        const DrawnText idle = drawnLabel(window.grab().toImage(), &window, talk, inside);
+        QVERIFY2(idle.contrast() >= kTextContrast, qPrintable(talk->text() + QLatin1Char(' ') + describe(idle)));
+        QTest::mousePress(bar, Qt::LeftButton, {}, talk->geometry().center());
+        QVERIFY(bar->isRecord());
+        const DrawnText recording = drawnLabel(window.grab().toImage(), &window, talk, inside);
+        QVERIFY2(recording.contrast() >= kTextContrast,
+                 qPrintable(talk->text() + QLatin1Char(' ') + describe(recording)));
+        grabScreenshot(&window, QStringLiteral("voice_bar") + themeSuffix(theme));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, talk->geometry().center());
+        QVERIFY(!bar->isRecord());
+    }
+
+    // The points task page keeps its white ground by night too: the
+    // header's captions, a row's name, limit, percentage and what is left,
+    // and the footer's total read on their grounds.
+    void taskPage_data() { addThemeRows(); }
+    void taskPage()
+    {
+        QFETCH(QString, theme);
+        QVERIFY(switchTheme(theme));
+        UserDefaults::standard().setInteger(CheckVersionHelper::appVersion(),
+                                            QLatin1String(BSIntegralViewController::guideVersionKey));
+        UserDefaults::standard().setObject(QStringLiteral("120"), QLatin1String(BSMenuDataController::kScoreKey));
+        auto *nav = new NavigationController(new ViewController);
+        Window window;
+        window.setRootViewController(nav);
+        window.makeKeyAndVisible();
+        auto *page = qobject_cast<BSIntegralViewController *>(Scenes::push(nav, SceneName::BSIntegralViewController));
+        QVERIFY(page);
+        QVERIFY(waitFor([&] { return !page->tasks().isEmpty() && page->footView()->isVisible(); }));
+        // A task with some left: its percentage and its "还差" line.
+        int withSomeLeft = -1;
+        for (int i = 0; i < page->tasks().size() && withSomeLeft < 0; ++i) {
+            const BSIntegeralModel &task = page->tasks().at(i);
+            if (task.totalTimes > task.doneTimes)
+                withSomeLeft = i;
+        }
+        QVERIFY(withSomeLeft >= 0);
+        QVERIFY(waitFor([&] { return page->tableView()->cellForRowAtIndexPath({0, withSomeLeft}) != nullptr; }));
+        QVERIFY(waitFor([&] { return !nav->isInTransition(); }));
+        auto *cell =
+            static_cast<MRIntegralTableViewCell *>(page->tableView()->cellForRowAtIndexPath({0, withSomeLeft}));
+        const QImage shown = window.grab().toImage();
+        QLabel *integral = cell->integralLabel();
+        const QRect upper(0, 0, integral->width(), integral->height() / 2);
+        const QRect lower(0, integral->height() / 2, integral->width(), integral->height() / 2);
+        const struct
+        {
+            const QLabel *label;
+            QRect part;
+            const char *what;
+        } texts[] = {{page->headView()->title(), {}, "header title"},
+                     {page->headView()->startLabel(), {}, "header task caption"},
+                     {page->headView()->middelLabel(), {}, "header progress caption"},
+                     {page->headView()->lastLabel(), {}, "header completion caption"},
+                     {cell->nameLabel(), {}, "task name"},
+                     {cell->detailRole(), {}, "times a day"},
+                     {integral, upper, "percentage"},
+                     {integral, lower, "what is left"},
+                     {page->footView()->label1(), {}, "total"},
+                     {page->footView()->label2(), {}, "footer note"}};
+        for (const auto &t : texts) {
+            if (t.label->text().isEmpty())
+                continue;
+            const DrawnText drawn = drawnLabel(shown, &window, t.label, t.part);
+            QVERIFY2(drawn.contrast() >= kTextContrast,
+                     qPrintable(QLatin1String(t.what) + QLatin1Char(' ') + describe(drawn)));
+        }
+        grabScreenshot(&window, QStringLiteral("task_page") + themeSuffix(theme));
     }
 
     // A read row's grey title stands clearly apart from an unread one, which

@@ -20,6 +20,8 @@ using ImagePainter::saveScales;
 const QString kDay = QStringLiteral("images/");
 const QString kNight = QStringLiteral("theme/1/");
 const QColor kAccent(0xc8, 0x10, 0x2e);
+// The marker's red, lighter so that it reads on the night list's dark ground.
+const QColor kNightAccent(0xe8, 0x5a, 0x6a);
 const QColor kDayInk(0x55, 0x55, 0x55);
 const QColor kNightInk(0xa8, 0xa8, 0xa8);
 
@@ -157,8 +159,13 @@ LANYU_PAINT_IMAGES(library)
         ok = saveScales(out, kNight + QString::fromLatin1(e.name), 160, 150, all, emptyCard(kNightTones, e.sign)) && ok;
     }
     ok = saveScales(out, kDay + QStringLiteral("boardside_btn_delete"), 27, 27, hi, trash) && ok;
+    // The bar's button stays white on the night bar.
+    ok = saveScales(out, kNight + QStringLiteral("boardside_btn_delete"), 27, 27, all, trash) && ok;
     ok = saveScales(out, kDay + QStringLiteral("BoardSide_late_p"), 22, 22, hi,
                     [](QPainter &p) { speaker(p, kAccent, 2); }) &&
+         ok;
+    ok = saveScales(out, kNight + QStringLiteral("BoardSide_late_p"), 22, 22, all,
+                    [](QPainter &p) { speaker(p, kNightAccent, 2); }) &&
          ok;
     const struct
     {

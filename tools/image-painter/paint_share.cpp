@@ -145,6 +145,12 @@ LANYU_PAINT_IMAGES(share)
         ok = saveScales(out, base + QStringLiteral("pre"), kIcon, kIcon,
                         [&](QPainter &p) { icon.paint(p, Qt::white); }) &&
              ok;
+        // The reading page's share panel asks the theme for the normal glyph:
+        // by night a dimmer one, at every scale (the night lookup at 1x has no
+        // fallback).
+        ok = ImagePainter::saveScales(out, QStringLiteral("theme/1/") + base + QStringLiteral("nor"), kIcon, kIcon,
+                                      {1, 2, 3}, [&](QPainter &p) { icon.paint(p, colour.darker(125)); }) &&
+             ok;
     }
     ok = saveScales(out, QStringLiteral("btn_delete"), 20, 20,
                     [](QPainter &p) {

@@ -194,6 +194,10 @@ LANYU_PAINT_IMAGES(sidemenu)
             save(login, platform(scale, colour, mark, false, 46));
             ok &= ImagePainter::savePng(out, QStringLiteral("theme/1/") + login + suffix,
                                         platform(scale, colour.darker(150), mark, false, 46));
+            // The night lookup at 1x has no fallback: the night folder has that scale too.
+            if (scale == 2)
+                ok &= ImagePainter::savePng(out, QStringLiteral("theme/1/") + login + ImagePainter::scaleSuffix(1),
+                                            platform(1, colour.darker(150), mark, false, 46));
         }
         // The points task page's guide.
         save(QStringLiteral("guide_task"), hint(scale, 235, 61, QStringLiteral("每天做任务，轻松赚积分")));

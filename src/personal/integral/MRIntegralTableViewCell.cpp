@@ -90,24 +90,34 @@ MRIntegralTableViewCell::MRIntegralTableViewCell()
     m_line->setAttribute(Qt::WA_StyledBackground);
 }
 
+bool MRIntegralTableViewCell::hasLimit(const BSIntegeralModel &model)
+{
+    return model.totalTimes > 0;
+}
+
 double MRIntegralTableViewCell::progressOf(const BSIntegeralModel &model)
 {
-    if (model.totalTimes == 0) // no limit to divide by
+    if (!hasLimit(model)) // no limit to divide by
         return model.doneTimes > 0 ? 1.0 : 0.0;
     return qBound(0.0, double(model.doneTimes) / double(model.totalTimes), 1.0);
 }
 
 QString MRIntegralTableViewCell::integralText(const BSIntegeralModel &model)
 {
+    // Without a limit there is no share and nothing left: the count done.
+    if (!hasLimit(model))
+        return QStringLiteral("已完成%1次").arg(qMax<qint64>(model.doneTimes, 0));
     QString text = QStringLiteral("%1%").arg(qint64(progressOf(model) * 100));
     const qint64 left = model.totalTimes - model.doneTimes;
-    if (model.totalTimes != model.doneTimes && left > 0)
+    if (left > 0)
         text += QStringLiteral("\n还差%1次").arg(left);
     return text;
 }
 
 QString MRIntegralTableViewCell::detailText(const BSIntegeralModel &model)
 {
+    if (!hasLimit(model))
+        return QStringLiteral("%1积分/次").arg(model.role);
     return QStringLiteral("%1次/天,%2积分/次").arg(model.totalTimes).arg(model.role);
 }
 

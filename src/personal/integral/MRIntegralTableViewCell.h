@@ -19,12 +19,16 @@ public:
 
     static MRIntegralTableViewCell *loadFromNib();
 
+    // Whether the task has a daily limit: the server sends 0 or below for
+    // one that has none.
+    static bool hasLimit(const BSIntegeralModel &model);
     // Today's progress from 0 to 1; a task without a limit counts as done
     // once it was done at all.
     static double progressOf(const BSIntegeralModel &model);
-    // "40%" and, while some are left, "\n还差3次".
+    // "40%" and, while some are left, "\n还差3次"; without a limit the
+    // count done today, "已完成3次".
     static QString integralText(const BSIntegeralModel &model);
-    // "5次/天,10积分/次".
+    // "5次/天,10积分/次"; without a limit only "10积分/次".
     static QString detailText(const BSIntegeralModel &model);
 
     QLabel *nameLabel() const { return m_nameLabel; }

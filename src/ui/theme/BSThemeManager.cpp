@@ -9,6 +9,7 @@
 #include "platform/widgets/Window.h"
 #include "ui/NotificationNames.h"
 #include "ui/hud/MRVTQCustomHUD.h"
+#include "ui/theme/ThemeImageNames.h"
 #include "ui/theme/ThemePackage.h"
 #include "util/TQDocumentManager.h"
 
@@ -246,6 +247,9 @@ uint BSThemeManager::getThemeColor(const QString &key)
 
 QPixmap BSThemeManager::themeImageNamed(const QString &name)
 {
+    // An unlisted name is one the night package was never checked for.
+    if (!ThemeImageNames::isListed(name))
+        qCWarning(lcTheme, "asked for the image \"%s\", which the theme does not list", qUtf8Printable(name));
     const QString id = shareThemeManager()->themeId();
     if (id.toInt() == 0)
         return Images::named(name);
@@ -253,12 +257,14 @@ QPixmap BSThemeManager::themeImageNamed(const QString &name)
     const QString base = TQDocumentManager::getThemePath() + QStringLiteral("/%1/%2").arg(id, name);
     QPixmap image =
         Images::fromFile(base + (scale >= 2 ? QStringLiteral("@%1x.png").arg(scale) : QStringLiteral(".png")), scale);
-    if (!image.isNull() || scale < 2)
-        return image;
-    image = Images::fromFile(base + QStringLiteral("@2x.png"), 2);
+    if (image.isNull() && scale >= 2) {
+        image = Images::fromFile(base + QStringLiteral("@2x.png"), 2);
+        if (image.isNull())
+            image = Images::fromFile(base + QStringLiteral(".png"), 1);
+        if (image.isNull())
+            image = Images::named(name);
+    }
     if (image.isNull())
-        image = Images::fromFile(base + QStringLiteral(".png"), 1);
-    if (image.isNull())
-        image = Images::named(name);
+        qCWarning(lcTheme, "theme %s has no image \"%s\" at scale %d", qUtf8Printable(id), qUtf8Printable(name), scale);
     return image;
 }

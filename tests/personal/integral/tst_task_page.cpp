@@ -71,18 +71,25 @@ private Q_SLOTS:
         QTest::qWait(20);
     }
 
-    // A task row's texts.
+    // A task row's texts. A limit of 0 or below is no daily limit: no
+    // "N次/天", no percentage and nothing "还差", but the count done today.
     void rowTexts_data()
     {
         QTest::addColumn<int>("limit");
         QTest::addColumn<int>("done");
         QTest::addColumn<QString>("integral");
         QTest::addColumn<double>("progress");
-        QTest::newRow("limit 5, 2 done") << 5 << 2 << QStringLiteral("40%\n还差3次") << 0.4;
-        QTest::newRow("3 of 3") << 3 << 3 << QStringLiteral("100%") << 1.0;
-        QTest::newRow("limit 0") << 0 << 0 << QStringLiteral("0%") << 0.0;
-        QTest::newRow("limit 0, some done") << 0 << 2 << QStringLiteral("100%") << 1.0;
-        QTest::newRow("1 of 3") << 3 << 1 << QStringLiteral("33%\n还差2次") << 1.0 / 3;
+        QTest::addColumn<QString>("detail");
+        const QString perDay = QStringLiteral("%1次/天,2积分/次");
+        const QString noLimit = QStringLiteral("2积分/次");
+        QTest::newRow("limit 5, 2 done") << 5 << 2 << QStringLiteral("40%\n还差3次") << 0.4 << perDay.arg(5);
+        QTest::newRow("3 of 3") << 3 << 3 << QStringLiteral("100%") << 1.0 << perDay.arg(3);
+        QTest::newRow("1 of 3") << 3 << 1 << QStringLiteral("33%\n还差2次") << 1.0 / 3 << perDay.arg(3);
+        QTest::newRow("more done than the limit") << 3 << 5 << QStringLiteral("100%") << 1.0 << perDay.arg(3);
+        QTest::newRow("limit 0") << 0 << 0 << QStringLiteral("已完成0次") << 0.0 << noLimit;
+        QTest::newRow("limit 0, some done") << 0 << 2 << QStringLiteral("已完成2次") << 1.0 << noLimit;
+        QTest::newRow("limit -1, 3 done") << -1 << 3 << QStringLiteral("已完成3次") << 1.0 << noLimit;
+        QTest::newRow("limit -1, none done") << -1 << 0 << QStringLiteral("已完成0次") << 0.0 << noLimit;
     }
     void rowTexts()
     {
@@ -90,10 +97,16 @@ private Q_SLOTS:
         QFETCH(int, done);
         QFETCH(QString, integral);
         QFETCH(double, progress);
+        QFETCH(QString, detail);
         const BSIntegeralModel task{QStringLiteral("阅读新闻"), done, limit, QStringLiteral("2")};
         QCOMPARE(MRIntegralTableViewCell::integralText(task), integral);
         QVERIFY(qAbs(MRIntegralTableViewCell::progressOf(task) - progress) < 1e-9);
-        QCOMPARE(MRIntegralTableViewCell::detailText(task), QStringLiteral("%1次/天,2积分/次").arg(limit));
+        QCOMPARE(MRIntegralTableViewCell::detailText(task), detail);
+        // The row shows them: the first line of the label as it is drawn.
+        std::unique_ptr<MRIntegralTableViewCell> cell(MRIntegralTableViewCell::loadFromNib());
+        cell->setModel(task);
+        QCOMPARE(cell->detailRole()->text(), detail);
+        QCOMPARE(cell->integralLabel()->property("plainText").toString(), integral);
     }
 
     // The server's tasks fill the rows under the header; every row but the
