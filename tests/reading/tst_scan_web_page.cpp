@@ -275,12 +275,12 @@ private Q_SLOTS:
     {
         const QString address =
             QStringLiteral("https://%1/pages/link/%2.html").arg(m_control.server().hostAndPort()).arg(kArticle);
+        QCOMPARE(MRScanWebViewController::addressOf(address).toString(), address);
         MRScanWebViewController *page = open([&](ViewController *p) { p->setValue(QStringLiteral("url"), address); });
-        // The sample server speaks no TLS: the load fails, but it was asked for as
-        // given.
-        QVERIFY(waitFor([&] { return page->webview()->url().scheme() == QLatin1String("https"); }, 10000));
-        QCOMPARE(page->webview()->url().toString(), address);
-        QVERIFY(waitFor([&] { return !page->showsStop(); }, 30000));
+        // The sample server speaks no TLS: the load fails and leaves the page
+        // as it was, empty.
+        QVERIFY(waitFor([&] { return !page->webview()->isLoading() && !page->showsStop(); }, 30000));
+        QVERIFY(page->webview()->url().isEmpty() || page->webview()->url() == QUrl("about:blank"));
     }
 
     void emptyAddressLoadsNothing()
