@@ -106,10 +106,11 @@ void DetailViewController::loadView()
     const QSize screen = Window::mainScreenSize();
     const int w = screen.width();
 
+    m_topBar = new DetailTopBar(root, w);
+    const int top = Window::StatusBarHeight + DetailTopBar::kHeight;
     m_scrollview = new ScrollView(root);
     m_scrollview->setObjectName(QStringLiteral("scrollview"));
-    m_scrollview->setGeometry(0, Window::StatusBarHeight, w,
-                              screen.height() - Window::StatusBarHeight - DetailToolBar::kHeight);
+    m_scrollview->setGeometry(0, top, w, screen.height() - top - DetailToolBar::kHeight);
     m_scrollview->setShowsHorizontalScrollIndicator(false);
     QWidget *content = m_scrollview->contentView();
 
@@ -175,6 +176,8 @@ void DetailViewController::loadCustomView()
 
     m_body->setTop(titleTextView()->y() + titleTextView()->height());
     m_scrollview->lower();
+    // Above the base's empty state, so that the way back stays whole.
+    m_topBar->raise();
     applyColors();
 }
 

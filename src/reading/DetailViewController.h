@@ -8,6 +8,7 @@
 #include "reading/detail/DetailBodyView.h"
 #include "reading/detail/DetailTitleBlock.h"
 #include "reading/detail/DetailToolBar.h"
+#include "reading/detail/DetailTopBar.h"
 #include "store/Articles.h"
 #include "store/Channels.h"
 #include "ui/base/TessioBaseViewController.h"
@@ -111,6 +112,7 @@ public:
     // The page's parts.
     DetailTitleBlock *titleBlock() const { return m_titleBlock; }
     DetailToolBar *toolBar() const { return m_toolBar; }
+    DetailTopBar *topBar() const { return m_topBar; }
     DetailArticleLoader *loader() const { return m_loader; }
     DetailBodyView *body() const { return m_body.get(); }
     DetailActions *actions() const { return m_actions; }
@@ -247,6 +249,7 @@ private:
     QLabel *m_originalUrlLabel = nullptr;
     TableView *m_sourceTableView = nullptr;
     DetailToolBar *m_toolBar = nullptr;
+    DetailTopBar *m_topBar = nullptr;
     QPointer<QWidget> m_statusBarBackground;
     QPointer<QWidget> m_loadingCover;
     QPointer<NGNewcomerGuide> m_mask;

@@ -250,6 +250,9 @@ EnginePage::EnginePage(QWebEngineProfile *profile, WebPageEvents *events, QWidge
     , m_page(new Page(profile, events, parent))
 {
     m_view->setPage(m_page);
+    // A failed load is the app's to show (its delegate hears of it); the
+    // engine's own error page, in English, never shows in its place.
+    m_page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     QObject::connect(m_page, &QWebEnginePage::loadingChanged, m_page, [events](const QWebEngineLoadingInfo &info) {
         switch (info.status()) {
         case QWebEngineLoadingInfo::LoadStartedStatus:

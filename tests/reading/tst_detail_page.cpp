@@ -29,6 +29,7 @@
 #include "support/ScreenDriver.h"
 #include "support/ServerControl.h"
 #include "support/TestRegistry.h"
+#include "support/ThemeSwitch.h"
 #include "ui/NotificationNames.h"
 #include "ui/SceneNames.h"
 #include "ui/theme/BSThemeManager.h"
@@ -339,6 +340,27 @@ private Q_SLOTS:
         OpenPage again(record(kArticle));
         QVERIFY(again.waitForLoad());
         QVERIFY(!again.page->mask());
+    }
+
+    // The page's way back, by day and by night: a click on its back control
+    // pops it off the stack it was pushed on.
+    void backControlPopsThePage_data() { lanyu::test::addThemeRows(); }
+    void backControlPopsThePage()
+    {
+        QFETCH(QString, theme);
+        QVERIFY(lanyu::test::switchTheme(theme));
+        OpenPage open(record(kArticle));
+        QVERIFY(open.waitForLoad());
+        QTRY_VERIFY(open.page->loadingCover()->isHidden());
+        QPushButton *back = open.page->topBar()->backButton();
+        QVERIFY(back->isVisible());
+        lanyu::test::grabScreenshot(open.window.get(),
+                                    QStringLiteral("reading-back") + lanyu::test::themeSuffix(theme));
+
+        Finger(open.window.get()).tap(back->mapTo(open.window.get(), back->rect().center()));
+        QTRY_VERIFY(!open.page);
+        QCOMPARE(open.nav()->viewControllers().size(), 1);
+        QVERIFY(lanyu::test::switchTheme(QStringLiteral("0")));
     }
 
     void closedPageLeavesItsWebViewBlankForTheNext()

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 
 using lanyu::test::click;
 using lanyu::test::waitFor;
@@ -129,6 +130,51 @@ private Q_SLOTS:
         QVERIFY(click(open.page->speakButton()));
         QVERIFY(waitFor([&] { return m_huds.texts.contains(QStringLiteral("视频已经缓存成功")); }, 10000));
         QCOMPARE(videoRequests(), 0);
+    }
+
+    // Two articles of one video: the second renders from the file the first
+    // cached, and its control is the video's all the same, however its opener
+    // typed the row (a push message gives none): a tap shows the page again at
+    // once and the success HUD a second later, with no request.
+    void aSecondArticleOfACachedVideoHasTheVideoControl_data()
+    {
+        QTest::addColumn<qint64>("type");
+        QTest::newRow("video row") << qint64(3);
+        QTest::newRow("row without its type") << qint64(0);
+    }
+    void aSecondArticleOfACachedVideoHasTheVideoControl()
+    {
+        QFETCH(qint64, type);
+        const QString src = video();
+        {
+            OpenPage first(videoArticle(7100006, src));
+            QVERIFY(first.waitForLoad());
+            QVERIFY(waitFor([&] { return first.page->speakLabel()->text() == QStringLiteral("下载"); }));
+            QVERIFY(click(first.page->speakButton()));
+            QVERIFY(waitFor([&] { return m_huds.texts.contains(QStringLiteral("视频已经缓存成功")); }, 30000));
+        }
+        m_huds.clear();
+        const int requests = videoRequests();
+
+        ArticlesPtr second = videoArticle(7100007, src);
+        second->type = type;
+        OpenPage open(second);
+        QVERIFY(open.waitForLoad());
+        QVERIFY(open.script(QStringLiteral("document.querySelector('video').src"))
+                    .toString()
+                    .startsWith(QLatin1String("file://")));
+        QVERIFY(waitFor([&] { return open.page->speakLabel()->text() == QStringLiteral("下载"); }));
+        QVERIFY(cacheOf(open)->isArmed());
+
+        QSignalSpy rebuilt(open.page->titleBlock(), &DetailTitleBlock::listenButtonShown);
+        QVERIFY(click(open.page->speakButton()));
+        // The page loads again at once; the HUD follows.
+        QVERIFY(!m_huds.texts.contains(QStringLiteral("视频已经缓存成功")));
+        QVERIFY(!open.page->listening()->isSpeaking());
+        QVERIFY(waitFor([&] { return !rebuilt.isEmpty(); }, 30000));
+        QVERIFY(waitFor([&] { return m_huds.texts.contains(QStringLiteral("视频已经缓存成功")); }, 10000));
+        QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("下载"));
+        QCOMPARE(videoRequests(), requests);
     }
 
     void aSecondPagePausesTheFirstAndTheFirstResumesLater()

@@ -240,16 +240,47 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return !page->showsStop(); }, 10000));
     }
 
+    // A load that fails leaves the page as it was: the engine's own error
+    // page never shows; only the fifth entry returns to refresh.
+    void aFailedLoadLeavesThePageAsItWas()
+    {
+        const QString path = QStringLiteral("/pages/link/%1.html").arg(kArticle);
+        MRScanWebViewController *page =
+            open([&](ViewController *p) { p->setValue(QStringLiteral("url"), dataUrl(path)); });
+        QVERIFY(waitFor([&] { return !page->title().isEmpty() && !page->showsStop(); }, 30000));
+        const QString title = page->title();
+        const QUrl address = page->webview()->url();
+        const QString shown = QStringLiteral("document.body ? document.body.innerText : ''");
+        const QString text = evaluate(page->webview(), shown).toString();
+        QVERIFY(text.contains(title));
+
+        const auto asked = [&] {
+            int n = 0;
+            for (const QJsonValue &entry : m_control.requests())
+                n += entry[QStringLiteral("path")].toString() == path ? 1 : 0;
+            return n;
+        };
+        const int before = asked();
+        // Clients resend once on a connection closed before any answer.
+        QVERIFY(m_control.fault({{"kind", "drop"}, {"path", path}, {"count", 2}}));
+        QVERIFY(click(toolButton("scanWebRefresh")));
+        QVERIFY(waitFor([&] { return asked() > before; }, 30000));
+        QVERIFY(waitFor([&] { return !page->webview()->isLoading() && !page->showsStop(); }, 30000));
+        QCOMPARE(evaluate(page->webview(), shown).toString(), text);
+        QCOMPARE(page->webview()->url(), address);
+        QCOMPARE(page->title(), title);
+    }
+
     void httpsAddressIsLoadedUnchanged()
     {
         const QString address =
             QStringLiteral("https://%1/pages/link/%2.html").arg(m_control.server().hostAndPort()).arg(kArticle);
+        QCOMPARE(MRScanWebViewController::addressOf(address).toString(), address);
         MRScanWebViewController *page = open([&](ViewController *p) { p->setValue(QStringLiteral("url"), address); });
-        // The sample server speaks no TLS: the load fails, but it was asked for as
-        // given.
-        QVERIFY(waitFor([&] { return page->webview()->url().scheme() == QLatin1String("https"); }, 10000));
-        QCOMPARE(page->webview()->url().toString(), address);
-        QVERIFY(waitFor([&] { return !page->showsStop(); }, 30000));
+        // The sample server speaks no TLS: the load fails and leaves the page
+        // as it was, empty.
+        QVERIFY(waitFor([&] { return !page->webview()->isLoading() && !page->showsStop(); }, 30000));
+        QVERIFY(page->webview()->url().isEmpty() || page->webview()->url() == QUrl("about:blank"));
     }
 
     void emptyAddressLoadsNothing()

@@ -48,6 +48,7 @@ DetailActions::DetailActions(DetailViewController *page)
     new TapGestureRecognizer(title->sourceLabel(), [this](GestureRecognizer *) { clickSource(); });
     new TapGestureRecognizer(page->originalUrlLabel(), [this](GestureRecognizer *) { clickOriginalUrl(); });
     connect(page->buttonLike(), &QPushButton::clicked, this, &DetailActions::clickLike);
+    connect(page->topBar()->backButton(), &QPushButton::clicked, this, &DetailActions::goBack);
 
     QWidget *relate = page->relateView();
     m_webLikeButton = new ImageView(relate);

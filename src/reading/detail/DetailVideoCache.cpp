@@ -36,9 +36,10 @@ qint64 DetailVideoCache::articleId() const
 
 void DetailVideoCache::armAfterLoad()
 {
-    const ArticlesPtr out = m_scene->outArticles();
+    // Every article whose body holds a video gets the video's control, however
+    // its opener typed the row (a push message or a related row gives none).
     const ArticlesPtr article = m_scene->articles();
-    if (!out || out->type != 3 || !article)
+    if (!article)
         return;
     // A download of this page still running keeps its stop control.
     DownloadState *state = DownloadState::shared();

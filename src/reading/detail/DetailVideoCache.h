@@ -7,8 +7,8 @@
 class DetailViewController;
 class FileDownload;
 
-// The reading page's video cache: for a video article the listen control
-// becomes the download control once the body has loaded. The article's first
+// The reading page's video cache: for an article whose body holds a video the
+// listen control becomes the download control once the body has loaded. The article's first
 // video goes into tmp/videoCache (named by DetailPageHtml::videoCacheFileName),
 // one download at a time across all pages: starting or resuming one pauses
 // the others. A paused or failed download continues from its partial data;

@@ -92,6 +92,29 @@ private Q_SLOTS:
         QCOMPARE(delegate.count("finish"), 0);
     }
 
+    // A load that fails (a refused port, a dropped connection) leaves the
+    // page on show as it was: the engine's own error page never replaces it.
+    void aFailedLoadLeavesThePageAsItWas()
+    {
+        LocalPageServer server;
+        server.setPage("/a", "<title>A</title><body><p>澜屿晨报</p></body>");
+        WebView view;
+        RecordingWebDelegate delegate;
+        view.setDelegate(&delegate);
+        view.resize(375, 600);
+        view.show();
+        QVERIFY(loadAndWait(view, delegate, [&] { view.loadRequest(server.url("/a")); }));
+        const QString shown = QStringLiteral("document.body ? document.body.innerText.trim() : ''");
+        QCOMPARE(evaluate(view, shown).toString(), QStringLiteral("澜屿晨报"));
+
+        view.loadRequest(QUrl(QStringLiteral("http://127.0.0.1:1/")));
+        QVERIFY(waitFor([&] { return delegate.count("fail") == 1; }, 30000));
+        QVERIFY(waitFor([&] { return !view.isLoading(); }, 30000));
+        QCOMPARE(evaluate(view, shown).toString(), QStringLiteral("澜屿晨报"));
+        QCOMPARE(view.url(), server.url("/a"));
+        QCOMPARE(view.title(), QStringLiteral("A"));
+    }
+
     void tooLargeTextFailsInsteadOfShowingNothing()
     {
         WebView view;
