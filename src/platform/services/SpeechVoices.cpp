@@ -87,7 +87,7 @@ QString SpeechVoices::languageOfName(const QString &voiceName)
     if (open >= 0) {
         // "Chinese (Cantonese)": the variety in brackets is the more precise.
         const QString inside = name.mid(open + 2).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(','), 0, 0);
-        const QString variety = codes.value(inside.trimmed().toLower());
+        QString variety = codes.value(inside.trimmed().toLower());
         if (!variety.isEmpty())
             return variety;
     }
