@@ -675,9 +675,8 @@ private Q_SLOTS:
         grabWhenStill(m_window, QStringLiteral("13_listening"));
         tapFree(m_page->speakButton());
         QCOMPARE(m_page->speakLabel()->text(), QStringLiteral("收听"));
-        // speech-dispatcher holds only at the end of a sentence it knows,
-        // which a Chinese text may not give it soon: the page stops the
-        // reading for good as it leaves (the next step).
+        // Held where it paused; the page stops it for good as it leaves (the next step).
+        QVERIFY(speech->isPaused());
     }
 
     // The font panel's slider pulled to its end: the page's text grows at

@@ -7,11 +7,15 @@
 #include "store/ArticlesHelper.h"
 #include "store/ImageCacheHelper.h"
 #include "support/AppServerFixture.h"
+#include "support/QuietSpeechService.h"
 #include "support/TestRegistry.h"
 
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextToSpeech>
 
 namespace {
 
@@ -167,6 +171,44 @@ private Q_SLOTS:
         player()->click();
         QVERIFY(current()->isSpeaking());
         QCOMPARE(current()->calls, (QStringList{"speak", "pause", "continue"}));
+    }
+
+    // Through the real speech service: the article goes on where it paused,
+    // with the same utterance, to the end of the queue.
+    void pauseAndContinueWithTheSpeechService()
+    {
+        if (!QTextToSpeech::availableEngines().contains(QStringLiteral("speechd")))
+            QSKIP("speech-dispatcher is not installed");
+        const QByteArray home = qgetenv("HOME");
+        QVERIFY(lanyu::test::quietSpeechService());
+        SpeechSynthesizer::setFactory({});
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", home);
+            SpeechSynthesizer::setFactory(
+                [this](QObject *parent) { return new LoggingSynthesizer(&m_spoken, parent); });
+        });
+        QString html;
+        for (int i = 1; i <= 6; ++i)
+            html += QStringLiteral("<p>第%1段：城市图书馆新馆今天开放，市民排队入场，读者很多。</p>").arg(i);
+        player()->setNewsArray(std::make_shared<ArticlesList>(ArticlesList{completeArticle(41, html)}));
+        player()->click();
+        QPointer<SpeechSynthesizer> speech = player()->speechSynthesizer();
+        QVERIFY(qobject_cast<TextToSpeechSynthesizer *>(speech));
+        QSignalSpy started(speech, &SpeechSynthesizer::started);
+        QSignalSpy finished(speech, &SpeechSynthesizer::finished);
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 30000);
+        player()->click();
+        QVERIFY(speech->isPaused());
+        QVERIFY(!player()->isSelected());
+        player()->click();
+        QVERIFY(speech->isSpeaking());
+        QVERIFY(player()->isSelected());
+        QCOMPARE(player()->speechSynthesizer(), speech.data());
+
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(player()->currentIndex(), 0);
+        QVERIFY(player()->isSelected());
     }
 
     void channelChangeStopsSpeechAQueueDoesNot()

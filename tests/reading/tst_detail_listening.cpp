@@ -9,10 +9,14 @@
 #include "reading/detail/DetailListening.h"
 #include "store/UserInfo.h"
 #include "store/VqDBManager.h"
+#include "support/QuietSpeechService.h"
 #include "support/TestRegistry.h"
 
 #include <QFile>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTextToSpeech>
 
 // Listening to the article on the reading page, against the sample server
 // with a recording synthesizer.
@@ -85,6 +89,49 @@ private Q_SLOTS:
         QCOMPARE(m_speech->utterances.size(), 2);
         // A resume earned nothing; the new start earns again.
         QTRY_COMPARE(awardsOf(m_control, 7).size(), 2);
+    }
+
+    // Through the real speech service: a pause holds the reading, and the
+    // next press goes on with it: no new start, no second listening points.
+    void resumeContinuesWithTheSpeechService()
+    {
+        if (!QTextToSpeech::availableEngines().contains(QStringLiteral("speechd")))
+            QSKIP("speech-dispatcher is not installed");
+        const QByteArray home = qgetenv("HOME");
+        QVERIFY(lanyu::test::quietSpeechService());
+        SpeechSynthesizer::setFactory({});
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", home);
+            SpeechSynthesizer::setFactory([this](QObject *parent) {
+                m_speech = new RecordingSpeechSynthesizer(parent);
+                return m_speech.data();
+            });
+        });
+        QString body;
+        for (int i = 1; i <= 6; ++i)
+            body += QStringLiteral("<p>第%1段：城市图书馆新馆今天开放，市民排队入场，读者很多。</p>").arg(i);
+        storeCompleteRow(kArticle, QStringLiteral("听新闻"), body);
+        OpenPage open(record(kArticle));
+        QVERIFY(openLoaded(open));
+        DetailViewController *page = open.page;
+        SpeechSynthesizer *speech = page->listening()->speechSynthesizer();
+        QVERIFY(qobject_cast<TextToSpeechSynthesizer *>(speech));
+        QSignalSpy started(speech, &SpeechSynthesizer::started);
+        QSignalSpy finished(speech, &SpeechSynthesizer::finished);
+
+        tapOn(open, page->speakButton());
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 30000);
+        tapOn(open, page->speakButton());
+        QCOMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
+        QVERIFY(speech->isPaused());
+        tapOn(open, page->speakButton());
+        QCOMPARE(page->speakLabel()->text(), QStringLiteral("暂停"));
+        QVERIFY(speech->isSpeaking());
+
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+        QCOMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
+        QCOMPARE(started.size(), 1);
+        QTRY_COMPARE(awardsOf(m_control, 7), QList<qint64>{kArticle});
     }
 
     // Leaving the page, by a pop or with another page pushed over it,

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/services/SpeechVoices.h"
+
 #include <QList>
-#include <QLocale>
 #include <QObject>
 #include <QString>
 
@@ -12,19 +13,19 @@ class SpeechEngine : public QObject
 {
     Q_OBJECT
 public:
-    enum class State { Ready, Speaking, Paused, Error };
+    enum class State { Ready, Speaking, Error };
 
     using QObject::QObject;
 
-    virtual QList<QLocale> availableLocales() const = 0;
-    virtual QLocale locale() const = 0;
-    virtual void setLocale(const QLocale &locale) = 0;
+    // Every voice of every language the engine has, in the engine's order.
+    virtual QList<SpeechVoice> voices() const = 0;
+    virtual QString voice() const = 0;
+    virtual void setVoice(const QString &name) = 0;
     // -1 slowest, 0 normal, 1 fastest.
     virtual void setRate(double rate) = 0;
     virtual void say(const QString &text) = 0;
-    // pause() and stop() act at once, not at the end of a word.
-    virtual void pause() = 0;
-    virtual void resume() = 0;
+    // Acts at once, not at the end of a word. The synthesizer pauses with
+    // stop(): speech-dispatcher neither reports a pause nor resumes one.
     virtual void stop() = 0;
     virtual State state() const = 0;
 

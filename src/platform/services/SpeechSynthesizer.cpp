@@ -42,21 +42,6 @@ void SpeechSynthesizer::setFactory(Factory factory)
     factorySlot() = std::move(factory);
 }
 
-QLocale SpeechSynthesizer::nearestLocale(const QLocale &wanted, const QList<QLocale> &available)
-{
-    const QLocale *sameLanguage = nullptr;
-    for (const QLocale &locale : available) {
-        if (locale.language() != wanted.language())
-            continue;
-        if (locale.territory() == wanted.territory())
-            return locale;
-        // A locale of the wanted script (traditional characters for zh-TW) reads the text most faithfully.
-        if (!sameLanguage || (locale.script() == wanted.script() && sameLanguage->script() != wanted.script()))
-            sameLanguage = &locale;
-    }
-    return sameLanguage ? *sameLanguage : QLocale::c();
-}
-
 double SpeechSynthesizer::engineRate(double platformRate)
 {
     return qBound(-1.0, (platformRate - 0.5) * 2.0, 1.0);
@@ -82,33 +67,69 @@ SpeechEngine *TextToSpeechSynthesizer::engine()
     return m_speech;
 }
 
+QStringList TextToSpeechSynthesizer::piecesOf(const QString &text)
+{
+    static const QString closing = QStringLiteral("。！？；，：");
+    static const QString closingBeforeSpace = QStringLiteral(".!?;,:");
+    QStringList pieces;
+    qsizetype start = 0;
+    const auto cut = [&](qsizetype end) {
+        const QString piece = text.mid(start, end - start).trimmed();
+        if (!piece.isEmpty())
+            pieces << piece;
+        start = end;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool last = i + 1 == text.size();
+        if (c == QLatin1Char('\n') || closing.contains(c) ||
+            (closingBeforeSpace.contains(c) && (last || text.at(i + 1).isSpace())))
+            cut(i + 1);
+    }
+    cut(text.size());
+    return pieces;
+}
+
 void TextToSpeechSynthesizer::speak(const QString &text, const QString &language, double rate)
 {
     engine();
     cancelCurrent();
     if (m_speech) {
-        const QLocale wanted(language);
-        const QLocale locale = nearestLocale(wanted, m_speech->availableLocales());
-        if (locale != QLocale::c()) {
-            if (m_speech->locale() != locale)
-                m_speech->setLocale(locale);
-        } else {
-            qCInfo(lcSpeech) << "no voice for" << language << "- speaking with" << m_speech->locale().name();
-        }
+        chooseVoice(language);
         m_speech->setRate(engineRate(rate));
     }
     ++m_utterance;
     m_active = true;
     m_started = false;
     m_paused = false;
+    m_pieces = piecesOf(text);
+    m_piece = 0;
     // Nothing can be read, or there is nothing to read (the engine would stay
     // silent and never report an end): the utterance ends at once, so that
     // callers do not wait for it.
-    if (!m_speech || m_speech->state() == SpeechEngine::State::Error || text.trimmed().isEmpty()) {
+    if (!m_speech || m_speech->state() == SpeechEngine::State::Error || m_pieces.isEmpty()) {
         finishSoon();
         return;
     }
-    m_speech->say(text);
+    sayPiece();
+}
+
+void TextToSpeechSynthesizer::chooseVoice(const QString &language)
+{
+    if (language != m_language) {
+        m_language = language;
+        m_voice = SpeechVoices::choose(language, m_speech->voices());
+        if (m_voice.isEmpty())
+            qCInfo(lcSpeech) << "no voice for" << language << "- speaking with" << m_speech->voice();
+    }
+    if (!m_voice.isEmpty() && m_speech->voice() != m_voice)
+        m_speech->setVoice(m_voice);
+}
+
+void TextToSpeechSynthesizer::sayPiece()
+{
+    m_pieceStarted = false;
+    m_speech->say(m_pieces.at(m_piece));
 }
 
 void TextToSpeechSynthesizer::finishSoon()
@@ -126,6 +147,7 @@ void TextToSpeechSynthesizer::cancelCurrent()
     if (!m_active)
         return;
     m_active = false; // the end that follows is not a finish
+    m_paused = false;
     if (m_speech)
         m_speech->stop();
     Q_EMIT cancelled();
@@ -133,14 +155,21 @@ void TextToSpeechSynthesizer::cancelCurrent()
 
 void TextToSpeechSynthesizer::pause()
 {
-    if (m_speech && m_speech->state() == SpeechEngine::State::Speaking)
-        m_speech->pause();
+    if (!m_active || m_paused || m_pieces.isEmpty() || !m_speech)
+        return;
+    m_paused = true; // the stopped clause's end that follows is not its end
+    m_speech->stop();
+    Q_EMIT paused();
 }
 
 void TextToSpeechSynthesizer::continueSpeaking()
 {
-    if (m_speech && m_speech->state() == SpeechEngine::State::Paused)
-        m_speech->resume();
+    if (!m_active || !m_paused)
+        return;
+    m_paused = false;
+    sayPiece();
+    if (m_started)
+        Q_EMIT continued();
 }
 
 void TextToSpeechSynthesizer::stop()
@@ -155,41 +184,37 @@ void TextToSpeechSynthesizer::stop()
 
 bool TextToSpeechSynthesizer::isSpeaking() const
 {
-    return m_speech && m_speech->state() == SpeechEngine::State::Speaking;
+    return m_active && !m_paused;
 }
 
 bool TextToSpeechSynthesizer::isPaused() const
 {
-    return m_speech && m_speech->state() == SpeechEngine::State::Paused;
+    return m_active && m_paused;
 }
 
 void TextToSpeechSynthesizer::onStateChanged(int state)
 {
-    if (!m_active)
+    if (!m_active || m_paused)
         return;
     switch (SpeechEngine::State(state)) {
     case SpeechEngine::State::Speaking:
+        m_pieceStarted = true;
         if (!m_started) {
             m_started = true;
-            m_paused = false;
             Q_EMIT started();
-        } else if (m_paused) {
-            m_paused = false;
-            Q_EMIT continued();
-        }
-        break;
-    case SpeechEngine::State::Paused:
-        m_started = true;
-        if (!m_paused) {
-            m_paused = true;
-            Q_EMIT paused();
         }
         break;
     case SpeechEngine::State::Ready:
-        // A Ready before the engine began belongs to the utterance stopped before this one.
-        if (!m_started)
+        // A Ready before the engine began the clause belongs to one stopped before it.
+        if (!m_pieceStarted)
             break;
-        [[fallthrough]];
+        if (++m_piece < m_pieces.size()) {
+            sayPiece();
+            break;
+        }
+        m_active = false;
+        Q_EMIT finished();
+        break;
     case SpeechEngine::State::Error:
         m_active = false;
         Q_EMIT finished();

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QList>
-#include <QLocale>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -40,9 +39,6 @@ public:
     static SpeechSynthesizer *create(QObject *parent = nullptr);
     static void setFactory(Factory factory); // empty: back to QTextToSpeech
 
-    // The locale to speak wanted in: itself when available, else one of the
-    // same language (same script first), else none (an invalid/C locale).
-    static QLocale nearestLocale(const QLocale &wanted, const QList<QLocale> &available);
     // From the platform scale (0..1, 0.5 normal) to QTextToSpeech's (-1..1, 0 normal).
     static double engineRate(double platformRate);
 
@@ -59,6 +55,11 @@ Q_SIGNALS:
 // screen that merely owns a synthesizer must not wait for. The engine lives
 // in the speech module, loaded then too; without it nothing is read, and
 // every utterance ends at once.
+//
+// The voice is the engine's nearest to the language (SpeechVoices::choose).
+// speech-dispatcher can neither report nor resume a pause, so the text is
+// read clause by clause: a pause silences the clause under way at once, and
+// continueSpeaking() reads on from the start of that clause.
 class TextToSpeechSynthesizer : public SpeechSynthesizer
 {
     Q_OBJECT
@@ -72,8 +73,14 @@ public:
     bool isSpeaking() const override;
     bool isPaused() const override;
 
+    // The clauses a text is read in: each ends after a sentence's or a
+    // clause's punctuation, or at a line's end; blank ones are left out.
+    static QStringList piecesOf(const QString &text);
+
 private:
     SpeechEngine *engine();
+    void chooseVoice(const QString &language);
+    void sayPiece();
     void onStateChanged(int state);
     // Ends the utterance under way (if any) as the app asked.
     void cancelCurrent();
@@ -83,10 +90,15 @@ private:
 
     QString m_engineName;
     SpeechEngine *m_speech = nullptr;
-    bool m_active = false;   // an utterance is under way (speaking or paused)
-    bool m_started = false;  // the engine has begun it: a later Ready is its end
-    bool m_paused = false;   // the engine paused it: a later Speaking continues it
-    quint64 m_utterance = 0; // counts utterances, so a late end finds its own
+    QString m_language; // the language m_voice was chosen for
+    QString m_voice;
+    QStringList m_pieces;        // the utterance's clauses
+    int m_piece = 0;             // the clause being read
+    bool m_active = false;       // an utterance is under way (speaking or paused)
+    bool m_started = false;      // the engine has begun the utterance
+    bool m_pieceStarted = false; // the engine has begun the clause: a later Ready is its end
+    bool m_paused = false;       // paused by the app: the engine's events wait for continueSpeaking()
+    quint64 m_utterance = 0;     // counts utterances, so a late end finds its own
 };
 
 // For tests: records every call and changes state like a real synthesizer,

@@ -6,9 +6,14 @@
 #include "personal/readlater/ReadLaterTableViewController.h"
 #include "platform/services/SpeechSynthesizer.h"
 #include "platform/widgets/ImageView.h"
+#include "support/QuietSpeechService.h"
 #include "support/ServerControl.h"
 #include "support/TestRegistry.h"
 #include "ui/SceneNames.h"
+
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTextToSpeech>
 
 using namespace library;
 
@@ -181,6 +186,45 @@ private Q_SLOTS:
         QCOMPARE(speech()->calls, QStringList({"speak", "pause", "continue"}));
         QCOMPARE(marker(0), QStringLiteral("BoardSide_late_playing@50"));
         QVERIFY(m_screen->nextButton()->isEnabled());
+    }
+
+    // Through the real speech service: a paused article goes on where it
+    // paused, and the reader then reads the next one.
+    void pauseAndResumeWithTheSpeechService()
+    {
+        if (!QTextToSpeech::availableEngines().contains(QStringLiteral("speechd")))
+            QSKIP("speech-dispatcher is not installed");
+        const QByteArray home = qgetenv("HOME");
+        QVERIFY(lanyu::test::quietSpeechService());
+        SpeechSynthesizer::setFactory({});
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", home);
+            SpeechSynthesizer::setFactory([](QObject *parent) { return new RecordingSpeechSynthesizer(parent); });
+        });
+        QString body;
+        for (int i = 1; i <= 6; ++i)
+            body += QStringLiteral("<p>第%1段：城市图书馆新馆今天开放，市民排队入场，读者很多。</p>").arg(i);
+        storeArticle(1, "一", at("2026-12-10 08:00:00"), {{}, at("2026-12-12 10:00:00"), {}}, body);
+        storeArticle(2, "二", at("2026-12-10 09:00:00"), {{}, at("2026-12-12 09:00:00"), {}}, "<p>第二篇。</p>");
+        open();
+        QTRY_COMPARE(m_screen->listData().size(), 2);
+        SpeechSynthesizer *speech = m_screen->speechSynthesizer();
+        QVERIFY(qobject_cast<TextToSpeechSynthesizer *>(speech));
+        QSignalSpy started(speech, &SpeechSynthesizer::started);
+        QSignalSpy finished(speech, &SpeechSynthesizer::finished);
+        QVERIFY(tap(m_screen->playOrPauseButton()));
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 30000);
+        QVERIFY(tap(m_screen->playOrPauseButton()));
+        QVERIFY(speech->isPaused());
+        QCOMPARE(marker(0), QStringLiteral("BoardSide_late_p@50"));
+        QVERIFY(tap(m_screen->playOrPauseButton()));
+        QVERIFY(speech->isSpeaking());
+        QCOMPARE(marker(0), QStringLiteral("BoardSide_late_playing@50"));
+
+        // The first article's end, then the second read whole: one start each.
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 60000);
+        QCOMPARE(started.size(), 2);
+        QCOMPARE(m_screen->readIndex(), 0);
     }
 
     void nextAndPrevious()

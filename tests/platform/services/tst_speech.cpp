@@ -1,4 +1,5 @@
 #include "platform/services/SpeechSynthesizer.h"
+#include "platform/services/SpeechVoices.h"
 #include "support/QuietSpeechService.h"
 #include "support/TestRegistry.h"
 
@@ -13,25 +14,79 @@ class TestSpeech : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void nearestLocale_data()
+    // The voice for a language: the exact one, else the nearest of the
+    // language (Mandarin for Chinese, Cantonese for Hong Kong and Macao),
+    // else none (the engine's default).
+    void voiceChoice_data()
     {
         QTest::addColumn<QString>("wanted");
-        QTest::addColumn<QStringList>("available");
+        QTest::addColumn<QStringList>("voices"); // "name=language" in the engine's order
         QTest::addColumn<QString>("chosen");
-        QTest::newRow("exact") << "zh-TW" << QStringList{"zh_CN", "zh_TW", "en_US"} << "zh_TW";
-        QTest::newRow("same script first") << "zh-TW" << QStringList{"en_US", "zh_CN", "zh_HK"} << "zh_HK";
-        QTest::newRow("any Chinese") << "zh-TW" << QStringList{"en_US", "zh_CN"} << "zh_CN";
-        QTest::newRow("none") << "zh-TW" << QStringList{"en_US", "de_DE"} << "C";
-        QTest::newRow("nothing available") << "zh-TW" << QStringList{} << "C";
+        const QStringList espeak{"English (America)=en-US",
+                                 "Chinese (Cantonese)=yue-HK",
+                                 "Chinese (Cantonese)+Max=yue-HK",
+                                 "Chinese (Mandarin, latin as English)=zh",
+                                 "Chinese (Mandarin, latin as English)+Adam=zh",
+                                 "Hakka Chinese="};
+        QTest::newRow("exact region") << "zh-TW" << QStringList{"CN=zh_CN", "TW=zh_TW", "US=en_US"} << "TW";
+        QTest::newRow("Mandarin before Cantonese") << "zh-TW" << espeak << "Chinese (Mandarin, latin as English)";
+        QTest::newRow("cmn is Mandarin") << "zh-TW" << QStringList{"yue=yue", "cmn=cmn", "en=en"} << "cmn";
+        QTest::newRow("extended subtag") << "zh-TW" << QStringList{"yue=zh-yue", "cmn=zh-cmn"} << "cmn";
+        QTest::newRow("Cantonese for Hong Kong") << "zh-HK" << espeak << "Chinese (Cantonese)";
+        QTest::newRow("yue asked by name") << "yue" << QStringList{"cmn=cmn", "yue=yue-HK"} << "yue";
+        QTest::newRow("Cantonese rather than nothing") << "zh-TW" << QStringList{"en=en", "yue=yue_HK"} << "yue";
+        QTest::newRow("another language") << "en-GB" << espeak << "English (America)";
+        QTest::newRow("no voice of the language") << "zh-TW" << QStringList{"en=en-US", "de=de_DE", "unknown="} << "";
+        QTest::newRow("no voices") << "zh-TW" << QStringList{} << "";
     }
-    void nearestLocale()
+    void voiceChoice()
     {
         QFETCH(QString, wanted);
-        QFETCH(QStringList, available);
-        QList<QLocale> locales;
-        for (const QString &name : available)
-            locales << QLocale(name);
-        QTEST(SpeechSynthesizer::nearestLocale(QLocale(wanted), locales).name(), "chosen");
+        QFETCH(QStringList, voices);
+        QList<SpeechVoice> list;
+        for (const QString &voice : voices)
+            list.append({voice.section('=', 0, 0), voice.section('=', 1)});
+        QTEST(SpeechVoices::choose(wanted, list), "chosen");
+    }
+
+    // espeak-ng's voices that speech-dispatcher gives no locale spell their language out.
+    void languageOfVoiceName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Mandarin") << "Chinese (Mandarin, latin as English)"
+                                  << "zh";
+        QTest::newRow("Cantonese, with a variant") << "Chinese (Cantonese)+Max"
+                                                   << "yue";
+        QTest::newRow("plain") << "German"
+                               << "de";
+        QTest::newRow("unknown language") << "Lang_Belta"
+                                          << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void languageOfVoiceName()
+    {
+        QFETCH(QString, name);
+        QTEST(SpeechVoices::languageOfName(name), "language");
+    }
+
+    // The clauses the engine is given one by one, so a pause can be resumed.
+    void pieces_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("pieces");
+        QTest::newRow("Chinese punctuation") << "今日新闻：图书馆开放，读者很多。明天见！"
+                                             << QStringList{"今日新闻：", "图书馆开放，", "读者很多。", "明天见！"};
+        QTest::newRow("Latin before a space")
+            << "It is 3.5 km, or so. Yes" << QStringList{"It is 3.5 km,", "or so.", "Yes"};
+        QTest::newRow("lines") << "一行\n\n  二行  " << QStringList{"一行", "二行"};
+        QTest::newRow("blank") << " \n " << QStringList{};
+    }
+    void pieces()
+    {
+        QFETCH(QString, text);
+        QTEST(TextToSpeechSynthesizer::piecesOf(text), "pieces");
     }
 
     void rateScale()
@@ -128,6 +183,11 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QCOMPARE(started.size(), 1);
         QCOMPARE(cancelled.size(), 0);
+        // Chinese is read by espeak-ng's Mandarin, which the service lists without a locale.
+        auto *engine = synthesizer.findChild<QTextToSpeech *>();
+        QVERIFY(engine);
+        QVERIFY2(engine->voice().name().startsWith(QStringLiteral("Chinese (Mandarin")),
+                 qPrintable(engine->voice().name()));
 
         synthesizer.speak(QStringLiteral("今日新闻：城市图书馆新馆开放，市民排队入场，读者很多。"),
                           QStringLiteral("zh-TW"), 0.5);
@@ -142,6 +202,45 @@ private Q_SLOTS:
         QTRY_COMPARE(finished.size(), 2);
         QCOMPARE(started.size(), 2);
         QCOMPARE(cancelled.size(), 1);
+    }
+
+    // Through speech-dispatcher: a pause holds the utterance, and going on
+    // reads the rest of it: no new start, one end.
+    void realServicePausesAndContinues()
+    {
+        if (!QTextToSpeech::availableEngines().contains(QStringLiteral("speechd")))
+            QSKIP("speech-dispatcher is not installed");
+        const QByteArray home = qgetenv("HOME");
+        QVERIFY(quietSpeechService());
+        const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+        TextToSpeechSynthesizer synthesizer(nullptr, QStringLiteral("speechd"));
+        QSignalSpy started(&synthesizer, &SpeechSynthesizer::started);
+        QSignalSpy paused(&synthesizer, &SpeechSynthesizer::paused);
+        QSignalSpy continued(&synthesizer, &SpeechSynthesizer::continued);
+        QSignalSpy finished(&synthesizer, &SpeechSynthesizer::finished);
+        QSignalSpy cancelled(&synthesizer, &SpeechSynthesizer::cancelled);
+        synthesizer.speak(longArticle(), QStringLiteral("zh-TW"), 0.5);
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 30000);
+        synthesizer.pause();
+        QVERIFY(synthesizer.isPaused());
+        QVERIFY(!synthesizer.isSpeaking());
+        QCOMPARE(paused.size(), 1);
+        synthesizer.continueSpeaking();
+        QVERIFY(synthesizer.isSpeaking());
+        QCOMPARE(continued.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(cancelled.size(), 0);
+        QVERIFY(!synthesizer.isSpeaking() && !synthesizer.isPaused());
+    }
+
+private:
+    static QString longArticle()
+    {
+        QString text;
+        for (int i = 1; i <= 12; ++i)
+            text += QStringLiteral("第%1段：城市图书馆新馆今天开放，市民排队入场，读者很多。").arg(i);
+        return text;
     }
 };
 
