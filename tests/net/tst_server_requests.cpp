@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
@@ -269,6 +270,85 @@ private Q_SLOTS:
         QCOMPARE(command->error, QStringLiteral("网络不给力"));
         QTest::qWait(100);
         QCOMPARE(elsewhere.log().size(), 0);
+    }
+
+    // A redirect loop is no answer: a command ends as a network failure, a
+    // sign-in as no session. A single redirect back to the endpoint is
+    // followed and the command goes through.
+    void redirectLoops_data()
+    {
+        QTest::addColumn<int>("msgCode");
+        QTest::addColumn<int>("redirects");
+        QTest::addColumn<QString>("error"); // null: none
+        QTest::newRow("command, loop") << 1219 << 50 << QStringLiteral("网络不给力");
+        QTest::newRow("sign-in, loop") << 1001 << 50 << QStringLiteral("请求失败,请重试");
+        QTest::newRow("command, once") << 1219 << 1 << QString();
+        QTest::newRow("sign-in, once") << 1001 << 1 << QString();
+    }
+    void redirectLoops()
+    {
+        QFETCH(int, msgCode);
+        QFETCH(int, redirects);
+        QFETCH(QString, error);
+        if (msgCode != 1001) {
+            auto first = send(1219);
+            QTRY_COMPARE(first->calls, 1);
+            QVERIFY(first->error.isNull());
+        }
+        const qsizetype before = m_control.log(msgCode).size();
+        const QString endpoint = MRVTQHttpClient::endpointUrl().toString();
+        QVERIFY(m_control.fault(
+            {{"kind", "redirect"}, {"msgCode", msgCode}, {"count", redirects}, {"location", endpoint}}));
+        auto call = send(1219);
+        QTRY_COMPARE_WITH_TIMEOUT(call->calls, 1, 20000);
+        QCOMPARE(call->error, error);
+        QCOMPARE(call->result.isUndefined(), !error.isNull());
+        QVERIFY(m_control.log(msgCode).size() >= before + 2); // the redirect was followed
+        QCOMPARE(record().sessionId.isEmpty(), msgCode == 1001 && !error.isNull());
+    }
+
+    // What every command says of itself on the wire: its body is JSON, and
+    // the language it asks for is one, or none at all under the C locale.
+    // Each locale runs in a child process, since a process reads its locale
+    // once.
+    void languageAndTypeOnTheWire_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("language"); // the first language asked for; empty: a valid one or none
+        QTest::newRow("C") << "C" << QString();
+        QTest::newRow("POSIX") << "POSIX" << QString();
+        QTest::newRow("zh_CN") << "zh_CN.UTF-8"
+                               << "zh-CN";
+    }
+    void languageAndTypeOnTheWire()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, language);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("LANGUAGE"));
+        env.remove(QStringLiteral("LC_MESSAGES"));
+        env.insert(QStringLiteral("LC_ALL"), locale);
+        env.insert(QStringLiteral("LANYU_WIRE_CHILD_SERVER"), m_control.server().hostAndPort());
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("wire_locale_child")});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitCode(), 0);
+
+        const QJsonArray log = m_control.log();
+        QCOMPARE(log.size(), 2); // the sign-in, then the command
+        const QRegularExpression tags(QStringLiteral("^[A-Za-z]{2,3}(-[A-Za-z0-9]{1,8})*(;q=0\\.[0-9])?"
+                                                     "(, [A-Za-z]{2,3}(-[A-Za-z0-9]{1,8})*;q=0\\.[0-9])*$"));
+        for (const QJsonValue &entry : log) {
+            const QJsonObject headers = entry.toObject().value("headers").toObject();
+            QCOMPARE(headers.value("Content-Type").toString(), QStringLiteral("application/json"));
+            const QJsonValue asked = headers.value("Accept-Language");
+            QVERIFY2(asked.isUndefined() || tags.match(asked.toString()).hasMatch(), qPrintable(asked.toString()));
+        }
+        const QString asked = log.at(1).toObject().value("headers").toObject().value("Accept-Language").toString();
+        if (!language.isEmpty())
+            QVERIFY2(asked.startsWith(language + QLatin1Char(',')), qPrintable(asked));
     }
 
     void noServerAtAll()
