@@ -1,6 +1,5 @@
 #include "browsing/SUNSlideSwitchDemoViewController.h"
 
-#include "browsing/HPIntegralView.h"
 #include "browsing/HPLastShowMissionTime.h"
 #include "browsing/HomePageNewsListViewController.h"
 #include "browsing/TQSideMenuViewController.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browsing/HPIntegralView.h"
 #include "browsing/SUNSlideSwitchView.h"
 #include "browsing/TQSideMenuBaseViewController.h"
 #include "common/BSMenuDataController.h"
@@ -10,7 +11,6 @@
 #include <QList>
 #include <QPointer>
 
-class HPIntegralView;
 class HomePageNewsListViewController;
 class TQSideMenuViewController;
 

@@ -116,7 +116,8 @@ HttpReply runSynchronously(const QByteArray &verb, const QUrl &url, const QByteA
 QByteArray HttpClient::acceptLanguageFor(const QStringList &languages)
 {
     // The preferred languages with falling weights, as the platform's clients
-    // send them; what is no language tag is left out.
+    // send them; what is no language tag is left out. Without any, English:
+    // Qt would otherwise put in its own "en,*".
     QByteArrayList parts;
     for (const QString &language : languages) {
         if (!isLanguageTag(language))
@@ -128,7 +129,7 @@ QByteArray HttpClient::acceptLanguageFor(const QStringList &languages)
         if (parts.size() == 6)
             break;
     }
-    return parts.join(", ");
+    return parts.isEmpty() ? QByteArray("en") : parts.join(", ");
 }
 
 QByteArray HttpReply::header(const QByteArray &name) const
@@ -167,11 +168,9 @@ HttpClient::HttpClient(const QUrl &baseUrl, QObject *parent)
     , m_baseUrl(baseUrl)
 {
     m_parsing->setMaxThreadCount(2);
-    m_headers = {{"Accept", "application/json"}};
-    // None at all when the locale names no language (the C locale).
-    if (const QByteArray languages = acceptLanguageFor(QLocale::system().uiLanguages()); !languages.isEmpty())
-        m_headers.append({"Accept-Language", languages});
-    m_headers.append({"User-Agent", userAgent()});
+    m_headers = {{"Accept", "application/json"},
+                 {"Accept-Language", acceptLanguageFor(QLocale::system().uiLanguages())},
+                 {"User-Agent", userAgent()}};
 }
 
 HttpClient::~HttpClient() = default;

@@ -101,8 +101,8 @@ public:
     QNetworkAccessManager *networkAccessManager() const { return m_manager; }
 
     // The "Accept-Language" value for the locale's languages, best first:
-    // only real language tags, with falling weights; empty when none is
-    // one (the C locale), and then the header is not sent.
+    // only real language tags, with falling weights; "en" when none is one
+    // (the C and POSIX locales name no language).
     static QByteArray acceptLanguageFor(const QStringList &languages);
 
     // Blocking POST and GET for worker threads (never the main thread): no
