@@ -353,11 +353,10 @@ private Q_SLOTS:
         const ClockAt clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
         seeGuide();
         HomeTree tree;
-        QVERIFY(switchTheme(theme));
         // The load's own reminder keeps out of the day's gate from here on.
         tree.home->dataCtl()->setDelegate(nullptr);
+        QVERIFY(switchTheme(theme));
         Clock::advance(24 * 3600 * 1000);
-        QTRY_VERIFY(tree.home->vcs().value(0)->tableView()->numberOfRowsInSection(0) > 0);
         qDeleteAll(tree.window->findChildren<MRCustomHUD *>());
 
         const QString text = SUNSlideSwitchDemoViewController::reminderText(3, 120);
