@@ -6,6 +6,7 @@
 #include "common/BSIntegralOperation.h"
 #include "net/CheckVersionHelper.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
@@ -339,6 +340,52 @@ void SUNSlideSwitchDemoViewController::getTheNewestWith(qint64 notFinish, qint64
         hud->setAttributeStr(text);
         hud->showHUDInView(Window::keyWindow(), 0, QString(), MRCustomHUD::LayoutSingleLabel);
     });
+}
+
+void SUNSlideSwitchDemoViewController::prepareForSegue(ViewController *destination) const
+{
+    if (!destination)
+        return;
+    const QList<std::pair<const char *, QVariant>> offered{
+        {"articlesId", QVariant::fromValue(m_articlesId)},
+        {"channels", QVariant::fromValue(m_channels)},
+        {"canClickSource", QVariant(m_canClickSource)},
+        {"url", QVariant(m_url)},
+        {"vcTitle", QVariant(m_vcTitle)},
+        {"outArticles", QVariant::fromValue(m_outArticles)},
+    };
+    for (const auto &[key, value] : offered) {
+        if (destination->metaObject()->indexOfProperty(key) >= 0)
+            destination->setValue(QLatin1String(key), value);
+    }
+}
+
+void SUNSlideSwitchDemoViewController::goSearch()
+{
+    performSegueWithIdentifier(QString::fromLatin1(kSearchSegue));
+}
+
+bool SUNSlideSwitchDemoViewController::performSegueWithIdentifier(const QString &identifier)
+{
+    // The storyboard's one segue of the home leads to a search screen that
+    // the app does not have, so no segue of the home opens anything.
+    LOG_ERROR("the home has no screen for the segue {}", identifier.toStdString());
+    return false;
+}
+
+void SUNSlideSwitchDemoViewController::showPopViewWith(const QString &richText)
+{
+    if (!isViewLoaded() || !HPLastShowMissionTime().isShowMissionAlert())
+        return;
+    delete m_popView.data();
+    auto *bubble = new HPIntegralView(view());
+    bubble->setAttributeStr(richText);
+    constexpr int kRightMargin = 5;
+    bubble->move(view()->width() - bubble->width() - kRightMargin, SUNSlideSwitchView::TopHeight);
+    bubble->show();
+    bubble->raise();
+    bubble->removeAfter(HPIntegralView::Life);
+    m_popView = bubble;
 }
 
 void SUNSlideSwitchDemoViewController::night()

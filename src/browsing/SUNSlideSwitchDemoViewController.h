@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browsing/HPIntegralView.h"
 #include "browsing/SUNSlideSwitchView.h"
 #include "browsing/TQSideMenuBaseViewController.h"
 #include "common/BSMenuDataController.h"
@@ -29,6 +30,7 @@ public:
     static constexpr const char *kGuideVersionKey =
         "TESSIO_DEFAULT_STORED_SUNSLIDESWITCHDEMOVIEWCONTROLLER_APPEAR_VERSION";
     static constexpr const char *kLastChannelIndexKey = "MRVTQLastChannelIndex";
+    static constexpr const char *kSearchSegue = "articlelistToSearchSegue";
 
     explicit SUNSlideSwitchDemoViewController(QObject *parent = nullptr);
     ~SUNSlideSwitchDemoViewController() override;
@@ -53,6 +55,13 @@ public:
     void setVcTitle(const QString &title) { m_vcTitle = title; }
     ArticlesPtr outArticles() const { return m_outArticles; }
     void setOutArticles(const ArticlesPtr &article) { m_outArticles = article; }
+    // Hands the values above to the screen a segue opens, each only when the
+    // screen has a property of its name.
+    void prepareForSegue(ViewController *destination) const;
+    // The search segue; no control of the app starts it.
+    void goSearch();
+    // False (and an error logged) for a segue whose screen the app lacks.
+    bool performSegueWithIdentifier(const QString &identifier);
 
     void buildSlideSwitchView();
     void changeTab();
@@ -67,6 +76,10 @@ public:
     static QString exchangeStoreAddress();
     void showMask();
     void night();
+    // The task bubble below the tab row's right end, at most once a day; no
+    // part of the app asks for it.
+    void showPopViewWith(const QString &richText);
+    HPIntegralView *popView() const { return m_popView; }
 
     // NGNewcomerGuideProtocol
     void whenGuideViewRemoveFromSuperViewWithView(NGNewcomerGuide *view) override;
@@ -99,6 +112,7 @@ private:
     BSMenuDataController *m_dataCtl = nullptr;
     QPointer<NGNewcomerGuide> m_maskView;
     QPointer<QWidget> m_layer;
+    QPointer<HPIntegralView> m_popView;
     qint64 m_articlesId = 0;
     Channels m_channels;
     bool m_canClickSource = false;

@@ -101,7 +101,7 @@ void SUNSlideSwitchView::initValues()
     delete m_topScrollView.data();
     auto *top = new ScrollView(this);
     top->setObjectName(QStringLiteral("topScrollView"));
-    top->setGeometry(0, 0, width(), TopHeight);
+    top->setGeometry(0, 0, topRowWidth(), TopHeight);
     top->setBackgroundColor(BSThemeManager::getColorWithColorUse(kRowBackground));
     top->setPagingEnabled(false);
     top->setShowsHorizontalScrollIndicator(false);
@@ -305,10 +305,31 @@ void SUNSlideSwitchView::resizeEvent(QResizeEvent *event)
     layoutSubviews();
 }
 
+void SUNSlideSwitchView::setRigthSideButton(QWidget *button)
+{
+    if (m_rigthSideButton && m_rigthSideButton != button)
+        m_rigthSideButton->deleteLater();
+    m_rigthSideButton = button;
+    if (button) {
+        button->setParent(this);
+        button->setProperty("tag", RightSideButtonTag);
+        button->show();
+        button->raise();
+    }
+    fitScrollViews();
+}
+
+int SUNSlideSwitchView::topRowWidth() const
+{
+    return m_rigthSideButton ? std::max(0, width() - m_rigthSideButton->width()) : width();
+}
+
 void SUNSlideSwitchView::fitScrollViews()
 {
+    if (m_rigthSideButton)
+        m_rigthSideButton->setGeometry(topRowWidth(), 0, m_rigthSideButton->width(), TopHeight);
     if (m_topScrollView)
-        m_topScrollView->setGeometry(0, 0, width(), TopHeight);
+        m_topScrollView->setGeometry(0, 0, topRowWidth(), TopHeight);
     if (m_rootScrollView)
         m_rootScrollView->setGeometry(0, TopHeight, width(), std::max(0, height() - TopHeight));
 }

@@ -45,6 +45,7 @@ class SUNSlideSwitchView : public QWidget
 public:
     static constexpr int TopHeight = 31;
     static constexpr int TagBase = 100;
+    static constexpr int RightSideButtonTag = 999;
 
     explicit SUNSlideSwitchView(QWidget *parent = nullptr);
     ~SUNSlideSwitchView() override;
@@ -66,6 +67,11 @@ public:
     void selectTopChannel(GestureRecognizer *tap);
     // Re-colours the row, marker and tabs for the current theme.
     void whenThemeChange();
+    // A button at the right end of the tab row, in its height and its own
+    // width; the row narrows by that width. A new one replaces the one before.
+    // No screen of the app sets one.
+    void setRigthSideButton(QWidget *button);
+    QWidget *rigthSideButton() const { return m_rigthSideButton; }
     // An opaque colour from "RRGGBB"; black for anything else.
     static QColor colorFromHexRGB(const QString &text);
 
@@ -82,6 +88,8 @@ protected:
 private:
     void layoutSubviews();
     void fitScrollViews();
+    // The strip's width less the right-side button's.
+    int topRowWidth() const;
     void createNameButtons();
     void adjustTopTextColor();
     void setMarkerFrame(const QRectF &frame);
@@ -101,6 +109,7 @@ private:
     qint64 m_userSelectedChannelID = TagBase;
     WeakDelegate<SUNSlideSwitchViewDelegate> m_delegate;
     QPointer<QWidget> m_shadowImageView;
+    QPointer<QWidget> m_rigthSideButton;
     QList<QRectF> m_tabFrames;
     QRectF m_markerFrame;
     bool m_isBuildUI = false;

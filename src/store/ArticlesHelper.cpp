@@ -186,7 +186,7 @@ QString ArticlesHelper::createStatement() const
 
 void ArticlesHelper::didCreateTable()
 {
-    storeTableVersion("TESSIO_DEFAULT_STORED_TABLE_ARTICLES_VERSION");
+    storeTableVersion(tableVersionKey);
 }
 
 QStringList ArticlesHelper::laterColumnStatements() const
@@ -323,6 +323,16 @@ void ArticlesHelper::deleteOldArticle(Store::Owner owner, BoolBlock with)
 bool ArticlesHelper::deleteOldArticle(SqliteDatabase &db)
 {
     return db.executeUpdate(kDeleteOldArticles);
+}
+
+void ArticlesHelper::dropTable(Store::Owner owner, BoolBlock with)
+{
+    if (storedTableVersion(tableVersionKey) >= 1) {
+        if (with)
+            owner.deliver([with] { with(false); });
+        return;
+    }
+    runStatement(dropStatement(), {}, std::move(owner), std::move(with));
 }
 
 void ArticlesHelper::listArticlesByChannelid(qint64 channelId, const QDateTime &lastPublish, qint64 pageSize,

@@ -25,6 +25,8 @@
 class ArticlesHelper : public VqTable<ArticlesHelper>
 {
 public:
+    static constexpr const char *tableVersionKey = "TESSIO_DEFAULT_STORED_TABLE_ARTICLES_VERSION";
+
     using BoolBlock = std::function<void(bool)>;
     using ListBlock = std::function<void(const ArticlesList &)>;
     using ArticleBlock = std::function<void(const ArticlesPtr &)>;
@@ -53,6 +55,10 @@ public:
     void deleteArticle(const ArticlesPtr &article);
     // Deletes the rows neither collected nor read later and without notes.
     void deleteOldArticle(Store::Owner owner, BoolBlock with = {});
+    // Kept for maintenance; nothing in the app calls it. Drops the table
+    // while its stored version is below 1 (a table made before versions were
+    // kept); YES only when it was dropped.
+    void dropTable(Store::Owner owner, BoolBlock with = {});
 
     // A channel page without a network: the channel's rows published before
     // lastPublish (the present time when null, cut to whole seconds), newest

@@ -35,7 +35,7 @@ QString ChannelsHelper::createStatement() const
 
 void ChannelsHelper::didCreateTable()
 {
-    storeTableVersion("TESSIO_DEFAULT_STORED_TABLE_CHANNELS_VERSION");
+    storeTableVersion(tableVersionKey);
     insertDefaultValue();
 }
 
@@ -126,4 +126,77 @@ bool ChannelsHelper::updateOfflineDownloadById(int channelId, int offlineDownloa
 bool ChannelsHelper::updateOfflineDownloadAll(int offlineDownload)
 {
     return db().executeUpdate(QStringLiteral("UPDATE channels SET offlineDownload=?"), {offlineDownload});
+}
+
+bool ChannelsHelper::dropTable()
+{
+    if (storedTableVersion(tableVersionKey) >= 1)
+        return false;
+    return db().executeUpdate(dropStatement());
+}
+
+bool ChannelsHelper::updateSourcesById(int channelId, const QString &sources)
+{
+    if (sources.isEmpty())
+        return false;
+    return db().executeUpdate(QStringLiteral("UPDATE channels SET sources=? where id=?"), {sources, channelId});
+}
+
+bool ChannelsHelper::addChannels(const Channels &channel)
+{
+    return db().executeUpdate(QStringLiteral("INSERT INTO channels(id,name,imageUrl,orderid) VALUES(?,?,?,?)"),
+                              {channel.id, channel.name, channel.imageUrl, channel.orderid});
+}
+
+void ChannelsHelper::addChannelsList(const QList<Channels> &channels)
+{
+    for (const Channels &channel : channels)
+        addChannels(channel);
+}
+
+bool ChannelsHelper::updateChannels(const Channels &channel)
+{
+    QStringList assignments;
+    QVariantList arguments;
+    const auto set = [&](const char *column, const QVariant &value) {
+        assignments << QLatin1String(column) + QStringLiteral("=?");
+        arguments << value;
+    };
+    const auto text = [&](const char *column, const QString &value) {
+        if (!value.isNull())
+            set(column, value);
+    };
+    const auto number = [&](const char *column, int value) {
+        if (value != 0)
+            set(column, value);
+    };
+    text("name", channel.name);
+    number("isSubscribe", channel.isSubscribe);
+    text("sources", channel.sources);
+    number("offlineDownload", channel.offlineDownload);
+    text("imageUrl", channel.imageUrl);
+    number("orderid", channel.orderid);
+    if (assignments.isEmpty())
+        return false;
+    arguments << channel.id;
+    return db().executeUpdate(
+        QStringLiteral("UPDATE channels SET %1 where id=?").arg(assignments.join(QLatin1Char(','))), arguments);
+}
+
+bool ChannelsHelper::deleteChannels(const QList<Channels> &keep)
+{
+    // One bound "?" per kept id: the ids never become statement text.
+    QStringList marks;
+    QVariantList ids;
+    for (const Channels &channel : keep) {
+        marks << QStringLiteral("?");
+        ids << channel.id;
+    }
+    return db().executeUpdate(
+        QStringLiteral("delete from channels where id not in (%1)").arg(marks.join(QLatin1Char(','))), ids);
+}
+
+bool ChannelsHelper::deleteById(int channelId)
+{
+    return db().executeUpdate(QStringLiteral("delete from channels where id=?"), {channelId});
 }

@@ -14,6 +14,7 @@ public:
     explicit ChannelsHelper(VqDBManager &manager);
 
     static constexpr const char *defaultRowsResource = ":/channels.sql";
+    static constexpr const char *tableVersionKey = "TESSIO_DEFAULT_STORED_TABLE_CHANNELS_VERSION";
 
     // Runs the ";"-separated statements of the default rows, each on its own,
     // ignoring failures (such as the blank piece after the last ";").
@@ -29,6 +30,23 @@ public:
     bool updateIsSubscribeById(int channelId, int isSubscribe);
     bool updateOfflineDownloadById(int channelId, int offlineDownload);
     bool updateOfflineDownloadAll(int offlineDownload);
+
+    // Kept for maintenance; nothing in the app calls these.
+    // Drops the table while its stored version is below 1 (a table made
+    // before versions were kept); YES only when it was dropped.
+    bool dropTable();
+    // NO for an empty text, which would leave the channel without a grouping.
+    bool updateSourcesById(int channelId, const QString &sources);
+    // Inserts id, name, imageUrl and orderid; NO when the id is stored.
+    bool addChannels(const Channels &channel);
+    void addChannelsList(const QList<Channels> &channels);
+    // Writes the fields the record sets: texts that are not null, numbers
+    // that are not 0 (a new record's values). NO when it sets none.
+    bool updateChannels(const Channels &channel);
+    // Deletes every channel whose id is none of the list's (all of them for
+    // an empty list).
+    bool deleteChannels(const QList<Channels> &keep);
+    bool deleteById(int channelId);
 
 protected:
     QString tableName() const override { return QStringLiteral("channels"); }

@@ -61,6 +61,16 @@ void VqTableHelper::storeTableVersion(const char *key)
     UserDefaults::standard().setInteger(1, QLatin1String(key));
 }
 
+qint64 VqTableHelper::storedTableVersion(const char *key)
+{
+    return UserDefaults::standard().integerForKey(QLatin1String(key));
+}
+
+QString VqTableHelper::dropStatement() const
+{
+    return QStringLiteral("DROP TABLE \"%1\"").arg(tableName());
+}
+
 QList<VqTableHelper::Column> VqTableHelper::columnsOf(SqliteDatabase &db) const
 {
     QList<Column> columns;

@@ -52,6 +52,10 @@ protected:
     virtual void copyIntoRebuiltTable(const QString &oldTable, const QStringList &commonColumns);
     // Stores 1 under the user-defaults key of a table's version.
     static void storeTableVersion(const char *key);
+    // The version stored under that key; 0 when none is.
+    static qint64 storedTableVersion(const char *key);
+    // Drops the class's own table (its fixed name, never a caller's text).
+    QString dropStatement() const;
 
 private:
     struct Column;

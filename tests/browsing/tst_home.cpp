@@ -3,6 +3,7 @@
 #include "browsing/BSMenuTableViewCell.h"
 #include "browsing/BSMenuViewController.h"
 #include "browsing/BooksCityViewCtr.h"
+#include "browsing/HPIntegralView.h"
 #include "browsing/HPLastShowMissionTime.h"
 #include "browsing/HomePageNewsListViewController.h"
 #include "browsing/SUNSlideSwitchDemoViewController.h"
@@ -17,12 +18,14 @@
 #include "platform/widgets/Animation.h"
 #include "platform/widgets/GradientLabel.h"
 #include "platform/widgets/NavigationController.h"
+#include "platform/widgets/Scenes.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Window.h"
 #include "reading/MRScanWebViewController.h"
 #include "store/ChannelsHelper.h"
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
+#include "support/ClockAt.h"
 #include "support/Finger.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
@@ -338,6 +341,108 @@ private Q_SLOTS:
             if (i != 2)
                 QVERIFY2(!lists.at(i)->alreadyAuto(), qPrintable(QStringLiteral("list %1").arg(i)));
         }
+    }
+
+    // The task bubble: below the tab row's right end, white lines on its
+    // colour with an arrow up at the row, once a day, gone three seconds
+    // later.
+    void taskBubble_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("day") << QStringLiteral("0");
+        QTest::newRow("night") << QStringLiteral("1");
+    }
+    void taskBubble()
+    {
+        QFETCH(QString, theme);
+        const ClockAt clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+        seeGuide();
+        HomeTree tree;
+        // The load's own reminder keeps out of the day's gate from here on.
+        tree.home->dataCtl()->setDelegate(nullptr);
+        QVERIFY(switchTheme(theme));
+        Clock::advance(24 * 3600 * 1000);
+        qDeleteAll(tree.window->findChildren<MRCustomHUD *>());
+
+        const QString text = SUNSlideSwitchDemoViewController::reminderText(3, 120);
+        tree.home->showPopViewWith(text);
+        QPointer<HPIntegralView> bubble = tree.home->popView();
+        QVERIFY(bubble);
+        QTRY_VERIFY(bubble->isVisible());
+        QCOMPARE(bubble->label()->text(), text);
+        QCOMPARE(bubble->label()->height(), bubble->label()->sizeHint().height()); // both lines
+        QCOMPARE(bubble->label()->palette().color(QPalette::WindowText), QColor(Qt::white));
+        Window *window = tree.window.get();
+        const QRect frame(bubble->mapTo(window, QPoint(0, 0)), bubble->size());
+        ScrollView *row = tree.home->slideSwitchView()->topScrollView();
+        QCOMPARE(frame.top(), row->mapTo(window, QPoint(0, row->height())).y());
+        QVERIFY(frame.right() < window->width() && frame.right() >= window->width() - 10);
+        QVERIFY(frame.width() < window->width() / 2);
+        // Its colour fills the body and the arrow; beside the arrow the tabs show through.
+        const QImage look = bubble->grab().toImage();
+        const QColor fill(220, 121, 105);
+        QCOMPARE(look.pixelColor(4, bubble->height() / 2), fill);
+        QCOMPARE(look.pixelColor(bubble->width() - HPIntegralView::ArrowInset, 3), fill);
+        QCOMPARE(look.pixelColor(4, 2).alpha(), 0);
+        int white = 0; // the lines' strokes
+        for (int x = 0; x < look.width(); ++x)
+            for (int y = 0; y < look.height(); ++y)
+                white += qMin(look.pixelColor(x, y).red(), look.pixelColor(x, y).blue()) > 240 ? 1 : 0;
+        QVERIFY(white > 20);
+        grabScreenshot(window, QStringLiteral("home_task_bubble_%1").arg(theme == "0" ? "day" : "night"));
+
+        // Once a day: asked again the same day, the bubble stays the one there is.
+        tree.home->showPopViewWith(text);
+        QCOMPARE(tree.home->popView(), bubble.data());
+        QTRY_VERIFY_WITH_TIMEOUT(!bubble, 6000);
+        QVERIFY(tree.home->view()->findChildren<HPIntegralView *>().isEmpty());
+        QVERIFY(switchTheme(QStringLiteral("0")));
+    }
+
+    // What the home would hand over through a segue reaches the screens that
+    // have a property of its name, and only those; the search segue has no
+    // screen and opens nothing.
+    void segueValuesGoWhereTheyAreTaken()
+    {
+        auto *home =
+            qobject_cast<SUNSlideSwitchDemoViewController *>(Scenes::make(SceneName::SUNSlideSwitchDemoViewController));
+        QVERIFY(home);
+        const std::unique_ptr<ViewController> owner(home);
+        const qint64 id = (qint64(1) << 40) + 5;
+        Channels channel;
+        channel.id = 7;
+        const ArticlesPtr article = Articles::create();
+        article->id = id;
+        home->setArticlesId(id);
+        home->setChannels(channel);
+        home->setCanClickSource(true);
+        home->setUrl(QStringLiteral("http://127.0.0.1/x"));
+        home->setVcTitle(QStringLiteral("标题"));
+        home->setOutArticles(article);
+
+        const std::unique_ptr<ViewController> detail(Scenes::make(SceneName::DetailViewController));
+        home->prepareForSegue(detail.get());
+        QCOMPARE(detail->value("articlesId").toLongLong(), id);
+        QCOMPARE(detail->value("channels").value<Channels>().id, 7);
+        QCOMPARE(detail->value("canClickSource").toBool(), true);
+        QCOMPARE(detail->value("outArticles").value<ArticlesPtr>(), article);
+        QVERIFY(!detail->value("url").isValid());
+        QVERIFY(!detail->value("vcTitle").isValid());
+
+        const std::unique_ptr<ViewController> page(Scenes::make(SceneName::AdvertWebViewController));
+        home->prepareForSegue(page.get());
+        QCOMPARE(page->value("url").toString(), QStringLiteral("http://127.0.0.1/x"));
+        QCOMPARE(page->value("vcTitle").toString(), QStringLiteral("标题"));
+        QVERIFY(!page->value("outArticles").isValid());
+        QVERIFY(!page->value("articlesId").isValid());
+
+        seeGuide();
+        HomeTree tree;
+        tree.home->goSearch();
+        QVERIFY(!tree.home->performSegueWithIdentifier(
+            QString::fromLatin1(SUNSlideSwitchDemoViewController::kSearchSegue)));
+        QCOMPARE(tree.centre->viewControllers().size(), 1);
+        QVERIFY(!tree.home->presentedViewController());
     }
 
     void menuButtonOpensTheContainer()

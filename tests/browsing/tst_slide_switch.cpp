@@ -8,6 +8,7 @@
 #include "support/TestRegistry.h"
 #include "ui/theme/BSThemeManager.h"
 
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -218,6 +219,38 @@ private Q_SLOTS:
         Fixture f({});
         QVERIFY(f.strip()->tabAt(0) == nullptr);
         QVERIFY(f.host->selected.isEmpty());
+    }
+
+    // A right-side button stands at the end of the tab row in its own width
+    // and the row's height; the row narrows by that width, the tabs keep
+    // their places.
+    void rightSideButtonNarrowsTheTabRow()
+    {
+        Fixture f(titles(3));
+        const int width = f.strip()->width();
+        const QRectF lastTab = f.strip()->tabFrame(2);
+        QPointer<QPushButton> first = new QPushButton;
+        first->resize(40, 20);
+        f.strip()->setRigthSideButton(first);
+        QCOMPARE(first->parentWidget(), f.strip());
+        QVERIFY(first->isVisible());
+        QCOMPARE(first->property("tag").toInt(), SUNSlideSwitchView::RightSideButtonTag);
+        QCOMPARE(first->geometry(), QRect(width - 40, 0, 40, SUNSlideSwitchView::TopHeight));
+        QCOMPARE(f.strip()->topScrollView()->geometry(), QRect(0, 0, width - 40, SUNSlideSwitchView::TopHeight));
+        QCOMPARE(f.strip()->tabFrame(2), lastTab);
+
+        auto *second = new QPushButton;
+        second->resize(60, 10);
+        f.strip()->setRigthSideButton(second);
+        QTRY_VERIFY(!first);
+        QCOMPARE(f.strip()->rigthSideButton(), second);
+        f.strip()->resize(width - 20, f.strip()->height());
+        QCOMPARE(second->geometry(), QRect(width - 80, 0, 60, SUNSlideSwitchView::TopHeight));
+        QCOMPARE(f.strip()->topScrollView()->width(), width - 80);
+        // Rebuilt, the new row keeps clear of it.
+        f.strip()->initValues();
+        f.strip()->buildUI();
+        QCOMPARE(f.strip()->topScrollView()->width(), width - 80);
     }
 
     void colorFromHexRGB_data()

@@ -13,11 +13,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -59,6 +61,16 @@ UserInfo record()
 QJsonObject envelopeOf(const QJsonValue &entry)
 {
     return entry.toObject().value(QLatin1String("envelope")).toObject();
+}
+
+// An "Accept-Language" value: language tags or "*", each with an optional weight.
+bool isLanguageList(const QString &value)
+{
+    static const QRegularExpression range(
+        QStringLiteral("^(\\*|[A-Za-z]{2,3}(-[A-Za-z0-9]{1,8})*)(;q=(0(\\.[0-9]{1,3})?|1(\\.0{1,3})?))?$"));
+    const QStringList parts = value.split(QLatin1Char(','));
+    return std::all_of(parts.begin(), parts.end(),
+                       [](const QString &part) { return range.match(part.trimmed()).hasMatch(); });
 }
 
 // Changes the limits of every server request until the guard goes.
@@ -269,6 +281,84 @@ private Q_SLOTS:
         QCOMPARE(command->error, QStringLiteral("网络不给力"));
         QTest::qWait(100);
         QCOMPARE(elsewhere.log().size(), 0);
+    }
+
+    // A redirect loop is no answer: a command ends as a network failure, a
+    // sign-in as no session. A command's single redirect back to the
+    // endpoint is followed and the command goes through.
+    void redirectLoops_data()
+    {
+        QTest::addColumn<int>("msgCode");
+        QTest::addColumn<int>("redirects");
+        QTest::addColumn<QString>("error"); // null: none
+        QTest::newRow("command, loop") << 1219 << 50 << QStringLiteral("网络不给力");
+        QTest::newRow("sign-in, loop") << 1001 << 50 << QStringLiteral("请求失败,请重试");
+        QTest::newRow("command, once") << 1219 << 1 << QString();
+    }
+    void redirectLoops()
+    {
+        QFETCH(int, msgCode);
+        QFETCH(int, redirects);
+        QFETCH(QString, error);
+        if (msgCode != 1001) {
+            auto first = send(1219);
+            QTRY_COMPARE(first->calls, 1);
+            QVERIFY(first->error.isNull());
+        }
+        const qsizetype before = m_control.log(msgCode).size();
+        const QString endpoint = MRVTQHttpClient::endpointUrl().toString();
+        QVERIFY(m_control.fault(
+            {{"kind", "redirect"}, {"msgCode", msgCode}, {"count", redirects}, {"location", endpoint}}));
+        auto call = send(1219);
+        QTRY_COMPARE_WITH_TIMEOUT(call->calls, 1, 20000);
+        QCOMPARE(call->error, error);
+        QCOMPARE(call->result.isUndefined(), !error.isNull());
+        QVERIFY(m_control.log(msgCode).size() >= before + 2); // the redirect was followed
+        QCOMPARE(record().sessionId.isEmpty(), msgCode == 1001 && !error.isNull());
+    }
+
+    // What every command says of itself on the wire: its body is JSON, and
+    // the languages it asks for are language tags (English under the C
+    // locale, which names none).
+    // Each locale runs in a child process, since a process reads its locale
+    // once.
+    void languageAndTypeOnTheWire_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("language"); // the first language asked for
+        QTest::newRow("C") << "C"
+                           << "en";
+        QTest::newRow("POSIX") << "POSIX"
+                               << "en";
+        QTest::newRow("zh_CN") << "zh_CN.UTF-8"
+                               << "zh-CN";
+    }
+    void languageAndTypeOnTheWire()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, language);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("LANGUAGE"));
+        env.remove(QStringLiteral("LC_MESSAGES"));
+        env.insert(QStringLiteral("LC_ALL"), locale);
+        env.insert(QStringLiteral("LANYU_WIRE_CHILD_SERVER"), m_control.server().hostAndPort());
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("wire_locale_child")});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitCode(), 0);
+
+        const QJsonArray log = m_control.log();
+        QCOMPARE(log.size(), 2); // the sign-in, then the command
+        for (const QJsonValue &entry : log) {
+            const QJsonObject headers = entry.toObject().value("headers").toObject();
+            QCOMPARE(headers.value("Content-Type").toString(), QStringLiteral("application/json"));
+            const QJsonValue asked = headers.value("Accept-Language");
+            QVERIFY2(asked.isUndefined() || isLanguageList(asked.toString()), qPrintable(asked.toString()));
+        }
+        const QString asked = log.at(1).toObject().value("headers").toObject().value("Accept-Language").toString();
+        QVERIFY2(asked == language || asked.startsWith(language + QLatin1Char(',')), qPrintable(asked));
     }
 
     void noServerAtAll()

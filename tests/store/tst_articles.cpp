@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "platform/core/UserDefaults.h"
 #include "store/NoteHelper.h"
 #include "store/SqliteDatabase.h"
 #include "support/TestRegistry.h"
@@ -410,6 +411,23 @@ private Q_SLOTS:
         QVERIFY(awaitFlag([&](auto done) { articles.deleteOldArticle(Store::noOwner, done); }));
         QCOMPARE(idsOf(awaitList([&](auto done) { articles.getTopicsArticlesByTopicsId(0, Store::noOwner, done); })),
                  QList<qint64>({1, 2, 4}));
+    }
+
+    // Only a table made before versions were kept is dropped.
+    void dropTableOnlyBeforeVersions()
+    {
+        StoreFixture store;
+        ArticlesHelper articles(*store.manager);
+        articles.addArticlesList({StoreFixture::article(1)});
+        const QString key = QLatin1String(ArticlesHelper::tableVersionKey);
+        QCOMPARE(UserDefaults::standard().integerForKey(key), 1);
+        QVERIFY(!awaitFlag([&](auto done) { articles.dropTable(Store::noOwner, done); }));
+        QCOMPARE(articles.findArticlesById(1)->id, qint64(1));
+        QVERIFY(SqliteDatabase(store.manager->name()).tableExists("articles"));
+
+        UserDefaults::standard().removeObjectForKey(key);
+        QVERIFY(awaitFlag([&](auto done) { articles.dropTable(Store::noOwner, done); }));
+        QVERIFY(!SqliteDatabase(store.manager->name()).tableExists("articles"));
     }
 
     // The queue runs in call order and every result arrives on the main

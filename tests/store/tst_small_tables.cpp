@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "platform/core/UserDefaults.h"
 #include "store/AdvertisementHelper.h"
 #include "store/ChannelsHelper.h"
 #include "store/ImageCacheHelper.h"
@@ -17,7 +18,54 @@ QList<int> channelIds(const QList<Channels> &channels)
         ids.append(c.id);
     return ids;
 }
+
+// Every row of the channels table, by id, as "id|name|isSubscribe|sources|
+// offlineDownload|imageUrl|orderid"; "no table" once it is gone.
+QStringList channelRows(ChannelsHelper &channels)
+{
+    if (!channels.db().tableExists(QStringLiteral("channels")))
+        return {QStringLiteral("no table")};
+    QStringList rows;
+    SqliteResultSet rs = channels.db().executeQuery(
+        "select id,name,isSubscribe,sources,offlineDownload,imageUrl,orderid from channels order by id");
+    while (rs.next()) {
+        QStringList cells;
+        for (int i = 0; i < 7; ++i)
+            cells << rs.textAt(i);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+Channels channel(int id, const QString &name = {}, const QString &imageUrl = {}, int orderid = 0)
+{
+    Channels c;
+    c.id = id;
+    c.name = name;
+    c.imageUrl = imageUrl;
+    c.orderid = orderid;
+    return c;
+}
+
+// The maintenance operations of the channels table, by name.
+enum class ChannelOp {
+    DropTableOfVersion1,
+    DropTableWithoutVersion,
+    UpdateSources,
+    UpdateSourcesEmpty,
+    AddChannel,
+    AddStoredChannel,
+    AddChannelList,
+    UpdateSetFields,
+    UpdateNothingSet,
+    DeleteAllBut,
+    DeleteAllButNone,
+    DeleteById,
+    DeleteUnknownId,
+};
 } // namespace
+
+Q_DECLARE_METATYPE(ChannelOp)
 
 class TestSmallTables : public QObject
 {
@@ -179,6 +227,106 @@ private Q_SLOTS:
         QVERIFY(channels.updateOfflineDownloadAll(0));
         QVERIFY(channels.listOfflineDownloadOn().isEmpty());
         QVERIFY(channels.updateIsSubscribeById(99, 1)); // no such row: still a success
+    }
+
+    void channelMaintenance_data()
+    {
+        QTest::addColumn<ChannelOp>("op");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QStringList>("rows"); // after the operation
+
+        const QString one = QStringLiteral("1|要闻|1|新闻|1|c1.jpg|2");
+        const QString two = QStringLiteral("2|体育|0|新闻|0|c2.jpg|1");
+        const QString three = QStringLiteral("3|财经|1|财经|0|c3.jpg|3");
+        QTest::newRow("drop: table of version 1 stays")
+            << ChannelOp::DropTableOfVersion1 << false << QStringList{one, two, three};
+        QTest::newRow("drop: table from before versions")
+            << ChannelOp::DropTableWithoutVersion << true << QStringList{QStringLiteral("no table")};
+        QTest::newRow("sources") << ChannelOp::UpdateSources << true
+                                 << QStringList{one, QStringLiteral("2|体育|0|生活|0|c2.jpg|1"), three};
+        QTest::newRow("sources: empty text refused")
+            << ChannelOp::UpdateSourcesEmpty << false << QStringList{one, two, three};
+        QTest::newRow("add") << ChannelOp::AddChannel << true
+                             << QStringList{one, two, three, QStringLiteral("9|天气||||c9.jpg|5")};
+        QTest::newRow("add: stored id keeps its row")
+            << ChannelOp::AddStoredChannel << false << QStringList{one, two, three};
+        QTest::newRow("add list: stored id skipped")
+            << ChannelOp::AddChannelList << true
+            << QStringList{one, two, three, QStringLiteral("9|天气||||c9.jpg|5"),
+                           QStringLiteral("10|旅游||||c10.jpg|6")};
+        QTest::newRow("update: set fields only") << ChannelOp::UpdateSetFields << true
+                                                 << QStringList{QStringLiteral("1|头条|1|本地|1|c1.jpg|2"), two, three};
+        QTest::newRow("update: nothing set") << ChannelOp::UpdateNothingSet << false << QStringList{one, two, three};
+        QTest::newRow("delete all but a list") << ChannelOp::DeleteAllBut << true << QStringList{one, three};
+        QTest::newRow("delete all but an empty list") << ChannelOp::DeleteAllButNone << true << QStringList{};
+        QTest::newRow("delete by id") << ChannelOp::DeleteById << true << QStringList{one, three};
+        QTest::newRow("delete an unknown id") << ChannelOp::DeleteUnknownId << true << QStringList{one, two, three};
+    }
+    void channelMaintenance()
+    {
+        QFETCH(ChannelOp, op);
+        QFETCH(bool, answer);
+        QFETCH(QStringList, rows);
+        StoreFixture store;
+        ChannelsHelper channels(*store.manager);
+        QVERIFY(channels.db().executeUpdate("DELETE FROM channels"));
+        QVERIFY(channels.db().executeUpdate(
+            "INSERT INTO channels(id,name,isSubscribe,sources,offlineDownload,imageUrl,orderid) VALUES"
+            "(1,'要闻',1,'新闻',1,'c1.jpg',2),(2,'体育',0,'新闻',0,'c2.jpg',1),(3,'财经',1,'财经',0,'c3.jpg',3)"));
+        const QString versionKey = QLatin1String(ChannelsHelper::tableVersionKey);
+        QCOMPARE(UserDefaults::standard().integerForKey(versionKey), 1); // stored by the table's creation
+
+        bool result = !answer;
+        switch (op) {
+        case ChannelOp::DropTableOfVersion1:
+            result = channels.dropTable();
+            break;
+        case ChannelOp::DropTableWithoutVersion:
+            UserDefaults::standard().removeObjectForKey(versionKey);
+            result = channels.dropTable();
+            break;
+        case ChannelOp::UpdateSources:
+            result = channels.updateSourcesById(2, QStringLiteral("生活"));
+            break;
+        case ChannelOp::UpdateSourcesEmpty:
+            result = channels.updateSourcesById(2, QString(QLatin1String("")));
+            break;
+        case ChannelOp::AddChannel:
+            result = channels.addChannels(channel(9, QStringLiteral("天气"), QStringLiteral("c9.jpg"), 5));
+            break;
+        case ChannelOp::AddStoredChannel:
+            result = channels.addChannels(channel(1, QStringLiteral("别的"), QStringLiteral("x.jpg"), 9));
+            break;
+        case ChannelOp::AddChannelList:
+            channels.addChannelsList({channel(9, QStringLiteral("天气"), QStringLiteral("c9.jpg"), 5),
+                                      channel(1, QStringLiteral("别的"), QStringLiteral("x.jpg"), 9),
+                                      channel(10, QStringLiteral("旅游"), QStringLiteral("c10.jpg"), 6)});
+            result = true;
+            break;
+        case ChannelOp::UpdateSetFields: {
+            Channels c = channel(1, QStringLiteral("头条"));
+            c.sources = QStringLiteral("本地");
+            result = channels.updateChannels(c); // flags, image and order not set: kept
+            break;
+        }
+        case ChannelOp::UpdateNothingSet:
+            result = channels.updateChannels(channel(2));
+            break;
+        case ChannelOp::DeleteAllBut:
+            result = channels.deleteChannels({channel(3), channel(1), channel(77)});
+            break;
+        case ChannelOp::DeleteAllButNone:
+            result = channels.deleteChannels({});
+            break;
+        case ChannelOp::DeleteById:
+            result = channels.deleteById(2);
+            break;
+        case ChannelOp::DeleteUnknownId:
+            result = channels.deleteById(99);
+            break;
+        }
+        QCOMPARE(result, answer);
+        QCOMPARE(channelRows(channels), rows);
     }
 
     void builtInChannelRows()

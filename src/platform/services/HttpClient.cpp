@@ -9,6 +9,7 @@
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QThread>
 #include <QThreadPool>
 #include <QThreadStorage>
@@ -37,18 +38,36 @@ QByteArray mediaType(const QByteArray &contentTypeHeader)
     return type.trimmed().toLower();
 }
 
-QByteArray acceptLanguage()
+// A language tag as HTTP carries it: a primary language of two or three
+// letters, then subtags of letters and digits. The C and POSIX locales name
+// no language.
+bool isLanguageTag(const QString &tag)
 {
-    // The preferred languages with falling weights, as the platform's clients send them.
-    const QStringList languages = QLocale::system().uiLanguages();
-    QByteArrayList parts;
-    for (int i = 0; i < languages.size() && i < 6; ++i) {
-        QByteArray part = languages.at(i).toLatin1();
-        if (i > 0)
-            part += ";q=" + QByteArray::number(1.0 - 0.1 * i, 'g', 1);
-        parts << part;
-    }
-    return parts.isEmpty() ? QByteArray("en") : parts.join(", ");
+    static const QRegularExpression form(QStringLiteral("^[A-Za-z]{2,3}(-[A-Za-z0-9]{1,8})*$"));
+    return form.match(tag).hasMatch();
+}
+
+// The redirect statuses the network stack follows by itself.
+bool isFollowedRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 305 || status == 307 || status == 308;
+}
+
+// A reply that ended on a status that is no final answer: an informational
+// one, or a redirect the network stack was to follow and did not (a loop
+// past the limit, which Qt reports as status 100, or as the last redirect,
+// without an error).
+bool endedWithoutAnswer(const QNetworkReply *reply, int status)
+{
+    if (status >= 100 && status < 200)
+        return true;
+    if (!isFollowedRedirect(status) || !reply->hasRawHeader("Location"))
+        return false;
+    const QVariant asked = reply->request().attribute(QNetworkRequest::RedirectPolicyAttribute);
+    const auto policy = asked.isValid()    ? QNetworkRequest::RedirectPolicy(asked.toInt())
+                        : reply->manager() ? reply->manager()->redirectPolicy()
+                                           : QNetworkRequest::NoLessSafeRedirectPolicy;
+    return policy != QNetworkRequest::ManualRedirectPolicy;
 }
 
 QByteArray userAgent()
@@ -94,6 +113,25 @@ HttpReply runSynchronously(const QByteArray &verb, const QUrl &url, const QByteA
 
 } // namespace
 
+QByteArray HttpClient::acceptLanguageFor(const QStringList &languages)
+{
+    // The preferred languages with falling weights, as the platform's clients
+    // send them; what is no language tag is left out. Without any, English:
+    // Qt would otherwise put in its own "en,*".
+    QByteArrayList parts;
+    for (const QString &language : languages) {
+        if (!isLanguageTag(language))
+            continue;
+        QByteArray part = language.toLatin1();
+        if (!parts.isEmpty())
+            part += ";q=" + QByteArray::number(1.0 - 0.1 * double(parts.size()), 'g', 1);
+        parts << part;
+        if (parts.size() == 6)
+            break;
+    }
+    return parts.isEmpty() ? QByteArray("en") : parts.join(", ");
+}
+
 QByteArray HttpReply::header(const QByteArray &name) const
 {
     for (const auto &h : headers) {
@@ -130,7 +168,9 @@ HttpClient::HttpClient(const QUrl &baseUrl, QObject *parent)
     , m_baseUrl(baseUrl)
 {
     m_parsing->setMaxThreadCount(2);
-    m_headers = {{"Accept", "application/json"}, {"Accept-Language", acceptLanguage()}, {"User-Agent", userAgent()}};
+    m_headers = {{"Accept", "application/json"},
+                 {"Accept-Language", acceptLanguageFor(QLocale::system().uiLanguages())},
+                 {"User-Agent", userAgent()}};
 }
 
 HttpClient::~HttpClient() = default;
@@ -268,6 +308,10 @@ HttpReply HttpClient::replyFrom(QNetworkReply *reply, const QByteArray &body)
         result.body.clear(); // whatever came is not the answer
     } else if (result.statusCode == 0 && reply->error() == QNetworkReply::NoError) {
         result.transportError = QStringLiteral("no HTTP answer");
+    } else if (endedWithoutAnswer(reply, result.statusCode)) {
+        result.transportError =
+            QStringLiteral("no final HTTP answer (redirected too often or status %1)").arg(result.statusCode);
+        result.body.clear();
     } else if (result.statusCode == 0 || isTransportError(reply->error())) {
         result.transportError = reply->errorString();
     }

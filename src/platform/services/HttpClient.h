@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include "platform/services/HttpClientLimits.h"
@@ -99,6 +100,11 @@ public:
 
     QNetworkAccessManager *networkAccessManager() const { return m_manager; }
 
+    // The "Accept-Language" value for the locale's languages, best first:
+    // only real language tags, with falling weights; "en" when none is one
+    // (the C and POSIX locales name no language).
+    static QByteArray acceptLanguageFor(const QStringList &languages);
+
     // Blocking POST and GET for worker threads (never the main thread): no
     // default headers, one manager per calling thread (its connections kept
     // for that thread's next requests), an event loop of their own.
@@ -107,7 +113,8 @@ public:
     static HttpReply getSynchronously(const QUrl &url, const HttpLimits &limits = {});
 
     // The outcome of a finished reply (status, content type, body, transport
-    // error); a reply that broke a limit counts as a transport error without body.
+    // error); a reply that broke a limit, or that ended without a final
+    // answer (a redirect loop), counts as a transport error without body.
     static HttpReply replyFrom(QNetworkReply *reply, const QByteArray &body);
 
 private:

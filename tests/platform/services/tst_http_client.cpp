@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -202,8 +203,60 @@ private Q_SLOTS:
         QCOMPARE(request.body, document);
         QCOMPARE(request.header("Accept"), QByteArray("application/json"));
         QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
-        QVERIFY(!request.header("Accept-Language").isEmpty());
+        // The locale's languages ("en" under the C locale).
+        QCOMPARE(request.header("Accept-Language"), HttpClient::acceptLanguageFor(QLocale::system().uiLanguages()));
         QVERIFY(!request.header("User-Agent").isEmpty());
+    }
+
+    // Only language tags go into "Accept-Language": the C and POSIX locales
+    // name no language, and then English is asked for.
+    void acceptLanguageHoldsLanguageTagsOnly_data()
+    {
+        QTest::addColumn<QStringList>("languages");
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("C locale") << QStringList{"C"} << QByteArray("en");
+        QTest::newRow("POSIX locale") << QStringList{"POSIX"} << QByteArray("en");
+        QTest::newRow("none") << QStringList{} << QByteArray("en");
+        QTest::newRow("zh_CN") << QStringList{"zh-CN", "zh-Hans-CN", "zh"}
+                               << QByteArray("zh-CN, zh-Hans-CN;q=0.9, zh;q=0.8");
+        QTest::newRow("C among tags") << QStringList{"C", "en-US", "en_GB", "en"} << QByteArray("en-US, en;q=0.9");
+        QTest::newRow("at most six") << QStringList{"a1", "de", "fr", "it", "es", "pt", "nl", "sv"}
+                                     << QByteArray("de, fr;q=0.9, it;q=0.8, es;q=0.7, pt;q=0.6, nl;q=0.5");
+    }
+    void acceptLanguageHoldsLanguageTagsOnly()
+    {
+        QFETCH(QStringList, languages);
+        QFETCH(QByteArray, header);
+        QCOMPARE(HttpClient::acceptLanguageFor(languages), header);
+    }
+
+    // A redirect loop ends without an answer: a transport error, whichever
+    // way the request went, never a status of its own.
+    void redirectLoopIsATransportError_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("post through a client") << "client";
+        QTest::newRow("blocking post") << "post";
+        QTest::newRow("blocking get") << "get";
+    }
+    void redirectLoopIsATransportError()
+    {
+        QFETCH(QString, how);
+        TinyHttpServer server;
+        const QUrl again = server.url(QStringLiteral("/again"));
+        server.setHandler([again](const TinyHttpServer::Request &) {
+            TinyHttpServer::Response moved = TinyHttpServer::json("", 307);
+            moved.headers.append({"Location", again.toEncoded()});
+            return moved;
+        });
+        HttpReply reply;
+        if (how == "get")
+            onWorkerThread([&] { reply = HttpClient::getSynchronously(again); });
+        else
+            reply = postEither(how == "post", again, HttpLimits());
+        QVERIFY2(reply.hasTransportError(), qPrintable(QStringLiteral("status %1").arg(reply.statusCode)));
+        QVERIFY(reply.body.isEmpty());
+        QVERIFY(server.requestCount() > 1); // followed for a while
     }
 
     // Every way the exchange itself can fail is a transport error, reported once.
