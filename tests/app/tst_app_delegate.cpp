@@ -154,7 +154,6 @@ private Q_SLOTS:
             QFile::remove(outside);
         });
 
-        Scenes scenes;
         AppDelegate app;
         app.setApplicationActiveOverride(false);
         app.didFinishLaunchingWithOptions({{"msg_type", "4"}, {"article_id", "1001"}});
