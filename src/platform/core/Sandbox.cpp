@@ -42,7 +42,8 @@ bool statOf(const QString &path, struct stat *status)
 // Group and other bits off an entry that is no link (chmod would follow it).
 void narrow(const QString &path)
 {
-    struct stat status {};
+    struct stat status
+    {};
     if (statOf(path, &status) && !S_ISLNK(status.st_mode) && (status.st_mode & openBits))
         ::chmod(QFile::encodeName(path).constData(), status.st_mode & (S_ISUID | S_ISGID | S_ISVTX | S_IRWXU));
 }
@@ -72,7 +73,8 @@ void adoptHome(const QString &home)
         return;
     adopted.insert(home);
     const QString root = QFileInfo(home).canonicalFilePath();
-    struct stat status {};
+    struct stat status
+    {};
     if (root.isEmpty() || !statOf(root, &status)) {
         QDir().mkpath(home);
         return;
@@ -97,7 +99,8 @@ void adoptHome(const QString &home)
 bool realFolder(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct stat status {};
+    struct stat status
+    {};
     if (statOf(path, &status)) {
         if (S_ISDIR(status.st_mode))
             return true;
@@ -228,7 +231,8 @@ bool Sandbox::removeTree(const QString &given)
     // "folder/" would name what a link there leads to.
     const QString path = QDir::cleanPath(given);
     const QByteArray name = QFile::encodeName(path);
-    struct stat status {};
+    struct stat status
+    {};
     if (!statOf(path, &status))
         return errno == ENOENT;
     if (!S_ISDIR(status.st_mode))

@@ -199,7 +199,7 @@ private Q_SLOTS:
     void clearLeavesWhatALinkLeadsTo()
     {
         QFETCH(QString, part);
-        const QString folder = part == "images"  ? TQDocumentManager::imageCachePath()
+        const QString folder = part == "images"   ? TQDocumentManager::imageCachePath()
                                : part == "loader" ? ImageLoader::shared()->diskDirectory()
                                : part == "video"  ? TQDocumentManager::videoCachePath()
                                                   : TQDocumentManager::incompleteDownloadPath();

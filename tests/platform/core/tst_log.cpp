@@ -147,7 +147,8 @@ private Q_SLOTS:
         QTemporaryDir outside;
         QStringList names;
         for (int age = 1; age <= 10; ++age) {
-            names << QStringLiteral("lanyu-reader_%1.log").arg(QDate::currentDate().addDays(-age).toString(Qt::ISODate));
+            names
+                << QStringLiteral("lanyu-reader_%1.log").arg(QDate::currentDate().addDays(-age).toString(Qt::ISODate));
             QFile old(outside.filePath(names.last()));
             QVERIFY(old.open(QIODevice::WriteOnly));
         }

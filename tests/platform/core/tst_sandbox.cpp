@@ -136,9 +136,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("linked"); // relative to the home
         QTest::addColumn<QString>("wanted");
-        QTest::newRow("the folder") << "Library/Caches/ImageCache" << "Library/Caches/ImageCache";
-        QTest::newRow("a folder above it") << "Documents/noteRecord" << "Documents/noteRecord/inner";
-        QTest::newRow("a folder of the home") << "tmp" << "tmp/videoCache";
+        QTest::newRow("the folder") << "Library/Caches/ImageCache"
+                                    << "Library/Caches/ImageCache";
+        QTest::newRow("a folder above it") << "Documents/noteRecord"
+                                           << "Documents/noteRecord/inner";
+        QTest::newRow("a folder of the home") << "tmp"
+                                              << "tmp/videoCache";
     }
     void ownFoldersAreRealFolders()
     {
