@@ -54,7 +54,7 @@ QString TQDocumentManager::imageCachePath()
 
 QString TQDocumentManager::ownImageCachePath()
 {
-    const QString folder = imageCachePath();
+    QString folder = imageCachePath();
     const QFileInfo before(folder);
     const bool made = !before.isDir() || before.isSymLink();
     if (Sandbox::ownFolder(folder) && made)

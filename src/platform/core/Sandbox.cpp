@@ -134,7 +134,7 @@ bool ownFoldersBelow(const QString &home, const QString &folder)
 QString ownedBelowHome(const QString &relative)
 {
     const QString home = Sandbox::homeDirectory();
-    const QString path = home + QLatin1Char('/') + relative;
+    QString path = home + QLatin1Char('/') + relative;
     ownFoldersBelow(home, path);
     return path;
 }
