@@ -12,7 +12,6 @@
 #include "store/ImageCacheHelper.h"
 #include "util/Digest.h"
 #include "util/HtmlParser.h"
-#include "util/ICloudBackUpTool.h"
 #include "util/JsonFields.h"
 #include "util/TQDocumentManager.h"
 
@@ -251,11 +250,7 @@ void HPNewsPlayer::downLoadPicWithArray(const QStringList &addresses)
             const HttpReply reply = HttpClient::getSynchronously(url);
             if (reply.hasTransportError() || !reply.isSuccessStatus() || reply.body.isEmpty())
                 return;
-            const QString folder = TQDocumentManager::imageCachePath();
-            if (!QDir(folder).exists()) {
-                QDir().mkpath(folder);
-                ICloudBackUpTool::addSkipBackupAttributeToItemAtURL(QUrl::fromLocalFile(folder));
-            }
+            const QString folder = TQDocumentManager::ownImageCachePath();
             const QString name = createMD5ByString(address);
             QSaveFile file(QDir(folder).filePath(name));
             if (!file.open(QIODevice::WriteOnly) || file.write(reply.body) != reply.body.size() || !file.commit())

@@ -1,17 +1,18 @@
 #include "util/TQDocumentManager.h"
 
 #include "platform/core/Sandbox.h"
+#include "util/ICloudBackUpTool.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace {
-// The folder, created with its parents when missing or not a folder; errors
-// are left to the caller's later write.
+// The folder, created with its parents when missing, a link standing there
+// replaced by a real folder; errors are left to the caller's later write.
 QString ensureFolder(const QString &folder)
 {
-    if (!QFileInfo(folder).isDir())
-        QDir().mkpath(folder);
+    Sandbox::ownFolder(folder);
     return folder;
 }
 } // namespace
@@ -49,6 +50,21 @@ QString TQDocumentManager::getThemePath()
 QString TQDocumentManager::imageCachePath()
 {
     return tessoGetCache() + QLatin1Char('/') + QLatin1String(imageCacheFolder);
+}
+
+QString TQDocumentManager::ownImageCachePath()
+{
+    QString folder = imageCachePath();
+    const QFileInfo before(folder);
+    const bool made = !before.isDir() || before.isSymLink();
+    if (Sandbox::ownFolder(folder) && made)
+        ICloudBackUpTool::addSkipBackupAttributeToItemAtURL(QUrl::fromLocalFile(folder));
+    return folder;
+}
+
+QString TQDocumentManager::noteRecordFolder()
+{
+    return ensureFolder(tessoGetDocument() + QStringLiteral("/noteRecord"));
 }
 
 QString TQDocumentManager::noteRecordPath(const QString &fileName)

@@ -2,6 +2,7 @@
 
 #include "common/DownloadState.h"
 #include "net/CheckVersionHelper.h"
+#include "platform/core/Sandbox.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/FileDownload.h"
 #include "reading/DetailPageHtml.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using lanyu::test::click;
 using lanyu::test::waitFor;
@@ -74,7 +76,7 @@ private Q_SLOTS:
         // No reading points: their toast would take the place of the HUD.
         QVERIFY(m_control.fault(serverFault(QStringLiteral("ret"), 1207, {{"count", 1000}, {"ret", 1}})));
         m_state = std::make_unique<DownloadState>();
-        QDir(DetailPageHtml::videoCacheFolder()).removeRecursively();
+        Sandbox::removeTree(DetailPageHtml::videoCacheFolder());
     }
 
     void cleanup()
@@ -114,6 +116,27 @@ private Q_SLOTS:
             },
             30000));
         QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("下载"));
+    }
+
+    // A video folder that is a link to a folder elsewhere is replaced by a
+    // real one before the download writes: nothing lands outside the home.
+    void aDownloadNeverGoesThroughALinkedFolder()
+    {
+        QTemporaryDir outside;
+        QFile keep(outside.filePath("keep.txt"));
+        QVERIFY(keep.open(QIODevice::WriteOnly));
+        keep.close();
+        QVERIFY(QFile::link(outside.path(), DetailPageHtml::videoCacheFolder()));
+        const QString src = video();
+        OpenPage open(videoArticle(7100003, src));
+        QVERIFY(open.waitForLoad());
+        QVERIFY(waitFor([&] { return open.page->speakLabel()->text() == QStringLiteral("下载"); }));
+        QVERIFY(click(open.page->speakButton()));
+        QVERIFY(waitFor([&] { return m_huds.texts.contains(QStringLiteral("视频已经缓存成功")); }, 30000));
+        QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"keep.txt"});
+        QVERIFY(!QFileInfo(DetailPageHtml::videoCacheFolder()).isSymLink());
+        QVERIFY(QFileInfo(cached(src)).size() > 0);
     }
 
     void aCachedFileIsShownWithNoRequest()

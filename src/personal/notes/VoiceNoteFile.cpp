@@ -20,8 +20,11 @@ QString pathOf(const QString &fileName)
 void remove(const QString &fileName)
 {
     const QString path = pathOf(fileName);
-    if (!path.isEmpty())
-        QFile::remove(path);
+    if (path.isEmpty())
+        return;
+    // A link standing for the folder goes first: the file it leads to is not ours.
+    TQDocumentManager::noteRecordFolder();
+    QFile::remove(path);
 }
 
 void removeAll(const QStringList &fileNames)

@@ -18,7 +18,6 @@
 #include "ui/NotificationNames.h"
 #include "util/Digest.h"
 #include "util/HtmlParser.h"
-#include "util/ICloudBackUpTool.h"
 #include "util/JsonFields.h"
 #include "util/TQDocumentManager.h"
 #include "util/VqDateTool.h"
@@ -342,11 +341,7 @@ void OfflineDownloadHelper::addImage(const QString &url)
         return;
 
     const QString fileName = createMD5ByString(url);
-    const QString folder = TQDocumentManager::imageCachePath();
-    if (!QDir(folder).exists()) {
-        QDir().mkpath(folder);
-        ICloudBackUpTool::addSkipBackupAttributeToItemAtURL(QUrl::fromLocalFile(folder));
-    }
+    const QString folder = TQDocumentManager::ownImageCachePath();
     // Written aside and renamed over: readers see the old file or the new
     // one. A cache is not synced to disk picture by picture.
     const QString path = QDir(folder).filePath(fileName);

@@ -101,12 +101,11 @@ QString incompleteFolder()
     return TQDocumentManager::incompleteDownloadPath();
 }
 
-// A folder that is not there is already clear.
+// A folder that is not there is already clear; a link standing for one goes
+// as a link, and what it points to stays.
 void removeFolder(const QString &path)
 {
-    if (!QFileInfo::exists(path))
-        return;
-    if (!QDir(path).removeRecursively())
+    if (!Sandbox::removeTree(path))
         qCWarning(lcCache).noquote() << "could not remove all of" << path;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/core/JsonLines.h"
 
+#include "platform/core/Sandbox.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,7 @@
 
 bool JsonLines::append(const QString &path, const QJsonObject &line, QString *error)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    Sandbox::ownFolder(QFileInfo(path).absolutePath());
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append) &&
         file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n') >= 0)

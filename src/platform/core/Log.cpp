@@ -231,7 +231,7 @@ void Log::install(const Options &options)
 {
     const QString directory =
         options.directory.isEmpty() ? Sandbox::cachesDirectory() + QStringLiteral("/Logs") : options.directory;
-    QDir().mkpath(directory);
+    Sandbox::ownFolder(directory);
     const int maxFiles = std::clamp(options.maxFiles, 1, 365);
     pruneOldFiles(directory, options.baseName, maxFiles);
 

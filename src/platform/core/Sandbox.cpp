@@ -4,11 +4,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QSet>
 #include <QStandardPaths>
 
+#include <algorithm>
+
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // What the app writes in its home (the session id, the push token, the
@@ -24,41 +29,113 @@ void makeNewFilesPrivate()
     Q_UNUSED(masked);
 }
 
-// A folder that an earlier version left open to other users: whatever it
-// holds (a store or a cached picture that is never written again keeps its
-// old mode) is made private, once.
-void closeOpenFolder(const QString &home)
+Q_LOGGING_CATEGORY(lcSandbox, "lanyu.platform.sandbox")
+
+constexpr mode_t openBits = S_IRWXG | S_IRWXO;
+
+// What sits at a path itself: a link is not followed.
+bool statOf(const QString &path, struct stat *status)
 {
-    constexpr QFileDevice::Permissions open = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                                              QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    const QFileInfo info(home);
-    if (!info.isDir() || !(info.permissions() & open))
-        return;
-    QDirIterator it(home, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo entry = it.nextFileInfo();
-        if (entry.isSymLink())
-            continue;
-        QFile::setPermissions(entry.filePath(),
-                              entry.isDir() ? Sandbox::privateFolderPermissions : Sandbox::privateFilePermissions);
-    }
+    return ::lstat(QFile::encodeName(path).constData(), status) == 0;
 }
 
-// The home's own folders, made private once per run: an earlier version left
-// them open to every user, and only the home itself need be closed for what
-// lies below to be out of reach.
-QString ensured(const QString &path)
+// Group and other bits off an entry that is no link (chmod would follow it).
+void narrow(const QString &path)
+{
+    struct stat status
+    {};
+    if (statOf(path, &status) && !S_ISLNK(status.st_mode) && (status.st_mode & openBits))
+        ::chmod(QFile::encodeName(path).constData(), status.st_mode & (S_ISUID | S_ISGID | S_ISVTX | S_IRWXU));
+}
+
+// An app's home holds its own folders and nothing else; a home with more is
+// a folder of the user's that the app was pointed at.
+bool holdsOnlyTheAppsFolders(const QString &home)
+{
+    static const QStringList own{QStringLiteral("Documents"), QStringLiteral("Library"), QStringLiteral("tmp")};
+    const QStringList names =
+        QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return std::all_of(names.cbegin(), names.cend(), [](const QString &name) { return own.contains(name); });
+}
+
+// The first look at a home in this run. A missing home is made, private by
+// the mask. A home an earlier version left open to other users (it made its
+// folders 0755) is closed whole, since a store or a cached picture never
+// written again keeps its old mode; links in it are neither followed nor
+// changed. An open home that holds more than the app's folders is the
+// user's: what the app did not make keeps its mode.
+void adoptHome(const QString &home)
 {
     static QMutex mutex;
-    static QSet<QString> checked;
-    QDir().mkpath(path);
+    static QSet<QString> adopted;
     QMutexLocker lock(&mutex);
-    if (!checked.contains(path)) {
-        closeOpenFolder(path);
-        QFile::setPermissions(path, Sandbox::privateFolderPermissions);
-        checked.insert(path);
+    if (adopted.contains(home))
+        return;
+    adopted.insert(home);
+    const QString root = QFileInfo(home).canonicalFilePath();
+    struct stat status
+    {};
+    if (root.isEmpty() || !statOf(root, &status)) {
+        QDir().mkpath(home);
+        return;
     }
+    if (!S_ISDIR(status.st_mode) || !(status.st_mode & openBits))
+        return;
+    if (!holdsOnlyTheAppsFolders(root)) {
+        qCWarning(lcSandbox).noquote() << "the home" << home
+                                       << "is open to other users and holds files the app did not make; their "
+                                          "modes stay as they are, what the app makes there is private";
+        return;
+    }
+    narrow(root);
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories); // never descends through a link
+    while (it.hasNext())
+        narrow(it.next());
+}
+
+// One folder of the app's: a link standing there goes as a link, and a
+// missing folder is made.
+bool realFolder(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status
+    {};
+    if (statOf(path, &status)) {
+        if (S_ISDIR(status.st_mode))
+            return true;
+        if (!S_ISLNK(status.st_mode))
+            return false; // the reader's file, not ours to remove
+        if (::unlink(name.constData()) != 0 && errno != ENOENT)
+            return false;
+        qCWarning(lcSandbox).noquote() << "a link stood where the folder" << path
+                                       << "belongs; it was removed as a link";
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    if (::mkdir(name.constData(), S_IRWXU) == 0)
+        return true;
+    return errno == EEXIST && statOf(path, &status) && S_ISDIR(status.st_mode); // made meanwhile
+}
+
+// Every folder from below home down to folder, which lies in home.
+bool ownFoldersBelow(const QString &home, const QString &folder)
+{
+    const QStringList parts = folder.mid(home.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString path = home;
+    for (const QString &part : parts) {
+        path += QLatin1Char('/') + part;
+        if (!realFolder(path))
+            return false;
+    }
+    return true;
+}
+
+QString ownedBelowHome(const QString &relative)
+{
+    const QString home = Sandbox::homeDirectory();
+    QString path = home + QLatin1Char('/') + relative;
+    ownFoldersBelow(home, path);
     return path;
 }
 
@@ -83,32 +160,34 @@ QString Sandbox::homeDirectory()
         const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
         home = data + QStringLiteral("/lanyu-reader");
     }
-    return ensured(QDir::cleanPath(QDir(home).absolutePath()));
+    home = QDir::cleanPath(QDir(home).absolutePath());
+    adoptHome(home);
+    return home;
 }
 
 QString Sandbox::documentsDirectory()
 {
-    return ensured(homeDirectory() + QStringLiteral("/Documents"));
+    return ownedBelowHome(QStringLiteral("Documents"));
 }
 
 QString Sandbox::libraryDirectory()
 {
-    return ensured(homeDirectory() + QStringLiteral("/Library"));
+    return ownedBelowHome(QStringLiteral("Library"));
 }
 
 QString Sandbox::preferencesDirectory()
 {
-    return ensured(libraryDirectory() + QStringLiteral("/Preferences"));
+    return ownedBelowHome(QStringLiteral("Library/Preferences"));
 }
 
 QString Sandbox::cachesDirectory()
 {
-    return ensured(libraryDirectory() + QStringLiteral("/Caches"));
+    return ownedBelowHome(QStringLiteral("Library/Caches"));
 }
 
 QString Sandbox::temporaryDirectory()
 {
-    return ensured(homeDirectory() + QStringLiteral("/tmp"));
+    return ownedBelowHome(QStringLiteral("tmp"));
 }
 
 qint64 Sandbox::fileSize(const QString &path)
@@ -134,6 +213,36 @@ qint64 Sandbox::folderSize(const QString &path)
             bytes += info.size();
     }
     return bytes;
+}
+
+bool Sandbox::ownFolder(const QString &path)
+{
+    const QString folder = QDir::cleanPath(QDir(path).absolutePath());
+    const QString home = homeDirectory();
+    if (folder == home)
+        return QFileInfo(home).isDir();
+    if (folder.startsWith(home + QLatin1Char('/')))
+        return ownFoldersBelow(home, folder);
+    return QDir().mkpath(folder);
+}
+
+bool Sandbox::removeTree(const QString &given)
+{
+    // "folder/" would name what a link there leads to.
+    const QString path = QDir::cleanPath(given);
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status
+    {};
+    if (!statOf(path, &status))
+        return errno == ENOENT;
+    if (!S_ISDIR(status.st_mode))
+        return ::unlink(name.constData()) == 0 || errno == ENOENT;
+    bool emptied = true;
+    const QStringList entries =
+        QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries)
+        emptied = removeTree(path + QLatin1Char('/') + entry) && emptied;
+    return (::rmdir(name.constData()) == 0 || errno == ENOENT) && emptied;
 }
 
 bool Sandbox::excludeFromBackup(const QString &path)

@@ -145,7 +145,9 @@ void ImageLoader::removeImage(const QUrl &url)
 {
     m_memory.remove(url.toString());
     QMutexLocker lock(m_diskMutex.get());
-    QFile::remove(diskDirectory() + QLatin1Char('/') + fileNameFor(url));
+    // Through a link standing for the folder it would delete a file elsewhere.
+    if (Sandbox::ownFolder(diskDirectory()))
+        QFile::remove(diskDirectory() + QLatin1Char('/') + fileNameFor(url));
 }
 
 namespace {
@@ -165,7 +167,7 @@ qint64 usageOf(QMutex &mutex, const QString &directory)
 void clear(QMutex &mutex, const QString &directory)
 {
     QMutexLocker lock(&mutex);
-    QDir(directory).removeRecursively();
+    Sandbox::removeTree(directory);
 }
 
 // Runs done on the main thread while context lives.
@@ -279,7 +281,7 @@ void ImageLoader::download(const QString &key, const QUrl &url)
             diskQueue().async(nullptr, [guard, mutex = m_diskMutex, path, data, key, image] {
                 {
                     QMutexLocker lock(mutex.get());
-                    QDir().mkpath(QFileInfo(path).absolutePath());
+                    Sandbox::ownFolder(QFileInfo(path).absolutePath());
                     QSaveFile file(path);
                     if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size())
                         file.commit();

@@ -209,7 +209,7 @@ void DetailNotes::record(RecordView *view)
 {
     Q_UNUSED(view);
     const QString path = audioRecordingPath();
-    QDir().mkpath(TQDocumentManager::tessoGetDocument() + QStringLiteral("/noteRecord"));
+    TQDocumentManager::noteRecordFolder();
     if (m_audioRecorder) {
         m_audioRecorder->disconnect(this);
         delete m_audioRecorder;

@@ -3,6 +3,7 @@
 #include "common/DownloadState.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
+#include "platform/core/Sandbox.h"
 #include "platform/services/FileDownload.h"
 #include "reading/DetailPageHtml.h"
 #include "reading/DetailViewController.h"
@@ -108,7 +109,7 @@ void DetailVideoCache::downloadVideo()
         return;
     }
     const QString folder = DetailPageHtml::videoCacheFolder();
-    QDir().mkpath(folder);
+    Sandbox::ownFolder(folder);
     const QString target = QDir(folder).filePath(fileName);
 
     const qint64 id = articleId();

@@ -1,6 +1,7 @@
 #include "ui/theme/ThemePackage.h"
 
 #include "platform/core/LibraryModule.h"
+#include "platform/core/Sandbox.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -80,21 +81,12 @@ bool syncTree(const QString &root)
     return true;
 }
 
-bool removePath(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return true;
-    if (info.isDir() && !info.isSymLink())
-        return QDir(path).removeRecursively();
-    return QFile::remove(path);
-}
-
 } // namespace
 
 bool ThemePackage::unpack(const QString &zipPath, const QString &destination, QString *error)
 {
-    if (!QDir().mkpath(destination))
+    // Never unpacked through a link standing for the folder.
+    if (!Sandbox::ownFolder(destination))
         return fail(error, QStringLiteral("cannot create the theme folder"));
 
     // minizip reads files only: a package inside the app's resources is
@@ -116,8 +108,9 @@ bool ThemePackage::unpack(const QString &zipPath, const QString &destination, QS
     // A staging folder left by an unpack that never finished (the app was
     // stopped) is only litter: theme changes unpack one at a time.
     const QDir folder(destination);
+    // One that is a link goes as a link.
     for (const QString &stale : folder.entryList({QStringLiteral(".unpack-*")}, QDir::Dirs | QDir::Hidden))
-        QDir(folder.filePath(stale)).removeRecursively();
+        Sandbox::removeTree(folder.filePath(stale));
 
     // Beside the destination, so the final moves are renames on one disk.
     QTemporaryDir staging(QDir(destination).filePath(QStringLiteral(".unpack-XXXXXX")));
@@ -136,7 +129,7 @@ bool ThemePackage::unpack(const QString &zipPath, const QString &destination, QS
     const QDir from(staging.path());
     const QDir to(destination);
     for (const QString &item : from.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (!removePath(to.filePath(item)))
+        if (!Sandbox::removeTree(to.filePath(item)))
             return fail(error, QStringLiteral("cannot replace %1").arg(item));
         if (!QDir().rename(from.filePath(item), to.filePath(item)))
             return fail(error, QStringLiteral("cannot move %1 into place").arg(item));

@@ -5,6 +5,7 @@
 #include "personal/notes/BSNoteListTableViewCell.h"
 #include "personal/notes/NoteDetailTableViewController.h"
 #include "personal/notes/NoteListTableViewController.h"
+#include "platform/core/Sandbox.h"
 #include "platform/services/AudioFileCodec.h"
 #include "platform/widgets/Scenes.h"
 #include "store/NoteHelper.h"
@@ -27,7 +28,7 @@ inline void clearNotes()
     const QList<Note> all = NoteHelper().listAllNote();
     for (const Note &summary : all)
         NoteHelper().deleteNoteByAritcleId(summary.articlesid);
-    QDir(TQDocumentManager::noteRecordPath(QString())).removeRecursively();
+    Sandbox::removeTree(TQDocumentManager::noteRecordPath(QString()));
     QDir().mkpath(TQDocumentManager::noteRecordPath(QString()));
 }
 

@@ -170,6 +170,27 @@ private Q_SLOTS:
         QVERIFY(list->noContentView()->isVisible());
     }
 
+    // A voice-note folder that is a link to a folder elsewhere goes as a
+    // link: a deleted note's recording of the same name there stays.
+    void deleteNeverFollowsALinkedFolder()
+    {
+        QTemporaryDir outside;
+        const QString elsewhere = writeBytes(outside.filePath("7202612111000001.caf"));
+        QVERIFY(!elsewhere.isEmpty());
+        const QString folder = TQDocumentManager::tessoGetDocument() + "/noteRecord";
+        QVERIFY(Sandbox::removeTree(folder));
+        QVERIFY(QFile::link(outside.path(), folder));
+        storeArticle(7, "海堤", at("2026-12-10 08:30:00"), {});
+        storeNote(7, "2026-12-11 10:00:00", QString(), "7202612111000001.caf");
+        Stack stack;
+        NoteDetailTableViewController *screen = openDetail(stack, 7);
+        QTRY_VERIFY(rowAt(screen, 0));
+        QVERIFY(swipeDelete(screen->tableView(), {0, 0}));
+        QCOMPARE(NoteHelper().listNoteByArticleId(7).size(), 0);
+        QVERIFY(QFile::exists(elsewhere));
+        QVERIFY(QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink());
+    }
+
     // A recording name that leads out of the voice-note folder (a path,
     // "..", ".") is never played nor deleted: the row goes, the file stays.
     void outsideNames_data()

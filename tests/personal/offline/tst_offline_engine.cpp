@@ -1,5 +1,6 @@
 #include "OfflineFixture.h"
 
+#include "platform/core/Sandbox.h"
 #include "store/ArticlesHelper.h"
 #include "store/ImageCacheHelper.h"
 #include "support/TestRegistry.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -46,7 +48,7 @@ private Q_SLOTS:
         m_recorder = std::make_unique<ScheduleRecorder>();
         ArticlesHelper().operationWithSql(QStringLiteral("DELETE FROM articles"), {}, Store::noOwner);
         ImageCacheHelper().deleteAllImageCache();
-        QDir(TQDocumentManager::imageCachePath()).removeRecursively();
+        Sandbox::removeTree(TQDocumentManager::imageCachePath());
         setMode(0);
     }
 
@@ -262,6 +264,32 @@ private Q_SLOTS:
         }
         QCOMPARE(cache.findImageCacheById(good), createMD5ByString(good));
         QCOMPARE(QDir(TQDocumentManager::imageCachePath()).entryList(QDir::Files).size(), 1);
+    }
+
+    // An image folder that is a link to a folder elsewhere is replaced by a
+    // real one before a picture is written: nothing lands outside the home.
+    void picturesNeverGoThroughALinkedFolder()
+    {
+        QTemporaryDir outside;
+        QFile keep(outside.filePath("keep.txt"));
+        QVERIFY(keep.open(QIODevice::WriteOnly));
+        keep.close();
+        QVERIFY(QFile::link(outside.path(), TQDocumentManager::imageCachePath()));
+        switchOnOnly({m_channels.first()});
+        const QString picture = base() + QStringLiteral("/images/article/1_1.jpg");
+        const QJsonObject item{{"articleId", 990002},
+                               {"content", QStringLiteral("<p><img src=\"%1\"/></p>").arg(picture)},
+                               {"title", "t"}};
+        QVERIFY(m_server.fault(serverFault(QStringLiteral("body"), 1023,
+                                           {{"body", QJsonObject{{"articleDetailList", QJsonArray{item}}}}})));
+        startRun(*m_state);
+        awaitEnd();
+
+        QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"keep.txt"});
+        const QFileInfo folder(TQDocumentManager::imageCachePath());
+        QVERIFY(folder.isDir() && !folder.isSymLink());
+        QVERIFY(QFileInfo(QDir(folder.filePath()).filePath(createMD5ByString(picture))).size() > 0);
     }
 
     void pauseLeavesTheChannelRunningAndResumeFinishesIt()

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 using namespace lanyu::test;
 
@@ -95,7 +96,7 @@ class TestSettingsCache : public QObject
     {
         for (const QString &folder : {TQDocumentManager::imageCachePath(), ImageLoader::shared()->diskDirectory(),
                                       TQDocumentManager::videoCachePath(), TQDocumentManager::incompleteDownloadPath()})
-            QDir(folder).removeRecursively();
+            Sandbox::removeTree(folder);
         ImageCacheHelper().deleteAllImageCache();
         AdvertisementHelper().deleteAllAdvertisement();
         runSql(QStringLiteral("DELETE FROM articles"));
@@ -183,6 +184,37 @@ private Q_SLOTS:
         std::optional<qint64> measured;
         AppCache::measure(m_f.settings, [&](qint64 size) { measured = size; });
         QTRY_COMPARE(measured, std::optional<qint64>(0));
+    }
+
+    // A cache folder that is a link to a folder elsewhere goes as a link: the
+    // clear deletes nothing outside the home.
+    void clearLeavesWhatALinkLeadsTo_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::newRow("image folder") << "images";
+        QTest::newRow("image loader") << "loader";
+        QTest::newRow("videos") << "video";
+        QTest::newRow("partial downloads") << "partial";
+    }
+    void clearLeavesWhatALinkLeadsTo()
+    {
+        QFETCH(QString, part);
+        const QString folder = part == "images"   ? TQDocumentManager::imageCachePath()
+                               : part == "loader" ? ImageLoader::shared()->diskDirectory()
+                               : part == "video"  ? TQDocumentManager::videoCachePath()
+                                                  : TQDocumentManager::incompleteDownloadPath();
+        QTemporaryDir outside;
+        QVERIFY(writeFile(outside.filePath("keep.txt"), 1024));
+        QVERIFY(writeFile(outside.filePath("inner/keep.bin"), 2048));
+        QVERIFY(QFile::link(outside.path(), folder));
+        QVERIFY(m_f.show());
+        QVERIFY(click(cacheCell()));
+        QTRY_COMPARE(m_huds.last(), QStringLiteral("清理成功"));
+
+        QCOMPARE(QFileInfo(outside.filePath("keep.txt")).size(), qint64(1024));
+        QCOMPARE(QFileInfo(outside.filePath("inner/keep.bin")).size(), qint64(2048));
+        QVERIFY(!QFileInfo(folder).isSymLink());
+        QVERIFY(!QFileInfo::exists(folder));
     }
 
     // With nothing cached the clear still succeeds.

@@ -140,6 +140,31 @@ private Q_SLOTS:
         QVERIFY(readAll(todaysFile(Log::directory())).contains(QStringLiteral("into the caches")));
     }
 
+    // A logs folder that is a link to a folder elsewhere goes as a link: the
+    // sweep of old files deletes nothing there and the log writes nothing there.
+    void oldFilesAreNeverSweptThroughALink()
+    {
+        QTemporaryDir outside;
+        QStringList names;
+        for (int age = 1; age <= 10; ++age) {
+            names
+                << QStringLiteral("lanyu-reader_%1.log").arg(QDate::currentDate().addDays(-age).toString(Qt::ISODate));
+            QFile old(outside.filePath(names.last()));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+        }
+        names.sort();
+        const QString folder = Sandbox::cachesDirectory() + QStringLiteral("/Logs");
+        QVERIFY(Sandbox::removeTree(folder));
+        QVERIFY(QFile::link(outside.path(), folder));
+
+        Log::install({QString(), QStringLiteral("lanyu-reader"), false, 7});
+        LOG_WARN("into the caches");
+        Log::flush();
+        QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), names);
+        QVERIFY(!QFileInfo(folder).isSymLink());
+        QVERIFY(readAll(todaysFile(folder)).contains(QStringLiteral("into the caches")));
+    }
+
     void outsideTextFitsOneLine_data()
     {
         QTest::addColumn<QString>("text");

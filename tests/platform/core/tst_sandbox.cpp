@@ -96,6 +96,84 @@ private Q_SLOTS:
         QCOMPARE(Sandbox::folderSize(root + QStringLiteral("/a.bin")), qint64(1048576));
     }
 
+    // A tree goes without what its links point to: a link, to a folder or a
+    // file, at the root or anywhere below, is removed as a link.
+    void removeTreeNeverFollowsLinks_data()
+    {
+        QTest::addColumn<QString>("linkAt"); // relative to the removed tree; empty: the tree itself
+        QTest::newRow("the tree is a link") << QString();
+        QTest::newRow("a folder link inside") << "inner/to-outside";
+        QTest::newRow("a file link inside") << "inner/file-link";
+    }
+    void removeTreeNeverFollowsLinks()
+    {
+        QTemporaryDir outside;
+        writeFile(outside.filePath("keep.txt"), 7);
+        writeFile(outside.filePath("deeper/keep.bin"), 9);
+        const QString tree = Sandbox::cachesDirectory() + QStringLiteral("/tree");
+        QFETCH(QString, linkAt);
+        if (linkAt.isEmpty()) {
+            QVERIFY(QFile::link(outside.path(), tree));
+        } else {
+            writeFile(tree + QStringLiteral("/inner/own.bin"), 3);
+            writeFile(tree + QStringLiteral("/.hidden"), 3);
+            const QString target = linkAt.endsWith("file-link") ? outside.filePath("keep.txt") : outside.path();
+            QVERIFY(QFile::link(target, tree + QLatin1Char('/') + linkAt));
+            QVERIFY(QFile::link(outside.filePath("missing"), tree + QStringLiteral("/broken")));
+        }
+
+        QVERIFY(Sandbox::removeTree(tree));
+        QVERIFY(!QFileInfo(tree).exists() && !QFileInfo(tree).isSymLink());
+        QCOMPARE(QFileInfo(outside.filePath("keep.txt")).size(), qint64(7));
+        QCOMPARE(QFileInfo(outside.filePath("deeper/keep.bin")).size(), qint64(9));
+        QVERIFY(Sandbox::removeTree(tree)); // nothing there: removed already
+    }
+
+    // A link where a folder of the home belongs, the home's own folders
+    // included, is removed as a link and a real folder made; what it led to
+    // is left as it was, and nothing is written there.
+    void ownFoldersAreRealFolders_data()
+    {
+        QTest::addColumn<QString>("linked"); // relative to the home
+        QTest::addColumn<QString>("wanted");
+        QTest::newRow("the folder") << "Library/Caches/ImageCache"
+                                    << "Library/Caches/ImageCache";
+        QTest::newRow("a folder above it") << "Documents/noteRecord"
+                                           << "Documents/noteRecord/inner";
+        QTest::newRow("a folder of the home") << "tmp"
+                                              << "tmp/videoCache";
+    }
+    void ownFoldersAreRealFolders()
+    {
+        QFETCH(QString, linked);
+        QFETCH(QString, wanted);
+        QTemporaryDir home, outside;
+        ScopedEnv env("LANYU_HOME", home.path().toLocal8Bit());
+        writeFile(outside.filePath("keep.txt"), 5);
+        QDir().mkpath(QFileInfo(home.filePath(linked)).absolutePath());
+        QVERIFY(QFile::link(outside.path(), home.filePath(linked)));
+
+        QVERIFY(Sandbox::ownFolder(home.filePath(wanted)));
+        QVERIFY(Sandbox::ownFolder(home.filePath(wanted))); // and again, once it is
+        writeFile(home.filePath(wanted) + QStringLiteral("/new.bin"), 2);
+        QVERIFY(!QFileInfo(home.filePath(linked)).isSymLink());
+        QVERIFY(QFileInfo(home.filePath(wanted)).isDir());
+        QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"keep.txt"});
+        QCOMPARE(QFileInfo(outside.filePath("keep.txt")).size(), qint64(5));
+        // The sandbox's own folders are had the same way.
+        QVERIFY(!QFileInfo(Sandbox::temporaryDirectory()).isSymLink());
+    }
+
+    // A file where a folder of ours belongs is the reader's: it stays, and
+    // the folder cannot be had.
+    void aFileWhereAFolderBelongsStays()
+    {
+        const QString path = Sandbox::cachesDirectory() + QStringLiteral("/a-file");
+        writeFile(path, 4);
+        QVERIFY(!Sandbox::ownFolder(path + QStringLiteral("/below")));
+        QCOMPARE(Sandbox::fileSize(path), qint64(4));
+    }
+
     void backupExclusionIsRecordedForExistingItemsOnly()
     {
         const QString file = Sandbox::cachesDirectory() + QStringLiteral("/store.sqlite");

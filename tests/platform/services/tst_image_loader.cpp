@@ -1,8 +1,12 @@
 #include "TinyHttpServer.h"
+#include "platform/core/Sandbox.h"
 #include "platform/services/ImageLoader.h"
 #include "support/TestRegistry.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -136,6 +140,44 @@ private Q_SLOTS:
 
         // The shared loader keeps its files in the sandbox's caches folder.
         QVERIFY(ImageLoader::shared()->diskDirectory().startsWith(qEnvironmentVariable("LANYU_HOME")));
+    }
+
+    // The disk folder of the home that is a link to a folder elsewhere goes
+    // as a link before a picture is written or removed, and when the disk
+    // cache is cleared: what lies behind it stays, and nothing new lands there.
+    void diskCacheNeverGoesThroughALink()
+    {
+        QTemporaryDir outside;
+        TinyHttpServer server;
+        server.setHandler([](const TinyHttpServer::Request &) { return imageResponse(pngOf(QSize(4, 4), Qt::red)); });
+        const QUrl url = server.url(QStringLiteral("/a.png"));
+        const QString kept = outside.filePath(ImageLoader::fileNameFor(url));
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept") == 4);
+        file.close();
+        const QString folder = Sandbox::cachesDirectory() + QStringLiteral("/ImageCache");
+        const auto linkFolder = [&] { return Sandbox::removeTree(folder) && QFile::link(outside.path(), folder); };
+        const auto outsideUntouched = [&] {
+            return QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot) ==
+                       QStringList{ImageLoader::fileNameFor(url)} &&
+                   QFileInfo(kept).size() == 4;
+        };
+        ImageLoader loader(folder);
+
+        QVERIFY(linkFolder());
+        QVERIFY(!loadAndWait(loader, url).image.isNull());
+        QTRY_VERIFY(loader.diskUsage() > 0); // written on the disk queue
+        QVERIFY(outsideUntouched());
+        QVERIFY(!QFileInfo(folder).isSymLink());
+
+        QVERIFY(linkFolder());
+        loader.removeImage(url);
+        QVERIFY(outsideUntouched());
+
+        QVERIFY(linkFolder());
+        loader.clearDisk();
+        QVERIFY(outsideUntouched());
+        QVERIFY(!QFileInfo(folder).isSymLink());
     }
 
     void failuresAreNeverCached_data()

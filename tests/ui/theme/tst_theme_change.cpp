@@ -1,6 +1,7 @@
 #include "ZipFixture.h"
 
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Sandbox.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/widgets/Images.h"
 #include "platform/widgets/ProgressHUD.h"
@@ -212,6 +213,46 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(destination + "/1/stale.txt"));
         QCOMPARE(QDir(destination).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"1"});
         QVERIFY(!ThemePackage::unpack(dir.filePath("missing.zip"), destination));
+    }
+
+    // A link where the theme folder, a theme or a stopped unpack's leftovers
+    // belong goes as a link: nothing outside the home is written or removed.
+    void unpackNeverGoesThroughALink_data()
+    {
+        QTest::addColumn<QString>("linked"); // relative to the theme folder; empty: the folder itself
+        QTest::newRow("theme folder") << QString();
+        QTest::newRow("a theme") << "1";
+        QTest::newRow("a stopped unpack") << ".unpack-AbC123";
+    }
+    void unpackNeverGoesThroughALink()
+    {
+        QFETCH(QString, linked);
+        QTemporaryDir dir;
+        const QString zip = dir.filePath("good.zip");
+        QVERIFY(writeZip(zip, {{"1/", ""}, {"1/themeConfig.txt", "a=ffffff\n"}}));
+        const QString outside = dir.filePath("outside");
+        QDir().mkpath(outside + "/1");
+        QFile keep(outside + "/1/themeConfig.txt");
+        QVERIFY(keep.open(QIODevice::WriteOnly));
+        keep.write("kept");
+        keep.close();
+        const QString theme = TQDocumentManager::tessoGetDocument() + "/Theme";
+        QVERIFY(Sandbox::removeTree(theme));
+        QVERIFY(QDir().mkpath(theme));
+        const QString link = linked.isEmpty() ? theme : theme + "/" + linked;
+        QVERIFY(Sandbox::removeTree(link));
+        QVERIFY(QFile::link(outside, link));
+
+        QVERIFY(ThemePackage::unpack(zip, TQDocumentManager::getThemePath()));
+        QVERIFY(keep.open(QIODevice::ReadOnly));
+        QCOMPARE(keep.readAll(), QByteArray("kept"));
+        QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"1"});
+        QCOMPARE(QDir(outside + "/1").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"themeConfig.txt"});
+        QVERIFY(!QFileInfo(theme).isSymLink());
+        QVERIFY(!QFileInfo(theme + "/1").isSymLink());
+        QVERIFY(QFile::exists(theme + "/1/themeConfig.txt"));
+        QVERIFY(!QFileInfo::exists(theme + "/.unpack-AbC123") && !QFileInfo(theme + "/.unpack-AbC123").isSymLink());
     }
 
     void themedImagesFallBackByScale_data()
