@@ -31,6 +31,7 @@
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
 #include "ui/NotificationNames.h"
+#include "ui/SceneNames.h"
 #include "ui/guide/NGNewcomerGuide.h"
 #include "ui/hud/MRCustomHUD.h"
 #include "ui/theme/BSThemeManager.h"
