@@ -117,6 +117,14 @@ Input openAudio(const QString &path, bool probe, int *streamIndex, QString *erro
         fail(error, QStringLiteral("the sound's codec cannot be read"));
         return nullptr;
     }
+    // A rate or channel count no microphone makes is a file that lies: the
+    // resampler's tables for such a rate take gigabytes.
+    if (!AudioFileCodec::isPlausibleFormat(parameters->sample_rate, parameters->ch_layout.nb_channels)) {
+        fail(error, QStringLiteral("the sound's format (%1 Hz, %2 channels) is no voice note's")
+                        .arg(parameters->sample_rate)
+                        .arg(parameters->ch_layout.nb_channels));
+        return nullptr;
+    }
     *streamIndex = index;
     return input;
 }
@@ -393,7 +401,7 @@ public:
         int rc = avcodec_parameters_to_context(codec.get(), stream->codecpar);
         if (rc < 0 || (rc = avcodec_open2(codec.get(), decoder, nullptr)) < 0)
             return fail(error, avError(rc));
-        if (codec->sample_rate <= 0)
+        if (!AudioFileCodec::isPlausibleFormat(codec->sample_rate, codec->ch_layout.nb_channels))
             return fail(error, QStringLiteral("the sound's codec cannot be read"));
 
         AVChannelLayout outLayout;

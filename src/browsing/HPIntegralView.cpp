@@ -2,8 +2,8 @@
 
 #include "platform/core/Dispatch.h"
 #include "platform/widgets/Animation.h"
+#include "platform/widgets/Label.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -16,7 +16,7 @@ constexpr double kCornerRadius = 6;
 
 HPIntegralView::HPIntegralView(QWidget *parent)
     : QWidget(parent)
-    , m_label(new QLabel(this))
+    , m_label(new Label(this))
 {
     setObjectName(QStringLiteral("HPIntegralView"));
     setAttribute(Qt::WA_TranslucentBackground);

@@ -46,6 +46,16 @@ public:
     // turns out to hold more does not play.
     static constexpr double kLongestSound = 30 * 60;
 
+    // The rates and channel counts a voice file may have: what microphones
+    // and the phone's recorder make, with room to spare.
+    static constexpr int kLowestRate = 4000;
+    static constexpr int kHighestRate = 384000;
+    static constexpr int kMostChannels = 8;
+    static constexpr bool isPlausibleFormat(int sampleRate, int channels)
+    {
+        return sampleRate >= kLowestRate && sampleRate <= kHighestRate && channels >= 1 && channels <= kMostChannels;
+    }
+
     // The module's codec, loaded on the first call; null (logged once) when
     // the module cannot be loaded.
     static AudioFileCodec *shared();

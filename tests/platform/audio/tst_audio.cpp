@@ -311,8 +311,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("opens");          // the header alone passes
         QTest::newRow("says 2 s, holds 12 s") << 12.0 << qint64(2 * 44100) << 0 << true;
         QTest::newRow("says 0.5 s, holds 8 s") << 8.0 << qint64(44100 / 2) << 0 << true;
-        QTest::newRow("says 2 s at 1 Hz") << 0.3 << qint64(2) << 1 << true;
+        QTest::newRow("says 2 s at 1 Hz") << 0.3 << qint64(2) << 1 << false;
         QTest::newRow("at 1 Hz as written") << 0.3 << qint64(-1) << 1 << false;
+        // The resampler's tables for such a rate would take gigabytes.
+        QTest::newRow("at 1 GHz") << 0.3 << qint64(-1) << 1000000000 << false;
+        QTest::newRow("at 3999 Hz") << 0.3 << qint64(-1) << 3999 << false;
         QTest::newRow("says 3 hours") << 0.3 << qint64(3 * 3600 * 44100LL) << 0 << false;
         QTest::newRow("says 31 minutes") << 0.3 << qint64(31 * 60 * 44100LL) << 0 << false;
     }
