@@ -63,6 +63,7 @@
 #include "support/PrivateAudioServer.h"
 #include "support/QuietSpeechService.h"
 #include "support/ScreenDriver.h"
+#include "support/StoredArticles.h"
 #include "support/ThemeSwitch.h"
 #include "ui/theme/BSThemeManager.h"
 #include "util/HtmlParser.h"
@@ -866,13 +867,7 @@ private Q_SLOTS:
         // The bodies and pictures of both channels are kept.
         for (int channel : chosen) {
             ArticlesList rows;
-            bool listed = false;
-            ArticlesHelper().listArticlesByChannelid(channel, ArticlesPtr(), 20, Store::noOwner,
-                                                     [&](const ArticlesList &list) {
-                                                         rows = list;
-                                                         listed = true;
-                                                     });
-            QVERIFY(waitFor([&] { return listed; }));
+            QVERIFY(storedFirstPage(channel, &rows));
             QCOMPARE(rows.size(), 20);
             for (const ArticlesPtr &row : std::as_const(rows)) {
                 QVERIFY(!row->html.isEmpty());

@@ -16,6 +16,7 @@
 #include "reading/RecordView.h"
 #include "support/AppServerFixture.h"
 #include "support/Contrast.h"
+#include "support/LoneVoiceBar.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
@@ -179,11 +180,7 @@ private Q_SLOTS:
         QFETCH(QString, theme);
         QVERIFY(switchTheme(theme));
         Window window;
-        window.makeKeyAndVisible();
-        RecordView *bar = RecordView::fromNib(&window);
-        bar->customInit();
-        bar->move(0, 300);
-        bar->show();
+        RecordView *bar = showLoneVoiceBar(window);
         QLabel *talk = bar->talkView();
         QVERIFY(waitFor([&] { return talk->isVisible(); }));
         // Inside the rounded corners, where the bar's own ground shows.

@@ -12,7 +12,6 @@
 
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextToSpeech>
@@ -177,19 +176,11 @@ private Q_SLOTS:
     // with the same utterance, to the end of the queue.
     void pauseAndContinueWithTheSpeechService()
     {
-        if (!QTextToSpeech::availableEngines().contains(QStringLiteral("speechd")))
-            QSKIP("speech-dispatcher is not installed");
-        const QByteArray home = qgetenv("HOME");
-        QVERIFY(lanyu::test::quietSpeechService());
-        SpeechSynthesizer::setFactory({});
-        const auto restore = qScopeGuard([&] {
-            qputenv("HOME", home);
-            SpeechSynthesizer::setFactory(
-                [this](QObject *parent) { return new LoggingSynthesizer(&m_spoken, parent); });
-        });
-        QString html;
-        for (int i = 1; i <= 6; ++i)
-            html += QStringLiteral("<p>第%1段：城市图书馆新馆今天开放，市民排队入场，读者很多。</p>").arg(i);
+        LANYU_NEEDS_SPEECH_SERVICE();
+        const lanyu::test::RealSpeechService service(
+            [this](QObject *parent) { return new LoggingSynthesizer(&m_spoken, parent); });
+        QVERIFY(service.isQuiet());
+        const QString html = lanyu::test::longSampleArticle(6, lanyu::test::SampleMarkup::Paragraphs);
         player()->setNewsArray(std::make_shared<ArticlesList>(ArticlesList{completeArticle(41, html)}));
         player()->click();
         QPointer<SpeechSynthesizer> speech = player()->speechSynthesizer();

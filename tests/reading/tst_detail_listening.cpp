@@ -14,7 +14,6 @@
 
 #include <QFile>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTextToSpeech>
 
@@ -95,21 +94,13 @@ private Q_SLOTS:
     // next press goes on with it: no new start, no second listening points.
     void resumeContinuesWithTheSpeechService()
     {
-        if (!QTextToSpeech::availableEngines().contains(QStringLiteral("speechd")))
-            QSKIP("speech-dispatcher is not installed");
-        const QByteArray home = qgetenv("HOME");
-        QVERIFY(lanyu::test::quietSpeechService());
-        SpeechSynthesizer::setFactory({});
-        const auto restore = qScopeGuard([&] {
-            qputenv("HOME", home);
-            SpeechSynthesizer::setFactory([this](QObject *parent) {
-                m_speech = new RecordingSpeechSynthesizer(parent);
-                return m_speech.data();
-            });
+        LANYU_NEEDS_SPEECH_SERVICE();
+        const lanyu::test::RealSpeechService service([this](QObject *parent) {
+            m_speech = new RecordingSpeechSynthesizer(parent);
+            return m_speech.data();
         });
-        QString body;
-        for (int i = 1; i <= 6; ++i)
-            body += QStringLiteral("<p>第%1段：城市图书馆新馆今天开放，市民排队入场，读者很多。</p>").arg(i);
+        QVERIFY(service.isQuiet());
+        const QString body = lanyu::test::longSampleArticle(6, lanyu::test::SampleMarkup::Paragraphs);
         storeCompleteRow(kArticle, QStringLiteral("听新闻"), body);
         OpenPage open(record(kArticle));
         QVERIFY(openLoaded(open));

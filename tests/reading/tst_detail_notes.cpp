@@ -5,6 +5,7 @@
 #include "platform/widgets/TextInputs.h"
 #include "reading/ReadingIcons.h"
 #include "support/ClockAt.h"
+#include "support/LoneVoiceBar.h"
 #include "support/PrivateAudioServer.h"
 #include "support/TestRegistry.h"
 #include "ui/theme/BSThemeManager.h"
@@ -173,11 +174,7 @@ private Q_SLOTS:
     void pressToTalk()
     {
         Window window;
-        window.makeKeyAndVisible();
-        RecordView *bar = RecordView::fromNib(&window);
-        bar->customInit();
-        bar->move(0, 300);
-        bar->show();
+        RecordView *bar = lanyu::test::showLoneVoiceBar(window);
         BarCalls calls;
         bar->setDelegate(&calls);
         Finger finger(&window);

@@ -1,5 +1,7 @@
 #include "support/PrivateAudioServer.h"
 
+#include "platform/services/AudioFileCodec.h"
+
 #include <QAudioDevice>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -182,6 +184,13 @@ bool PrivateAudioServer::control(const QStringList &arguments, QString *output)
     if (output)
         *output = QString::fromUtf8(pactl.readAll());
     return done && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
+}
+
+bool PrivateAudioServer::startWithAudioModule(QString *error)
+{
+    if (!start(error))
+        return false;
+    return AudioFileCodec::shared() || fail(error, QStringLiteral("the audio module did not load"));
 }
 
 } // namespace lanyu::test

@@ -38,6 +38,20 @@ public:
     // Runs pactl against the daemon (load and unload modules, suspend a
     // source); false with the tool's output in *output when it fails.
     static bool control(const QStringList &arguments, QString *output = nullptr);
+    // start(), and the audio module that writes and reads the voice files
+    // loaded: false with *error when either is missing.
+    static bool startWithAudioModule(QString *error);
 };
 
 } // namespace lanyu::test
+
+// The start of initTestCase in a test file that records or plays: skipped
+// in a process already pointed at no server, failed when the daemon or the
+// audio module did not come up.
+#define LANYU_START_PRIVATE_AUDIO()                                                                                    \
+    do {                                                                                                               \
+        if (lanyu::test::PrivateAudioServer::isWithoutServer())                                                        \
+            QSKIP("this process runs without an audio server; run the test file on its own");                          \
+        QString audioError;                                                                                            \
+        QVERIFY2(lanyu::test::PrivateAudioServer::startWithAudioModule(&audioError), qPrintable(audioError));          \
+    } while (false)

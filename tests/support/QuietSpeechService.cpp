@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <utility>
+
 bool lanyu::test::quietSpeechService()
 {
     const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -19,4 +21,30 @@ bool lanyu::test::quietSpeechService()
     libao.write("default_driver=null\n");
     qputenv("HOME", config.toLocal8Bit());
     return true;
+}
+
+lanyu::test::RealSpeechService::RealSpeechService(std::optional<SpeechSynthesizer::Factory> testFactory)
+    : m_home(qgetenv("HOME"))
+    , m_testFactory(std::move(testFactory))
+    , m_quiet(quietSpeechService())
+{
+    if (m_testFactory)
+        SpeechSynthesizer::setFactory({});
+}
+
+lanyu::test::RealSpeechService::~RealSpeechService()
+{
+    qputenv("HOME", m_home);
+    if (m_testFactory)
+        SpeechSynthesizer::setFactory(*m_testFactory);
+}
+
+QString lanyu::test::longSampleArticle(int paragraphs, SampleMarkup markup)
+{
+    QString text;
+    for (int i = 1; i <= paragraphs; ++i) {
+        const QString paragraph = QStringLiteral("第%1段：城市图书馆新馆今天开放，市民排队入场，读者很多。").arg(i);
+        text += markup == SampleMarkup::Paragraphs ? QStringLiteral("<p>%1</p>").arg(paragraph) : paragraph;
+    }
+    return text;
 }

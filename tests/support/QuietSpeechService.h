@@ -1,5 +1,12 @@
 #pragma once
 
+#include "platform/services/SpeechSynthesizer.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
 namespace lanyu::test {
 
 // Points this process's speech-dispatcher at a configuration of the test's
@@ -9,4 +16,43 @@ namespace lanyu::test {
 // put HOME back when done. False when the files could not be written.
 bool quietSpeechService();
 
+// A test function's hold on the real speech service: the service quieted as
+// above and, when the test class installs its own synthesizers, the real one
+// made by SpeechSynthesizer::create(). On leaving, HOME is put back, and so
+// is the test class's factory (the one passed in).
+class RealSpeechService
+{
+public:
+    explicit RealSpeechService(std::optional<SpeechSynthesizer::Factory> testFactory = std::nullopt);
+    ~RealSpeechService();
+    RealSpeechService(const RealSpeechService &) = delete;
+    RealSpeechService &operator=(const RealSpeechService &) = delete;
+
+    // Whether the service's configuration was written (check with QVERIFY).
+    bool isQuiet() const { return m_quiet; }
+
+private:
+    QByteArray m_home;
+    std::optional<SpeechSynthesizer::Factory> m_testFactory;
+    bool m_quiet = false;
+};
+
+// How a long sample article is written.
+enum class SampleMarkup {
+    PlainText,  // as a synthesizer is handed it
+    Paragraphs, // each paragraph in <p>, as an article's body is stored
+};
+
+// A news article of numbered paragraphs, long enough that a pause lands
+// while the real service is still reading it.
+QString longSampleArticle(int paragraphs, SampleMarkup markup);
+
 } // namespace lanyu::test
+
+// Skips the test function where speech-dispatcher is not installed (the
+// caller includes <QTextToSpeech>: not every test program links it).
+#define LANYU_NEEDS_SPEECH_SERVICE()                                                                                   \
+    do {                                                                                                               \
+        if (!QTextToSpeech::availableEngines().contains(QStringLiteral("speechd")))                                    \
+            QSKIP("speech-dispatcher is not installed");                                                               \
+    } while (false)

@@ -11,7 +11,6 @@
 #include "support/TestRegistry.h"
 #include "ui/SceneNames.h"
 
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTextToSpeech>
 
@@ -192,18 +191,11 @@ private Q_SLOTS:
     // paused, and the reader then reads the next one.
     void pauseAndResumeWithTheSpeechService()
     {
-        if (!QTextToSpeech::availableEngines().contains(QStringLiteral("speechd")))
-            QSKIP("speech-dispatcher is not installed");
-        const QByteArray home = qgetenv("HOME");
-        QVERIFY(lanyu::test::quietSpeechService());
-        SpeechSynthesizer::setFactory({});
-        const auto restore = qScopeGuard([&] {
-            qputenv("HOME", home);
-            SpeechSynthesizer::setFactory([](QObject *parent) { return new RecordingSpeechSynthesizer(parent); });
-        });
-        QString body;
-        for (int i = 1; i <= 6; ++i)
-            body += QStringLiteral("<p>第%1段：城市图书馆新馆今天开放，市民排队入场，读者很多。</p>").arg(i);
+        LANYU_NEEDS_SPEECH_SERVICE();
+        const lanyu::test::RealSpeechService service(
+            [](QObject *parent) { return new RecordingSpeechSynthesizer(parent); });
+        QVERIFY(service.isQuiet());
+        const QString body = lanyu::test::longSampleArticle(6, lanyu::test::SampleMarkup::Paragraphs);
         storeArticle(1, "一", at("2026-12-10 08:00:00"), {{}, at("2026-12-12 10:00:00"), {}}, body);
         storeArticle(2, "二", at("2026-12-10 09:00:00"), {{}, at("2026-12-12 09:00:00"), {}}, "<p>第二篇。</p>");
         open();

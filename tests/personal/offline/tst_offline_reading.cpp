@@ -8,9 +8,9 @@
 #include "platform/widgets/ViewController.h"
 #include "platform/widgets/WebView.h"
 #include "platform/widgets/Window.h"
-#include "store/ArticlesHelper.h"
 #include "store/VqDBManager.h"
 #include "support/ScreenDriver.h"
+#include "support/StoredArticles.h"
 #include "support/TestRegistry.h"
 #include "ui/SceneNames.h"
 #include "util/HtmlParser.h"
@@ -51,13 +51,7 @@ private Q_SLOTS:
         m_server.server().stop();
 
         ArticlesList rows;
-        bool listed = false;
-        ArticlesHelper().listArticlesByChannelid(channel, ArticlesPtr(), 20, Store::noOwner,
-                                                 [&](const ArticlesList &list) {
-                                                     rows = list;
-                                                     listed = true;
-                                                 });
-        QVERIFY(QTest::qWaitFor([&] { return listed; }, 5000));
+        QVERIFY(storedFirstPage(channel, &rows));
         QCOMPARE(rows.size(), 20);
         ArticlesPtr withPictures;
         for (const ArticlesPtr &row : std::as_const(rows)) {

@@ -102,12 +102,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        if (PrivateAudioServer::isWithoutServer())
-            QSKIP("this process runs without an audio server; run the test file on its own");
-        QString error;
-        QVERIFY2(PrivateAudioServer::start(&error), qPrintable(error));
+        LANYU_START_PRIVATE_AUDIO();
         QVERIFY(m_dir.isValid());
-        QVERIFY2(AudioFileCodec::shared(), "the audio module did not load");
     }
 
     void recordsTheMicrophoneAsAppleLosslessInACoreAudioFile()

@@ -1,4 +1,3 @@
-#include "platform/services/AudioFileCodec.h"
 #include "platform/services/AudioPlayer.h"
 #include "platform/services/AudioRecorder.h"
 #include "support/PrivateAudioServer.h"
@@ -8,8 +7,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-using lanyu::test::PrivateAudioServer;
 
 namespace {
 
@@ -27,12 +24,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        if (PrivateAudioServer::isWithoutServer())
-            QSKIP("this process runs without an audio server; run the test file on its own");
-        QString error;
-        QVERIFY2(PrivateAudioServer::start(&error), qPrintable(error));
+        LANYU_START_PRIVATE_AUDIO();
         QVERIFY(m_dir.isValid());
-        QVERIFY2(AudioFileCodec::shared(), "the audio module did not load");
     }
 
     void aTakeLastsAsLongAsThePress_data()

@@ -3,12 +3,13 @@
 #include "support/QuietSpeechService.h"
 #include "support/TestRegistry.h"
 
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextToSpeech>
 
-using lanyu::test::quietSpeechService;
+using lanyu::test::longSampleArticle;
+using lanyu::test::RealSpeechService;
+using lanyu::test::SampleMarkup;
 
 class TestSpeech : public QObject
 {
@@ -170,11 +171,9 @@ private Q_SLOTS:
     // finishes at once without starting.
     void realServiceReportsUtterances()
     {
-        if (!QTextToSpeech::availableEngines().contains(QStringLiteral("speechd")))
-            QSKIP("speech-dispatcher is not installed");
-        const QByteArray home = qgetenv("HOME");
-        QVERIFY(quietSpeechService());
-        const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+        LANYU_NEEDS_SPEECH_SERVICE();
+        const RealSpeechService service;
+        QVERIFY(service.isQuiet());
         TextToSpeechSynthesizer synthesizer(nullptr, QStringLiteral("speechd"));
         QSignalSpy started(&synthesizer, &SpeechSynthesizer::started);
         QSignalSpy finished(&synthesizer, &SpeechSynthesizer::finished);
@@ -208,18 +207,16 @@ private Q_SLOTS:
     // reads the rest of it: no new start, one end.
     void realServicePausesAndContinues()
     {
-        if (!QTextToSpeech::availableEngines().contains(QStringLiteral("speechd")))
-            QSKIP("speech-dispatcher is not installed");
-        const QByteArray home = qgetenv("HOME");
-        QVERIFY(quietSpeechService());
-        const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+        LANYU_NEEDS_SPEECH_SERVICE();
+        const RealSpeechService service;
+        QVERIFY(service.isQuiet());
         TextToSpeechSynthesizer synthesizer(nullptr, QStringLiteral("speechd"));
         QSignalSpy started(&synthesizer, &SpeechSynthesizer::started);
         QSignalSpy paused(&synthesizer, &SpeechSynthesizer::paused);
         QSignalSpy continued(&synthesizer, &SpeechSynthesizer::continued);
         QSignalSpy finished(&synthesizer, &SpeechSynthesizer::finished);
         QSignalSpy cancelled(&synthesizer, &SpeechSynthesizer::cancelled);
-        synthesizer.speak(longArticle(), QStringLiteral("zh-TW"), 0.5);
+        synthesizer.speak(longSampleArticle(12, SampleMarkup::PlainText), QStringLiteral("zh-TW"), 0.5);
         QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 30000);
         synthesizer.pause();
         QVERIFY(synthesizer.isPaused());
@@ -232,15 +229,6 @@ private Q_SLOTS:
         QCOMPARE(started.size(), 1);
         QCOMPARE(cancelled.size(), 0);
         QVERIFY(!synthesizer.isSpeaking() && !synthesizer.isPaused());
-    }
-
-private:
-    static QString longArticle()
-    {
-        QString text;
-        for (int i = 1; i <= 12; ++i)
-            text += QStringLiteral("第%1段：城市图书馆新馆今天开放，市民排队入场，读者很多。").arg(i);
-        return text;
     }
 };
 
