@@ -739,8 +739,7 @@ private Q_SLOTS:
         QVERIFY(screen);
         QVERIFY(waitFor([&] { return !screen->listData().isEmpty(); }));
         QCOMPARE(screen->listData().size(), 1);
-        // Under the day it was collected (the walk's clock may have passed midnight since).
-        QCOMPARE(screen->listData().first().day, stored()->iscollect.toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(screen->listData().first().day, Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
         QCOMPARE(screen->listData().first().rows.size(), 1);
         QCOMPARE(screen->listData().first().rows.first()->articleId, m_articleId);
         grabWhenStill(m_window, QStringLiteral("17_collections"));
@@ -753,15 +752,10 @@ private Q_SLOTS:
         auto *screen = openCentreRow<HistoryViewController>(1);
         QVERIFY(screen);
         QVERIFY(waitFor([&] { return !screen->listData().isEmpty(); }));
-        // Under the day it was read (the walk's clock may have passed midnight since).
-        const QString readDay = stored()->hasRead.toString(QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(screen->listData().first().day, Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
         QList<qint64> read;
-        for (const auto &section : screen->listData()) {
-            if (section.day == readDay) {
-                for (const ArticlesPtr &row : section.rows)
-                    read << row->articleId;
-            }
-        }
+        for (const ArticlesPtr &row : screen->listData().first().rows)
+            read << row->articleId;
         QVERIFY(read.contains(m_articleId));
         grabWhenStill(m_window, QStringLiteral("18_history"));
         QVERIFY(tapBack(outer()));
