@@ -18,6 +18,15 @@ add_compile_definitions(QT_DISABLE_DEPRECATED_BEFORE=0x060400 QT_NO_KEYWORDS QT_
 # Qt messages keep their file, function and line in every build, for the log.
 add_compile_definitions(QT_MESSAGELOGCONTEXT)
 
+# A unity build (CMAKE_UNITY_BUILD, the sanitizer preset's) compiles several
+# sources as one unit, so each unit reads the precompiled header once instead
+# of once per source. Its sources are then included files, for which GCC's
+# subobject-linkage warning (meant for headers) would fire on every type of an
+# anonymous namespace that a class of the same source uses.
+if(CMAKE_UNITY_BUILD)
+  add_compile_options(-Wno-subobject-linkage)
+endif()
+
 if(LANYU_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -30,14 +30,14 @@ LANYU_REGISTER_SCENE(HomePageNewsListViewController)
 
 namespace {
 
-void setTextColor(QLabel *label, const QColor &color)
+void setListTextColor(QLabel *label, const QColor &color)
 {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
 }
 
-void fillColor(QWidget *view, const QColor &color)
+void fillListColor(QWidget *view, const QColor &color)
 {
     QPalette palette = view->palette();
     palette.setColor(QPalette::Window, color);
@@ -304,11 +304,11 @@ void HomePageNewsListViewController::showNoDataViewWithBool(bool show)
         m_noDataView->setObjectName(QStringLiteral("noDataView"));
         m_noDataView->pic()->setImage(Images::imageNamed(QStringLiteral("other_news_pice")));
         m_noDataView->customSubTitle()->setText(m_channel.name);
-        setTextColor(m_noDataView->customSubTitle(),
-                     BSThemeManager::getColorWithColorUse(HomePage_news_tip_main_textColor_nor));
+        setListTextColor(m_noDataView->customSubTitle(),
+                         BSThemeManager::getColorWithColorUse(HomePage_news_tip_main_textColor_nor));
         m_noDataView->customTitle()->setText(sloganForChannelName(m_channel.name));
-        setTextColor(m_noDataView->customTitle(),
-                     BSThemeManager::getColorWithColorUse(HomePage_news_tip_channel_textColor_nor));
+        setListTextColor(m_noDataView->customTitle(),
+                         BSThemeManager::getColorWithColorUse(HomePage_news_tip_channel_textColor_nor));
         QRect frame = m_noDataView->geometry();
         frame.moveCenter(QPoint(int(screen.width() * 0.5), int((screen.height() - 64 - 35) * 0.5 - 40)));
         m_noDataView->setGeometry(frame);
@@ -379,7 +379,8 @@ void HomePageNewsListViewController::whenThemeChanged()
         if (ImageView *background = baseBackGroundImageView())
             background->setImage(QImage());
         if (QWidget *cover = baseBackGroundCover())
-            fillColor(cover, themeId == 0 ? QColor(Qt::white) : BSThemeManager::getColorWithColorUse(HomePage_list_bg));
+            fillListColor(cover,
+                          themeId == 0 ? QColor(Qt::white) : BSThemeManager::getColorWithColorUse(HomePage_list_bg));
     }
     if (m_customTableView)
         m_customTableView->reloadData();

@@ -11,7 +11,7 @@
 namespace {
 
 const QString kChannelIdKey = QStringLiteral("channelId");
-const QString kTypeKey = QStringLiteral("type");
+const QString kMenuTypeKey = QStringLiteral("type");
 const QString kImgUrlKey = QStringLiteral("imgUrl");
 const QString kUrlKey = QStringLiteral("url");
 const QString kMenuNameKey = QStringLiteral("menuName");
@@ -38,7 +38,7 @@ BSMenuItem BSMenuItem::itemWithDic(const QJsonObject &dic)
     item.channelId = JsonFields::integerValue(dic.value(kChannelIdKey));
     item.menuName = JsonFields::presentText(dic.value(kMenuNameKey));
     item.imgUrl = JsonFields::presentText(dic.value(kImgUrlKey));
-    item.type = JsonFields::integerValue(dic.value(kTypeKey));
+    item.type = JsonFields::integerValue(dic.value(kMenuTypeKey));
     item.url = JsonFields::presentText(dic.value(kUrlKey));
     return item;
 }
@@ -65,7 +65,7 @@ std::optional<QList<BSMenuItem>> BSMenuItem::getMenuItems()
 void BSMenuItem::encodeWithCoder(KeyedArchive &coder) const
 {
     coder.encodeInteger(kChannelIdKey, channelId);
-    coder.encodeInteger(kTypeKey, type);
+    coder.encodeInteger(kMenuTypeKey, type);
     encodeText(coder, kImgUrlKey, imgUrl);
     encodeText(coder, kUrlKey, url);
     encodeText(coder, kMenuNameKey, menuName);
@@ -74,7 +74,7 @@ void BSMenuItem::encodeWithCoder(KeyedArchive &coder) const
 void BSMenuItem::initWithCoder(const KeyedArchive &coder)
 {
     channelId = coder.decodeInteger(kChannelIdKey);
-    type = coder.decodeInteger(kTypeKey);
+    type = coder.decodeInteger(kMenuTypeKey);
     imgUrl = decodeText(coder, kImgUrlKey);
     url = decodeText(coder, kUrlKey);
     menuName = decodeText(coder, kMenuNameKey);

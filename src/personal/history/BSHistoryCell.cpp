@@ -9,13 +9,13 @@
 
 namespace {
 
-constexpr int kSide = 15;
+constexpr int kHistorySide = 15;
 constexpr int kMargin = 14;
 constexpr int kTitleSize = 16;
 
 int titleWidth()
 {
-    return Window::mainScreenSize().width() - 2 * kSide;
+    return Window::mainScreenSize().width() - 2 * kHistorySide;
 }
 
 } // namespace
@@ -62,7 +62,7 @@ void BSHistoryCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
     const int title = DayList::wrappedTextHeight(m_article ? m_article->title : QString(), kTitleSize, titleWidth());
-    m_titleLabel->setGeometry(kSide, kMargin, titleWidth(), title);
+    m_titleLabel->setGeometry(kHistorySide, kMargin, titleWidth(), title);
     const int width = Window::mainScreenSize().width();
     m_line->setGeometry(m_lineStart, kMargin + title + kMargin - 1, width - m_lineStart - m_lineEnd, 1);
 }

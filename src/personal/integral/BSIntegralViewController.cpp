@@ -21,15 +21,15 @@ LANYU_REGISTER_SCENE(BSIntegralViewController)
 
 namespace {
 
-constexpr int kButtonHeight = 40;
+constexpr int kIntegralButtonHeight = 40;
 constexpr int kBottomRoom = 60;
 constexpr qint64 kGuideScoreType = 55;
 
 // Where the exchange button stands in the page.
 QRect exchangeButtonFrame(const QWidget *root)
 {
-    return QRect(20, root->height() - kBottomRoom + (kBottomRoom - kButtonHeight) / 2, root->width() - 40,
-                 kButtonHeight);
+    return QRect(20, root->height() - kBottomRoom + (kBottomRoom - kIntegralButtonHeight) / 2, root->width() - 40,
+                 kIntegralButtonHeight);
 }
 
 void addPicture(QWidget *guide, const char *name, const QRectF &frame)

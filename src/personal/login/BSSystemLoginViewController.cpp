@@ -19,7 +19,7 @@ LANYU_REGISTER_SCENE(BSSystemLoginViewController)
 
 namespace {
 
-constexpr int kSide = 20;
+constexpr int kLoginSide = 20;
 constexpr int kRow = 45;
 constexpr double kNoticeLife = 1;
 
@@ -73,7 +73,7 @@ void BSSystemLoginViewController::buildNib()
 
     m_inputBackground = new QWidget(m_topBackground);
     m_inputBackground->setObjectName(QStringLiteral("inputBackground"));
-    m_inputBackground->setGeometry(kSide, 20, width - 2 * kSide, 2 * kRow);
+    m_inputBackground->setGeometry(kLoginSide, 20, width - 2 * kLoginSide, 2 * kRow);
     m_uidTitle = makeLabel(m_inputBackground, "uidTitle", QStringLiteral("账号"), 15);
     m_uidTitle->setGeometry(12, 0, 50, kRow);
     m_uidTextField = new TextField(m_inputBackground);
@@ -92,10 +92,10 @@ void BSSystemLoginViewController::buildNib()
 
     m_loginButton = new QPushButton(QStringLiteral("登录"), m_topBackground);
     m_loginButton->setObjectName(QStringLiteral("loginButton"));
-    m_loginButton->setGeometry(kSide, 20 + 2 * kRow + 25, width - 2 * kSide, 35);
+    m_loginButton->setGeometry(kLoginSide, 20 + 2 * kRow + 25, width - 2 * kLoginSide, 35);
     m_registButton = new QPushButton(QStringLiteral("注册"), m_topBackground);
     m_registButton->setObjectName(QStringLiteral("registButton"));
-    m_registButton->setGeometry(kSide, m_loginButton->geometry().bottom() + 16, width - 2 * kSide, 35);
+    m_registButton->setGeometry(kLoginSide, m_loginButton->geometry().bottom() + 16, width - 2 * kLoginSide, 35);
     for (QPushButton *button : {m_loginButton.data(), m_registButton.data()})
         button->setFocusPolicy(Qt::NoFocus);
     connect(m_loginButton, &QPushButton::clicked, this, &BSSystemLoginViewController::clickLoginButton);
@@ -108,7 +108,7 @@ void BSSystemLoginViewController::buildNib()
     m_bottomTitle->setAlignment(Qt::AlignCenter);
     m_bottomTitle->setGeometry((width - 130) / 2, 0, 130, 20);
     m_leftLine = makeLine(m_bottomBackground, "leftLine");
-    m_leftLine->setGeometry(kSide, 10, m_bottomTitle->x() - kSide - 8, 1);
+    m_leftLine->setGeometry(kLoginSide, 10, m_bottomTitle->x() - kLoginSide - 8, 1);
     m_rightLine = makeLine(m_bottomBackground, "rightLine");
     m_rightLine->setGeometry(m_bottomTitle->geometry().right() + 9, 10, m_leftLine->width(), 1);
 

@@ -22,8 +22,8 @@ LANYU_REGISTER_SCENE(BSSystemRegistViewController)
 namespace {
 
 constexpr int kFormTop = 84;
-constexpr int kSide = 20;
-constexpr double kNoticeLife = 1;
+constexpr int kRegistSide = 20;
+constexpr double kRegistNoticeLife = 1;
 constexpr double kSlide = 0.25;
 
 } // namespace
@@ -62,17 +62,17 @@ void BSSystemRegistViewController::viewDidLoad()
 void BSSystemRegistViewController::buildNib()
 {
     QWidget *root = view();
-    const int width = root->width() - 2 * kSide;
+    const int width = root->width() - 2 * kRegistSide;
     m_backScrollView = new QWidget(root);
     m_backScrollView->setObjectName(QStringLiteral("backScrollView"));
-    m_backScrollView->setGeometry(kSide, kFormTop, width, 5 * BSRegistTableViewCell::rowHeight);
+    m_backScrollView->setGeometry(kRegistSide, kFormTop, width, 5 * BSRegistTableViewCell::rowHeight);
     m_tableView = new QWidget(m_backScrollView);
     m_tableView->setObjectName(QStringLiteral("tableView"));
     m_tableView->setGeometry(0, 0, width, 5 * BSRegistTableViewCell::rowHeight);
     m_registButton = new QPushButton(QStringLiteral("注册"), root);
     m_registButton->setObjectName(QStringLiteral("registButton"));
     m_registButton->setFocusPolicy(Qt::NoFocus);
-    m_registButton->setGeometry(kSide, kFormTop + 5 * BSRegistTableViewCell::rowHeight + 25, width, 35);
+    m_registButton->setGeometry(kRegistSide, kFormTop + 5 * BSRegistTableViewCell::rowHeight + 25, width, 35);
     connect(m_registButton, &QPushButton::clicked, this, &BSSystemRegistViewController::clickRegistButton);
     root->installEventFilter(this);
     m_backScrollView->show();
@@ -148,7 +148,7 @@ bool BSSystemRegistViewController::verifyWith(const QString &text)
 void BSSystemRegistViewController::customRegist()
 {
     textFieldResignFirstResponder();
-    auto notice = [this](const QString &text) { showHUDWith(1, text, kNoticeLife); };
+    auto notice = [this](const QString &text) { showHUDWith(1, text, kRegistNoticeLife); };
     for (int row = 0; row < numberOfRows(); ++row) {
         if (textOfRow(row).isEmpty()) {
             notice(QStringLiteral("请输入%1!").arg(m_titles.at(row)));

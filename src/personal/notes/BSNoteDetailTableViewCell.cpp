@@ -16,13 +16,13 @@
 
 namespace {
 
-constexpr int kSide = 15;
+constexpr int kDetailSide = 15;
 constexpr int kIcon = 16;
-constexpr int kTextStart = kSide + kIcon + 8;
-constexpr int kTop = 12;
-constexpr int kTimeHeight = 16;
-constexpr int kGap = 8;
-constexpr int kBottom = 14;
+constexpr int kTextStart = kDetailSide + kIcon + 8;
+constexpr int kDetailTop = 12;
+constexpr int kDetailTimeHeight = 16;
+constexpr int kDetailGap = 8;
+constexpr int kDetailBottom = 14;
 constexpr int kTextSize = 15;
 constexpr int kBubbleWidth = 110;
 constexpr int kBubbleHeight = 34;
@@ -33,7 +33,7 @@ const QString kPlay = QStringLiteral("BoardSide_note_btn_speak_play");
 
 int textWidth()
 {
-    return Window::mainScreenSize().width() - kTextStart - kSide;
+    return Window::mainScreenSize().width() - kTextStart - kDetailSide;
 }
 
 bool isVoice(const Note &note)
@@ -85,7 +85,7 @@ void BSNoteDetailTableViewCell::setDuration(double seconds)
 int BSNoteDetailTableViewCell::fittingHeight(const Note &note)
 {
     const int body = isVoice(note) ? kBubbleHeight : DayList::wrappedTextHeight(note.content, kTextSize, textWidth());
-    return kTop + kTimeHeight + kGap + body + kBottom;
+    return kDetailTop + kDetailTimeHeight + kDetailGap + body + kDetailBottom;
 }
 
 void BSNoteDetailTableViewCell::setNote(const Note &note)
@@ -155,10 +155,10 @@ void BSNoteDetailTableViewCell::layoutSubviews()
     TableViewCell::layoutSubviews();
     const int width = Window::mainScreenSize().width();
     const int height = fittingHeight(m_note);
-    m_titleImage->setGeometry(kSide, kTop, kIcon, kIcon);
-    m_timeLabel->setGeometry(kTextStart, kTop, textWidth(), kTimeHeight);
-    const int bodyTop = kTop + kTimeHeight + kGap;
-    m_noteDetailLabel->setGeometry(kTextStart, bodyTop, textWidth(), height - bodyTop - kBottom);
+    m_titleImage->setGeometry(kDetailSide, kDetailTop, kIcon, kIcon);
+    m_timeLabel->setGeometry(kTextStart, kDetailTop, textWidth(), kDetailTimeHeight);
+    const int bodyTop = kDetailTop + kDetailTimeHeight + kDetailGap;
+    m_noteDetailLabel->setGeometry(kTextStart, bodyTop, textWidth(), height - bodyTop - kDetailBottom);
     // The bubble keeps its width for a usual length and grows with a long
     // one, never past the row's text column.
     const int textStart = 10 + kPlaySize + 8;
@@ -169,5 +169,5 @@ void BSNoteDetailTableViewCell::layoutSubviews()
     m_voice->setGeometry(0, 0, bubble, kBubbleHeight);
     m_playImage->setGeometry(10, (kBubbleHeight - kPlaySize) / 2, kPlaySize, kPlaySize);
     m_duration->setGeometry(textStart, 0, bubble - textStart - textEnd, kBubbleHeight);
-    m_line->setGeometry(kSide, height - 1, width - 2 * kSide, 1);
+    m_line->setGeometry(kDetailSide, height - 1, width - 2 * kDetailSide, 1);
 }

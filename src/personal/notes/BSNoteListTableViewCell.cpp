@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kSide = 15;
+constexpr int kNoteListSide = 15;
 constexpr int kCountWidth = 50;
 
 } // namespace
@@ -47,6 +47,6 @@ void BSNoteListTableViewCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
     const int width = Window::mainScreenSize().width();
-    m_noteNewsTitle->setGeometry(kSide, 0, width - 2 * kSide - kCountWidth - 10, kHeight);
-    m_noteCount->setGeometry(width - kSide - kCountWidth, 0, kCountWidth, kHeight);
+    m_noteNewsTitle->setGeometry(kNoteListSide, 0, width - 2 * kNoteListSide - kCountWidth - 10, kHeight);
+    m_noteCount->setGeometry(width - kNoteListSide - kCountWidth, 0, kCountWidth, kHeight);
 }

@@ -9,8 +9,8 @@ Q_LOGGING_CATEGORY(lcLinks, "lanyu.links")
 
 namespace {
 
-QMutex sharedMutex;
-std::shared_ptr<OutsideLinks> &sharedSlot()
+QMutex linksMutex;
+std::shared_ptr<OutsideLinks> &linksSlot()
 {
     static std::shared_ptr<OutsideLinks> links;
     return links;
@@ -44,16 +44,16 @@ void OutsideLinks::allowScheme(const QString &scheme)
 
 std::shared_ptr<OutsideLinks> OutsideLinks::shared()
 {
-    QMutexLocker lock(&sharedMutex);
-    if (!sharedSlot())
-        sharedSlot() = std::make_shared<DesktopLinks>();
-    return sharedSlot();
+    QMutexLocker lock(&linksMutex);
+    if (!linksSlot())
+        linksSlot() = std::make_shared<DesktopLinks>();
+    return linksSlot();
 }
 
 void OutsideLinks::setShared(std::shared_ptr<OutsideLinks> links)
 {
-    QMutexLocker lock(&sharedMutex);
-    sharedSlot() = std::move(links);
+    QMutexLocker lock(&linksMutex);
+    linksSlot() = std::move(links);
 }
 
 bool DesktopLinks::hand(const QUrl &url)

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kCardWidth = 270;
-constexpr int kButtonHeight = 44;
+constexpr int kAlertButtonHeight = 44;
 // Room the card leaves to the window's edges (the status bar at the top).
 constexpr int kWindowMargin = 30;
 
@@ -107,7 +107,7 @@ void AlertView::build()
     for (int index : order) {
         auto *button = new QPushButton(m_buttons.at(index), m_card);
         button->setObjectName(QStringLiteral("alertButton%1").arg(index));
-        button->setFixedHeight(kButtonHeight);
+        button->setFixedHeight(kAlertButtonHeight);
         button->setFlat(true);
         button->setStyleSheet(buttonStyle(index == m_cancelIndex && m_buttons.size() > 1));
         button->setFocusPolicy(Qt::NoFocus);
@@ -116,7 +116,7 @@ void AlertView::build()
     }
     column->addLayout(buttons);
 
-    const int buttonsHeight = kButtonHeight * (sideBySide ? 1 : int(order.size()));
+    const int buttonsHeight = kAlertButtonHeight * (sideBySide ? 1 : int(order.size()));
     const auto place = [this, scroller, buttonsHeight] {
         scroller->fit(kCardWidth, overlay()->height() - 2 * kWindowMargin - buttonsHeight);
         m_card->adjustSize();

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kMargin = 16;
+constexpr int kLoginSheetMargin = 16;
 constexpr int kPortrait = 56;
 
 } // namespace
@@ -39,7 +39,7 @@ void SocialLoginSheet::build(Overlay *overlay)
 {
     m_card = SocialSheetParts::card(overlay, QStringLiteral("socialLoginSheetCard"));
     auto *column = new QVBoxLayout(m_card);
-    column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    column->setContentsMargins(kLoginSheetMargin, kLoginSheetMargin, kLoginSheetMargin, kLoginSheetMargin);
     column->setSpacing(10);
 
     column->addWidget(SocialSheetParts::title(QStringLiteral("socialLoginSheetTitle"),

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kMargin = 16;
+constexpr int kShareSheetMargin = 16;
 constexpr int kPicture = 72;
 
 } // namespace
@@ -40,7 +40,7 @@ void SocialShareSheet::build(Overlay *overlay)
 {
     m_card = SocialSheetParts::card(overlay, QStringLiteral("socialShareSheetCard"));
     auto *column = new QVBoxLayout(m_card);
-    column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    column->setContentsMargins(kShareSheetMargin, kShareSheetMargin, kShareSheetMargin, kShareSheetMargin);
     column->setSpacing(10);
 
     column->addWidget(SocialSheetParts::title(QStringLiteral("socialShareSheetTitle"),

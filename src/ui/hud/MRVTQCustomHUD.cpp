@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kDefaultLife = 1.25;
 constexpr QSize kBoxSize(150, 110);
-constexpr double kCornerRadius = 4;
+constexpr double kHudCornerRadius = 4;
 constexpr int kTitleInset = 10;
 
 struct KindImages
@@ -63,7 +63,7 @@ MRVTQCustomHUD *MRVTQCustomHUD::loadFromNib()
     hud->setAttribute(Qt::WA_TranslucentBackground);
     hud->resize(kBoxSize);
 
-    auto *box = new BoxView(HUDSupport::backgroundColor(), kCornerRadius, hud);
+    auto *box = new BoxView(HUDSupport::backgroundColor(), kHudCornerRadius, hud);
     box->setObjectName(QStringLiteral("hudBox"));
 
     hud->m_shadeView = new QWidget(hud);
@@ -216,6 +216,6 @@ void MRVTQCustomHUD::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath clip;
-    clip.addRoundedRect(rect(), kCornerRadius, kCornerRadius);
+    clip.addRoundedRect(rect(), kHudCornerRadius, kHudCornerRadius);
     painter.fillPath(clip, QColor(0, 0, 0, 64));
 }
