@@ -5,7 +5,7 @@
 // frame, with the cells alive.
 #include "BenchStoreApp.h"
 #include "BenchUtil.h"
-#include "browsing/HomePageNewsListViewController.h"
+#include "browsing/newslist/HomePageNewsListViewController.h"
 #include "net/TQSingleton.h"
 #include "platform/core/Sandbox.h"
 #include "platform/services/ImageLoader.h"

@@ -3,7 +3,7 @@
 // the window with the menu below the shrunken centre.
 #include "BenchUtil.h"
 #include "BenchWindow.h"
-#include "browsing/TQSideMenuViewController.h"
+#include "browsing/home/TQSideMenuViewController.h"
 #include "platform/widgets/Animation.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Window.h"

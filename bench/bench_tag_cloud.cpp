@@ -4,7 +4,7 @@
 // path and painting the window.
 #include "BenchUtil.h"
 #include "BenchWindow.h"
-#include "browsing/CloudView.h"
+#include "browsing/cloud/CloudView.h"
 #include "platform/widgets/Window.h"
 
 #include <QApplication>

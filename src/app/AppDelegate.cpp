@@ -1,8 +1,8 @@
 #include "app/AppDelegate.h"
 
 #include "app/VqWelcomeViewControViewController.h"
-#include "browsing/NewsSubjectViewController.h"
-#include "browsing/TQSideMenuViewController.h"
+#include "browsing/home/TQSideMenuViewController.h"
+#include "browsing/topics/NewsSubjectViewController.h"
 #include "net/CheckVersionHelper.h"
 #include "net/LocalUrlCache.h"
 #include "platform/core/FirstFrameProbe.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "browsing/BSMenuTableViewCell.h"
-#include "browsing/HomePageNewsListViewController.h"
-#include "browsing/SUNSlideSwitchDemoViewController.h"
+#include "browsing/home/SUNSlideSwitchDemoViewController.h"
+#include "browsing/menu/BSMenuTableViewCell.h"
+#include "browsing/newslist/HomePageNewsListViewController.h"
 #include "net/TQSingleton.h"
 #include "platform/widgets/TableView.h"
 #include "support/Finger.h"

@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/VqWelcomeViewControViewController.h"
-#include "browsing/SUNSlideSwitchDemoViewController.h"
+#include "browsing/home/SUNSlideSwitchDemoViewController.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Settings.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "browsing/BSMenuBottomView.h"
-#include "browsing/BSMenuViewController.h"
-#include "browsing/SUNSlideSwitchDemoViewController.h"
+#include "browsing/home/SUNSlideSwitchDemoViewController.h"
+#include "browsing/menu/BSMenuBottomView.h"
+#include "browsing/menu/BSMenuViewController.h"
 #include "common/BSMenuUserLoginStatusView.h"
 #include "net/CheckVersionHelper.h"
 #include "platform/core/UserDefaults.h"

@@ -1,5 +1,5 @@
-#include "browsing/BSMenuBottomView.h"
-#include "browsing/BSMenuViewController.h"
+#include "browsing/menu/BSMenuBottomView.h"
+#include "browsing/menu/BSMenuViewController.h"
 #include "common/BSMenuDataController.h"
 #include "common/BSMenuUserLoginStatusView.h"
 #include "common/LoginKinds.h"

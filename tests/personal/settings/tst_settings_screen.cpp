@@ -1,7 +1,7 @@
 #include "SettingsFixture.h"
 
 #include "app/AppDelegate.h"
-#include "browsing/TQSideMenuViewController.h"
+#include "browsing/home/TQSideMenuViewController.h"
 #include "common/BSMenuUserLoginStatusView.h"
 #include "common/BSMenuUserLoginSwitchView.h"
 #include "common/BSShareHelper.h"
