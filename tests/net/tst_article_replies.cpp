@@ -63,6 +63,8 @@ QVariantMap with(QVariantMap fields, const QVariantMap &more)
 
 // What each server reply that carries articles makes of its items,
 // awkward values included.
+// (Addresses in the items are written with JSON's "\/" for "/": moc takes
+// two slashes in a raw string for a comment.)
 class TestArticleReplies : public QObject
 {
     Q_OBJECT
@@ -75,7 +77,7 @@ private Q_SLOTS:
         QTest::newRow("every field")
             << QByteArray(R"({"articleId":9007199254740,"channelId":3,"commentCount":7,"date":"20240305081500",
                  "source":12,"sourceName":"澜屿晨报","summary":"摘要","title":"澜屿港新航线开通","praiseCount":4,
-                 "url":"http://127.0.0.1/x","smallImg":"http://127.0.0.1/s.jpg","thumbnail":"http://127.0.0.1/t.jpg",
+                 "url":"http:\/\/127.0.0.1\/x","smallImg":"http:\/\/127.0.0.1\/s.jpg","thumbnail":"http:\/\/127.0.0.1\/t.jpg",
                  "type":3,"topicId":8,"topicName":"专题","isRecommend":1,"hit":12})")
             << with(ids(9007199254740LL), {{"channelId", 3},
                                            {"commentCount", 7},
@@ -152,8 +154,8 @@ private Q_SLOTS:
         // The source is read as a 32-bit number: there is always one.
         const QVariantMap none{{"source", "0"}};
         QTest::newRow("every field")
-            << QByteArray(R"({"articleId":3000001001,"content":"<p>正文</p><img src='http://127.0.0.1/a.jpg'>",
-                 "summary":"摘要","title":"澜屿港新航线开通","date":"20240305081500","url":"http://127.0.0.1/source",
+            << QByteArray(R"({"articleId":3000001001,"content":"<p>正文</p><img src='http:\/\/127.0.0.1\/a.jpg'>",
+                 "summary":"摘要","title":"澜屿港新航线开通","date":"20240305081500","url":"http:\/\/127.0.0.1\/source",
                  "channelId":5,"sourceName":"澜屿晨报","source":3})")
             << with(ids(3000001001LL), {{"html", "<p>正文</p><img src='http://127.0.0.1/a.jpg'>"},
                                         {"summary", "摘要"},
