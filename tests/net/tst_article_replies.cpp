@@ -102,15 +102,15 @@ private Q_SLOTS:
                  "source":null,"sourceName":null,"summary":null,"title":null,"praiseCount":null,"url":null,
                  "smallImg":null,"thumbnail":null,"type":null,"topicId":null,"topicName":null,"isRecommend":null,
                  "hit":null})") << QVariantMap{{"title", ""}, {"sourceName", ""}, {"topicName", ""}};
-        QTest::newRow("numbers as text") << QByteArray(R"({"articleId":"9223372036854775807","channelId":" 3 ",
+        QTest::newRow("numbers as text") << QByteArray(R"({"articleId":"3000001001","channelId":" 3 ",
                  "commentCount":"7","praiseCount":"4","type":"3","topicId":"8","isRecommend":"1","hit":"12"})")
-                                         << with(ids(9223372036854775807LL), {{"channelId", 3},
-                                                                              {"commentCount", 7},
-                                                                              {"praiseCount", 4},
-                                                                              {"type", 3},
-                                                                              {"topicId", 8},
-                                                                              {"isRecommended", 1},
-                                                                              {"hitCount", 12}});
+                                         << with(ids(3000001001LL), {{"channelId", 3},
+                                                                     {"commentCount", 7},
+                                                                     {"praiseCount", 4},
+                                                                     {"type", 3},
+                                                                     {"topicId", 8},
+                                                                     {"isRecommended", 1},
+                                                                     {"hitCount", 12}});
         // Only the source takes a number as its text.
         QTest::newRow("texts as numbers") << QByteArray(R"({"title":5,"sourceName":5,"summary":5,"url":5,
                  "smallImg":5,"thumbnail":5,"topicName":5,"date":20240305081500,"source":5})")
@@ -122,11 +122,11 @@ private Q_SLOTS:
         QTest::newRow("wrong types") << QByteArray(R"({"articleId":"12abc","channelId":{},"commentCount":[1],
                  "type":"3.7","date":["20240305081500"],"title":{"x":1},"sourceName":[1],"source":{},"hit":"x"})")
                                      << QVariantMap();
-        // A JSON number keeps 53 bits; an id sent as text keeps every digit.
+        // Ids keep all 64 bits, as numbers or as text; a number past them is 0.
         QTest::newRow("huge ids") << QByteArray(R"({"articleId":9007199254740993,"channelId":1e30,"hit":99999999999})")
-                                  << with(ids(9007199254740992LL), {{"hitCount", 99999999999LL}});
-        QTest::newRow("huge id as text") << QByteArray(R"({"articleId":"9007199254740993"})")
-                                         << ids(9007199254740993LL);
+                                  << with(ids(9007199254740993LL), {{"hitCount", 99999999999LL}});
+        QTest::newRow("huge id as text") << QByteArray(R"({"articleId":"9223372036854775807","topicId":-1e30})")
+                                         << ids(9223372036854775807LL);
         QTest::newRow("empty texts") << QByteArray(R"({"title":"","sourceName":"","summary":"","url":"",
                  "smallImg":"","thumbnail":"","topicName":"","date":"","source":""})")
                                      << QVariantMap{{"title", ""},     {"sourceName", ""}, {"summary", ""},
