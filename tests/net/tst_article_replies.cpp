@@ -125,8 +125,8 @@ private Q_SLOTS:
         // Ids keep all 64 bits, as numbers or as text; a number past them is 0.
         QTest::newRow("huge ids") << QByteArray(R"({"articleId":9007199254740993,"channelId":1e30,"hit":99999999999})")
                                   << with(ids(9007199254740993LL), {{"hitCount", 99999999999LL}});
-        QTest::newRow("huge id as text") << QByteArray(R"({"articleId":"9223372036854775807","topicId":-1e30})")
-                                         << ids(9223372036854775807LL);
+        QTest::newRow("huge id as text, topic past 64 bits")
+            << QByteArray(R"({"articleId":"9223372036854775807","topicId":-1e30})") << ids(9223372036854775807LL);
         QTest::newRow("empty texts") << QByteArray(R"({"title":"","sourceName":"","summary":"","url":"",
                  "smallImg":"","thumbnail":"","topicName":"","date":"","source":""})")
                                      << QVariantMap{{"title", ""},     {"sourceName", ""}, {"summary", ""},
