@@ -2,6 +2,7 @@
 
 #include "common/BSIntegralOperation.h"
 #include "common/SpeechRate.h"
+#include "net/ArticleReplies.h"
 #include "net/CheckVersionHelper.h"
 #include "net/TessioBaseDataController.h"
 #include "platform/core/Dispatch.h"
@@ -12,7 +13,6 @@
 #include "store/ImageCacheHelper.h"
 #include "util/Digest.h"
 #include "util/HtmlParser.h"
-#include "util/JsonFields.h"
 #include "util/TQDocumentManager.h"
 
 #include <QAbstractButton>
@@ -193,15 +193,16 @@ void HPNewsPlayer::getNewsContentFromNetWorkWithArticlesIdWithArticles(const Art
             const QJsonArray items = result.toObject().value(QLatin1String("articleDetailList")).toArray();
             if (items.isEmpty())
                 return;
-            const QJsonObject item = items.first().toObject();
-            const QString content = JsonFields::nullSafeText(item.value(QLatin1String("content")));
-            downLoadPicWithArray(HtmlParser::parserImgSrc(content));
-            article->summary = JsonFields::text(item.value(QLatin1String("summary")));
-            article->title = JsonFields::nullSafeText(item.value(QLatin1String("title")));
-            article->html = content;
-            article->url = JsonFields::text(item.value(QLatin1String("url")));
-            article->sourceName = JsonFields::nullSafeText(item.value(QLatin1String("sourceName")));
-            article->source = JsonFields::int32Text(item.value(QLatin1String("source")));
+            const ArticlesPtr body = ArticleReplies::detailItem(items.first().toObject());
+            downLoadPicWithArray(HtmlParser::parserImgSrc(body->html));
+            article->summary = body->summary;
+            article->title = body->title;
+            article->html = body->html;
+            // The player keeps the body's address as the row's address; an
+            // empty one leaves the stored address as it is.
+            article->url = body->originalUrl.isEmpty() ? QString() : body->originalUrl;
+            article->sourceName = body->sourceName;
+            article->source = body->source;
             ArticlesHelper().updateArticles(article, Store::noOwner);
             if (!article->html.isEmpty() && !article->title.isEmpty() && !article->sourceName.isEmpty())
                 self->playWithText(spokenText(article->html));

@@ -1,6 +1,6 @@
 #include "reading/NewsContentArticlesContentDataController.h"
 
-#include "platform/core/Clock.h"
+#include "store/ArticleMarks.h"
 #include "store/ArticlesHelper.h"
 #include "util/JsonFields.h"
 #include "util/SettingMenuList.h"
@@ -103,27 +103,7 @@ void NewsContentArticlesContentDataController::updateIsHadHatedWithArticles(cons
 
 void NewsContentArticlesContentDataController::updateHasReadWithArticles(const ArticlesPtr &article)
 {
-    if (!article)
-        return;
-    // The lookup's block runs on the main thread; the writes it queues reach
-    // the store in this order, so the read time lands in the row inserted
-    // just before it. The record is held by the block, not the controller,
-    // so a page closed meanwhile still gets its read mark.
-    ArticlesHelper().findArticlesById(article->id, Store::noOwner, [article](const ArticlesPtr &stored) {
-        ArticlesHelper helper;
-        const auto markRead = [&] {
-            article->hasRead = Clock::now();
-            helper.update(article, QStringLiteral("hasRead"), Store::noOwner);
-        };
-        if (!stored) {
-            helper.addArticles(article, Store::noOwner);
-            markRead();
-            helper.updateArticles(article, Store::noOwner);
-        } else {
-            helper.updateArticles(article, Store::noOwner);
-            markRead();
-        }
-    });
+    ArticleMarks::markRead(article);
 }
 
 QJsonArray NewsContentArticlesContentDataController::getSettingDataArray() const

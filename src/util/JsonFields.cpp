@@ -10,6 +10,9 @@ namespace JsonFields {
 
 qint64 number(const QJsonValue &value)
 {
+    // A number past the 64-bit range gives 0, not a wrapped value.
+    if (value.isDouble() && !(std::abs(value.toDouble()) < 9.2e18))
+        return 0;
     return value.toVariant().toLongLong();
 }
 

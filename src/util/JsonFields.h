@@ -15,7 +15,7 @@ namespace JsonFields {
 
 // A number rounded to the nearest integer, a text holding a whole number
 // (blanks around it allowed), or a Boolean (0 or 1); anything else (missing,
-// null, "3.7", "12abc") 0.
+// null, "3.7", "12abc", a number past the 64-bit range) 0.
 qint64 number(const QJsonValue &value);
 // As a text's integerValue reads it: numbers truncated (saturating), texts by
 // their leading integer ("12abc" 12, " -3" -3), Booleans 0 or 1; anything

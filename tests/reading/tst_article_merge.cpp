@@ -1,4 +1,5 @@
 #include "reading/detail/DetailArticleLoader.h"
+#include "support/ArticleFields.h"
 #include "support/TestRegistry.h"
 
 #include <QJsonArray>
@@ -12,38 +13,7 @@ constexpr qint64 kId = 3000001001LL;
 // that should have stayed empty.
 QVariantMap fieldsOf(const Articles &a)
 {
-    return {{"id", a.id},
-            {"articleId", a.articleId},
-            {"url", a.url},
-            {"title", a.title},
-            {"summary", a.summary},
-            {"publish", a.publish},
-            {"html", a.html},
-            {"author", a.author},
-            {"source", a.source},
-            {"sourceName", a.sourceName},
-            {"thumbnail", a.thumbnail},
-            {"type", a.type},
-            {"smallImage", a.smallImage},
-            {"originalUrl", a.originalUrl},
-            {"hitCount", a.hitCount},
-            {"channelId", a.channelId},
-            {"islike", a.islike},
-            {"iscollect", a.iscollect},
-            {"isreadlater", a.isreadlater},
-            {"hasRead", a.hasRead},
-            {"isTraced", a.isTraced},
-            {"commentCount", a.commentCount},
-            {"isHadPraised", a.isHadPraised},
-            {"isHadHated", a.isHadHated},
-            {"praiseCount", a.praiseCount},
-            {"hateCount", a.hateCount},
-            {"topicId", a.topicId},
-            {"topicName", a.topicName},
-            {"sectionId", a.sectionId},
-            {"orderId", a.orderId},
-            {"category", a.category},
-            {"isRecommended", a.isRecommended}};
+    return lanyu::test::articleFields(a);
 }
 
 // `fields` with the given ones changed.
@@ -138,12 +108,13 @@ private Q_SLOTS:
         QTest::newRow("numbers as text and text as numbers")
             << QJsonObject{{"channelId", 7}, {"source", "12"}, {"title", 5}} << ArticlesPtr()
             << recordWith({{"channelId", qint64(7)}, {"source", QStringLiteral("12")}});
-        QTest::newRow("nulls read as empty text") << QJsonObject{{"title", QJsonValue::Null},
-                                                                 {"content", QJsonValue::Null},
-                                                                 {"date", QJsonValue::Null},
-                                                                 {"channelId", QJsonValue::Null},
-                                                                 {"source", QJsonValue::Null}}
-                                                  << ArticlesPtr() << recordWith({});
+        QTest::newRow("nulls read as empty text")
+            << QJsonObject{{"title", QJsonValue::Null},
+                           {"content", QJsonValue::Null},
+                           {"date", QJsonValue::Null},
+                           {"channelId", QJsonValue::Null},
+                           {"source", QJsonValue::Null}}
+            << ArticlesPtr() << recordWith({{"title", QStringLiteral("")}, {"html", QStringLiteral("")}});
         QTest::newRow("no fields") << QJsonObject() << ArticlesPtr() << recordWith({});
         // The server's time is exactly fourteen digits.
         QTest::newRow("time in another form")

@@ -84,6 +84,8 @@ private Q_SLOTS:
         row("1 as a flag", "1") << 1LL << 1LL << "1" << false;
         row("\"true\" as a flag", "\"true\"") << 0LL << 0LL << "0" << false;
         row("beyond 32 bits", "99999999999") << 99999999999LL << 99999999999LL << "1215752191" << false;
+        row("beyond 64 bits", "1e30") << 0LL << 9200000000000000000LL << "0" << false;
+        row("beyond 64 bits, negative", "-1e30") << 0LL << -9200000000000000000LL << "0" << false;
         row("array", "[1]") << 0LL << 0LL << "0" << false;
         row("object", "{\"x\":1}") << 0LL << 0LL << "0" << false;
         nestedRow("nested", R"({"a":{"x":"7"}})", {"a", "x"}) << 7LL << 7LL << "7" << false;

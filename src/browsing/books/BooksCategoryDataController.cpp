@@ -2,6 +2,7 @@
 
 #include "browsing/books/HotRecomDataController.h"
 #include "browsing/topics/SectionedArticles.h"
+#include "net/ArticleReplies.h"
 #include "store/ArticlesHelper.h"
 #include "store/Topics.h"
 #include "store/TopicsHelper.h"
@@ -29,26 +30,26 @@ void BooksCategoryDataController::getBooksCategoryDataFromNetwork(qint64 channel
     const QJsonObject body{{QStringLiteral("channelId"), channel},
                            {QStringLiteral("pageSize"), 9999},
                            {QStringLiteral("pageIndex"), page}};
-    sendHttpRequestWithMsgCode(
-        1221, QJsonObject{{QStringLiteral("body"), body}},
-        [block = std::move(block)](const QJsonValue &result, const QString &error) {
-            // An empty reply fails too: the list never waits for ever.
-            if (!error.isNull() || !result.isObject()) {
-                block(std::nullopt, true);
-                return;
-            }
-            const QJsonObject reply = result.toObject();
-            const NewsTopics categories = sectionsOf(reply, &HotRecomDataController::bookFromItem);
-            block(categories, false);
+    sendHttpRequestWithMsgCode(1221, QJsonObject{{QStringLiteral("body"), body}},
+                               [block = std::move(block)](const QJsonValue &result, const QString &error) {
+                                   // An empty reply fails too: the list never waits for ever.
+                                   if (!error.isNull() || !result.isObject()) {
+                                       block(std::nullopt, true);
+                                       return;
+                                   }
+                                   const QJsonObject reply = result.toObject();
+                                   const NewsTopics categories = sectionsOf(reply, &ArticleReplies::bookItem);
+                                   block(categories, false);
 
-            Topics record;
-            record.topicsId = kCategoriesTopicsId;
-            record.channelsNameStr = joinNames(categories.channelsNameList);
-            // The newest reply's names replace the stored ones, so the store
-            // route groups by the same names as the rows' section indexes.
-            ArticlesHelper().insertOrUpdateArticlesList(numberAndFlatten(categories.channelsArticleList),
-                                                        [record](bool) { TopicsHelper().replaceTopics(record); });
-        });
+                                   Topics record;
+                                   record.topicsId = kCategoriesTopicsId;
+                                   record.channelsNameStr = joinNames(categories.channelsNameList);
+                                   // The newest reply's names replace the stored ones, so the store
+                                   // route groups by the same names as the rows' section indexes.
+                                   ArticlesHelper().insertOrUpdateArticlesList(
+                                       numberAndFlatten(categories.channelsArticleList),
+                                       [record](bool) { TopicsHelper().replaceTopics(record); });
+                               });
 }
 
 void BooksCategoryDataController::getBooksCategoryDataFromDB(qint64 channel, qint64, HandleBlock block)

@@ -31,8 +31,4 @@ public:
     explicit HotRecomDataController(QObject *parent = nullptr);
 
     void getBooksListDataWithChannel(qint64 channel, qint64 page, HandleBlock block, bool fromNetwork);
-
-    // The record of one book item of a 1223 or 1221 reply; 1221 items carry
-    // no "classify", so `category` stays unset for them.
-    static ArticlesPtr bookFromItem(const QJsonObject &item);
 };

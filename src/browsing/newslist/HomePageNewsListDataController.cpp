@@ -1,10 +1,10 @@
 #include "browsing/newslist/HomePageNewsListDataController.h"
 
+#include "net/ArticleReplies.h"
 #include "store/AdvertisementHelper.h"
 #include "store/ArticlesHelper.h"
 #include "store/UserInfo.h"
 #include "util/JsonFields.h"
-#include "util/VqDateTool.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -21,30 +21,6 @@ QJsonObject bodyOf(const QJsonObject &fields)
 HomePageNewsListDataController::HomePageNewsListDataController(QObject *parent)
     : TessioBaseDataController(parent)
 {}
-
-ArticlesPtr HomePageNewsListDataController::articleFromItem(const QJsonObject &item)
-{
-    ArticlesPtr a = Articles::create();
-    a->id = JsonFields::number(item.value(QLatin1String("articleId")));
-    a->articleId = a->id;
-    a->channelId = JsonFields::number(item.value(QLatin1String("channelId")));
-    a->commentCount = qint32(JsonFields::number(item.value(QLatin1String("commentCount"))));
-    a->publish = VqDateTool::StringToDate(JsonFields::text(item.value(QLatin1String("date"))));
-    a->source = JsonFields::numberText(item.value(QLatin1String("source")));
-    a->sourceName = JsonFields::nullSafeText(item.value(QLatin1String("sourceName")));
-    a->summary = JsonFields::text(item.value(QLatin1String("summary")));
-    a->title = JsonFields::nullSafeText(item.value(QLatin1String("title")));
-    a->praiseCount = JsonFields::number(item.value(QLatin1String("praiseCount")));
-    a->url = JsonFields::text(item.value(QLatin1String("url")));
-    a->smallImage = JsonFields::text(item.value(QLatin1String("smallImg")));
-    a->thumbnail = JsonFields::text(item.value(QLatin1String("thumbnail")));
-    a->type = qint32(JsonFields::number(item.value(QLatin1String("type"))));
-    a->topicId = JsonFields::number(item.value(QLatin1String("topicId")));
-    a->topicName = JsonFields::nullSafeText(item.value(QLatin1String("topicName")));
-    a->isRecommended = JsonFields::number(item.value(QLatin1String("isRecommend")));
-    a->hitCount = JsonFields::number(item.value(QLatin1String("hit")));
-    return a;
-}
 
 Advertisement HomePageNewsListDataController::advertisementFromItem(const QJsonObject &item, int channelId)
 {
@@ -102,7 +78,7 @@ void HomePageNewsListDataController::newsPageReplied(const Channels &channel, in
     ArticlesList list;
     list.reserve(items.size());
     for (const QJsonValue &item : items)
-        list << articleFromItem(item.toObject());
+        list << ArticleReplies::newsItem(item.toObject());
     // Stored first, so that a store page read afterwards already sees them.
     QPointer<HomePageNewsListDataController> self(this);
     ArticlesHelper().addArticlesList(list, this, [self, list, page, channel](bool) {

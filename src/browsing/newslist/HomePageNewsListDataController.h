@@ -53,8 +53,6 @@ public:
     // From the store the delegate hears before this returns.
     void getNewsListAdvertsWithChannel(const Channels &channel, bool fromServer);
 
-    // The record of one element of a 1021 "articleList".
-    static ArticlesPtr articleFromItem(const QJsonObject &item);
     // The record of one element of a 1027 "imageList".
     static Advertisement advertisementFromItem(const QJsonObject &item, int channelId);
 

@@ -16,6 +16,7 @@
 #include "platform/widgets/Scenes.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
+#include "store/ArticleMarks.h"
 #include "store/ArticlesHelper.h"
 #include "ui/NotificationNames.h"
 #include "ui/SceneNames.h"
@@ -334,21 +335,7 @@ ViewController *HomePageNewsListViewController::viewController()
 
 void HomePageNewsListViewController::updateHasReadWithArticles(const ArticlesPtr &article)
 {
-    if (!article)
-        return;
-    ArticlesHelper().findArticlesById(article->id, this, [article](const ArticlesPtr &stored) {
-        ArticlesHelper table;
-        if (!stored) {
-            table.addArticles(article, Store::noOwner);
-            article->hasRead = Clock::now();
-            table.update(article, QStringLiteral("hasread"), Store::noOwner);
-            table.updateArticles(article, Store::noOwner);
-        } else {
-            table.updateArticles(article, Store::noOwner);
-            article->hasRead = Clock::now();
-            table.update(article, QStringLiteral("hasread"), Store::noOwner);
-        }
-    });
+    ArticleMarks::markRead(article);
 }
 
 void HomePageNewsListViewController::reachabilityChanged(const Notification &notification)

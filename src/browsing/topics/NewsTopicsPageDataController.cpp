@@ -1,11 +1,11 @@
 #include "browsing/topics/NewsTopicsPageDataController.h"
 
 #include "browsing/topics/SectionedArticles.h"
+#include "net/ArticleReplies.h"
 #include "store/ArticlesHelper.h"
 #include "store/Topics.h"
 #include "store/TopicsHelper.h"
 #include "util/JsonFields.h"
-#include "util/VqDateTool.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -15,24 +15,6 @@ using namespace SectionedArticles;
 NewsTopicsPageDataController::NewsTopicsPageDataController(QObject *parent)
     : TessioBaseDataController(parent)
 {}
-
-ArticlesPtr NewsTopicsPageDataController::articleFromItem(const QJsonObject &item, qint64 topicsId)
-{
-    ArticlesPtr a = Articles::create();
-    a->summary = JsonFields::text(item.value(QLatin1String("summary")));
-    a->author = JsonFields::text(item.value(QLatin1String("author")));
-    a->title = JsonFields::text(item.value(QLatin1String("title")));
-    a->source = JsonFields::numberText(item.value(QLatin1String("source")));
-    a->sourceName = JsonFields::text(item.value(QLatin1String("sourceName")));
-    a->smallImage = JsonFields::text(item.value(QLatin1String("smallImg")));
-    a->url = JsonFields::text(item.value(QLatin1String("url")));
-    a->type = JsonFields::number(item.value(QLatin1String("type")));
-    a->articleId = JsonFields::number(item.value(QLatin1String("articleId")));
-    a->id = a->articleId;
-    a->publish = VqDateTool::StringToDate(JsonFields::text(item.value(QLatin1String("date"))));
-    a->topicId = topicsId;
-    return a;
-}
 
 void NewsTopicsPageDataController::getNewsTopicsDataWith(qint64 topicsId, HandleBlock block, bool network)
 {
@@ -55,8 +37,8 @@ void NewsTopicsPageDataController::getNewsTopicsDataFromNetwork(qint64 topicsId,
                 return;
             }
             const QJsonObject reply = result.toObject();
-            NewsTopics topic =
-                sectionsOf(reply, [topicsId](const QJsonObject &item) { return articleFromItem(item, topicsId); });
+            NewsTopics topic = sectionsOf(
+                reply, [topicsId](const QJsonObject &item) { return ArticleReplies::topicItem(item, topicsId); });
             topic.contentImgUrl = JsonFields::text(reply.value(QLatin1String("contentImg")));
             topic.titleImgUrl = JsonFields::text(reply.value(QLatin1String("titleImg")));
             topic.topicsDescription = JsonFields::text(reply.value(QLatin1String("descr")));

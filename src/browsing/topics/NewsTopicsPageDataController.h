@@ -27,9 +27,6 @@ public:
     void getNewsTopicsDataFromNetwork(qint64 topicsId, HandleBlock block);
     void getNewSTopicsDataFromDb(qint64 topicsId, HandleBlock block);
 
-    // The record of one item of a 1301 section.
-    static ArticlesPtr articleFromItem(const QJsonObject &item, qint64 topicsId);
-
 private:
     void storeTopic(qint64 topicsId, const NewsTopics &topic);
 

@@ -4,6 +4,7 @@
 #include "personal/daylist/LibraryScreen.h"
 #include "platform/widgets/Scenes.h"
 #include "platform/widgets/Storyboard.h"
+#include "store/ArticleMarks.h"
 #include "store/ArticlesHelper.h"
 #include "ui/SceneNames.h"
 
@@ -82,8 +83,7 @@ void CollectTableViewController::viewWillDisappear(bool animated)
 
 void CollectTableViewController::clearCollected(const ArticlesPtr &article)
 {
-    article->iscollect = QDateTime::fromSecsSinceEpoch(0);
-    ArticlesHelper().update(article, QStringLiteral("iscollect"), Store::noOwner);
+    ArticleMarks::setCollected(article, false, Store::noOwner);
 }
 
 void CollectTableViewController::deleteCollection()

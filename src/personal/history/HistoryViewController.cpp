@@ -4,6 +4,7 @@
 #include "personal/history/BSHistoryCell.h"
 #include "platform/widgets/Scenes.h"
 #include "platform/widgets/Storyboard.h"
+#include "store/ArticleMarks.h"
 #include "store/ArticlesHelper.h"
 #include "ui/SceneNames.h"
 
@@ -26,11 +27,7 @@ HistoryViewController::HistoryViewController(QObject *parent)
           .divider = [](TableViewCell *cell,
                         bool show) { static_cast<BSHistoryCell *>(cell)->line()->setVisible(show); },
           .height = [](const ArticlesPtr &article) { return qreal(BSHistoryCell::fittingHeight(article)); },
-          .removed =
-              [](const ArticlesPtr &article) {
-                  article->hasRead = QDateTime();
-                  ArticlesHelper().updateClearHasreadById(article->id, Store::noOwner);
-              },
+          .removed = [](const ArticlesPtr &article) { ArticleMarks::clearRead(article); },
           .selected =
               [this](const ArticlesPtr &article) {
                   Scenes::push(navigationController(), SceneName::DetailViewController,

@@ -1,5 +1,6 @@
 #include "personal/offline/OfflineDownloadHelper.h"
 
+#include "net/ArticleReplies.h"
 #include "net/MRVTQHttpClient.h"
 #include "net/MRVTQHttpOperation.h"
 #include "net/TessioBaseDataController.h"
@@ -37,45 +38,6 @@ const QString kId = QStringLiteral("id");
 const QString kStatus = QStringLiteral("status");
 const QString kPercent = QStringLiteral("percent");
 const QString kListData = QStringLiteral("listData");
-
-// The list record of a 1021 item.
-ArticlesPtr listRecord(const QJsonObject &item)
-{
-    auto a = Articles::create();
-    a->id = JsonFields::number(item.value(QLatin1String("articleId")));
-    a->articleId = a->id;
-    a->channelId = JsonFields::number(item.value(QLatin1String("channelId")));
-    a->commentCount = qint32(JsonFields::number(item.value(QLatin1String("commentCount"))));
-    a->publish = VqDateTool::StringToDate(JsonFields::nullSafeText(item.value(QLatin1String("date"))));
-    a->source = JsonFields::scalarText(item.value(QLatin1String("source")));
-    a->sourceName = JsonFields::nullSafeText(item.value(QLatin1String("sourceName")));
-    a->summary = JsonFields::text(item.value(QLatin1String("summary")));
-    a->title = JsonFields::nullSafeText(item.value(QLatin1String("title")));
-    a->praiseCount = JsonFields::number(item.value(QLatin1String("praiseCount")));
-    a->url = JsonFields::text(item.value(QLatin1String("url")));
-    a->smallImage = JsonFields::text(item.value(QLatin1String("smallImg")));
-    a->thumbnail = JsonFields::text(item.value(QLatin1String("thumbnail")));
-    a->type = qint32(JsonFields::number(item.value(QLatin1String("type"))));
-    a->isRecommended = JsonFields::number(item.value(QLatin1String("isRecommend")));
-    return a;
-}
-
-// The body record of a 1023 item.
-ArticlesPtr bodyRecord(const QJsonObject &item)
-{
-    auto a = Articles::create();
-    a->id = JsonFields::number(item.value(QLatin1String("articleId")));
-    a->articleId = a->id;
-    a->html = JsonFields::nullSafeText(item.value(QLatin1String("content")));
-    a->summary = JsonFields::text(item.value(QLatin1String("summary")));
-    a->title = JsonFields::nullSafeText(item.value(QLatin1String("title")));
-    a->publish = VqDateTool::StringToDate(JsonFields::nullSafeText(item.value(QLatin1String("date"))));
-    a->originalUrl = JsonFields::nullSafeText(item.value(QLatin1String("url")));
-    a->channelId = qint32(JsonFields::number(item.value(QLatin1String("channelId"))));
-    a->sourceName = JsonFields::nullSafeText(item.value(QLatin1String("sourceName")));
-    a->source = JsonFields::int32Text(item.value(QLatin1String("source")));
-    return a;
-}
 
 // The login record's session, taken through the sign-in gate when it has
 // none; waits on the calling (download) thread.
@@ -223,7 +185,7 @@ void OfflineDownloadHelper::download(int channelId, int index)
         }
         if (!value.isObject())
             continue;
-        ArticlesPtr record = listRecord(value.toObject());
+        ArticlesPtr record = ArticleReplies::newsItem(value.toObject());
         ids.insert(record->articleId);
         page << record;
     }
@@ -277,9 +239,10 @@ void OfflineDownloadHelper::downloadDetail(int channelId, int index, const Offli
         }
         ++n;
         const QJsonObject item = value.toObject();
-        const QString content = JsonFields::nullSafeText(item.value(QLatin1String("content")));
+        const ArticlesPtr body = ArticleReplies::detailItem(item);
+        const QString &content = body->html;
         if (!item.isEmpty() && !content.isEmpty()) {
-            articles.updateArticles(bodyRecord(item), Store::noOwner);
+            articles.updateArticles(body, Store::noOwner);
             const std::optional<SettingValue> settings = SettingValue::readSettingValue();
             if (!settings || settings->offlineDownloadMode == 0) {
                 for (const QString &source : HtmlParser::parserImgSrc(content)) {

@@ -10,6 +10,7 @@
 #include "platform/widgets/Scenes.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
+#include "store/ArticleMarks.h"
 #include "store/ArticlesHelper.h"
 #include "ui/SceneNames.h"
 
@@ -198,8 +199,7 @@ void ReadLaterTableViewController::commitEditingStyle(TableView *tableView, Tabl
     if (style != TableViewCellEditingStyle::Delete || indexPath.row < 0 || indexPath.row >= listData().size())
         return;
     const ArticlesPtr article = m_reader->listData().takeAt(indexPath.row);
-    article->isreadlater = QDateTime::fromSecsSinceEpoch(0);
-    ArticlesHelper().update(article, QStringLiteral("isreadlater"), Store::noOwner);
+    ArticleMarks::setReadLater(article, false, Store::noOwner);
     m_reader->rowRemoved(indexPath.row);
     tableView->deleteRowsAtIndexPaths({indexPath}, TableViewRowAnimation::Automatic);
     // The rows keep their cells while they slide: the marker is set on them again.

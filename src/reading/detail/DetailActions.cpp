@@ -1,6 +1,5 @@
 #include "reading/detail/DetailActions.h"
 
-#include "platform/core/Clock.h"
 #include "platform/core/Dispatch.h"
 #include "platform/widgets/Gestures.h"
 #include "platform/widgets/ImageView.h"
@@ -11,7 +10,7 @@
 #include "reading/PopoverMoreView.h"
 #include "reading/ReadingIcons.h"
 #include "reading/detail/DetailPoints.h"
-#include "store/ArticlesHelper.h"
+#include "store/ArticleMarks.h"
 #include "ui/SceneNames.h"
 #include "ui/hud/MRVTQCustomHUD.h"
 
@@ -27,11 +26,6 @@ qint64 countOf(const QLabel *label)
 {
     static const QRegularExpression digits(QStringLiteral("^\\d+"));
     return digits.match(label->text()).captured().toLongLong();
-}
-
-QDateTime markOf(bool on)
-{
-    return on ? Clock::now() : QDateTime::fromSecsSinceEpoch(0);
 }
 
 constexpr int kLikeSize = 24;
@@ -144,31 +138,29 @@ void DetailActions::clickLike()
     const bool collect = !button->isChecked();
     button->setChecked(collect);
     const QDateTime before = article->iscollect;
-    article->iscollect = markOf(collect);
     if (collect)
         m_page->dataCtl()->collectArticleWithArticles(m_page->outArticles());
     QPointer<DetailViewController> page(m_page);
     const qint64 articleId = m_page->outArticles()->articleId;
-    ArticlesHelper().update(
-        article, QStringLiteral("iscollect"), m_page, [page, article, before, collect, articleId](bool stored) {
-            if (!page)
-                return;
-            if (!stored) {
-                // The button and the record show what the store holds.
-                article->iscollect = before;
-                page->buttonLike()->setChecked(!collect);
-                if (collect)
-                    page->showHUDWith(MRVTQCustomHUD::Failure, QStringLiteral("收藏失败"), 1.0);
-                return;
-            }
-            if (!collect) {
-                page->showHUDWith(MRVTQCustomHUD::Success, QStringLiteral("取消收藏成功"), 1.0);
-                return;
-            }
-            page->showHUDWith(MRVTQCustomHUD::Success, QStringLiteral("收藏成功"), 1.0);
-            // Asked even when the page has gone by then; the toast needs the page.
-            Dispatch::after(1.0, nullptr, [page, articleId] { DetailPoints::award(page.data(), 5, articleId); });
-        });
+    ArticleMarks::setCollected(article, collect, m_page, [page, article, before, collect, articleId](bool stored) {
+        if (!page)
+            return;
+        if (!stored) {
+            // The button and the record show what the store holds.
+            article->iscollect = before;
+            page->buttonLike()->setChecked(!collect);
+            if (collect)
+                page->showHUDWith(MRVTQCustomHUD::Failure, QStringLiteral("收藏失败"), 1.0);
+            return;
+        }
+        if (!collect) {
+            page->showHUDWith(MRVTQCustomHUD::Success, QStringLiteral("取消收藏成功"), 1.0);
+            return;
+        }
+        page->showHUDWith(MRVTQCustomHUD::Success, QStringLiteral("收藏成功"), 1.0);
+        // Asked even when the page has gone by then; the toast needs the page.
+        Dispatch::after(1.0, nullptr, [page, articleId] { DetailPoints::award(page.data(), 5, articleId); });
+    });
 }
 
 void DetailActions::changeCollect(PopoverMoreView *panel)
@@ -178,23 +170,21 @@ void DetailActions::changeCollect(PopoverMoreView *panel)
         return;
     const bool on = panel->iscollect();
     const QDateTime before = article->isreadlater;
-    article->isreadlater = markOf(on);
     QPointer<DetailViewController> page(m_page);
     QPointer<PopoverMoreView> guard(panel);
-    ArticlesHelper().update(article, QStringLiteral("isreadlater"), m_page,
-                            [page, guard, article, before, on](bool stored) {
-                                if (!page)
-                                    return;
-                                const QString text = on ? QStringLiteral("稍后阅读") : QStringLiteral("取消稍后阅读");
-                                if (stored) {
-                                    page->showHUDWith(MRVTQCustomHUD::Success, text + QStringLiteral("成功！"), 2.0);
-                                    return;
-                                }
-                                article->isreadlater = before;
-                                if (guard)
-                                    guard->setIscollect(!on);
-                                page->showHUDWith(MRVTQCustomHUD::Failure, text + QStringLiteral("失败！"), 2.0);
-                            });
+    ArticleMarks::setReadLater(article, on, m_page, [page, guard, article, before, on](bool stored) {
+        if (!page)
+            return;
+        const QString text = on ? QStringLiteral("稍后阅读") : QStringLiteral("取消稍后阅读");
+        if (stored) {
+            page->showHUDWith(MRVTQCustomHUD::Success, text + QStringLiteral("成功！"), 2.0);
+            return;
+        }
+        article->isreadlater = before;
+        if (guard)
+            guard->setIscollect(!on);
+        page->showHUDWith(MRVTQCustomHUD::Failure, text + QStringLiteral("失败！"), 2.0);
+    });
 }
 
 void DetailActions::changeReadLater(PopoverMoreView *panel)
@@ -205,26 +195,24 @@ void DetailActions::changeReadLater(PopoverMoreView *panel)
     const bool on = panel->isreadlater();
     m_webLikeButton->setHighlighted(on);
     const QDateTime before = article->islike;
-    article->islike = markOf(on);
     QPointer<DetailViewController> page(m_page);
     QPointer<ImageView> like(m_webLikeButton);
     QPointer<PopoverMoreView> guard(panel);
-    ArticlesHelper().update(article, QStringLiteral("islike"), m_page,
-                            [page, like, guard, article, before, on](bool stored) {
-                                if (!page)
-                                    return;
-                                const QString text = on ? QStringLiteral("喜爱") : QStringLiteral("取消喜爱");
-                                if (stored) {
-                                    page->showHUDWith(MRVTQCustomHUD::Success, text + QStringLiteral("成功！"), 2.0);
-                                    return;
-                                }
-                                article->islike = before;
-                                if (like)
-                                    like->setHighlighted(!on);
-                                if (guard)
-                                    guard->setIsreadlater(!on);
-                                page->showHUDWith(MRVTQCustomHUD::Failure, text + QStringLiteral("失败！"), 2.0);
-                            });
+    ArticleMarks::setLiked(article, on, m_page, [page, like, guard, article, before, on](bool stored) {
+        if (!page)
+            return;
+        const QString text = on ? QStringLiteral("喜爱") : QStringLiteral("取消喜爱");
+        if (stored) {
+            page->showHUDWith(MRVTQCustomHUD::Success, text + QStringLiteral("成功！"), 2.0);
+            return;
+        }
+        article->islike = before;
+        if (like)
+            like->setHighlighted(!on);
+        if (guard)
+            guard->setIsreadlater(!on);
+        page->showHUDWith(MRVTQCustomHUD::Failure, text + QStringLiteral("失败！"), 2.0);
+    });
 }
 
 void DetailActions::clickWebLike()
@@ -235,9 +223,8 @@ void DetailActions::clickWebLike()
     const bool on = !m_webLikeButton->isHighlighted();
     m_webLikeButton->setHighlighted(on);
     const QDateTime before = article->islike;
-    article->islike = markOf(on);
     QPointer<ImageView> like(m_webLikeButton);
-    ArticlesHelper().update(article, QStringLiteral("islike"), m_page, [like, article, before, on](bool stored) {
+    ArticleMarks::setLiked(article, on, m_page, [like, article, before, on](bool stored) {
         if (stored)
             return;
         article->islike = before;

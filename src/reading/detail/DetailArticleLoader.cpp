@@ -1,5 +1,6 @@
 #include "reading/detail/DetailArticleLoader.h"
 
+#include "net/ArticleReplies.h"
 #include "platform/core/Clock.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/services/AnalyticsClient.h"
@@ -106,17 +107,10 @@ std::optional<QJsonObject> DetailArticleLoader::detailItem(const QJsonValue &res
 
 ArticlesPtr DetailArticleLoader::mergeArticle(const QJsonObject &item, qint64 articleId, const ArticlesPtr &stored)
 {
-    auto fresh = Articles::create();
-    fresh->summary = JsonFields::nullSafeText(item.value(QLatin1String("summary")));
-    fresh->title = JsonFields::nullSafeText(item.value(QLatin1String("title")));
-    fresh->html = JsonFields::nullSafeText(item.value(QLatin1String("content")));
-    fresh->publish = VqDateTool::StringToDate(JsonFields::nullSafeText(item.value(QLatin1String("date"))));
+    // The article asked for, whatever id the answer's item carries.
+    ArticlesPtr fresh = ArticleReplies::detailItem(item);
     fresh->id = articleId;
     fresh->articleId = articleId;
-    fresh->originalUrl = JsonFields::nullSafeText(item.value(QLatin1String("url")));
-    fresh->channelId = JsonFields::number(item.value(QLatin1String("channelId")));
-    fresh->sourceName = JsonFields::nullSafeText(item.value(QLatin1String("sourceName")));
-    fresh->source = JsonFields::int32Text(item.value(QLatin1String("source")));
     if (stored) {
         fresh->iscollect = stored->iscollect;
         fresh->isreadlater = stored->isreadlater;

@@ -272,47 +272,8 @@ private Q_SLOTS:
         QVERIFY(table.listAdvertisementByChannelsId(99).isEmpty());
     }
 
-    void itemMapping()
+    void advertMapping()
     {
-        const QJsonObject item{{"articleId", 9007199254740LL},
-                               {"channelId", 3},
-                               {"commentCount", 7},
-                               {"date", "20240305081500"},
-                               {"source", 12},
-                               {"sourceName", QJsonValue::Null},
-                               {"summary", QJsonValue::Null},
-                               {"title", QJsonValue::Null},
-                               {"praiseCount", 4},
-                               {"url", "http://127.0.0.1/x"},
-                               {"smallImg", QJsonValue::Null},
-                               {"thumbnail", "t"},
-                               {"type", 3},
-                               {"topicId", QJsonValue::Null},
-                               {"topicName", QJsonValue::Null},
-                               {"isRecommend", 1},
-                               {"hit", 12}};
-        const ArticlesPtr a = HomePageNewsListDataController::articleFromItem(item);
-        QCOMPARE(a->id, 9007199254740LL);
-        QCOMPARE(a->articleId, a->id);
-        QCOMPARE(a->channelId, 3);
-        QCOMPARE(a->commentCount, 7);
-        QCOMPARE(a->publish, QDateTime(QDate(2024, 3, 5), QTime(8, 15)));
-        QCOMPARE(a->source, QStringLiteral("12"));
-        QVERIFY(a->sourceName.isEmpty() && !a->sourceName.isNull());
-        QVERIFY(a->title.isEmpty() && !a->title.isNull());
-        QVERIFY(a->summary.isNull());
-        QVERIFY(a->smallImage.isNull());
-        QCOMPARE(a->thumbnail, QStringLiteral("t"));
-        QCOMPARE(a->type, 3);
-        QCOMPARE(a->topicId, 0);
-        QCOMPARE(a->isRecommended, 1);
-        QCOMPARE(a->hitCount, 12);
-
-        const ArticlesPtr bad =
-            HomePageNewsListDataController::articleFromItem(QJsonObject{{"date", "2024-03-05"}, {"source", "新华"}});
-        QVERIFY(bad->publish.isNull());
-        QCOMPARE(bad->source, QStringLiteral("新华"));
-
         const Advertisement ad = HomePageNewsListDataController::advertisementFromItem(
             QJsonObject{{"articleId", 5}, {"imageUrl", QJsonValue::Null}, {"type", 1}}, 8);
         QCOMPARE(ad.articleId, 5);

@@ -443,6 +443,23 @@ private Q_SLOTS:
         QVERIFY(!unsafe->hasRead.isValid());
     }
 
+    // The read mark of an article the reader opened is stored even when
+    // the list closes before the store has answered.
+    void readMarkOutlivesTheList()
+    {
+        const std::unique_ptr<Home> shown = openWithStoredPage(1);
+        Home &h = *shown;
+        const ArticlesList rows = *h.list->dataArray();
+        const auto link = std::find_if(rows.begin(), rows.end(), [](const ArticlesPtr &row) { return row->type == 1; });
+        QVERIFY(link != rows.end());
+        const qint64 id = (*link)->id;
+        QVERIFY(!ArticlesHelper().findArticlesById(id)->hasRead.isValid());
+        h.list->didSelectRowAtIndexPath(h.list->customTableView(), IndexPath::forRow(int(link - rows.begin()), 0));
+        delete h.list;
+        h.list = nullptr;
+        QTRY_VERIFY(ArticlesHelper().findArticlesById(id)->hasRead.isValid());
+    }
+
     void advertsOpenTheirScreens()
     {
         writeGate(1, 0);

@@ -343,39 +343,6 @@ private Q_SLOTS:
         QVERIFY(answers.await().second);
     }
 
-    void bookItemMapping()
-    {
-        const QJsonObject item{{"articleId", 9007199254740LL},
-                               {"channelId", 144},
-                               {"title", QJsonValue::Null},
-                               {"author", "许澜生"},
-                               {"isRecommend", 1},
-                               {"classify", "海洋科普"},
-                               {"summary", QJsonValue::Null},
-                               {"listImg", "l"},
-                               {"smallImg", "s"},
-                               {"date", "20240305081500"},
-                               {"source", 12},
-                               {"sourceName", QJsonValue::Null},
-                               {"type", 2},
-                               {"url", "u"},
-                               {"topicId", 7},
-                               {"topicName", "专题"}};
-        const ArticlesPtr a = HotRecomDataController::bookFromItem(item);
-        QCOMPARE(a->id, 9007199254740LL);
-        QCOMPARE(a->articleId, a->id);
-        QVERIFY(a->title.isEmpty() && !a->title.isNull());
-        QVERIFY(a->summary.isNull());
-        QCOMPARE(a->category, QStringLiteral("海洋科普"));
-        QCOMPARE(a->thumbnail, QStringLiteral("l"));
-        QCOMPARE(a->publish, QDateTime(QDate(2024, 3, 5), QTime(8, 15)));
-        QCOMPARE(a->source, QStringLiteral("12"));
-        QCOMPARE(a->type, 2);
-        QCOMPARE(a->topicId, 7);
-        QCOMPARE(a->isRecommended, 1);
-        QVERIFY(!HotRecomDataController::bookFromItem({{"date", "2024-03-05"}})->publish.isValid());
-    }
-
     void sectionsGroupAndSplit()
     {
         using namespace SectionedArticles;

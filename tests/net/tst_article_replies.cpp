@@ -1,0 +1,285 @@
+#include "net/ArticleReplies.h"
+#include "support/ArticleFields.h"
+#include "support/TestRegistry.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using lanyu::test::articleFields;
+
+namespace {
+
+constexpr qint64 kTopicId = 77;
+
+const QDateTime kMarch5 = QDateTime(QDate(2024, 3, 5), QTime(8, 15));
+
+QJsonObject itemOf(const QByteArray &json)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        qFatal("a test item that is no JSON object: %s", json.constData());
+    return doc.object();
+}
+
+void addColumns()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QVariantMap>("changes");
+}
+
+// The record equals an empty one but for `changes`, field by field.
+void compareRecord(const ArticlesPtr &record, const QVariantMap &changes)
+{
+    QVERIFY(record);
+    QVariantMap expected = articleFields(Articles());
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        QVERIFY2(expected.contains(it.key()), qPrintable(it.key()));
+        expected.insert(it.key(), it.value());
+    }
+    const QVariantMap fields = articleFields(*record);
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        QVERIFY2(fields.value(it.key()) == it.value(),
+                 qPrintable(QStringLiteral("%1 is \"%2\" (%3), not \"%4\" (%5)")
+                                .arg(it.key(), fields.value(it.key()).toString(),
+                                     QLatin1String(fields.value(it.key()).typeName()), it.value().toString(),
+                                     QLatin1String(it.value().typeName()))));
+}
+
+QVariantMap ids(qint64 id)
+{
+    return {{"id", id}, {"articleId", id}};
+}
+
+QVariantMap with(QVariantMap fields, const QVariantMap &more)
+{
+    for (auto it = more.begin(); it != more.end(); ++it)
+        fields.insert(it.key(), it.value());
+    return fields;
+}
+
+} // namespace
+
+// What each server reply that carries articles makes of its items,
+// awkward values included.
+// (Addresses in the items are written with JSON's "\/" for "/": moc takes
+// two slashes in a raw string for a comment.)
+class TestArticleReplies : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // 1021, a channel news page.
+    void newsItem_data()
+    {
+        addColumns();
+        QTest::newRow("every field")
+            << QByteArray(R"({"articleId":9007199254740,"channelId":3,"commentCount":7,"date":"20240305081500",
+                 "source":12,"sourceName":"澜屿晨报","summary":"摘要","title":"澜屿港新航线开通","praiseCount":4,
+                 "url":"http:\/\/127.0.0.1\/x","smallImg":"http:\/\/127.0.0.1\/s.jpg","thumbnail":"http:\/\/127.0.0.1\/t.jpg",
+                 "type":3,"topicId":8,"topicName":"专题","isRecommend":1,"hit":12})")
+            << with(ids(9007199254740LL), {{"channelId", 3},
+                                           {"commentCount", 7},
+                                           {"publish", kMarch5},
+                                           {"source", "12"},
+                                           {"sourceName", "澜屿晨报"},
+                                           {"summary", "摘要"},
+                                           {"title", "澜屿港新航线开通"},
+                                           {"praiseCount", 4},
+                                           {"url", "http://127.0.0.1/x"},
+                                           {"smallImage", "http://127.0.0.1/s.jpg"},
+                                           {"thumbnail", "http://127.0.0.1/t.jpg"},
+                                           {"type", 3},
+                                           {"topicId", 8},
+                                           {"topicName", "专题"},
+                                           {"isRecommended", 1},
+                                           {"hitCount", 12}});
+        QTest::newRow("no fields") << QByteArray("{}") << QVariantMap();
+        // Texts read null-safe become the empty text; the rest stay no text
+        // (a null picture is no picture), numbers 0.
+        QTest::newRow("nulls") << QByteArray(R"({"articleId":null,"channelId":null,"commentCount":null,"date":null,
+                 "source":null,"sourceName":null,"summary":null,"title":null,"praiseCount":null,"url":null,
+                 "smallImg":null,"thumbnail":null,"type":null,"topicId":null,"topicName":null,"isRecommend":null,
+                 "hit":null})") << QVariantMap{{"title", ""}, {"sourceName", ""}, {"topicName", ""}};
+        QTest::newRow("numbers as text") << QByteArray(R"({"articleId":"3000001001","channelId":" 3 ",
+                 "commentCount":"7","praiseCount":"4","type":"3","topicId":"8","isRecommend":"1","hit":"12"})")
+                                         << with(ids(3000001001LL), {{"channelId", 3},
+                                                                     {"commentCount", 7},
+                                                                     {"praiseCount", 4},
+                                                                     {"type", 3},
+                                                                     {"topicId", 8},
+                                                                     {"isRecommended", 1},
+                                                                     {"hitCount", 12}});
+        // Only the source takes a number as its text.
+        QTest::newRow("texts as numbers") << QByteArray(R"({"title":5,"sourceName":5,"summary":5,"url":5,
+                 "smallImg":5,"thumbnail":5,"topicName":5,"date":20240305081500,"source":5})")
+                                          << QVariantMap{{"source", "5"}};
+        QTest::newRow("source as text") << QByteArray(R"({"source":"新华"})") << QVariantMap{{"source", "新华"}};
+        QTest::newRow("fractions and flags")
+            << QByteArray(R"({"commentCount":3.7,"hit":-3.7,"praiseCount":true,"type":false,"source":1.5})")
+            << QVariantMap{{"commentCount", 4}, {"hitCount", -4}, {"praiseCount", 1}, {"source", "1.5"}};
+        QTest::newRow("wrong types") << QByteArray(R"({"articleId":"12abc","channelId":{},"commentCount":[1],
+                 "type":"3.7","date":["20240305081500"],"title":{"x":1},"sourceName":[1],"source":{},"hit":"x"})")
+                                     << QVariantMap();
+        // Ids keep all 64 bits, as numbers or as text; a number past them is 0.
+        QTest::newRow("huge ids") << QByteArray(R"({"articleId":9007199254740993,"channelId":1e30,"hit":99999999999})")
+                                  << with(ids(9007199254740993LL), {{"hitCount", 99999999999LL}});
+        QTest::newRow("huge id as text, topic past 64 bits")
+            << QByteArray(R"({"articleId":"9223372036854775807","topicId":-1e30})") << ids(9223372036854775807LL);
+        QTest::newRow("empty texts") << QByteArray(R"({"title":"","sourceName":"","summary":"","url":"",
+                 "smallImg":"","thumbnail":"","topicName":"","date":"","source":""})")
+                                     << QVariantMap{{"title", ""},     {"sourceName", ""}, {"summary", ""},
+                                                    {"url", ""},       {"smallImage", ""}, {"thumbnail", ""},
+                                                    {"topicName", ""}, {"source", ""}};
+        // A list item carries no body, author, category, section or order.
+        QTest::newRow("unknown and other replies' fields")
+            << QByteArray(R"({"articleId":5,"content":"<p>x</p>","author":"a","classify":"c","listImg":"l",
+                 "sectionId":2,"orderId":3,"isTop":true,"hasRead":"20240305081500","extra":{"a":[1]}})")
+            << ids(5);
+        QTest::newRow("time in another form") << QByteArray(R"({"date":"2024-03-05 08:15:00"})") << QVariantMap();
+        QTest::newRow("time that does not exist") << QByteArray(R"({"date":"20240231030405"})") << QVariantMap();
+    }
+    void newsItem()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QVariantMap, changes);
+        compareRecord(ArticleReplies::newsItem(itemOf(json)), changes);
+    }
+
+    // 1023, an article's body.
+    void detailItem_data()
+    {
+        addColumns();
+        // The source is read as a 32-bit number: there is always one.
+        const QVariantMap none{{"source", "0"}};
+        QTest::newRow("every field")
+            << QByteArray(R"({"articleId":3000001001,"content":"<p>正文</p><img src='http:\/\/127.0.0.1\/a.jpg'>",
+                 "summary":"摘要","title":"澜屿港新航线开通","date":"20240305081500","url":"http:\/\/127.0.0.1\/source",
+                 "channelId":5,"sourceName":"澜屿晨报","source":3})")
+            << with(ids(3000001001LL), {{"html", "<p>正文</p><img src='http://127.0.0.1/a.jpg'>"},
+                                        {"summary", "摘要"},
+                                        {"title", "澜屿港新航线开通"},
+                                        {"publish", kMarch5},
+                                        {"originalUrl", "http://127.0.0.1/source"},
+                                        {"channelId", 5},
+                                        {"sourceName", "澜屿晨报"},
+                                        {"source", "3"}});
+        QTest::newRow("no fields") << QByteArray("{}") << none;
+        // The summary is taken as received; the other texts null-safe.
+        QTest::newRow("nulls") << QByteArray(R"({"articleId":null,"content":null,"summary":null,"title":null,
+                 "date":null,"url":null,"channelId":null,"sourceName":null,"source":null})")
+                               << with(none, {{"html", ""}, {"title", ""}, {"originalUrl", ""}, {"sourceName", ""}});
+        QTest::newRow("numbers as text") << QByteArray(R"({"articleId":"3000001001","channelId":"5","source":"12"})")
+                                         << with(ids(3000001001LL), {{"channelId", 5}, {"source", "12"}});
+        QTest::newRow("texts as numbers") << QByteArray(R"({"content":5,"title":5,"url":5,"sourceName":5,
+                 "summary":5,"date":20240305081500})")
+                                          << none;
+        // The channel keeps 64 bits; the source is cut to 32.
+        QTest::newRow("huge numbers") << QByteArray(R"({"articleId":1e30,"channelId":4294967301,"source":4294967297})")
+                                      << QVariantMap{{"channelId", 4294967301LL}, {"source", "1"}};
+        QTest::newRow("wrong types") << QByteArray(R"({"articleId":[1],"content":{"p":1},"channelId":"5x",
+                 "source":"abc","date":{}})")
+                                     << none;
+        QTest::newRow("empty texts")
+            << QByteArray(R"({"content":"","summary":"","title":"","url":"","sourceName":"",
+                 "source":"","date":""})")
+            << with(none, {{"html", ""}, {"summary", ""}, {"title", ""}, {"originalUrl", ""}, {"sourceName", ""}});
+        // A body carries no counters, picture, type, topic or marks.
+        QTest::newRow("unknown and other replies' fields")
+            << QByteArray(R"({"articleId":7,"hit":9,"smallImg":"s","thumbnail":"t","type":3,"topicId":4,
+                 "praiseCount":2,"commentCount":1,"isRecommend":1,"author":"a","extra":null})")
+            << with(ids(7), none);
+    }
+    void detailItem()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QVariantMap, changes);
+        compareRecord(ArticleReplies::detailItem(itemOf(json)), changes);
+    }
+
+    // 1223 and 1221, the book store.
+    void bookItem_data()
+    {
+        addColumns();
+        QTest::newRow("every field")
+            << QByteArray(R"({"articleId":9007199254740,"channelId":144,"title":"潮间带","author":"许澜生",
+                 "isRecommend":1,"classify":"海洋科普","summary":"简介","listImg":"l","smallImg":"s",
+                 "date":"20240305081500","source":12,"sourceName":"澜屿书局","type":2,"url":"u","topicId":7,
+                 "topicName":"专题","isTop":true})")
+            << with(ids(9007199254740LL), {{"channelId", 144},
+                                           {"title", "潮间带"},
+                                           {"author", "许澜生"},
+                                           {"isRecommended", 1},
+                                           {"category", "海洋科普"},
+                                           {"summary", "简介"},
+                                           {"thumbnail", "l"},
+                                           {"smallImage", "s"},
+                                           {"publish", kMarch5},
+                                           {"source", "12"},
+                                           {"sourceName", "澜屿书局"},
+                                           {"type", 2},
+                                           {"url", "u"},
+                                           {"topicId", 7},
+                                           {"topicName", "专题"}});
+        // A categories item has no "classify": the category stays unset.
+        QTest::newRow("no fields") << QByteArray("{}") << QVariantMap();
+        QTest::newRow("nulls") << QByteArray(R"({"articleId":null,"channelId":null,"title":null,"author":null,
+                 "isRecommend":null,"classify":null,"summary":null,"listImg":null,"smallImg":null,"date":null,
+                 "source":null,"sourceName":null,"type":null,"url":null,"topicId":null,"topicName":null})")
+                               << QVariantMap{{"title", ""}, {"sourceName", ""}, {"topicName", ""}};
+        QTest::newRow("numbers as text")
+            << QByteArray(R"({"articleId":"12","channelId":"144","type":"2","topicId":"7","isRecommend":"1"})")
+            << with(ids(12), {{"channelId", 144}, {"type", 2}, {"topicId", 7}, {"isRecommended", 1}});
+        QTest::newRow("wrong types") << QByteArray(R"({"articleId":"x","classify":5,"author":[1],"listImg":{},
+                 "title":5,"date":20240305})")
+                                     << QVariantMap();
+        QTest::newRow("empty texts") << QByteArray(R"({"classify":"","title":"","author":"","date":""})")
+                                     << QVariantMap{{"category", ""}, {"title", ""}, {"author", ""}};
+        QTest::newRow("unknown fields") << QByteArray(R"({"articleId":3,"content":"c","hit":4,"extra":[]})") << ids(3);
+    }
+    void bookItem()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QVariantMap, changes);
+        compareRecord(ArticleReplies::bookItem(itemOf(json)), changes);
+    }
+
+    // 1301, a topic page.
+    void topicItem_data()
+    {
+        addColumns();
+        const QVariantMap topic{{"topicId", kTopicId}};
+        QTest::newRow("every field")
+            << QByteArray(R"({"articleId":41,"summary":"摘要","author":"许澜生","title":"澜屿港","source":12,
+                 "sourceName":"澜屿晨报","smallImg":"s","url":"u","type":3,"date":"20240305081500"})")
+            << with(ids(41), {{"topicId", kTopicId},
+                              {"summary", "摘要"},
+                              {"author", "许澜生"},
+                              {"title", "澜屿港"},
+                              {"source", "12"},
+                              {"sourceName", "澜屿晨报"},
+                              {"smallImage", "s"},
+                              {"url", "u"},
+                              {"type", 3},
+                              {"publish", kMarch5}});
+        QTest::newRow("no fields") << QByteArray("{}") << topic;
+        // Taken as they come: a null stays no text.
+        QTest::newRow("nulls") << QByteArray(R"({"articleId":null,"summary":null,"author":null,"title":null,
+                 "source":null,"sourceName":null,"smallImg":null,"url":null,"type":null,"date":null})")
+                               << topic;
+        QTest::newRow("numbers as text") << QByteArray(R"({"articleId":"41","type":"1"})")
+                                         << with(ids(41), {{"topicId", kTopicId}, {"type", 1}});
+        // The page's topic wins over one the item names.
+        QTest::newRow("unknown fields") << QByteArray(R"({"topicId":5,"channelId":3,"hit":2,"content":"c"})") << topic;
+    }
+    void topicItem()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QVariantMap, changes);
+        compareRecord(ArticleReplies::topicItem(itemOf(json), kTopicId), changes);
+    }
+};
+
+LANYU_TEST(TestArticleReplies)
+#include "tst_article_replies.moc"
