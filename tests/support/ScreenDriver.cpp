@@ -56,6 +56,20 @@ bool lanyu::test::waitFor(const std::function<bool()> &condition, int timeoutMs)
     return QTest::qWaitFor(condition, timeoutMs);
 }
 
+bool lanyu::test::waitStill(QWidget *window, int timeoutMs)
+{
+    QImage before = window->grab().toImage();
+    return waitFor(
+        [&] {
+            QTest::qWait(80); // the span between two looks
+            const QImage now = window->grab().toImage();
+            const bool still = now == before;
+            before = now;
+            return still;
+        },
+        timeoutMs);
+}
+
 QString lanyu::test::grabScreenshot(QWidget *widget, const QString &name)
 {
     if (!widget)
