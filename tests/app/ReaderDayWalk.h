@@ -122,22 +122,6 @@ inline void tapFree(QWidget *target)
     tap(target);
 }
 
-// Waits until what the window shows holds still (two looks in a row alike):
-// slides, scrolls and fades are over, whatever their length.
-inline void waitStill(QWidget *window)
-{
-    QImage before = window->grab().toImage();
-    waitFor(
-        [&] {
-            QTest::qWait(80);
-            const QImage now = window->grab().toImage();
-            const bool still = now == before;
-            before = now;
-            return still;
-        },
-        4000);
-}
-
 // The walk's screenshots are "reader_day_<step>" by day and
 // "reader_night_<step>" by night.
 inline QString &shotPrefix()

@@ -20,6 +20,7 @@
 #include "support/HudLog.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 #include "util/TQDocumentManager.h"
 
 #include <QDir>
@@ -216,9 +217,12 @@ private Q_SLOTS:
         QCOMPARE(find<QLabel>(top, "alertTitle")->text(), QStringLiteral("澜屿晨报推送消息"));
         QCOMPARE(find<QLabel>(top, "alertMessage")->text(), QStringLiteral("二"));
         // "忽略" on the first opens nothing; "查看" on the second opens the last message.
-        QVERIFY(click(alerts().first(), "alertButton0"));
-        QTest::qWait(400);
-        QCOMPARE(center->viewControllers().size(), 1);
+        {
+            lanyu::test::TestTime time;
+            QVERIFY(click(alerts().first(), "alertButton0"));
+            time.advance(1000); // past the alert's fade and any push it would start
+            QCOMPARE(center->viewControllers().size(), 1);
+        }
         QVERIFY(click(top, "alertButton1"));
         QTRY_COMPARE(center->viewControllers().size(), 2);
         auto *page = qobject_cast<MRScanWebViewController *>(center->topViewController());
@@ -227,9 +231,12 @@ private Q_SLOTS:
         QCOMPARE(page->ad().articleId, 8);
 
         app.setApplicationActiveOverride(false);
-        app.didReceiveRemoteNotification({{"msg_type", "5"}, {"url", "file:///etc/passwd"}});
-        QTest::qWait(600);
-        QCOMPARE(center->viewControllers().size(), 2);
+        {
+            lanyu::test::TestTime time;
+            app.didReceiveRemoteNotification({{"msg_type", "5"}, {"url", "file:///etc/passwd"}});
+            time.advance(1000); // past any alert or push it would start
+            QCOMPARE(center->viewControllers().size(), 2);
+        }
     }
 
     // An update message leaves the app for its address, a web address only; a notice just shows.

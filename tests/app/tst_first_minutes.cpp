@@ -137,7 +137,7 @@ private Q_SLOTS:
         // The optional update prompt of the version check comes over the guide: the reader ignores it.
         const auto alerts = [&] { return window->findChildren<QWidget *>(QStringLiteral("alertView")); };
         QTRY_VERIFY_WITH_TIMEOUT(!alerts().isEmpty(), kServerTimeout);
-        QTest::qWait(300);
+        QVERIFY(waitStill(window));
         grabScreenshot(window, QStringLiteral("first_minutes_2_update_prompt"));
         tap(find<QWidget>(alerts().first(), QStringLiteral("alertButton0")));
         QTRY_VERIFY(alerts().isEmpty());
@@ -145,7 +145,7 @@ private Q_SLOTS:
         // The guide lies over the home, not under the presented tree.
         QWidget *under = window->childAt(window->width() / 2, window->height() / 2);
         QVERIFY(under == home->maskView() || home->maskView()->isAncestorOf(under));
-        QTest::qWait(300);
+        QVERIFY(waitStill(window));
         grabScreenshot(window, QStringLiteral("first_minutes_3_home_guide"));
         tap(home->maskView());
         QTRY_VERIFY(!home->maskView());
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QTRY_COMPARE(currentList(home), second);
         QTRY_VERIFY_WITH_TIMEOUT(pagesAskedFor(m_control).contains(qMakePair(second->channel().id, 1)), kServerTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(showsRows(second), kServerTimeout);
-        QTest::qWait(400);
+        QVERIFY(waitStill(window));
         grabScreenshot(window, QStringLiteral("first_minutes_5_second_tab"));
 
         // Pull to refresh: the first page again.
@@ -187,7 +187,7 @@ private Q_SLOTS:
         const QPoint low = table->mapTo(window, QPoint(table->width() / 2, table->height() - 40));
         for (int i = 0; i < 20 && !pagesAskedFor(m_control).contains(qMakePair(second->channel().id, 2)); ++i) {
             Finger(window).drag(low, low - QPoint(0, 380), 6, 12);
-            QTest::qWait(150);
+            QVERIFY(waitStill(window)); // the flick has come to rest
         }
         QTRY_VERIFY_WITH_TIMEOUT(pagesAskedFor(m_control).contains(qMakePair(second->channel().id, 2)), kServerTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(second->dataArray()->size() > rowsBefore, kServerTimeout);
@@ -195,7 +195,7 @@ private Q_SLOTS:
 
         // Back to the top and open the first news row: the reading page on the centre stack.
         table->setContentOffset(QPointF(0, 0), false);
-        QTest::qWait(200);
+        QVERIFY(waitStill(window));
         qsizetype newsRow = -1;
         for (qsizetype i = 0; i < second->dataArray()->size(); ++i) {
             if (second->dataArray()->at(i)->type == 0) {
@@ -217,7 +217,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(page->loadingCover()->isHidden(), 30000);
         if (page->mask())
             tap(page->mask());
-        QTest::qWait(500);
+        QVERIFY(waitStill(window));
         grabScreenshot(window, QStringLiteral("first_minutes_7_reading_page"));
         QTRY_VERIFY_WITH_TIMEOUT(m_control.log(1217).size() + m_control.log(1023).size() >= 1, kServerTimeout);
 
@@ -225,7 +225,7 @@ private Q_SLOTS:
         Finger(window).drag(QPoint(6, 360), QPoint(330, 360), 12, 16);
         QTRY_COMPARE(centre->viewControllers().size(), 1);
         QTRY_VERIFY(article->hasRead.isValid());
-        QTest::qWait(300);
+        QVERIFY(waitStill(window));
         grabScreenshot(window, QStringLiteral("first_minutes_8_back_read_row"));
 
         // A topic row opens its topic page, with the topic's sections from the server.
@@ -236,15 +236,14 @@ private Q_SLOTS:
         }
         QVERIFY2(topicRow >= 0, "no topic row among the loaded rows");
         table->scrollToRowAtIndexPath(IndexPath::forRow(int(topicRow), 0), TableViewScrollPosition::Middle, false);
-        QTest::qWait(200);
+        QTRY_VERIFY(table->cellForRowAtIndexPath(IndexPath::forRow(int(topicRow), 0)));
         TableViewCell *topicCell = table->cellForRowAtIndexPath(IndexPath::forRow(int(topicRow), 0));
-        QVERIFY(topicCell);
         tap(topicCell);
         QTRY_COMPARE(centre->viewControllers().size(), 2);
         auto *topic = qobject_cast<NewsSubjectViewController *>(centre->topViewController());
         QVERIFY(topic);
         QTRY_VERIFY_WITH_TIMEOUT(!topic->topicsModel().channelsArticleList.isEmpty(), kServerTimeout);
-        QTest::qWait(400);
+        QVERIFY(waitStill(window));
         grabScreenshot(window, QStringLiteral("first_minutes_8b_topic_page"));
         topic->backToUpper();
         QTRY_COMPARE(centre->viewControllers().size(), 1);
@@ -254,7 +253,7 @@ private Q_SLOTS:
         QVERIFY(container);
         tap(visibleNamed(window, QStringLiteral("homeMenuButton")));
         QTRY_VERIFY(container->isOpen());
-        QTest::qWait(400);
+        QVERIFY(waitStill(window));
         if (QWidget *guide = visibleNamed(window, QStringLiteral("menuGuide"))) {
             grabScreenshot(window, QStringLiteral("first_minutes_9_menu_guide"));
             tap(guide);
@@ -265,15 +264,15 @@ private Q_SLOTS:
         BSThemeManager *theme = BSThemeManager::shareThemeManager();
         tap(visibleNamed(window, QStringLiteral("firstBackGround")));
         QTRY_VERIFY_WITH_TIMEOUT(theme->themeId() == QLatin1String("1"), 10000);
-        QTest::qWait(400);
+        QVERIFY(waitStill(window));
         grabScreenshot(window, QStringLiteral("first_minutes_11_menu_night"));
         container->showCenterWithAnimation();
         QTRY_VERIFY(!container->isOpen());
-        QTest::qWait(400);
+        QVERIFY(waitStill(window));
         grabScreenshot(window, QStringLiteral("first_minutes_12_home_night"));
         container->showLeft();
         QTRY_VERIFY(container->isOpen());
-        QTest::qWait(400);
+        QVERIFY(waitStill(window));
         tap(visibleNamed(window, QStringLiteral("firstBackGround")));
         QTRY_VERIFY_WITH_TIMEOUT(theme->themeId() == QLatin1String("0"), 10000);
 
@@ -292,15 +291,16 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(web->title() == QStringLiteral("积分商城") && !web->isLoading(), 30000);
             QTRY_VERIFY_WITH_TIMEOUT(find<QWidget>(window, QStringLiteral("scanWebRefresh"))->isVisible(), 10000);
             QTRY_VERIFY_WITH_TIMEOUT(showsMoreThanOneColour(web->grab().toImage()), 10000);
-            QTest::qWait(300);
+            QVERIFY(waitStill(window));
             grabScreenshot(window, QStringLiteral("first_minutes_11b_store_page_%1").arg(opening));
             store->clickLeftButton(nullptr);
             QTRY_COMPARE(outer->viewControllers().size(), 1);
-            QTest::qWait(400);
+            QTRY_VERIFY(!outer->isInTransition());
+            QVERIFY(waitStill(window));
         }
         container->showCenterWithAnimation();
         QTRY_VERIFY(!container->isOpen());
-        QTest::qWait(400);
+        QVERIFY(waitStill(window));
         grabScreenshot(window, QStringLiteral("first_minutes_13_home_day_again"));
     }
 
@@ -327,7 +327,7 @@ private Q_SLOTS:
         grabScreenshot(window, QStringLiteral("first_minutes_14_push_launch"));
         QVERIFY(!page->relateView()->isHidden());
         QTRY_VERIFY_WITH_TIMEOUT(page->loadingCover()->isHidden(), 30000);
-        QTest::qWait(500);
+        QVERIFY(waitStill(window));
         grabScreenshot(window, QStringLiteral("first_minutes_14_push_launch"));
 
         // No start screen: no version check, no start picture; the article's body asked for.

@@ -177,6 +177,7 @@ private Q_SLOTS:
         for (int page = 0; page < 2; ++page) {
             guide->scrollView()->setContentOffset(QPointF(page * guide->scrollView()->width(), 0));
             finger.tap(QPoint(187, 300));
+            // Realtime: a tap is told once the tap interval has passed on the real clock.
             QTest::qWait(400);
             QVERIFY(!guide->presentedViewController());
             QVERIFY(!UserDefaults::standard().objectForKey(key).isValid());
@@ -499,6 +500,7 @@ private Q_SLOTS:
         QTRY_VERIFY(screen->isOnScreen());
         QVERIFY(tapTile(screen, 0));
         QVERIFY(type(screen->userNameTextField(), QStringLiteral("海风")));
+        // Realtime: the tile's tap settles after the tap interval on the real clock.
         QTest::qWait(300);
         QVERIFY(!grabScreenshot(window.get(), QStringLiteral("guide_setting") + suffix).isEmpty());
         QVERIFY(switchTheme(QStringLiteral("0")));

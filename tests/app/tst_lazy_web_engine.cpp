@@ -6,6 +6,7 @@
 #include "platform/widgets/WebView.h"
 #include "platform/widgets/Window.h"
 #include "support/BuildPaths.h"
+#include "support/LaterRequest.h"
 #include "support/ServerControl.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRegistry.h"
@@ -86,9 +87,9 @@ private Q_SLOTS:
             },
             30000));
         QVERIFY2(output.contains("sandbox does not run as root"), output.constData());
-        QTest::qWait(1000);
+        // It goes on past the warning: the reading page asks for its article.
+        QTRY_VERIFY_WITH_TIMEOUT(!control.log(1023).isEmpty(), 20000);
         QCOMPARE(reader.state(), QProcess::Running);
-        QVERIFY(!control.log(1023).isEmpty());
         reader.kill();
         reader.waitForFinished(10000);
     }
@@ -106,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(app.window()));
         QTRY_VERIFY_WITH_TIMEOUT(app.centerStack(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!control.log(1021).isEmpty(), 20000);
-        QTest::qWait(200);
+        QVERIFY(lanyu::test::laterRequestAnswered()); // the news page's answer was handled
         QVERIFY(!WebView::engineStarted());
         QVERIFY(!isMapped(QStringLiteral("libQt6WebEngineCore")));
         QVERIFY(!isMapped(QStringLiteral("lanyu-webengine")));

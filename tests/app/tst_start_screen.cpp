@@ -7,14 +7,17 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/services/OutsideLinks.h"
+#include "platform/widgets/Animation.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/PreparedText.h"
 #include "support/AppServerFixture.h"
 #include "support/ClockAt.h"
 #include "support/HomeGuides.h"
+#include "support/LaterRequest.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -119,6 +122,7 @@ private Q_SLOTS:
         const QString file = ImageLoader::shared()->diskDirectory() + '/' + ImageLoader::fileNameFor(QUrl(address));
         QTRY_VERIFY(QFile::exists(file));
 
+        lanyu::test::TestTime time;
         AppDelegate app;
         app.didFinishLaunchingWithOptions({});
         VqWelcomeViewControViewController *welcome = welcomeOf(app);
@@ -126,11 +130,12 @@ private Q_SLOTS:
         QVERIFY(welcome->backgroundImageView()->isVisible());
         QTRY_VERIFY(!welcome->backgroundImageView()->image().isNull());
         QTRY_VERIFY(!QFile::exists(file));
-        QTest::qWait(1300); // the fade
+        time.advance(1200); // the fade
+        QCOMPARE(Animation::alpha(welcome->backgroundImageView()), 1.0);
         grabScreenshot(app.window(), QStringLiteral("start_screen_with_picture"));
-        QTest::qWait(1500);
+        time.advance(4000 - 1200 - 1);
         QVERIFY(!welcome->centerNav()); // four seconds, not two
-        QTRY_VERIFY_WITH_TIMEOUT(welcome->centerNav(), 5000);
+        ADVANCE_VERIFY(welcome->centerNav());
     }
 
     void optionalUpdateOncePerDay()
@@ -157,7 +162,7 @@ private Q_SLOTS:
                 QTRY_COMPARE(links->opened().size(), launch == 0 ? 1 : 2);
             } else {
                 QTRY_VERIFY_WITH_TIMEOUT(m_control.log(1141).size() >= 2, 10000);
-                QTest::qWait(500);
+                QVERIFY(lanyu::test::laterRequestAnswered()); // the check's answer was handled
                 QCOMPARE(alerts().size(), 0);
             }
         }

@@ -5,9 +5,11 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/KeyedArchive.h"
+#include "platform/widgets/Animation.h"
 #include "platform/widgets/Window.h"
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
+#include "support/LaterRequest.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "ui/hud/MRCustomHUD.h"
@@ -117,8 +119,7 @@ public:
     {
         if (!QTest::qWaitFor([&] { return m_count >= n; }, 15000 + 60 * n))
             return false;
-        QTest::qWait(150);
-        return true;
+        return lanyu::test::laterRequestAnswered(); // handled before a later reply is
     }
 
 private:
@@ -204,7 +205,7 @@ private Q_SLOTS:
         QCOMPARE(credits->scores, QList<qint64>{kReadScore});
         QVERIFY(credits->allSucceeded);
         QVERIFY(credits->onMainThread);
-        QTest::qWait(100);
+        QVERIFY(lanyu::test::laterRequestAnswered());
         QCOMPARE(credits->calls, 1);
 
         const QJsonArray log = m_control.log(1207);
@@ -280,7 +281,7 @@ private Q_SLOTS:
         BSIntegralOperation *operation = BSIntegralOperation::shareIntegralOperation();
         operation->integralOperationWithScoreType(54, 0);
         QTRY_COMPARE(toastTexts(m_window.get()), QStringList{"积分+20"});
-        QTest::qWait(300); // faded in
+        QTRY_VERIFY(Animation::alpha(m_window->findChild<MRCustomHUD *>(QString(), Qt::FindDirectChildrenOnly)) == 1.0);
         QVERIFY(!lanyu::test::grabScreenshot(m_window.get(), "points-toast").isEmpty());
         qDeleteAll(m_window->findChildren<MRCustomHUD *>(Qt::FindDirectChildrenOnly));
         ReplyCounter replies;

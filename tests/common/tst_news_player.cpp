@@ -1,12 +1,14 @@
 #include "common/HPNewsPlayer.h"
 #include "common/SpeechRate.h"
 #include "net/CheckVersionHelper.h"
+#include "net/TessioBaseDataController.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/SpeechSynthesizer.h"
 #include "store/ArticlesHelper.h"
 #include "store/ImageCacheHelper.h"
 #include "support/AppServerFixture.h"
+#include "support/LaterRequest.h"
 #include "support/QuietSpeechService.h"
 #include "support/TestRegistry.h"
 
@@ -235,7 +237,8 @@ private Q_SLOTS:
         player()->setNewsArray(std::make_shared<ArticlesList>(ArticlesList{serverArticle(4)}));
         player()->play();
         QTRY_COMPARE_WITH_TIMEOUT(m_control.log(1023).size(), 1, 10000);
-        QTest::qWait(200);
+        // The failed answer came: its controller went with it.
+        QTRY_VERIFY(player()->findChildren<TessioBaseDataController *>().isEmpty());
         QVERIFY(spoken().isEmpty());
     }
 
@@ -252,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(body.value(QLatin1String("articleId")).toInt(), 0);
         QCOMPARE(UserDefaults::standard().integerForKey(QLatin1String(HPNewsPlayer::kFirstListenKey)),
                  CheckVersionHelper::appVersion());
-        QTest::qWait(300);
+        QVERIFY(lanyu::test::laterRequestAnswered());
         QCOMPARE(m_control.log(1207).size(), 1);
     }
 };

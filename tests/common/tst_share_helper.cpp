@@ -14,6 +14,7 @@
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
 #include "support/HudLog.h"
+#include "support/LaterRequest.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "ui/NotificationNames.h"
@@ -312,7 +313,7 @@ private Q_SLOTS:
         helper()->weiXinLogin();
         QVERIFY(waitFor([&] { return m_posted.size() == 2; }, 10000));
         QCOMPARE(m_posted.last(), true);
-        QTest::qWait(300);
+        QVERIFY(lanyu::test::laterRequestAnswered());
         QCOMPARE(awardsOf54(), 1);
         // A new version awards again.
         UserDefaults::standard().setInteger(CheckVersionHelper::appVersion() - 1,
@@ -370,7 +371,7 @@ private Q_SLOTS:
         }();
         helper()->systemLoginWithUid(uid, pwd);
         QVERIFY(!helper()->progressHUD());
-        QTest::qWait(200);
+        QVERIFY(lanyu::test::laterRequestAnswered());
         QVERIFY(m_control.log(1003).isEmpty());
         QFile file(UserInfo::archivePath());
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -9,6 +9,7 @@
 #include "support/AppServerFixture.h"
 #include "support/ClockAt.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -211,7 +212,7 @@ private Q_SLOTS:
         auto call = send(1219);
         QTRY_COMPARE(call->calls, 1);
         drainSignInQueue();
-        QTest::qWait(50); // a second call would come now
+        QVERIFY(lanyu::test::passTurn()); // a second call would have come by now
         QCOMPARE(call->calls, 1);
         QVERIFY(call->onMainThread);
         QCOMPARE(!call->result.isUndefined(), hasResult);
@@ -279,7 +280,7 @@ private Q_SLOTS:
         auto command = send(1219);
         QTRY_COMPARE(command->calls, 1);
         QCOMPARE(command->error, QStringLiteral("网络不给力"));
-        QTest::qWait(100);
+        // The command's answer came: a followed redirect would have reached elsewhere first.
         QCOMPARE(elsewhere.log().size(), 0);
     }
 
@@ -468,7 +469,7 @@ private Q_SLOTS:
             login.systemUID = QStringLiteral("uid-%1").arg(i);
             login.userName = QStringLiteral("读者%1").arg(i);
             QVERIFY(UserInfo::writeUserInfo(login));
-            QThread::usleep(200);
+            QThread::usleep(200); // not a wait for state: spreads the writes over the queue's sign-ins
             const UserInfo back = record();
             QCOMPARE(back.systemUID, login.systemUID);
             QCOMPARE(back.userName, login.userName);

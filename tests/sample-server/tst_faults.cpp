@@ -135,7 +135,8 @@ private Q_SLOTS:
             {"header", QJsonObject{{"sessionId", slow.session}, {"msgCode", 1209}, {"version", "1.0"}}},
             {"body", QJsonObject{{"sign", CommandClient::kSign}}}};
         std::unique_ptr<QNetworkReply> delayed(nam.post(request, QJsonDocument(envelope).toJson()));
-        QTest::qWait(100);
+        // The server has it (it logs a command before holding it up).
+        QTRY_VERIFY(!quick.control("log?msgCode=1209").json["requests"].toArray().isEmpty());
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(quick.send(1021, {{"channelId", 1}}).ret(), 0);

@@ -33,7 +33,7 @@ private Q_SLOTS:
             // Let it write a good number of pages, plus an odd delay so the kill
             // lands somewhere inside a page.
             QVERIFY(QTest::qWaitFor([&] { return count() >= before + 400; }, 30000));
-            QTest::qWait(3 + round * 7);
+            QTest::qWait(3 + round * 7); // not a wait for state: where the kill lands
             ::kill(pid_t(child.processId()), SIGKILL);
             QVERIFY(child.waitForFinished(10000));
             QCOMPARE(child.exitStatus(), QProcess::CrashExit);

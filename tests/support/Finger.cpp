@@ -29,6 +29,8 @@ std::unique_ptr<Window> showWindow(ViewController *root)
 
 void Finger::send(QEvent::Type type, Qt::MouseButtons buttons, int ms)
 {
+    // Realtime: a finger's moves are spaced on the real clock, which the
+    // scroll view's momentum and the gesture timers measure.
     if (ms > 0)
         QTest::qWait(ms);
     s_clock += qMax(1, ms);

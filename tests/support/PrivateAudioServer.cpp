@@ -140,7 +140,7 @@ bool PrivateAudioServer::start(QString *error)
             log.open(QIODevice::ReadOnly);
             return fail(error, QStringLiteral("pulseaudio did not come up:\n%1").arg(QString::fromUtf8(log.readAll())));
         }
-        QThread::msleep(20);
+        QThread::msleep(20); // polls the daemon's socket until it answers
     }
     pointClientsAt(dir, state.socket);
 

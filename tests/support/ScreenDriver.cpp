@@ -4,7 +4,6 @@
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QKeyEvent>
 #include <QTest>
@@ -54,13 +53,21 @@ bool lanyu::test::type(QWidget *widget, const QString &text)
 
 bool lanyu::test::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+bool lanyu::test::waitStill(QWidget *window, int timeoutMs)
+{
+    QImage before = window->grab().toImage();
+    return waitFor(
+        [&] {
+            QTest::qWait(80); // the span between two looks
+            const QImage now = window->grab().toImage();
+            const bool still = now == before;
+            before = now;
+            return still;
+        },
+        timeoutMs);
 }
 
 QString lanyu::test::grabScreenshot(QWidget *widget, const QString &name)

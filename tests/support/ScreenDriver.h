@@ -27,6 +27,10 @@ bool type(QWidget *widget, const QString &text);
 
 // Spins the event loop until the condition holds or the time-out passes.
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
+// Waits until what the window shows holds still (two looks 80 ms apart
+// alike): slides, scrolls and fades are over, whatever their length. For the
+// pictures of a walk that runs on the real clock.
+bool waitStill(QWidget *window, int timeoutMs = 4000);
 
 // Saves what the widget shows as <output>/screenshots/<name>.png and returns
 // the file's path (empty on failure).

@@ -1,12 +1,13 @@
 #include "platform/core/Dispatch.h"
 
+#include "platform/core/TimeSource.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
 #include <QPointer>
 #include <QThread>
 #include <QThreadPool>
-#include <QTimer>
 #include <QWaitCondition>
 
 #include <atomic>
@@ -215,7 +216,7 @@ Dispatch::Work Dispatch::after(double seconds, const QObject *context, Block blo
 
     const int ms = std::isfinite(seconds) && seconds > 0 ? int(std::lround(std::min(seconds, 2.0e6) * 1000.0)) : 0;
     auto schedule = [state, ms] {
-        QTimer::singleShot(ms, Qt::PreciseTimer, QCoreApplication::instance(), [state] {
+        TimeSource::singleShot(ms, nullptr, [state] {
             forget(state);
             if (state->cancelled || (state->guarded && state->context.isNull()))
                 return;

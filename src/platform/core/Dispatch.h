@@ -44,8 +44,9 @@ void main(const QObject *context, Block block);
 // Runs it at once when already on the main thread.
 void mainSync(const QObject *context, Block block);
 
-// Runs block on the main thread once `seconds` have passed. The returned handle
-// cancels it; so does cancelAfter(context).
+// Runs block on the main thread once `seconds` have passed on TimeSource's
+// time (the real clock, unless a test holds it). The returned handle cancels
+// it; so does cancelAfter(context).
 Work after(double seconds, const QObject *context, Block block);
 
 // Cancels every after() call still pending for context.

@@ -260,6 +260,7 @@ private Q_SLOTS:
         QVERIFY(!player->isPlaying());
         const double held = player->currentTime();
         QVERIFY(held >= 0.3 && held < 1.5);
+        // Realtime: playback runs on the audio device's clock; paused, it must not move on.
         QTest::qWait(400); // a paused player stays where it is, however long
         QCOMPARE(player->currentTime(), held);
         QCOMPARE(finished.count(), 0);

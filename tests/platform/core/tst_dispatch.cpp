@@ -31,7 +31,7 @@ private Q_SLOTS:
                 if (++running > 1)
                     overlapped = true;
                 if (i % 50 == 0)
-                    QThread::msleep(5);
+                    QThread::msleep(5); // a long block: a second worker would overlap it
                 seen.append(i);
                 --running;
             });
@@ -78,8 +78,7 @@ private Q_SLOTS:
         // The running block finishes even though the queue is suspended meanwhile.
         queue.async(nullptr, [&] {
             started = true;
-            while (!release)
-                QThread::msleep(1);
+            release.wait(false);
             QMutexLocker l(&mutex);
             seen.append(0);
         });
@@ -92,6 +91,7 @@ private Q_SLOTS:
                 seen.append(i);
             });
         release = true;
+        release.notify_all();
         QTRY_COMPARE(([&] {
                          QMutexLocker l(&mutex);
                          return seen;
@@ -99,7 +99,8 @@ private Q_SLOTS:
                      QList<int>{0});
         QVERIFY(queue.isSuspended());
         queue.resume();
-        QTest::qWait(50);
+        QVERIFY(queue.isSuspended());
+        QCOMPARE(queue.pendingCount(), 3); // still suspended: nothing taken
         QCOMPARE(([&] {
                      QMutexLocker l(&mutex);
                      return seen;
@@ -134,7 +135,7 @@ private Q_SLOTS:
             }));
             waiter->start();
             QTRY_VERIFY(syncing);
-            QTest::qWait(200); // time to queue its block and wait
+            QTRY_COMPARE(queue.pendingCount(), 2); // its block queued, it waits
 
             QVERIFY(!syncReturned);
         }
@@ -150,8 +151,7 @@ private Q_SLOTS:
         std::atomic<bool> release{false}, started{false};
         queue.async(nullptr, [&] {
             started = true;
-            while (!release)
-                QThread::msleep(1);
+            release.wait(false);
             ++ran;
         });
         QTRY_VERIFY(started);
@@ -171,11 +171,12 @@ private Q_SLOTS:
         QVERIFY(waiter->wait(5000)); // a dropped sync() returns
         QVERIFY(syncReturned);
         release = true;
+        release.notify_all();
         QTRY_COMPARE(ran.load(), 1); // the running block finished, nothing dropped ran
 
         // Still suspended, then usable again.
         queue.async(nullptr, [&] { ran += 1000; });
-        QTest::qWait(30);
+        QCOMPARE(queue.pendingCount(), 1); // suspended: not taken
         QCOMPARE(ran.load(), 1);
         queue.resume();
         QTRY_COMPARE(ran.load(), 1001);
@@ -213,15 +214,13 @@ private Q_SLOTS:
             // Make the pool busy so that the context dies before the block starts.
             QThreadPool::globalInstance()->setMaxThreadCount(1);
             std::atomic<bool> release{false};
-            Dispatch::global([&] {
-                while (!release)
-                    QThread::msleep(1);
-            });
+            Dispatch::global([&] { release.wait(false); });
             auto *dying = new QObject;
             schedule(dying, ranDead);
             schedule(&alive, ranAlive);
             delete dying;
             release = true;
+            release.notify_all();
             QThreadPool::globalInstance()->waitForDone();
             QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
         } else {
@@ -231,8 +230,8 @@ private Q_SLOTS:
             delete dying;
             queue.resume();
         }
+        // The dying context's call was made first: it was dropped before the live one ran.
         QTRY_COMPARE(ranAlive->load(), 1);
-        QTest::qWait(30);
         QCOMPARE(ranDead->load(), 0);
     }
 
@@ -267,14 +266,13 @@ private Q_SLOTS:
         const int maxThreads = pool->maxThreadCount();
         pool->setMaxThreadCount(1);
         std::atomic<bool> entered{false}, synced{false};
+        QSemaphore enteredPool;
         Dispatch::global(this, [&] {
             entered = true;
+            enteredPool.release();
             Dispatch::mainSync(this, [&] { synced = true; });
         });
-        QElapsedTimer waited;
-        waited.start();
-        while (!entered && waited.elapsed() < 5000)
-            QThread::msleep(1);
+        (void)enteredPool.tryAcquire(1, 5000); // without turning the event loop
         // The main thread blocks on pool work without turning its event loop.
         QSemaphore done;
         pool->start([&] { done.release(); });
@@ -318,8 +316,8 @@ private Q_SLOTS:
         Dispatch::cancelAfter(&target);
         QTRY_VERIFY(firedAt >= 0);
         QVERIFY2(firedAt >= 95, qPrintable(QString::number(firedAt)));
-        QTest::qWait(50);
-        QCOMPARE(cancelledRuns, 0);
+        QCOMPARE(cancelledRuns, 0); // they were due before it
+
         // After cancelAfter, new calls for the same context run again.
         bool ranAgain = false;
         Dispatch::after(0, &target, [&] { ranAgain = true; });

@@ -185,6 +185,7 @@ private Q_SLOTS:
             // Generous: a sanitizer build on a loaded machine starts slowly.
             QVERIFY(writer.waitForReadyRead(60000));
             QCOMPARE(writer.readLine().trimmed(), QByteArray("ready"));
+            // Not a wait for state: the kill lands at a random moment of the rewrites.
             QTest::qSleep(int(QRandomGenerator::global()->bounded(1, 40)));
             ::kill(pid_t(writer.processId()), SIGKILL);
             QVERIFY(writer.waitForFinished(30000));

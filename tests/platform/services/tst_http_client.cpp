@@ -184,7 +184,9 @@ private Q_SLOTS:
         QTEST(reply.hasJsonError(), "jsonError");
         QTEST(!reply.json.isNull(), "document");
         QCOMPARE(reply.body, response.body);
-        QTest::qWait(50);
+        // Replies come in the order sent: a second reply proves no second call for the first.
+        PostResult later;
+        postAndWait(client, QUrl(QStringLiteral("servlet/Do")), "{}", later);
         QCOMPARE(result.calls, 1);
     }
 
@@ -285,7 +287,9 @@ private Q_SLOTS:
         postAndWait(client, url, "{}", result);
         QVERIFY(result.reply.hasTransportError());
         QVERIFY(result.reply.json.isNull());
-        QTest::qWait(50);
+        // A second failure, reported later, proves no second report for the first.
+        PostResult later;
+        postAndWait(client, url, "{}", later);
         QCOMPARE(result.calls, 1);
     }
 
@@ -303,7 +307,9 @@ private Q_SLOTS:
         client.postJson(QUrl(), "{}", context, [&calls](const JsonReply &) { ++calls; });
         delete context;
         QTRY_COMPARE(server.requestCount(), 1);
-        QTest::qWait(500);
+        // A later request's reply comes after the first's would have.
+        PostResult later;
+        postAndWait(client, QUrl(), "{}", later);
         QCOMPARE(calls, 0);
     }
 
@@ -599,6 +605,7 @@ private Q_SLOTS:
         QTRY_COMPARE(host.server.requestCount(), 1);
         download.pause();
         QVERIFY(download.isPaused());
+        // Realtime: a paused download stays unfinished past the server's 300 ms answer, on the real clock.
         QTest::qWait(500);
         QCOMPARE(ok.size() + failed.size(), 0);
         download.resume();

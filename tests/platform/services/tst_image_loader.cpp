@@ -2,6 +2,7 @@
 #include "platform/core/Sandbox.h"
 #include "platform/services/ImageLoader.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -232,7 +233,7 @@ private Q_SLOTS:
         });
         QCOMPARE(result.calls, 1); // refused at once
         QVERIFY(result.image.isNull());
-        QTest::qWait(50);
+        QVERIFY(lanyu::test::passTurn());
         QCOMPARE(result.calls, 1);
     }
 
@@ -318,8 +319,9 @@ private Q_SLOTS:
         int calls = 0;
         loader.load(server.url(QStringLiteral("/c.png")), context, [&calls](const QImage &, bool) { ++calls; });
         delete context;
-        QTRY_VERIFY(loader.diskUsage() > 0);
-        QTest::qWait(100);
+        // A later caller of the same address is answered with the first, or after it.
+        const Result again = loadAndWait(loader, server.url(QStringLiteral("/c.png")));
+        QCOMPARE(again.calls, 1);
         QCOMPARE(calls, 0);
     }
 
@@ -343,7 +345,8 @@ private Q_SLOTS:
         loader.loadInto(&label, server.url(QStringLiteral("/fast.png")), placeholder);
         QTRY_COMPARE(label.pixmap().size(), QSize(10, 10));
         QTRY_COMPARE(server.requestCount(), 2);
-        QTest::qWait(500); // the slow image arrives and is not shown
+        // The slow image arrives (a later caller of its address hears of it) and is not shown.
+        QCOMPARE(loadAndWait(loader, server.url(QStringLiteral("/slow.png"))).image.size(), QSize(30, 30));
         QCOMPARE(label.pixmap().size(), QSize(10, 10));
     }
 };

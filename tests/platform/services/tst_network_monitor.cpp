@@ -1,6 +1,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/services/NetworkMonitor.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -23,12 +24,14 @@ private Q_SLOTS:
         QSignalSpy changes(&monitor, &NetworkMonitor::statusChanged);
         monitor.startNotifier();
         QCOMPARE(monitor.source(), NetworkMonitor::Source::Probe);
-        QTest::qWait(400);
+        QSignalSpy probes(server.get(), &QTcpServer::newConnection);
+        QTRY_VERIFY(probes.size() >= 3); // several probes answered
         QCOMPARE(monitor.currentStatus(), NetworkMonitor::ReachableViaWiFi);
         QCOMPARE(changes.size(), 0); // reachable from the start: nothing changed
 
         server.reset();
         QTRY_COMPARE(monitor.currentStatus(), NetworkMonitor::NotReachable);
+        // Realtime: failed probes against a closed port leave no trace but the real clock's span.
         QTest::qWait(400); // further failed probes announce nothing new
         QCOMPARE(changes.size(), 1);
         QCOMPARE(changes.at(0).at(0).value<NetworkMonitor *>(), &monitor);
@@ -61,7 +64,7 @@ private Q_SLOTS:
         QSignalSpy changes(&monitor, &NetworkMonitor::statusChanged);
         monitor.startNotifier();
         QCOMPARE(monitor.source(), NetworkMonitor::Source::Assumed);
-        QTest::qWait(100);
+        QVERIFY(lanyu::test::passTurn());
         QCOMPARE(monitor.currentStatus(), NetworkMonitor::ReachableViaWiFi);
         QCOMPARE(changes.size(), 0);
     }

@@ -78,7 +78,12 @@ private Q_SLOTS:
         int calls = 0;
         client.share(SocialPlatform::QQ, ShareContent(), context, [&calls](auto, const QString &, bool) { ++calls; });
         delete context;
-        QTest::qWait(50);
+        // Answers come a turn later in order: a later share's answer proves the first would have come.
+        QObject live;
+        bool answered = false;
+        client.share(SocialPlatform::QQ, ShareContent(), &live,
+                     [&answered](auto, const QString &, bool done) { answered = answered || done; });
+        QTRY_VERIFY(answered);
         QCOMPARE(calls, 1); // the begin report only
     }
 

@@ -3,6 +3,7 @@
 #include "platform/widgets/Drawing.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -85,6 +86,7 @@ private Q_SLOTS:
     // not heard, also not from the animation's own teardown.
     void aContextGoneMidwayHearsNothing()
     {
+        lanyu::test::TestTime time;
         auto *context = new QObject;
         int steps = 0;
         int ends = 0;
@@ -94,7 +96,7 @@ private Q_SLOTS:
         const int stepsBefore = steps;
         delete context;
         QVERIFY(!running);
-        QTest::qWait(50);
+        time.advance(1100); // past its end
         QCOMPARE(ends, 0);
         QCOMPARE(steps, stepsBefore);
     }

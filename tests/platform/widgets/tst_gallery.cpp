@@ -212,6 +212,7 @@ private Q_SLOTS:
                                 "<p style='line-height:1.529;font-size:17px;color:#33332e'>"
                                 "清晨六点，澜屿港的汽笛声划破了海面上的薄雾。</p></body>");
         }));
+        // Gallery only: the engine's compositor shows the loaded page a moment later.
         QTest::qWait(300);
         save(&screen.window, "web-view");
     }

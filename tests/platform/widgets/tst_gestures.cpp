@@ -137,12 +137,14 @@ private Q_SLOTS:
         finger.tap({50, 50});
         finger.tap({52, 50});
         QCOMPARE(doubles, 1);
+        // Realtime: the tap recogniser's interval runs on the real clock.
         QTest::qWait(TapGestureRecognizer::MaximumTapInterval + 100);
         QCOMPARE(singles, 1);
 
         // Moving too far is no tap; a tap on a button is the button's.
         finger.drag({50, 50}, {80, 50}, 3);
         finger.tap({240, 220});
+        // Realtime: the tap recogniser's interval runs on the real clock.
         QTest::qWait(TapGestureRecognizer::MaximumTapInterval + 100);
         QCOMPARE(singles, 1);
         QCOMPARE(clicked.size(), 1);
@@ -166,6 +168,7 @@ private Q_SLOTS:
         // Moving before the time is up fails it.
         QTest::mousePress(&view, Qt::LeftButton, {}, {100, 100}, 100);
         QTest::mouseMove(&view, {130, 100}, 10);
+        // Realtime: past the long press's hold time, on the real clock.
         QTest::qWait(700);
         QTest::mouseRelease(&view, Qt::LeftButton, {}, {130, 100});
         QCOMPARE(seen.states.size(), 3);

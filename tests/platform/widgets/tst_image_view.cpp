@@ -1,8 +1,10 @@
 #include "LocalPageServer.h"
 #include "platform/services/HttpClient.h"
+#include "platform/services/ImageLoader.h"
 #include "platform/widgets/ImageView.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -80,7 +82,7 @@ private Q_SLOTS:
                 if (fd < 0)
                     break;
                 ::close(fd);
-                QThread::msleep(5);
+                QThread::msleep(5); // not a wait for state: gives a blocked reader its turn to let go
             }
             QFile::remove(pipe);
         });
@@ -166,13 +168,18 @@ private Q_SLOTS:
         view.setImageWithURL(server.url("/red.png"), filled(Qt::gray));
         view.setImageWithURL(server.url("/blue.png"));
         QVERIFY(waitFor([&] { return loaded.size() == 1; }, 10000));
-        QTest::qWait(100);
+        // A later caller of the red address hears of it after the view would have.
+        bool redArrived = false;
+        ImageLoader::shared()->load(server.url("/red.png"), nullptr, [&](const QImage &, bool) { redArrived = true; });
+        QVERIFY(waitFor([&] { return redArrived; }, 10000));
         QCOMPARE(loaded.size(), 1);
         QCOMPARE(view.image().pixelColor(0, 0), QColor(Qt::blue));
 
         view.setImageWithURL(QUrl(kResourcePicture));
         view.setImage(filled(Qt::green));
-        QTest::qWait(200);
+        // The resource is decoded on the pool and handed back a turn later.
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(lanyu::test::passTurn());
         QCOMPARE(view.image().pixelColor(0, 0), QColor(Qt::green));
     }
 

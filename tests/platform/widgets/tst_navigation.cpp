@@ -4,6 +4,7 @@
 #include "platform/widgets/Storyboard.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -335,12 +336,13 @@ private Q_SLOTS:
         QCOMPARE(bar->barFrame(), QRect(0, 20, 375, 44));
 
         // Hidden and at once shown again: it ends where it began, on screen.
+        lanyu::test::TestTime time;
         nav->setNavigationBarHidden(true, true);
-        QTest::qWait(60);
+        time.advance(60);
         nav->setNavigationBarHidden(false, true);
         QVERIFY(bar->y() <= 0 && bar->y() > -64);
-        QTRY_VERIFY(bar->y() == 0 && screen->view()->y() == 64);
-        QTest::qWait(300);
+        ADVANCE_VERIFY(bar->y() == 0 && screen->view()->y() == 64);
+        time.advance(300); // past where the first slide would have ended
         QVERIFY(bar->isVisible());
         QCOMPARE(screen->view()->y(), 64);
     }

@@ -73,6 +73,7 @@ private Q_SLOTS:
         QVERIFY(!header->isRefreshing());
         // The reveal that begin started must not carry the content on past
         // the resting place once the animation has had its time.
+        // Realtime: the reveal is the scroll view's own motion, on the real clock.
         QTest::qWait(600);
         QCOMPARE(view->contentOffset().y(), -64.0);
         QCOMPARE(view->contentInset().top, 64.0);

@@ -80,6 +80,7 @@ private Q_SLOTS:
         QVERIFY2(waitForScript(f.view, "window.answer === '1'"),
                  qPrintable(evaluate(f.view, "JSON.stringify(window.answer)").toString()));
         f.responders.first()(QJsonValue("0"));
+        // Realtime: a dropped answer leaves no trace in the page but the real clock's span.
         QTest::qWait(300);
         QCOMPARE(evaluate(f.view, "window.answer"), QVariant("1"));
     }
@@ -130,6 +131,7 @@ private Q_SLOTS:
 
         QCOMPARE(evaluate(f.view, "window.hasBridge"), QVariant("undefined"));
         QVERIFY(waitForScript(f.view, "!!window.rawDone"));
+        // Realtime: a refused channel call leaves no trace but the real clock's span.
         QTest::qWait(500);
         QVERIFY2(f.received.isEmpty(), qPrintable(evaluate(f.view, "window.rawDone").toString()));
     }
@@ -147,6 +149,7 @@ private Q_SLOTS:
                                 server.url("/frame", "localhost").toEncoded() + "'></iframe>");
         QVERIFY(f.load(server.url("/")));
         QVERIFY(waitForScript(f.view, "!!window.frameDone"));
+        // Realtime: a refused frame's call leaves no trace but the real clock's span.
         QTest::qWait(500);
         QVERIFY2(f.received.isEmpty(), qPrintable(evaluate(f.view, "window.frameDone").toString()));
     }
@@ -167,6 +170,7 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return f.received.size() == 2; }));
 
         f.responders.at(0)(QJsonValue("late"));
+        // Realtime: an answer kept from the next document leaves no trace but the real clock's span.
         QTest::qWait(500);
         QCOMPARE(evaluate(f.view, "typeof window.answer"), QVariant("undefined"));
         f.responders.at(1)(QJsonValue("1"));

@@ -5,6 +5,7 @@
 #include "platform/widgets/Window.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 
 #include <QFile>
 #include <QLabel>
@@ -74,7 +75,7 @@ private Q_SLOTS:
     {
         client.reset();
         window.reset();
-        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // The sheet shows what would be posted; sending reports success and logs it.
@@ -150,7 +151,7 @@ private Q_SLOTS:
         content.imageUrl = QUrl::fromLocalFile(path);
         share(SocialPlatform::QQ, content);
         QVERIFY(waitFor([&] { return sheet() != nullptr; }));
-        QTest::qWait(200);
+        QVERIFY(lanyu::test::passTurn()); // a refused address is answered a turn later
         QVERIFY(find<ImageView>(window.get(), "socialShareSheetImage")->image().isNull());
         QVERIFY(click(window.get(), QStringLiteral("socialShareSheetCancel")));
     }
@@ -163,7 +164,7 @@ private Q_SLOTS:
         window.reset();
         QVERIFY(waitFor([&] { return reports.size() == 2; }));
         QCOMPARE(reports[1].state, State::Cancel);
-        QTest::qWait(50);
+        QVERIFY(lanyu::test::passTurn());
         QCOMPARE(reports.size(), 2);
     }
 

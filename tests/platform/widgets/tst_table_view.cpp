@@ -5,6 +5,7 @@
 #include "support/Finger.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -537,15 +538,16 @@ private Q_SLOTS:
         Rows rows({200});
         rows.headerHeight = 0;
         QVERIFY(show(rows));
+        lanyu::test::TestTime time;
         for (int i = 0; i < 8; ++i) {
             rows.sections[0].removeAt(1);
             table->deleteRowsAtIndexPaths({{0, 1}}, TableViewRowAnimation::Left);
             rows.sections[0].insert(0, QStringLiteral("n%1").arg(i));
             table->insertRowsAtIndexPaths({{0, 0}}, TableViewRowAnimation::Fade);
             table->setContentOffset({0, 45.0 * i});
-            QTest::qWait(i * 15);
+            time.advance(i * 15);
         }
-        QTRY_VERIFY(!table->isAnimatingRows());
+        ADVANCE_VERIFY(!table->isAnimatingRows());
         QVERIFY(cellsMatchRows(table, rows));
         QVERIFY(onlyRowCellsShow(table));
         QVERIFY(table->cellsAlive() <= table->visibleCells().size() + 3);

@@ -140,12 +140,12 @@ private Q_SLOTS:
         evaluate(view, QStringLiteral("document.getElementById('no').click()"));
         QVERIFY(waitFor([&] { return delegate.asked.contains(server.url("/refused")); }));
         QCOMPARE(delegate.askedTypes.last(), WebNavigationType::Other); // no reader tapped it
-        QTest::qWait(300);
         QCOMPARE(view.url(), server.url("/"));
-        QVERIFY(!server.requestedPaths().contains("/refused"));
 
         QVERIFY(loadAndWait(view, delegate, [&] { evaluate(view, "document.getElementById('yes').click()"); }));
         QCOMPARE(view.url(), server.url("/next"));
+        // The later page came: a request for the refused one would have come before it.
+        QVERIFY(!server.requestedPaths().contains("/refused"));
     }
 
     // A page whose script clicks its link again and again, as the reading page
@@ -199,7 +199,7 @@ private Q_SLOTS:
         QVERIFY(loadAndWait(view, delegate, [&] { view.loadRequest(server.url("/")); }));
         QVERIFY(waitFor([] { return MessageCapture::containing("FORGED").size() >= 20; }));
         evaluate(view, "console.log('FORGED from the app'); true");
-        QTest::qWait(300);
+        evaluate(view, "true"); // a later round trip: the message would have come before its result
         const QStringList lines = MessageCapture::containing("FORGED");
         QVERIFY2(lines.size() <= 20, qPrintable(QString::number(lines.size())));
         for (const QString &line : lines) {

@@ -4,6 +4,7 @@
 #include "platform/widgets/WebEngineModule.h"
 #include "platform/widgets/WebView.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 
 #include <QTest>
 
@@ -77,7 +78,7 @@ private Q_SLOTS:
         second->setDelegate(&gone);
         second->loadRequest(QUrl("http://127.0.0.1:9/"));
         delete second;
-        QTest::qWait(50);
+        QVERIFY(lanyu::test::passTurn()); // the failure is reported a turn later
         QCOMPARE(s_errors, 1);
     }
 };

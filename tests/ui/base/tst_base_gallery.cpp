@@ -28,8 +28,10 @@ public:
         return cell;
     }
     qreal heightForRowAtIndexPath(TableView *, const IndexPath &) override { return 60; }
+    int requests = 0;
 
 protected:
+    void sendGetDataRequest() override { ++requests; }
     void viewDidLoad() override
     {
         TessioRefreshAndLoadMoreBaseViewController::viewDidLoad();
@@ -72,9 +74,10 @@ private Q_SLOTS:
         nav->pushViewController(list, false);
         QCoreApplication::processEvents();
         TableView *table = list->tableView();
+        const int before = list->requests;
         table->setContentOffset(QPointF(0, 0));
         table->setContentOffset(QPointF(0, table->contentSize().height() - table->height()));
-        QTest::qWait(600); // the load-more request
+        QTRY_VERIFY(list->requests > before); // the load-more request
         const QStringList states{QStringLiteral("loading"), QStringLiteral("retry"), QStringLiteral("nomore"),
                                  QStringLiteral("newest")};
         for (int state = 0; state < 4; ++state) {

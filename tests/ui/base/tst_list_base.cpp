@@ -181,6 +181,7 @@ private Q_SLOTS:
             } else if (step == QLatin1String("pull")) {
                 if (list->refreshHeader())
                     list->refreshHeader()->beginRefreshing();
+                // Realtime: the header's reveal is the scroll view's own motion, on the real clock.
                 QTest::qWait(400);
             } else if (step.startsWith(QLatin1String("end:"))) {
                 list->endRefresh();
@@ -221,6 +222,7 @@ private Q_SLOTS:
             for (int step = 1; step <= 8; ++step)
                 QTest::mouseMove(table, QPoint(187, 600 - step * 60), 12);
             QTest::mouseRelease(table, Qt::LeftButton, {}, QPoint(187, 120), 150);
+            // Realtime: a finger's drag settles on the scroll view's real clock before the next one.
             QTest::qWait(700);
         }
         QCOMPARE(list->requested, QList<int>{1});

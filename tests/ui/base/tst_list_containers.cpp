@@ -1,6 +1,7 @@
 #include "BaseScreenFixtures.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 #include "ui/base/RefreshAndLoadMoreTableView.h"
 #include "ui/base/TessioRefreshAndLoadMoreBaseView.h"
 
@@ -97,11 +98,16 @@ private Q_SLOTS:
         QCOMPARE(table->tableViewDefaultTop(), 64);
         QCOMPARE(table->contentInset().top, 64);
 
-        table->autoRefresh();
-        QTest::qWait(100);
-        QVERIFY(requested.isEmpty());
-        QTRY_COMPARE(requested, QList<int>{0});
-        QVERIFY(table->refreshHeader()->isRefreshing());
+        {
+            lanyu::test::TestTime time;
+            table->autoRefresh();
+            // The scroll after 0.35 s, the header's refresh 0.25 s later.
+            time.advance(599);
+            QVERIFY(requested.isEmpty());
+            time.advance(1);
+            QTRY_COMPARE(requested, QList<int>{0});
+            QVERIFY(table->refreshHeader()->isRefreshing());
+        }
 
         data.rows = 30;
         table->endRefresh();

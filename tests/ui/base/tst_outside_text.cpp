@@ -237,7 +237,7 @@ private Q_SLOTS:
     {
         m_app.reset();
         m_window.reset();
-        QTest::qWait(10); // deferred deletes
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void markupShowsAsItIsAndNamesNoFile_data()

@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QMovie>
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
@@ -74,7 +75,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
-        QTest::qWait(10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void cleanupTestCase() { BSThemeManager::shareThemeManager()->reset(); }
 
@@ -113,8 +114,8 @@ private Q_SLOTS:
         save("hud-shade" + suffix);
         delete shaded;
 
-        MRVTQCustomHUD::showWithTitle(QStringLiteral("无网络\n请检查网络"), 30, 3);
-        QTest::qWait(300);
+        QPointer<MRVTQCustomHUD> noNetwork = MRVTQCustomHUD::showWithTitle(QStringLiteral("无网络\n请检查网络"), 30, 3);
+        QTRY_COMPARE(Animation::alpha(noNetwork), 1.0);
         save("hud-no-network" + suffix);
 
         MRCustomHUD *toast = MRCustomHUD::loadFromNib();
@@ -133,7 +134,7 @@ private Q_SLOTS:
         auto *indicator = new MRVTQCustomActivityIndicatorView(m_page);
         Animation::setCenter(indicator, QRectF(m_page->rect()).center());
         indicator->show();
-        QTest::qWait(200);
+        QTRY_VERIFY(!indicator->movie() || indicator->movie()->currentFrameNumber() > 0); // playing
         save("loading-indicator" + suffix);
         delete indicator;
 

@@ -5,11 +5,11 @@
 #include "platform/widgets/Window.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 #include "ui/hud/MRCustomHUD.h"
 #include "ui/hud/MRVTQCustomActivityIndicatorView.h"
 #include "ui/hud/MRVTQCustomHUD.h"
 
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMovie>
@@ -70,6 +70,8 @@ class TestMessageHUD : public QObject
 private Q_SLOTS:
     void init()
     {
+        // The HUDs' fades and lives run on held time.
+        m_time = std::make_unique<lanyu::test::TestTime>();
         m_window = std::make_unique<Window>();
         m_window->makeKeyAndVisible();
         m_host = new QWidget(m_window.get());
@@ -80,7 +82,8 @@ private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
-        QTest::qWait(10); // let deferred deletes run
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_time.reset();
     }
 
     void iconsAndMarksByKind_data()
@@ -121,15 +124,15 @@ private Q_SLOTS:
     void fadesInLivesAndGoesWithItsBlock()
     {
         QList<bool> calls;
-        QElapsedTimer clock;
-        clock.start();
         QPointer<MRVTQCustomHUD> hud = showHUD(m_host, 0, "成功", 0.3, [&](bool finished) { calls << finished; });
         QCOMPARE(Animation::alpha(hud), 0.0);
         QVERIFY(!hud->hasPendingDismiss()); // the life starts after the fade-in
-        QTRY_VERIFY(hud->hasPendingDismiss());
+        ADVANCE_VERIFY(hud->hasPendingDismiss());
         QCOMPARE(Animation::alpha(hud), 1.0);
-        QTRY_VERIFY(!hud);
-        QVERIFY(clock.elapsed() >= 750); // 0.25 fade-in + 0.3 + 0.25 fade-out
+        ADVANCE_VERIFY(!hud);
+        // 0.25 fade-in + 0.3 + 0.25 fade-out, to the frame
+        QVERIFY2(m_time->elapsed() >= 800 && m_time->elapsed() <= 800 + 32,
+                 qPrintable(QString::number(m_time->elapsed())));
         QCOMPARE(calls, QList<bool>{true});
         QVERIFY(shown<MRVTQCustomHUD>(m_host).isEmpty());
     }
@@ -149,7 +152,7 @@ private Q_SLOTS:
         });
         const auto stopListening = qScopeGuard([this] { HUDMessages::shared()->disconnect(this); });
         QPointer<MRVTQCustomHUD> first = showHUD(m_host, 0, "第一条", 30, [&](bool) { ++firstBlock; });
-        QTRY_VERIFY(first->hasPendingDismiss());
+        ADVANCE_VERIFY(first->hasPendingDismiss());
         QPointer<MRVTQCustomHUD> second = showHUD(m_host, 3, "第二条", 0.2, [&](bool) { ++secondBlock; });
 
         QCOMPARE(second->preHUD(), first.data());
@@ -162,9 +165,9 @@ private Q_SLOTS:
         const QList<std::pair<QString, QWidget *>> told{{QStringLiteral("第一条"), m_host},
                                                         {QStringLiteral("第二条"), m_host}};
         QCOMPARE(announced, told);
-        QTRY_VERIFY(!second); // never shown, freed
+        ADVANCE_VERIFY(!second); // never shown, freed
         // Goes with the second's life, not the first's 30 s.
-        QTRY_VERIFY_WITH_TIMEOUT(!first, 3000);
+        ADVANCE_VERIFY(!first);
         QCOMPARE(firstBlock, 1);
         QCOMPARE(secondBlock, 0);
     }
@@ -197,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(Animation::alpha(hud), 1.0);
         QVERIFY(!hud->hasPendingDismiss());
         hud->dismiss();
-        QTest::qWait(400);
+        m_time->advance(2000);
         QCOMPARE(shown<MRVTQCustomHUD>(m_host).size(), 1);
     }
 
@@ -208,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(shown<MRCustomHUD>(m_window.get()).size(), 1);
         showHUD(m_host, 0, "成功", 5);
         QVERIFY(shown<MRCustomHUD>(m_window.get()).isEmpty());
-        QTRY_VERIFY(!toast);
+        ADVANCE_VERIFY(!toast);
 
         // A toast removes message HUDs of the key window and of its host.
         QPointer<MRVTQCustomHUD> onWindow = MRVTQCustomHUD::showWithTitle("无网络\n请检查网络", 2.0, 3);
@@ -218,7 +221,7 @@ private Q_SLOTS:
         showToast(m_host, "积分+2");
         QVERIFY(shown<MRVTQCustomHUD>(m_host).isEmpty());
         QVERIFY(shown<MRVTQCustomHUD>(m_window.get()).isEmpty());
-        QTRY_VERIFY(!onWindow);
+        ADVANCE_VERIFY(!onWindow);
     }
 
     void secondToastUpdatesTheFirst()
@@ -231,8 +234,8 @@ private Q_SLOTS:
         QCOMPARE(first->singleLabel()->text(), QStringLiteral("积分+3"));
         QVERIFY(first->hasPendingDismiss());
         QVERIFY(first->textLabel()->isHidden() && first->customImage()->isHidden());
-        QTRY_VERIFY(!second);
-        QTRY_VERIFY_WITH_TIMEOUT(!first, 3000); // 1.25 s after the second call, then the fade
+        ADVANCE_VERIFY(!second);
+        ADVANCE_VERIFY(!first); // 1.25 s after the second call, then the fade
     }
 
     void richToastReplacesOlderOnes()
@@ -282,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(QFontMetrics(title->font()).horizontalAdvance(text) <= title->width());
         // The icon stays in the middle of the box.
         QVERIFY(qAbs(hud->pic()->geometry().center().x() - box->width() / 2) <= 1);
-        QTRY_COMPARE(Animation::alpha(hud), 1.0);
+        ADVANCE_COMPARE(Animation::alpha(hud), 1.0);
         lanyu::test::grabScreenshot(&small, QStringLiteral("hud_grown_") + QTest::currentDataTag());
         if (shrinks) {
             QCOMPARE(onScreen.width(), 280);
@@ -309,7 +312,7 @@ private Q_SLOTS:
     {
         QPointer<MRCustomHUD> toast = MRCustomHUD::loadFromNib();
         toast->showHUDInView(nullptr, 0, "积分+1", 1);
-        QTRY_VERIFY(!toast);
+        ADVANCE_VERIFY(!toast);
     }
 
     void freedViewsGetNoTimerCall()
@@ -317,10 +320,10 @@ private Q_SLOTS:
         int blocks = 0;
         QPointer<MRVTQCustomHUD> hud = showHUD(m_host, 0, "再见", 0.05, [&](bool) { ++blocks; });
         QPointer<MRCustomHUD> toast = showToast(m_window.get(), "积分+1");
-        QTRY_VERIFY(hud && hud->hasPendingDismiss());
+        ADVANCE_VERIFY(hud && hud->hasPendingDismiss());
         delete hud;
         delete toast;
-        QTest::qWait(1700); // past every timer both had
+        m_time->advance(1700); // past every timer both had
         QCOMPARE(blocks, 0);
     }
 
@@ -343,6 +346,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<Window> m_window;
+    std::unique_ptr<lanyu::test::TestTime> m_time;
     QWidget *m_host = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/widgets/Images.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 #include "ui/theme/BSThemeManager.h"
 
 #include <QBuffer>
@@ -120,7 +121,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!later.isNull());
         QCOMPARE(later.toImage().convertToFormat(direct.format()), direct);
         QCOMPARE(thread, qApp->thread());
-        QTest::qWait(20);
+        QVERIFY(lanyu::test::passTurn()); // both answers were handed over together
         QVERIFY(!waited || !heardAfterGoing);
     }
 

@@ -13,10 +13,10 @@ int main(int argc, char *argv[])
     std::atomic<bool> started{false};
     Dispatch::global(nullptr, [&] {
         started = true;
+        started.notify_all();
         Dispatch::mainSync(nullptr, [] {});
     });
-    while (!started)
-        QThread::msleep(1);
+    started.wait(false);
     // Long enough for the pool work to be waiting; the event loop never runs
     // again, as when an application returns from its loop.
     QThread::msleep(100);
