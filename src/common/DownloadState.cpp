@@ -179,7 +179,15 @@ void DownloadState::leaveJob()
 bool DownloadState::waitWhilePaused(const DispatchQueue *queue)
 {
     QMutexLocker lock(&m_mutex);
+    ++m_pausedJobs;
     while (m_downloadQueue.get() == queue && !m_isDownload)
         m_runChanged.wait(&m_mutex);
+    --m_pausedJobs;
     return m_downloadQueue.get() == queue;
+}
+
+bool DownloadState::holdsPausedJob() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_pausedJobs > 0;
 }

@@ -70,6 +70,9 @@ public:
     // On the run's queue, while its job is held by a pause: waits until the
     // run goes on (true) or has ended (false).
     bool waitWhilePaused(const DispatchQueue *queue);
+    // Whether a job of the run waits in waitWhilePaused: the job under way
+    // has stopped at its check and nothing of the run moves until it goes on.
+    bool holdsPausedJob() const;
     // A job of the run uses the state between these: enterJob() is false
     // once the state is going, and the state waits for the jobs inside to
     // leave (each stops at its next check) before it goes.
@@ -87,5 +90,6 @@ private:
     OfflineDownloadListPtr m_offlineDownloadList;
     std::atomic<bool> m_isDownload{false};
     std::shared_ptr<DispatchQueue> m_downloadQueue;
-    int m_jobs = 0; // guarded by the lock of the live states
+    int m_jobs = 0;       // guarded by the lock of the live states
+    int m_pausedJobs = 0; // guarded by m_mutex
 };

@@ -15,6 +15,7 @@
 #include "support/ScreenDriver.h"
 #include "support/ShownStack.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 #include "ui/theme/BSThemeManager.h"
 
 #include <QLabel>
@@ -71,7 +72,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
-        QTest::qWait(20);
+        QVERIFY(passTurn());
     }
 
     void fiveRowsInOrder_data()

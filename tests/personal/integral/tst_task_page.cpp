@@ -15,7 +15,9 @@
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
 #include "support/ScreenDriver.h"
+#include "support/ServerRoundTrip.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 #include "ui/SceneNames.h"
 #include "ui/guide/NGNewcomerGuide.h"
 
@@ -68,7 +70,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
-        QTest::qWait(20);
+        QVERIFY(passTurn());
     }
 
     // A task row's texts. A limit of 0 or below is no daily limit: no
@@ -151,9 +153,11 @@ private Q_SLOTS:
 
         // A second visit in the same version: no guide.
         m_window.reset();
-        QVERIFY(openPage());
+        BSIntegralViewController *again = openPage();
+        QVERIFY(again);
         QTRY_VERIFY(!m_control.log(1205).isEmpty() && m_control.log(1205).size() == 2);
-        QTest::qWait(200);
+        // The rows come with the answer, and so would the guide.
+        QTRY_VERIFY(!again->tasks().isEmpty());
         QVERIFY(!guide());
     }
 
@@ -164,9 +168,9 @@ private Q_SLOTS:
             serverFault(QStringLiteral("body"), 1205, {{"body", QJsonObject{{"taskList", QJsonArray()}}}})));
         BSIntegralViewController *page = openPage();
         QVERIFY(page);
+        // The header shows with the answer, and so would the guide.
         QTRY_VERIFY(page->headView()->isVisible());
         QCOMPARE(page->tableView()->dataSource()->numberOfRowsInSection(page->tableView(), 0), 0);
-        QTest::qWait(200);
         QVERIFY(!guide());
     }
 
@@ -190,8 +194,9 @@ private Q_SLOTS:
         UserInfo::updateUserInfo([kind](UserInfo &r) { r.loginStaus = kind; });
         BSIntegralViewController *page = openPage();
         QVERIFY(page);
-        QTRY_VERIFY(!m_control.log(1209).isEmpty());
-        QTest::qWait(200);
+        // The menu's and the page's own: both answers handled.
+        QTRY_COMPARE(m_control.log(1209).size(), 2);
+        QVERIFY(serverRoundTrip());
         if (text.isEmpty()) {
             QVERIFY(!page->footView()->isVisible());
         } else {

@@ -19,8 +19,10 @@
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
 #include "support/ScreenDriver.h"
+#include "support/ServerRoundTrip.h"
 #include "support/ShownStack.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 #include "support/ThemeSwitch.h"
 #include "ui/NotificationNames.h"
 #include "ui/SceneNames.h"
@@ -60,13 +62,14 @@ private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
-        QTest::qWait(20);
+        QVERIFY(passTurn());
     }
 
     void screens_data() { addThemeRows(); }
     void screens()
     {
         QFETCH(QString, theme);
+        TestTime time; // every slide and fade is over before a picture is taken
         QVERIFY(switchTheme(theme));
         const QString suffix = themeSuffix(theme);
         showMenu();
@@ -74,28 +77,29 @@ private Q_SLOTS:
             qobject_cast<BSSystemLoginViewController *>(Scenes::push(m_nav, SceneName::BSSystemLoginViewController));
         QVERIFY(login);
         QTRY_COMPARE(m_nav->topViewController(), login);
-        QTest::qWait(400);
+        ADVANCE_VERIFY(!m_nav->isInTransition());
         login->uidTextField()->setText(QStringLiteral("reader01"));
         QVERIFY(!grabScreenshot(m_window.get(), QStringLiteral("login_screen") + suffix).isEmpty());
 
         login->clickRegistButton();
         QTRY_VERIFY(qobject_cast<BSSystemRegistViewController *>(m_nav->topViewController()));
         auto *form = qobject_cast<BSSystemRegistViewController *>(m_nav->topViewController());
+        ADVANCE_VERIFY(!m_nav->isInTransition());
         QTRY_VERIFY(!form->cellForRow(4)->verifyLabel()->text().isEmpty());
         form->cellForRow(0)->textField()->setText(QStringLiteral("reader01"));
         form->cellForRow(1)->textField()->setText(QStringLiteral("1381234"));
         form->customRegist();
-        QTest::qWait(400);
+        time.advance(400); // the notice fades in
         QVERIFY(!grabScreenshot(m_window.get(), QStringLiteral("registration_form") + suffix).isEmpty());
 
         SocialLoginSheet *sheet = SocialLoginSheet::show(
             SocialPlatform::Microblog, LocalSocialClient::trialAccount(SocialPlatform::Microblog, QString()),
             [](bool) {}, m_window.get());
         QVERIFY(sheet);
-        QTest::qWait(400);
+        time.advance(400); // the sheet slides up
         QVERIFY(!grabScreenshot(m_window.get(), QStringLiteral("social_login_sheet") + suffix).isEmpty());
         sheet->cancel();
-        QTest::qWait(400);
+        time.advance(400); // and down again
 
         m_nav->popToRootViewController(false);
         UserInfo::updateUserInfo([](UserInfo &r) {
@@ -103,13 +107,16 @@ private Q_SLOTS:
             r.weiboUserName = QStringLiteral("澜屿试读者·新浪微博");
         });
         NotificationCenter::defaultCenter().post(kLoginNotification, QVariant(true));
-        QTest::qWait(400);
+        QTRY_COMPARE(m_menu->loginStatusView()->nameLabel()->text(), QStringLiteral("澜屿试读者·新浪微博"));
+        QVERIFY(serverRoundTrip()); // the header's score is in
+        time.advance(400);
         QVERIFY(!grabScreenshot(m_window.get(), QStringLiteral("side_menu_logged_in") + suffix).isEmpty());
 
         auto *page = qobject_cast<BSIntegralViewController *>(Scenes::push(m_nav, SceneName::BSIntegralViewController));
         QVERIFY(page);
         QTRY_VERIFY(m_window->findChild<NGNewcomerGuide *>(QStringLiteral("taskGuide")));
-        QTest::qWait(400);
+        ADVANCE_VERIFY(!m_nav->isInTransition());
+        time.advance(400); // the guide fades in
         QVERIFY(!grabScreenshot(m_window.get(), QStringLiteral("task_page_guide") + suffix).isEmpty());
     }
 };

@@ -18,8 +18,10 @@
 #include "support/AppServerFixture.h"
 #include "support/HudLog.h"
 #include "support/ScreenDriver.h"
+#include "support/ServerRoundTrip.h"
 #include "support/ShownStack.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 #include "ui/hud/MRVTQCustomHUD.h"
 
 #include <QLabel>
@@ -95,7 +97,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
-        QTest::qWait(20);
+        QVERIFY(passTurn());
     }
 
     // The form's checks in order; the first failing one is shown and nothing is sent.
@@ -137,7 +139,7 @@ private Q_SLOTS:
         login->pwdTextField()->setText(pwd);
         QVERIFY(click(login->loginButton()));
         QTRY_VERIFY(hudShows(notice));
-        QTest::qWait(100);
+        QVERIFY(serverRoundTrip());
         QVERIFY(m_control.log(1003).isEmpty());
         QCOMPARE(login->uidTextField()->text(), uid);
     }
@@ -152,10 +154,13 @@ private Q_SLOTS:
         QTest::keyClick(login->uidTextField(), Qt::Key_Return);
         QVERIFY(login->pwdTextField()->hasFocus());
         login->pwdTextField()->setText(QStringLiteral("Secret12"));
-        QTest::keyClick(login->pwdTextField(), Qt::Key_Return);
-        QTRY_VERIFY(hudShows(QStringLiteral("用户不存在")));
-        QTest::qWait(1000);
-        QCOMPARE(m_nav->topViewController(), login);
+        {
+            TestTime time; // the refusal's answer starts no timer that pops the screen
+            QTest::keyClick(login->pwdTextField(), Qt::Key_Return);
+            QTRY_VERIFY(hudShows(QStringLiteral("用户不存在")));
+            time.advance(1000);
+            QCOMPARE(m_nav->topViewController(), login);
+        }
 
         // Registered, then accepted: the screen goes, the menu's header shows the reader.
         login->clickRegistButton();
@@ -170,7 +175,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_nav->topViewController(), login);
         QCOMPARE(login->uidTextField()->text(), QStringLiteral("reader42"));
         QCOMPARE(login->pwdTextField()->text(), QStringLiteral("Secret42"));
-        QTest::qWait(200);
+        QVERIFY(serverRoundTrip());
         QVERIFY(m_control.log(1003).size() == 1); // nothing logs in by itself
         QVERIFY(click(login->loginButton()));
         QTRY_VERIFY(m_control.log(1003).size() == 2);
@@ -302,7 +307,7 @@ private Q_SLOTS:
             QCOMPARE(m_nav->topViewController(), form);
         } else {
             QTRY_VERIFY(hudShows(notice));
-            QTest::qWait(100);
+            QVERIFY(serverRoundTrip());
             QVERIFY(m_control.log(1005).isEmpty());
         }
     }

@@ -4,6 +4,7 @@
 
 #include "support/PrivateAudioServer.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 #include "support/ThemeSwitch.h"
 
 using namespace notes;
@@ -70,11 +71,12 @@ private Q_SLOTS:
         QTRY_VERIFY(screen->headView());
         QTRY_VERIFY(screen->tableView()->cellForRowAtIndexPath({0, 0}));
         TableViewCell *voice = screen->tableView()->cellForRowAtIndexPath({0, 0});
+        TestTime time;
         QTest::mouseClick(voice, Qt::LeftButton);
         QTRY_VERIFY(!voice->isSelected() && !voice->isHighlighted());
         QVERIFY(screen->player() && screen->player()->isPlaying());
         // The tap's highlight fades out over a quarter of a second.
-        QTest::qWait(300);
+        time.advance(300);
         QVERIFY(QTest::qWaitForWindowExposed(stack.window.get()));
         QVERIFY(!grabScreenshot(stack.window.get(), "notes_detail" + themeSuffix(theme)).isEmpty());
     }

@@ -1,9 +1,11 @@
 #include "OfflineFixture.h"
 
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Sandbox.h"
 #include "store/ArticlesHelper.h"
 #include "store/ImageCacheHelper.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 #include "util/Digest.h"
 #include "util/HtmlParser.h"
 #include "util/TQDocumentManager.h"
@@ -303,14 +305,19 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return list->entry(0).value(QStringLiteral("percent")).toInt() >= 10; }, 60000));
         OfflineDownloadRun::pause(m_state.get());
         QVERIFY(!m_state->isDownload());
-        QTest::qWait(1500); // a picture or two may finish; nothing more starts
+        // The picture under way may finish; then the job stops at its check
+        // and waits, and nothing more starts.
+        QTRY_VERIFY(m_state->holdsPausedJob());
         const QVariantMap paused = list->entry(0);
+        const int pictures = requestsUnder(m_server, QStringLiteral("/images/article/"));
         QCOMPARE(paused.value(QStringLiteral("status")).toInt(), 1);
         QVERIFY(paused.value(QStringLiteral("percent")).toInt() < 100);
         QCOMPARE(list->entry(1).value(QStringLiteral("status")).toInt(), 0);
         QCOMPARE(m_server.log(1021).size(), 1);
-        QTest::qWait(300);
+        QVERIFY(lanyu::test::passTurn());
+        QVERIFY(m_state->holdsPausedJob());
         QCOMPARE(list->entry(0), paused);
+        QCOMPARE(requestsUnder(m_server, QStringLiteral("/images/article/")), pictures);
 
         OfflineDownloadRun::resume(m_state.get());
         awaitEnd();
@@ -332,10 +339,14 @@ private Q_SLOTS:
         QVERIFY(m_server.fault(serverFault(QStringLiteral("delay"), 1023, {{"delayMs", 500}})));
         const OfflineDownloadListPtr list = startRun(*m_state);
         QVERIFY(QTest::qWaitFor([&] { return m_server.log(1023).size() == 1; }, 20000));
+        const std::weak_ptr<DispatchQueue> queue = m_state->downloadQueue();
         OfflineDownloadRun::end(m_state.get());
         QVERIFY(!m_state->isDownload());
         QVERIFY(!m_state->downloadQueue());
-        QTest::qWait(1500);
+        // The queue goes once its job under way has stopped, after whatever
+        // was still queued before it.
+        QTRY_VERIFY_WITH_TIMEOUT(queue.expired(), 20000);
+        QVERIFY(lanyu::test::passTurn());
         QCOMPARE(m_server.log(1021).size(), 1);
         QCOMPARE(list->entry(0).value(QStringLiteral("status")).toInt(), 1); // stopped at its next check
         QVERIFY(!m_recorder->ended());

@@ -7,6 +7,7 @@
 #include "personal/offline/OfflineDownloadTableViewController.h"
 #include "personal/offline/OfflineSettingTableViewController.h"
 #include "personal/offline/OfflineViews.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/Images.h"
@@ -16,7 +17,9 @@
 #include "store/ArticlesHelper.h"
 #include "support/HudLog.h"
 #include "support/ScreenDriver.h"
+#include "support/ServerRoundTrip.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 #include "support/ThemeSwitch.h"
 #include "ui/hud/MRVTQCustomHUD.h"
 #include "ui/theme/BSThemeManager.h"
@@ -165,7 +168,9 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return s->statuses().value(0) == QStringLiteral("1%"); }, 20000));
         QVERIFY(click(s->start())); // pause
         QCOMPARE(s->start()->text(), QStringLiteral("开始"));
-        QTest::qWait(2500); // the request under way ends; its job stops at its check
+        // The request under way ends late; its job stops at its check and waits.
+        QTRY_VERIFY_WITH_TIMEOUT(m_state->holdsPausedJob(), 20000);
+        QVERIFY(passTurn());
         QCOMPARE(s->statuses().value(0), QStringLiteral("1%"));
         QCOMPARE(s->statuses().value(1), QStringLiteral("未开启"));
         QCOMPARE(s->barText(), QStringLiteral("现已下载0/2"));
@@ -189,10 +194,12 @@ private Q_SLOTS:
         QVERIFY(click(s.start()));
         QVERIFY(waitFor([&] { return m_server.log(1021).size() == 1; }, 20000));
         QVERIFY(click(s.start())); // pause
+        const std::weak_ptr<DispatchQueue> queue = m_state->downloadQueue();
+        QVERIFY(!queue.expired());
         QVERIFY(click(s.page->bottomView()->setButton()));
         QVERIFY(waitFor([&] { return qobject_cast<OfflineSettingTableViewController *>(s.nav->topViewController()); }));
         auto *settings = static_cast<OfflineSettingTableViewController *>(s.nav->topViewController());
-        QTest::qWait(400);
+        QTRY_VERIFY(!s.nav->isInTransition());
         settings->goBack();
         QVERIFY(waitFor([&] { return s.nav->topViewController() == s.page; }));
         QVERIFY(waitFor([&] { return !m_state->downloadQueue(); }));
@@ -200,7 +207,10 @@ private Q_SLOTS:
         QCOMPARE(s.start()->text(), QStringLiteral("开始"));
         QCOMPARE(s.barText(), QStringLiteral("现已下载0/3"));
         QCOMPARE(s.statuses(), QStringList(3, QStringLiteral("未开启")));
-        QTest::qWait(1500);
+        // The queue goes once its job under way has stopped, after whatever
+        // was still queued before it.
+        QTRY_VERIFY_WITH_TIMEOUT(queue.expired(), 20000);
+        QVERIFY(serverRoundTrip());
         QCOMPARE(m_server.log(1021).size(), 1); // the pending jobs were dropped
 
         // The next press starts a new run from the first channel.
@@ -318,7 +328,7 @@ private Q_SLOTS:
                      .toInt(),
                  53);
         Screens second;
-        QTest::qWait(500);
+        QVERIFY(serverRoundTrip());
         QCOMPARE(m_server.log(1207).size(), 1);
     }
 
@@ -338,7 +348,7 @@ private Q_SLOTS:
         auto *mode =
             qobject_cast<OfflineDownloadModeTableViewCell *>(table->cellForRowAtIndexPath(IndexPath::forRow(0, 0)));
         QCOMPARE(mode->dowloadModeSegment()->selectedSegmentIndex(), 0);
-        QTest::qWait(600); // the push's slide
+        QTRY_VERIFY(!s.nav->isInTransition()); // the push's slide
         grabScreenshot(s.window.get(), QStringLiteral("offline_settings_day"));
         QVERIFY(click(mode->dowloadModeSegment(), mode->dowloadModeSegment()->segmentRect(1).center()));
         QCOMPARE(SettingValue::readSettingValue()->offlineDownloadMode, 1);
@@ -384,7 +394,8 @@ private Q_SLOTS:
         QCOMPARE(reloads, 0);
         QVERIFY(waitFor([&] { return reloads == 1; }));
         QVERIFY(waitFor([&] { return s.nav->topViewController() == s.page; }));
-        QTest::qWait(200);
+        QTRY_VERIFY(!s.nav->isInTransition());
+        QVERIFY(passTurn());
         QCOMPARE(reloads, 1);
         QCOMPARE(s.page->listData()->count(), 0);
     }
@@ -403,7 +414,7 @@ private Q_SLOTS:
                  BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_download_class_bg")));
         QVERIFY(click(s.page->bottomView()->setButton()));
         QVERIFY(waitFor([&] { return qobject_cast<OfflineSettingTableViewController *>(s.nav->topViewController()); }));
-        QTest::qWait(400);
+        QTRY_VERIFY(!s.nav->isInTransition());
         auto *layer = s.nav->topViewController()->view()->findChild<QWidget *>(QStringLiteral("backgroundLayer"));
         QCOMPARE(layer->palette().color(QPalette::Window),
                  BSThemeManager::getColorWithColorUse(QStringLiteral("HomePage_list_bg")));

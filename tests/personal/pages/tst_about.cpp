@@ -11,6 +11,7 @@
 #include "support/ScreenDriver.h"
 #include "support/ShownStack.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 #include "ui/SceneNames.h"
 #include "ui/base/TessioBaseViewController.h"
 
@@ -86,7 +87,7 @@ private Q_SLOTS:
         m_window.reset();
         OutsideLinks::setShared(nullptr);
         Settings::shared().setValue(Settings::AboutIntroduction, m_introduction);
-        QTest::qWait(20);
+        QVERIFY(passTurn());
     }
 
     // The product's settings as the page shows them.

@@ -9,8 +9,10 @@
 #include "support/AppServerFixture.h"
 #include "support/HudLog.h"
 #include "support/ScreenDriver.h"
+#include "support/ServerRoundTrip.h"
 #include "support/ShownStack.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 #include "ui/SceneNames.h"
 #include "ui/base/TessioBaseViewController.h"
 #include "ui/hud/MRVTQCustomHUD.h"
@@ -59,7 +61,7 @@ private Q_SLOTS:
     {
         m_huds.reset();
         m_window.reset();
-        QTest::qWait(20);
+        QVERIFY(passTurn());
     }
 
     void cutAtCodePoint_data()
@@ -163,8 +165,9 @@ private Q_SLOTS:
         QVERIFY(screen);
         QVERIFY(click(screen->sendButton()));
         QTRY_COMPARE(m_huds->texts, QStringList{QStringLiteral("请输入要反馈的内容")});
-        QTest::qWait(200);
+        QVERIFY(serverRoundTrip());
         QVERIFY(m_control.log(1109).isEmpty());
+        QVERIFY(!m_nav->isInTransition());
         QCOMPARE(m_nav->topViewController(), screen);
 
         m_huds->clear();
@@ -218,7 +221,9 @@ private Q_SLOTS:
         screen->customText()->setText(QStringLiteral("希望增加夜间字号"));
         QVERIFY(click(screen->sendButton()));
         QTRY_COMPARE(m_huds->texts, QStringList{QStringLiteral("反馈失败")});
-        QTest::qWait(200);
+        // The answer's handler would have begun the pop by now.
+        QVERIFY(passTurn());
+        QVERIFY(!m_nav->isInTransition());
         QCOMPARE(m_nav->topViewController(), screen);
         QCOMPARE(screen->customText()->text(), QStringLiteral("希望增加夜间字号"));
 
@@ -239,7 +244,9 @@ private Q_SLOTS:
         QVERIFY(click(screen->sendButton()));
         QTRY_COMPARE(m_control.log(1109).size(), 2);
         QTRY_COMPARE(m_huds->texts.count(QStringLiteral("反馈成功")), 2);
-        QTest::qWait(400);
+        // Both answers handled: once the pop's slide ends, one screen is left.
+        QTRY_VERIFY(!m_nav->isInTransition());
+        QVERIFY(passTurn());
         QCOMPARE(m_nav->viewControllers().size(), 1);
     }
 };

@@ -9,6 +9,7 @@
 #include "support/ScreenDriver.h"
 #include "support/ShownStack.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 #include "support/ThemeSwitch.h"
 #include "ui/SceneNames.h"
 #include "ui/base/TessioBaseViewController.h"
@@ -40,7 +41,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
-        QTest::qWait(20);
+        QVERIFY(passTurn());
     }
     void cleanupTestCase() { QVERIFY(switchTheme(QStringLiteral("0"))); }
 
@@ -65,9 +66,10 @@ private Q_SLOTS:
         auto *screen = open<AboutViewController>(SceneName::AboutViewController);
         QVERIFY(screen);
         shoot("about", theme);
+        TestTime time;
         screen->clickTel();
         QTRY_VERIFY(find<QWidget>(m_window.get(), QStringLiteral("actionSheet")));
-        QTest::qWait(400); // the sheet slides up
+        time.advance(400); // the sheet slides up
         shoot("about_sheet", theme);
     }
 };

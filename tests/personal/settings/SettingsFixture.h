@@ -12,6 +12,7 @@
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
 #include "support/ShownStack.h"
+#include "support/TestTime.h"
 
 #include <QPointer>
 #include <QTest>
@@ -56,7 +57,7 @@ struct SettingsFixture
     void close()
     {
         window.reset();
-        QTest::qWait(20);
+        QVERIFY(lanyu::test::passTurn());
     }
 
     bool show()

@@ -10,6 +10,7 @@
 #include "support/HudLog.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 #include "util/TQDocumentManager.h"
 
 #include <QDir>
@@ -275,7 +276,14 @@ private Q_SLOTS:
             AppCache::measure(&context, [&](qint64) { answered = true; });
             AppCache::clear(&context, AppCache::AlsoDelete::Adverts, [&](bool) { answered = true; });
         }
-        QTest::qWait(300);
+        // The same work for a context that stays answers; the first never does.
+        QObject stays;
+        bool measured = false;
+        bool cleared = false;
+        AppCache::measure(&stays, [&](qint64) { measured = true; });
+        AppCache::clear(&stays, AppCache::AlsoDelete::Adverts, [&](bool) { cleared = true; });
+        QTRY_VERIFY(measured && cleared);
+        QVERIFY(passTurn());
         QVERIFY(!answered);
     }
 };

@@ -2,6 +2,7 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "support/ScreenDriver.h"
+#include "support/ServerRoundTrip.h"
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
 #include "ui/NotificationNames.h"
@@ -33,14 +34,15 @@ private Q_SLOTS:
         QVERIFY(m_f.show());
         QTRY_VERIFY(m_f.detailOf(1).startsWith(QStringLiteral("当前缓存")));
         QTRY_COMPARE(m_f.control.log(1209).size(), 1);
-        QTest::qWait(400);
+        QVERIFY(serverRoundTrip()); // the header's score is in
         QVERIFY(!grabScreenshot(m_f.window.get(), QStringLiteral("settings_logged_out") + suffix).isEmpty());
 
         writeWeiboLogin();
         NotificationCenter::defaultCenter().post(kLoginNotification, QVariant(true));
         QTRY_COMPARE(m_f.settings->listData().size(), 6);
         QTRY_VERIFY(m_f.detailOf(1).startsWith(QStringLiteral("当前缓存")));
-        QTest::qWait(400);
+        QTRY_COMPARE(m_f.control.log(1209).size(), 2);
+        QVERIFY(serverRoundTrip());
         QVERIFY(!grabScreenshot(m_f.window.get(), QStringLiteral("settings_logged_in") + suffix).isEmpty());
     }
 };

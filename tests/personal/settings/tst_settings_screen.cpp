@@ -18,6 +18,7 @@
 #include "support/HudLog.h"
 #include "support/RoundClip.h"
 #include "support/ScreenDriver.h"
+#include "support/ServerRoundTrip.h"
 #include "support/TestRegistry.h"
 #include "ui/NotificationNames.h"
 #include "ui/SceneNames.h"
@@ -312,7 +313,7 @@ private Q_SLOTS:
         } else if (!hud.isEmpty()) {
             QTRY_COMPARE(m_huds.last(), hud);
         }
-        QTest::qWait(100);
+        QVERIFY(serverRoundTrip());
         if (!platform)
             QVERIFY(m_f.social.loginRequests.isEmpty());
         QCOMPARE(m_f.control.log(1003).size(), platform ? 1 : 0);
@@ -336,9 +337,10 @@ private Q_SLOTS:
         QTRY_COMPARE(m_f.nav->topViewController(), m_f.settings.data());
         QVERIFY(click(m_f.settings->loginStatusView()->loginSwitchView()->qqButton()));
         QTRY_COMPARE(m_f.nav->viewControllers().size(), 1);
-        QTest::qWait(300);
+        QTRY_VERIFY(loggedIn());
+        QVERIFY(serverRoundTrip());
+        QVERIFY(!m_f.nav->isInTransition());
         QCOMPARE(m_f.nav->viewControllers().size(), 1);
-        QVERIFY(loggedIn());
     }
 
     // The exchange store opened from the side menu led to the settings: after
