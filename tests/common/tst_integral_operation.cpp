@@ -37,7 +37,7 @@ using ModelList = QList<BSFailedIntegeralModel>;
 constexpr qint64 kReadScore = 2; // type 2, reading
 constexpr qint64 kBonus51 = 10;  // type 51, once per reader
 
-ModelList stored()
+ModelList storedOperations()
 {
     return Model::getFailedModelList().value_or(ModelList{});
 }
@@ -332,7 +332,7 @@ private Q_SLOTS:
         auto credits = award(2, 42);
         QVERIFY(replies.waitFor(1));
         QCOMPARE(credits->calls, credited ? 1 : 0);
-        QCOMPARE(stored(), (archived ? ModelList{{2, 42}} : ModelList{}));
+        QCOMPARE(storedOperations(), (archived ? ModelList{{2, 42}} : ModelList{}));
         if (!archived)
             QVERIFY(!archiveFileExists());
         QCOMPARE(serverScore(), serverCredit);
@@ -344,7 +344,7 @@ private Q_SLOTS:
         QFile::remove(UserInfo::archivePath());
         QVERIFY(m_control.fault({{"kind", "http"}, {"msgCode", 1001}}));
         auto credits = award(3, 8);
-        QTRY_COMPARE(stored(), (ModelList{{3, 8}}));
+        QTRY_COMPARE(storedOperations(), (ModelList{{3, 8}}));
         QCOMPARE(credits->calls, 0);
         QVERIFY(awardsReceived(m_control).isEmpty());
     }
@@ -360,7 +360,7 @@ private Q_SLOTS:
         QVERIFY(replies.waitFor(1));
         const qint64 score = serverScore();
         QCOMPARE(qint64(credits->calls) * kReadScore, score);
-        QCOMPARE(stored().size() + credits->calls, 1);
+        QCOMPARE(storedOperations().size() + credits->calls, 1);
     }
 
     void failedAwardsAreReplayedInOrderAndLeaveWhenAnswered()
@@ -371,15 +371,15 @@ private Q_SLOTS:
         for (const Model &m : failed) {
             QVERIFY(m_control.fault({{"kind", "http"}, {"msgCode", 1207}}));
             blocks << award(m.type, m.articleId);
-            QTRY_COMPARE(stored().size(), blocks.size());
+            QTRY_COMPARE(storedOperations().size(), blocks.size());
         }
-        QCOMPARE(stored(), failed);
+        QCOMPARE(storedOperations(), failed);
         const qsizetype before = m_control.log(1207).size();
 
         ReplyCounter replies;
         BSIntegralOperation::shareIntegralOperation()->integralOperationWithfailedOperations();
         QVERIFY(replies.waitFor(3));
-        QTRY_COMPARE(stored(), ModelList{});
+        QTRY_COMPARE(storedOperations(), ModelList{});
         QVERIFY(archiveFileExists()); // an empty list, not a missing file
         // Every entry went out once; concurrent connections may reorder arrival.
         QList<Model> sent = awardsReceived(m_control, before);
@@ -427,8 +427,8 @@ private Q_SLOTS:
         ReplyCounter replies;
         BSIntegralOperation::shareIntegralOperation()->integralOperationWithfailedOperations();
         QVERIFY(replies.waitFor(3));
-        QTRY_COMPARE(stored().size(), left);
-        const ModelList after = stored();
+        QTRY_COMPARE(storedOperations().size(), left);
+        const ModelList after = storedOperations();
         // What stays is a sub-list of what was there, in the same order.
         qsizetype from = 0;
         for (const Model &m : after) {
@@ -461,7 +461,7 @@ private Q_SLOTS:
         ReplyCounter replies;
         BSIntegralOperation::shareIntegralOperation()->integralOperationWithfailedOperations();
         QVERIFY(replies.waitFor(entries.size()));
-        QTRY_COMPARE(stored().size(), failAgain);
+        QTRY_COMPARE(storedOperations().size(), failAgain);
         QTRY_COMPARE(archiveWrites.count(), writes);
         QVERIFY(!archiveWrites.onMainThread());
         QCOMPARE(awardsReceived(m_control).size(), entries.size());
@@ -487,7 +487,7 @@ private Q_SLOTS:
         BSIntegralOperation::shareIntegralOperation()->integralOperationWithfailedOperations();
         QVERIFY(replies.waitFor(int(Model::maxEntries)));
         const ModelList newest = entries.mid(5);
-        QTRY_COMPARE(stored(), newest);
+        QTRY_COMPARE(storedOperations(), newest);
         QCOMPARE(archiveWrites.count(), 1);
         QList<Model> sent = awardsReceived(m_control);
         std::sort(sent.begin(), sent.end(), [](const Model &a, const Model &b) { return a.articleId < b.articleId; });
@@ -507,19 +507,19 @@ private Q_SLOTS:
         ReplyCounter replies;
         BSIntegralOperation *operation = BSIntegralOperation::shareIntegralOperation();
         operation->integralOperationWithfailedOperations();
-        QVERIFY(replies.waitFor(2));  // two answered, one still waiting
-        QCOMPARE(stored().size(), 3); // written once the last is in
+        QVERIFY(replies.waitFor(2));            // two answered, one still waiting
+        QCOMPARE(storedOperations().size(), 3); // written once the last is in
 
         operation->integralOperationWithfailedOperations();
         QVERIFY(replies.waitFor(3));
-        QTRY_COMPARE(stored(), ModelList{});
+        QTRY_COMPARE(storedOperations(), ModelList{});
         QCOMPARE(awardsReceived(m_control).size(), 3);
 
         // Settled: a later failure is replayed as usual.
         QVERIFY(Model::insert({2, 74}));
         operation->integralOperationWithfailedOperations();
         QVERIFY(replies.waitFor(4));
-        QTRY_COMPARE(stored(), ModelList{});
+        QTRY_COMPARE(storedOperations(), ModelList{});
         QCOMPARE(awardsReceived(m_control).size(), 4);
     }
 
@@ -531,7 +531,7 @@ private Q_SLOTS:
         ReplyCounter replies;
         BSIntegralOperation::shareIntegralOperation()->integralOperationWithfailedOperations();
         QVERIFY(replies.waitFor(2));
-        QTRY_COMPARE(stored(), ModelList{});
+        QTRY_COMPARE(storedOperations(), ModelList{});
         QCOMPARE(serverScore(), kBonus51); // the second was refused
     }
 
@@ -554,10 +554,10 @@ private Q_SLOTS:
 
         QVERIFY(m_control.fault({{"kind", "http"}, {"msgCode", 1207}}));
         auto credits = award(newType, 55);
-        QTRY_COMPARE(stored(), (ModelList{{2, 55}, {newType, 55}}));
+        QTRY_COMPARE(storedOperations(), (ModelList{{2, 55}, {newType, 55}}));
 
         QVERIFY(replies.waitFor(2)); // the retry is answered
-        QTRY_COMPARE(stored(), (ModelList{{newType, 55}}));
+        QTRY_COMPARE(storedOperations(), (ModelList{{newType, 55}}));
         QCOMPARE(credits->calls, 0);
     }
 };

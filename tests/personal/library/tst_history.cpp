@@ -13,7 +13,7 @@ using namespace library;
 
 namespace {
 
-QString titleOf(TableViewCell *cell)
+QString historyTitleOf(TableViewCell *cell)
 {
     auto *row = qobject_cast<BSHistoryCell *>(cell);
     return row ? row->titleLabel()->text() : QString();
@@ -55,7 +55,7 @@ private Q_SLOTS:
         QCOMPARE(screen->title(), QStringLiteral("历史记录"));
         QTRY_COMPARE(screen->keysArray(), QStringList({"2026-12-10", "2026-12-09"}));
         TableView *table = screen->tableView();
-        QTRY_COMPARE(shownRows(table, titleOf), QStringList({"0/0 重读", "0/1 早读", "1/0 昨日"}));
+        QTRY_COMPARE(shownRows(table, historyTitleOf), QStringList({"0/0 重读", "0/1 早读", "1/0 昨日"}));
         // The cell's own line is the divider: hidden on the last row of a day but the last day.
         const auto line = [&](IndexPath path) {
             return !qobject_cast<BSHistoryCell *>(table->cellForRowAtIndexPath(path))->line()->isHidden();
@@ -102,7 +102,7 @@ private Q_SLOTS:
         stack.nav->popViewController(false);
         Stack again;
         HistoryViewController *reopened = again.open<HistoryViewController>(SceneName::HistoryViewController);
-        QTRY_COMPARE(shownRows(reopened->tableView(), titleOf), QStringList({"0/0 重读", "1/0 昨日"}));
+        QTRY_COMPARE(shownRows(reopened->tableView(), historyTitleOf), QStringList({"0/0 重读", "1/0 昨日"}));
         Stack collections;
         auto *collect = collections.push<CollectTableViewController>(SceneName::CollectTableViewController);
         QTRY_COMPARE(collect->listData().value(0).rows.size(), 2);

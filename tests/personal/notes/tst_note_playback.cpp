@@ -9,20 +9,20 @@ using namespace notes;
 
 namespace {
 
-BSNoteDetailTableViewCell *rowAt(NoteDetailTableViewController *screen, int row)
+BSNoteDetailTableViewCell *playbackRowAt(NoteDetailTableViewController *screen, int row)
 {
     return qobject_cast<BSNoteDetailTableViewCell *>(screen->tableView()->cellForRowAtIndexPath({0, row}));
 }
 
 QString playImageOf(NoteDetailTableViewController *screen, int row)
 {
-    BSNoteDetailTableViewCell *cell = rowAt(screen, row);
+    BSNoteDetailTableViewCell *cell = playbackRowAt(screen, row);
     return cell ? cell->playImage()->property("imageName").toString() : QString();
 }
 
 void tap(NoteDetailTableViewController *screen, int row)
 {
-    QTest::mouseClick(rowAt(screen, row), Qt::LeftButton);
+    QTest::mouseClick(playbackRowAt(screen, row), Qt::LeftButton);
 }
 
 QString playingFile(NoteDetailTableViewController *screen)
@@ -53,7 +53,7 @@ class TestNotePlayback : public QObject
         if (!writeVoiceNote("long.caf", 20) || !writeVoiceNote("short.caf", 0.4) || !writeVoiceNote("other.caf", 20))
             return nullptr;
         NoteDetailTableViewController *screen = openDetail(stack, 7);
-        lanyu::test::waitFor([&] { return rowAt(screen, 3) != nullptr; });
+        lanyu::test::waitFor([&] { return playbackRowAt(screen, 3) != nullptr; });
         return screen;
     }
 
@@ -76,8 +76,8 @@ private Q_SLOTS:
         Stack stack;
         NoteDetailTableViewController *screen = openFour(stack);
         QVERIFY(screen);
-        QCOMPARE(rowAt(screen, 0)->duration()->text(), QStringLiteral("20.0''"));
-        QCOMPARE(rowAt(screen, 2)->duration()->text(), QStringLiteral("0.4''"));
+        QCOMPARE(playbackRowAt(screen, 0)->duration()->text(), QStringLiteral("20.0''"));
+        QCOMPARE(playbackRowAt(screen, 2)->duration()->text(), QStringLiteral("0.4''"));
         QCOMPARE(BSNoteDetailTableViewCell::getVoiceLength("short.caf"), 0.4F);
         QCOMPARE(playImageOf(screen, 0), kStill);
     }
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(playingFile(screen), QStringLiteral("long.caf"));
         QCOMPARE(screen->playIndex(), 0);
         QCOMPARE(playImageOf(screen, 0), kPlaying);
-        QVERIFY(rowAt(screen, 0)->isAnimating());
+        QVERIFY(playbackRowAt(screen, 0)->isAnimating());
         QCOMPARE(playImageOf(screen, 2), kStill);
         QTRY_VERIFY(screen->player()->currentTime() > 0.2);
 
@@ -104,7 +104,7 @@ private Q_SLOTS:
         const double pausedAt = screen->player()->currentTime();
         QVERIFY(pausedAt > 0.2);
         QCOMPARE(playImageOf(screen, 0), kStill);
-        QVERIFY(!rowAt(screen, 0)->isAnimating());
+        QVERIFY(!playbackRowAt(screen, 0)->isAnimating());
 
         // A tap on a text note leaves the playback alone.
         tap(screen, 1);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMetaType>
 #include <QMutex>
 #include <QPair>
 #include <QThread>
@@ -65,3 +66,6 @@ private:
     QList<Request> m_requests;
     std::atomic<int> m_count{0};
 };
+
+// Test data rows carry whole responses.
+Q_DECLARE_METATYPE(TinyHttpServer::Response)

@@ -16,8 +16,6 @@
 #include <QThreadPool>
 
 #include <thread>
-
-Q_DECLARE_METATYPE(TinyHttpServer::Response)
 Q_DECLARE_METATYPE(HttpLimits::Redirects)
 
 namespace {

@@ -17,8 +17,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-Q_DECLARE_METATYPE(TinyHttpServer::Response)
-
 namespace {
 
 QByteArray pngOf(const QSize &size, QColor colour)

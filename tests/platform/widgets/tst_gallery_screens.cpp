@@ -68,7 +68,7 @@ QPixmap thumbnail(int seed, QSize size = {90, 64})
     return picture;
 }
 
-void save(QWidget *window, const QString &name)
+void saveScreen(QWidget *window, const QString &name)
 {
     QCoreApplication::processEvents();
     const QString path = grabScreenshot(window, "gallery-" + name);
@@ -123,7 +123,7 @@ public:
 };
 
 // Coloured tiles with a caption; heights vary for the waterfall.
-class Tiles : public CollectionViewDataSource, public CollectionViewDelegate
+class GalleryTiles : public CollectionViewDataSource, public CollectionViewDelegate
 {
 public:
     bool waterfall = false;
@@ -181,7 +181,7 @@ private Q_SLOTS:
         note->setGeometry(20, 300, 335, 30);
         auto window = showWindow(new PageScreen("夜间", page));
         Window::setStatusBarStyle(StatusBarStyle::LightContent);
-        save(window.get(), "status-bar-light");
+        saveScreen(window.get(), "status-bar-light");
         QCOMPARE(window->statusBar()->grab().toImage().pixelColor(8, 9).lightness() > 200, true);
 
         dark.setColor(QPalette::Window, QColor(0xf7, 0xf7, 0xf7));
@@ -189,7 +189,7 @@ private Q_SLOTS:
         note->setStyleSheet("color: #333; font-size: 17px;");
         note->setText("日间模式 · 深色状态栏");
         Window::setStatusBarStyle(StatusBarStyle::Default);
-        save(window.get(), "status-bar-dark");
+        saveScreen(window.get(), "status-bar-dark");
     }
 
     void navigationBarWithItems()
@@ -206,11 +206,11 @@ private Q_SLOTS:
         auto *detail = new PageScreen("新闻详情", story);
         detail->navigationItem()->setRightBarButtonItem(new BarButtonItem(QStringLiteral("分享"), [] {}));
         nav->pushViewController(detail, false);
-        save(window.get(), "navigation-bar");
+        saveScreen(window.get(), "navigation-bar");
         // An alert on the phone window, over the bar, under the status bar.
         auto *alert = new AlertView("提示", "确定要取消收藏这篇文章吗？", nullptr, "取消", {"确定"});
         alert->show();
-        save(window.get(), "navigation-bar-alert");
+        saveScreen(window.get(), "navigation-bar-alert");
         alert->dismissWithClickedButtonIndex(0);
     }
 
@@ -227,10 +227,10 @@ private Q_SLOTS:
         table->reloadData();
         const qreal boundary = table->rectForSection(1).y();
         table->setContentOffset({0, boundary - 64 - 10});
-        save(window.get(), "table-plain");
+        saveScreen(window.get(), "table-plain");
         table->setContentOffset({0, -64});
         table->showDeleteButtonForRowAtIndexPath({0, 1}, false);
-        save(window.get(), "table-plain-swiped");
+        saveScreen(window.get(), "table-plain-swiped");
     }
 
     void groupedTableWithHeaderView()
@@ -251,12 +251,12 @@ private Q_SLOTS:
         Window::setStatusBarStyle(StatusBarStyle::LightContent);
         table->reloadData();
         table->setContentOffset({0, -64});
-        save(window.get(), "table-grouped");
+        saveScreen(window.get(), "table-grouped");
     }
 
     void collectionFlowAndWaterfall()
     {
-        Tiles tiles;
+        GalleryTiles tiles;
         auto *flow = new CollectionViewFlowLayout;
         flow->setSectionInset({74, 8, 8, 8});
         auto *grid = new CollectionView(flow);
@@ -266,9 +266,9 @@ private Q_SLOTS:
         auto window = phoneWith("图集", grid);
         Window::setStatusBarStyle(StatusBarStyle::LightContent);
         grid->reloadData();
-        save(window.get(), "collection-flow");
+        saveScreen(window.get(), "collection-flow");
 
-        Tiles tall;
+        GalleryTiles tall;
         tall.waterfall = true;
         auto *falls = new CollectionViewWaterfallLayout;
         falls->setColumnCount(2);
@@ -281,7 +281,7 @@ private Q_SLOTS:
         Window::setStatusBarStyle(StatusBarStyle::LightContent);
         wall->reloadData();
         QCOMPARE(falls->itemWidth(), (375 - 20 - 10) / 2.0);
-        save(window.get(), "collection-waterfall");
+        saveScreen(window.get(), "collection-waterfall");
     }
 
     void pagingCarouselWithPageControl()
@@ -311,7 +311,7 @@ private Q_SLOTS:
         Window::setStatusBarStyle(StatusBarStyle::LightContent);
         carousel->setContentOffset({375 * 2, 0});
         QCOMPARE(dots->currentPage(), 2);
-        save(window.get(), "page-control");
+        saveScreen(window.get(), "page-control");
     }
 
     void refreshHeaderPulledAndRefreshing()
@@ -327,12 +327,12 @@ private Q_SLOTS:
         Window::setStatusBarStyle(StatusBarStyle::LightContent);
         table->reloadData();
         table->setContentOffset({0, -64 - 45});
-        save(window.get(), "refresh-header-pulled");
+        saveScreen(window.get(), "refresh-header-pulled");
         table->setContentOffset({0, -64});
         refresh->beginRefreshing();
         QTRY_COMPARE(table->contentOffset().y(), -64.0 - RefreshHeader::kHeight);
         QCOMPARE(begun, 1);
-        save(window.get(), "refresh-header-refreshing");
+        saveScreen(window.get(), "refresh-header-refreshing");
         refresh->endRefreshing();
     }
 
@@ -355,7 +355,7 @@ private Q_SLOTS:
         auto window = phoneWith("正文", scroll);
         Window::setStatusBarStyle(StatusBarStyle::LightContent);
         scroll->setContentOffset({0, 240});
-        save(window.get(), "scroll-view");
+        saveScreen(window.get(), "scroll-view");
     }
 };
 
