@@ -40,7 +40,6 @@ NavigationController::~NavigationController()
     if (m_transition) {
         for (const auto &c : std::as_const(m_transition->removed))
             delete c.data();
-        delete m_transition;
     }
 }
 
@@ -372,7 +371,8 @@ void NavigationController::setViewControllers(const QList<ViewController *> &con
 void NavigationController::startTransition(ViewController *from, ViewController *to, bool push, bool animated,
                                            const QList<ViewController *> &removed, bool interactive)
 {
-    auto *t = new Transition;
+    m_transition = std::make_unique<Transition>();
+    Transition *t = m_transition.get();
     t->from = from;
     t->to = to;
     t->push = push;
@@ -380,7 +380,6 @@ void NavigationController::startTransition(ViewController *from, ViewController 
     t->onScreen = isShowing();
     for (ViewController *c : removed)
         t->removed.append(c);
-    m_transition = t;
 
     attachView(to);
     if (push)
@@ -407,14 +406,14 @@ void NavigationController::startTransition(ViewController *from, ViewController 
     t->animation = Animation::run(
         TransitionDuration, QEasingCurve::OutCubic, this, [this](double p) { setTransitionProgress(p); },
         [this, t](bool) {
-            if (m_transition == t)
+            if (m_transition.get() == t)
                 finishTransition(t->completing);
         });
 }
 
 void NavigationController::setTransitionProgress(double progress)
 {
-    Transition *t = m_transition;
+    Transition *t = m_transition.get();
     if (!t)
         return;
     t->progress = progress;
@@ -437,7 +436,7 @@ void NavigationController::setTransitionProgress(double progress)
 
 void NavigationController::finishTransition(bool completed)
 {
-    Transition *t = m_transition;
+    Transition *t = m_transition.get();
     if (!t)
         return;
     if (QVariantAnimation *a = t->animation) {
@@ -447,7 +446,7 @@ void NavigationController::finishTransition(bool completed)
         a->deleteLater();
     }
     setTransitionProgress(completed ? 1 : 0);
-    m_transition = nullptr;
+    std::unique_ptr<Transition> finished = std::move(m_transition);
 
     ViewController *gone = completed ? t->from.data() : t->to.data();
     ViewController *shown = completed ? t->to.data() : t->from.data();
@@ -479,7 +478,7 @@ void NavigationController::finishTransition(bool completed)
     for (const auto &c : std::as_const(t->removed))
         if (c)
             release(c);
-    delete t;
+    finished.reset();
     layoutViews();
     updateBar();
     m_bar->endItemFade();
@@ -517,7 +516,7 @@ void NavigationController::handleSwipeBack()
         break;
     case GestureRecognizer::State::Ended:
     case GestureRecognizer::State::Cancelled: {
-        Transition *t = m_transition;
+        Transition *t = m_transition.get();
         if (!t || !t->interactive)
             return;
         const double v = m_swipeBack->velocityInView().x();
@@ -530,7 +529,7 @@ void NavigationController::handleSwipeBack()
             seconds, QEasingCurve::OutCubic, this,
             [this, from, to](double p) { setTransitionProgress(from + (to - from) * p); },
             [this, t](bool) {
-                if (m_transition == t)
+                if (m_transition.get() == t)
                     finishTransition(t->completing);
             });
         break;

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class QVariantAnimation;
 class PanGestureRecognizer;
 
@@ -87,5 +89,5 @@ private:
     QPointer<QVariantAnimation> m_barAnimation;
     int m_barAnimations = 0;
     PanGestureRecognizer *m_swipeBack = nullptr;
-    Transition *m_transition = nullptr;
+    std::unique_ptr<Transition> m_transition;
 };
