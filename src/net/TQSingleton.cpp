@@ -25,13 +25,10 @@ void destroyInstance()
 } // namespace
 
 TQSingleton::TQSingleton()
-    : m_signInSerialQueue(new DispatchQueue(QStringLiteral("tessioSignInQueue")))
+    : m_signInSerialQueue(std::make_unique<DispatchQueue>(QStringLiteral("tessioSignInQueue")))
 {}
 
-TQSingleton::~TQSingleton()
-{
-    delete m_signInSerialQueue;
-}
+TQSingleton::~TQSingleton() = default;
 
 TQSingleton *TQSingleton::share()
 {

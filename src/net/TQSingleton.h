@@ -2,6 +2,7 @@
 
 #include "store/Channels.h"
 
+#include <memory>
 #include <optional>
 
 class DispatchQueue;
@@ -28,7 +29,7 @@ public:
 
 private:
     TQSingleton();
-    DispatchQueue *m_signInSerialQueue;
+    std::unique_ptr<DispatchQueue> m_signInSerialQueue;
     std::optional<Channels> m_channel;
     int m_netWorkStatus = 0;
 };

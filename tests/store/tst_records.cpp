@@ -1,6 +1,7 @@
 #include "store/Articles.h"
 #include "store/ResultRow.h"
 #include "store/SqliteDatabase.h"
+#include "store/UserAction.h"
 #include "store/VqDBManager.h"
 #include "support/TestRegistry.h"
 
@@ -100,6 +101,19 @@ private Q_SLOTS:
         QVERIFY(rs.next());
         QCOMPARE(rs.int64(QStringLiteral("x")), 42);
         QCOMPARE(rs.text(QStringLiteral("y")), QStringLiteral("'; --"));
+    }
+
+    // A reader's action keeps a 64-bit article id, and travels in a QVariant.
+    void userActionKeepsItsFields()
+    {
+        const QDateTime at(QDate(2026, 3, 1), QTime(8, 30), Qt::UTC);
+        const UserAction action(Q_INT64_C(9007199254740993), 3, at);
+        const auto back = QVariant::fromValue(action).value<UserAction>();
+        QCOMPARE(back.articleId, Q_INT64_C(9007199254740993));
+        QCOMPARE(back.type, 3);
+        QCOMPARE(back.operationDate, at);
+        QCOMPARE(UserAction().articleId, 0);
+        QVERIFY(!UserAction().operationDate.isValid());
     }
 };
 

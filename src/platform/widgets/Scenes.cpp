@@ -18,6 +18,22 @@ QSet<QString> &reportedMissing()
     return ids;
 }
 
+// A value whose key no property of the screen declares is kept by key only,
+// where a misspelt key would go unnoticed: said once per screen class and key.
+void checkDeclared(const ViewController *screen, const QString &key)
+{
+    if (screen->metaObject()->indexOfProperty(key.toUtf8().constData()) >= 0)
+        return;
+    static QSet<QString> reported; // GUI thread only, like the scenes
+    const QString className = QString::fromLatin1(screen->metaObject()->className());
+    const QString entry = className + QLatin1Char('.') + key;
+    if (reported.contains(entry))
+        return;
+    reported.insert(entry);
+    qCWarning(lcScenes, "%s declares no property %s: the value is kept by key only", qPrintable(className),
+              qPrintable(key));
+}
+
 bool available(const QString &sceneId)
 {
     if (Storyboard().contains(sceneId))
@@ -61,8 +77,10 @@ ViewController *make(const QString &sceneId, const QVariantMap &values, const Se
     ViewController *screen = Storyboard::instantiate(sceneId);
     if (!screen)
         return nullptr; // the storyboard said why
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        checkDeclared(screen, it.key());
         screen->setValue(it.key(), it.value());
+    }
     if (setup)
         setup(screen);
     return screen;

@@ -15,7 +15,8 @@ class ViewController;
 //
 // Values go by key (ViewController::setValue, so declared properties take
 // them through their setters), then the setup callback runs, both before the
-// screen is shown. A scene the storyboard lacks gives null and one warning
+// screen is shown; a key that no property of the screen declares is kept by
+// key and warned of once per screen class and key. A scene the storyboard lacks gives null and one warning
 // per id for the whole run: an area that is not built yet is simply absent,
 // however often it is asked for.
 namespace Scenes {

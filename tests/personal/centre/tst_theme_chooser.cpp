@@ -1,4 +1,5 @@
 #include "personal/settingmenu/BSChangeThemeViewController.h"
+#include "personal/settingmenu/ThemeSettingTableViewCell.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Scenes.h"
@@ -10,6 +11,7 @@
 #include "ui/SceneNames.h"
 #include "ui/theme/BSThemeManager.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -60,6 +62,31 @@ private Q_SLOTS:
         QVERIFY(click(chooser->nightButton()));
         QTRY_COMPARE(themes->themeId(), QString("1"));
         QTRY_COMPARE(chooser->test()->image(), night);
+    }
+
+    // The theme list's row, as its nib builds it: the name on the left and
+    // the mark at the right, both held by the row and going with it.
+    void themeRowHoldsNameAndMark()
+    {
+        auto *row = ThemeSettingTableViewCell::loadFromNib();
+        QCOMPARE(row->reuseIdentifier(), QStringLiteral("ThemeSettingTableViewCell"));
+        QPointer<QLabel> name = row->titleLabel();
+        QPointer<ImageView> mark = row->selectedImageView();
+        QVERIFY(name && mark);
+        QVERIFY(row->isAncestorOf(name) && row->isAncestorOf(mark));
+
+        name->setText(QStringLiteral("夜间"));
+        row->resize(375, 44);
+        row->show();
+        QVERIFY(QTest::qWaitForWindowExposed(row));
+        const QRect nameFrame = name->geometry();
+        const QRect markFrame = mark->geometry();
+        QVERIFY(!nameFrame.intersects(markFrame));
+        QVERIFY(nameFrame.right() < markFrame.left());
+        QCOMPARE(markFrame.center().y(), row->contentView()->rect().center().y());
+
+        delete row;
+        QVERIFY(!name && !mark);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "common/BSShareHelper.h"
 #include "personal/offline/OfflineSettingTableViewController.h"
 #include "personal/settings/SettingVersionCheck.h"
+#include "personal/settings/VqSettingTableViewControllerHelper.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Settings.h"
 #include "platform/services/OutsideLinks.h"
@@ -143,6 +144,17 @@ private Q_SLOTS:
         QVERIFY(!loggedIn());
         QTRY_VERIFY(header->loginAndRegistButton()->isVisible());
         QCOMPARE(m_f.nav->viewControllers().size(), 1); // no web page: nothing popped
+    }
+
+    // The older settings code's logout helper leaves the login as it is:
+    // logging out is the login service's (above).
+    void olderLogoutHelperKeepsTheLogin()
+    {
+        writeWeiboLogin();
+        QVERIFY(loggedIn());
+        VqSettingTableViewControllerHelper::userLogout();
+        QVERIFY(loggedIn());
+        QCOMPARE(UserInfo::readUserInfo().value_or(UserInfo()).weiboUID, QStringLiteral("wb-1"));
     }
 
     // After a platform login the square portrait shows inside the header's round frame only.
