@@ -5,6 +5,7 @@
 #include "store/ArticlesHelper.h"
 #include "support/AppServerFixture.h"
 #include "support/ClockAt.h"
+#include "support/ServerReplies.h"
 #include "support/TestRegistry.h"
 
 #include <QJsonArray>
@@ -122,7 +123,7 @@ private Q_SLOTS:
         // An unknown article is refused: nothing reaches the page.
         m_ctl->getTheNewestArticlesUserOperationCountWithArticles(article(42));
         QTRY_COMPARE(m_control.log(1043).size(), 2);
-        QTest::qWait(100);
+        QVERIFY(lanyu::test::serverRepliesSettled());
         QCOMPARE(m_delegate.counts.size(), 1);
     }
 
@@ -145,7 +146,7 @@ private Q_SLOTS:
         m_ctl->getNewsContentWithArticles(article(kArticle));
         m_ctl.reset();
         QTRY_COMPARE(m_control.log(1023).size(), 1);
-        QTest::qWait(400);
+        QVERIFY(lanyu::test::serverRepliesSettled());
         QCOMPARE(m_delegate.contentCalls, 0);
     }
 

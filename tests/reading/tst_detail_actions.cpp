@@ -16,6 +16,7 @@
 #include "store/Sources.h"
 #include "store/UserInfo.h"
 #include "store/VqDBManager.h"
+#include "support/ServerReplies.h"
 #include "support/TestRegistry.h"
 
 #include <QEvent>
@@ -358,7 +359,7 @@ private Q_SLOTS:
 
         Finger(window.get()).tap(page->sourceLabel()->mapTo(window.get(), page->sourceLabel()->rect().center()));
         QCOMPARE(page->actions()->sources().id, source.toInt());
-        QTest::qWait(50);
+        QVERIFY(lanyu::test::passTurn()); // what the tap opens is up a turn later at the latest
         ViewController *shown = page->navigationController()->presentedViewController();
         QCOMPARE(shown != nullptr, opens);
         if (opens) {
@@ -407,7 +408,7 @@ private Q_SLOTS:
         const int sent = m_control.log().size();
         bar->sendButton()->click();
         QVERIFY(!bar->textView()->hasFocus());
-        QTest::qWait(100);
+        QVERIFY(lanyu::test::serverRepliesSettled());
         // Nothing is sent for it; the page's reading points (1207) may come meanwhile.
         QList<int> commands;
         const QJsonArray log = m_control.log();

@@ -12,6 +12,8 @@
 #include "reading/detail/DetailCommentPopover.h"
 #include "reading/detail/DetailPanels.h"
 #include "store/VqDBManager.h"
+#include "support/ScreenAtRest.h"
+#include "support/ServerReplies.h"
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
 
@@ -74,7 +76,10 @@ private Q_SLOTS:
             tapOn(open, page->praiseView());
             QTRY_VERIFY(page->titleBlock()->findChild<QWidget *>(QStringLiteral("jumpingIcon")) == nullptr &&
                         page->praiseImageView()->isVisible() && storedArticle(kArticle)->isHadPraised == 1);
-            QTest::qWait(1200); // the HUD goes
+            // The praise's points answered, their toast gone.
+            QTRY_COMPARE(awardsOf(m_control, 4).size(), 1);
+            QVERIFY(lanyu::test::serverRepliesSettled());
+            QTRY_VERIFY(lanyu::test::noHudShownIn(open.window.get()));
             QVERIFY(!grabScreenshot(open.window.get(), "detail_praised" + suffix).isEmpty());
 
             tapOn(open, page->buttonShare());
@@ -87,7 +92,7 @@ private Q_SLOTS:
 
             tapOn(open, lanyu::test::findWidget(page->panels()->moreView(), QStringLiteral("moreFontSizeItem")));
             QVERIFY(panelUp(page->panels()->changeFontBackView()));
-            QTest::qWait(300); // the slider's thumb settles
+            QTRY_VERIFY(lanyu::test::noAnimationRunsIn(page->panels()->changeFontBackView())); // the thumb settled
             QVERIFY(!grabScreenshot(open.window.get(), "detail_font" + suffix).isEmpty());
             tapOn(open, page->buttonMore());
             QTRY_VERIFY(page->panels()->changeFontBackView()->isHidden());
@@ -95,7 +100,7 @@ private Q_SLOTS:
             tapOn(open, page->buttonComment());
             QTRY_VERIFY(page->commentPopover()->popover());
             page->commentPopover()->inputBar()->setText(QStringLiteral("新航线真方便，周末带孩子去北岛看看。"));
-            QTest::qWait(300);
+            QTRY_VERIFY(lanyu::test::noAnimationRunsIn(open.window.get()));
             QVERIFY(!grabScreenshot(open.window.get(), "detail_comment" + suffix).isEmpty());
             page->commentPopover()->popover()->dismiss();
             QTRY_VERIFY(!page->commentPopover()->popover());
@@ -104,7 +109,8 @@ private Q_SLOTS:
             QVERIFY(panelUp(page->panels()->shareBackView()));
             tapOn(open, page->panels()->shareView()->target(ShareView::MailTag));
             QTRY_VERIFY(qobject_cast<MailComposeViewController *>(open.nav()->presentedViewController()));
-            QTest::qWait(600); // slid in
+            ViewController *composer = open.nav()->presentedViewController();
+            QTRY_VERIFY(composer->view()->y() == 0 && lanyu::test::noAnimationRunsIn(open.window.get())); // slid in
             QVERIFY(!grabScreenshot(open.window.get(), "detail_mail_composer" + suffix).isEmpty());
             qobject_cast<MailComposeViewController *>(open.nav()->presentedViewController())->cancel();
             QTRY_VERIFY(!open.nav()->presentedViewController());

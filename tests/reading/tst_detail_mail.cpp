@@ -12,7 +12,9 @@
 #include "reading/detail/DetailPanels.h"
 #include "store/UserInfo.h"
 #include "store/VqDBManager.h"
+#include "support/ServerReplies.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -97,13 +99,17 @@ private Q_SLOTS:
         QVERIFY(open.page->panels()->shareBackView()->isVisibleTo(open.page->view()));
 
         HudLog huds(open.page->view());
+        lanyu::test::TestTime time; // the slides, the HUD and the points after it run on held time
         (send ? composer->sendButton() : composer->cancelButton())->click();
-        QTRY_VERIFY(!open.nav()->presentedViewController());
-        QTRY_VERIFY(open.page->panels()->shareBackView()->isHidden());
+        ADVANCE_VERIFY(!open.nav()->presentedViewController());
+        ADVANCE_VERIFY(open.page->panels()->shareBackView()->isHidden());
         QCOMPARE(open.page->panels()->showMenuType(), 0);
+        // Held time past the HUD's second and its fade.
+        constexpr int pastHud = 3000;
         if (!send) {
             QCOMPARE(m_links->opened().size(), 0);
-            QTest::qWait(1500);
+            time.advance(pastHud);
+            QVERIFY(lanyu::test::serverRepliesSettled());
             QCOMPARE(m_control.log(1217).size(), counted);
             QCOMPARE(awardsOf(m_control, 3).size(), 0);
             return;
@@ -113,10 +119,11 @@ private Q_SLOTS:
         QCOMPARE(QUrlQuery(mailto).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
                  QStringLiteral("邮件<标题>"));
         // Sent before the composer had finished sliding in: the page shows again.
-        QTRY_VERIFY(open.page->view()->isVisible());
-        QTRY_COMPARE(huds.texts, QStringList{QStringLiteral("分享成功")});
+        ADVANCE_VERIFY(open.page->view()->isVisible());
+        QCOMPARE(huds.texts, QStringList{QStringLiteral("分享成功")});
         QTRY_COMPARE(m_control.log(1217).size(), counted + 1);
         QCOMPARE(bodyOf(m_control.log(1217).last()).value(QLatin1String("type")).toInt(), 1);
+        time.advance(pastHud);
         QTRY_COMPARE(awardsOf(m_control, 3), QList<qint64>{kArticle});
     }
 

@@ -7,6 +7,7 @@
 #include "support/ClockAt.h"
 #include "support/LoneVoiceBar.h"
 #include "support/PrivateAudioServer.h"
+#include "support/ServerReplies.h"
 #include "support/TestRegistry.h"
 #include "ui/theme/BSThemeManager.h"
 
@@ -240,7 +241,7 @@ private Q_SLOTS:
         QCOMPARE(panel->status(), int(NoteView::HasText));
         QVERIFY(showsImages(panel->completeButton(), "NewsContent_tab_more_note_finish"));
         QVERIFY(articleNotes().isEmpty());
-        QTest::qWait(500);
+        QVERIFY(lanyu::test::serverRepliesSettled());
         QVERIFY(awardsOf(m_control, 9).isEmpty());
     }
 

@@ -10,6 +10,8 @@
 #include "reading/detail/DetailPanels.h"
 #include "store/VqDBManager.h"
 #include "support/PrivateAudioServer.h"
+#include "support/ScreenAtRest.h"
+#include "support/ServerReplies.h"
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
 
@@ -46,9 +48,13 @@ private Q_SLOTS:
         QFETCH(QString, theme);
         QVERIFY(lanyu::test::switchTheme(theme));
         const QString suffix = lanyu::test::themeSuffix(theme);
+        const qsizetype awarded = awardsOf(m_control, 2).size();
         OpenPage open(record(kArticle));
         QVERIFY(openLoaded(open));
-        QTest::qWait(2500); // the reading points' toast goes
+        // The reading points answered, their toast gone.
+        QTRY_COMPARE(awardsOf(m_control, 2).size(), awarded + 1);
+        QVERIFY(lanyu::test::serverRepliesSettled());
+        QTRY_VERIFY(lanyu::test::noHudShownIn(open.window.get()));
         DetailViewController *page = open.page;
         tapOn(open, page->buttonMore());
         QTRY_VERIFY(isUp(page->panels()->moreBackView()));

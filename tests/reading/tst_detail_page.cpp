@@ -28,7 +28,9 @@
 #include "support/Finger.h"
 #include "support/ScreenDriver.h"
 #include "support/ServerControl.h"
+#include "support/ServerReplies.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 #include "support/ThemeSwitch.h"
 #include "ui/NotificationNames.h"
 #include "ui/SceneNames.h"
@@ -160,7 +162,7 @@ private Q_SLOTS:
         QCOMPARE(storedArticle(kArticle)->isHadPraised, qint64(1));
         QCOMPARE(storedArticle(kArticle)->title, page->articles()->title);
         // No hit count on this path.
-        QTest::qWait(200);
+        QVERIFY(lanyu::test::serverRepliesSettled());
         QCOMPARE(m_control.log(1217).size(), 0);
     }
 
@@ -254,18 +256,21 @@ private Q_SLOTS:
         NetworkMonitor monitor{QString()};
         monitor.setStatus(NetworkMonitor::Status(status));
         DetailViewController::setReach(&monitor);
+        lanyu::test::TestTime time; // the alert's second runs on held time
         OpenPage open(record(kVideoArticle, 1, 3));
         QVERIFY(open.waitForLoad());
         const auto alertView = [&] { return open.window->findChild<QWidget *>(QStringLiteral("networkAlertView")); };
+        time.advance(999);
+        QVERIFY(!alertView());
+        time.advance(1001); // well past its second
         if (!alert) {
-            QTest::qWait(1500);
             QVERIFY(!alertView());
             return;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(alertView() && alertView()->isVisible(), 5000);
+        QVERIFY(alertView() && alertView()->isVisible());
         QCOMPARE(alertView()->geometry(), QRect(QPoint(0, 0), Window::mainScreenSize()));
         QVERIFY(lanyu::test::click(alertView(), QStringLiteral("konwButton")));
-        QTRY_VERIFY(!alertView());
+        ADVANCE_VERIFY(!alertView());
         DetailViewController::setReach(nullptr);
     }
 
@@ -302,21 +307,26 @@ private Q_SLOTS:
     {
         // The in-app web page is another area's screen: a stand-in records the push.
         QPointer<ViewController> opened;
-        const Storyboard::Factory previous = Storyboard::replaceScene(SceneName::MRScanWebViewController, [&opened] {
-            opened = new ViewController;
-            return opened.data();
-        });
+        int made = 0;
+        const Storyboard::Factory previous =
+            Storyboard::replaceScene(SceneName::MRScanWebViewController, [&opened, &made] {
+                ++made;
+                opened = new ViewController;
+                return opened.data();
+            });
         OpenPage open(record(kArticle));
         QVERIFY(open.waitForLoad());
         open.script(QStringLiteral("var a=document.createElement('a');a.href='http://127.0.0.1:9/x';a.id='l';"
                                    "a.textContent='x';a.style='position:fixed;left:0;top:0;width:200px;height:80px;"
                                    "display:block;z-index:99999';document.body.appendChild(a);true"));
-        // The page's own clicks open nothing: the reader taps the link.
-        open.script(QStringLiteral("document.getElementById('l').click();true"));
-        QTest::qWait(300);
+        // The page's own clicks open nothing: the reader taps the link. The
+        // page's click goes elsewhere, so that the tap's page shows it opened nothing before.
+        open.script(QStringLiteral("var l=document.getElementById('l');l.href='http://127.0.0.1:9/by-script';"
+                                   "l.click();l.href='http://127.0.0.1:9/x';true"));
         QVERIFY(!opened);
         QTest::mouseClick(open.page->webView()->surface(), Qt::LeftButton, {}, QPoint(50, 40));
         QTRY_VERIFY(opened);
+        QCOMPARE(made, 1);
         QCOMPARE(opened->value(QStringLiteral("url")).toString(), QStringLiteral("http://127.0.0.1:9/x"));
         QCOMPARE(open.page->navigationController()->topViewController(), opened.data());
         // The article stays where it was.

@@ -9,12 +9,17 @@
 #include "reading/detail/DetailPanels.h"
 #include "store/UserInfo.h"
 #include "store/VqDBManager.h"
+#include "support/ServerReplies.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 
 #include <QFile>
 #include <QPushButton>
 
 namespace {
+
+// Held time past a HUD's second and its fade.
+constexpr int kPastHud = 3000;
 
 using State = SocialClient::ShareState;
 
@@ -62,6 +67,35 @@ private Q_SLOTS:
         // The first-share points are their own case.
         UserDefaults::standard().setInteger(CheckVersionHelper::createAppVersion().toLongLong(),
                                             DetailPanels::shareVersionKey());
+    }
+
+    // The first share-button tap of an app version earns points type 52,
+    // two seconds later; later taps of the same version, closing ones
+    // included, earn nothing more. First of the cases: no earlier tap's two
+    // seconds are still running on the real clock.
+    void firstShareOncePerVersion()
+    {
+        UserDefaults::standard().setInteger(0, DetailPanels::shareVersionKey());
+        OpenPage open(record(kArticle));
+        QVERIFY(openLoaded(open));
+        DetailPanels *panels = open.page->panels();
+        lanyu::test::TestTime time; // the two seconds and the panel's slides run on held time
+        tapOn(open, open.page->buttonShare());
+        ADVANCE_VERIFY(panelUp(panels->shareBackView()));
+        time.advance(1999 - time.elapsed());
+        QVERIFY(lanyu::test::serverRepliesSettled());
+        QCOMPARE(awardsOf(m_control, 52).size(), 0);
+        time.advance(1);
+        QTRY_COMPARE(awardsOf(m_control, 52), QList<qint64>{0});
+        QCOMPARE(UserDefaults::standard().integerForKey(DetailPanels::shareVersionKey()),
+                 CheckVersionHelper::createAppVersion().toLongLong());
+        tapOn(open, open.page->buttonShare());
+        ADVANCE_VERIFY(panels->shareBackView()->isHidden());
+        tapOn(open, open.page->buttonShare());
+        ADVANCE_VERIFY(panelUp(panels->shareBackView()));
+        time.advance(2500);
+        QVERIFY(lanyu::test::serverRepliesSettled());
+        QCOMPARE(awardsOf(m_control, 52).size(), 1);
     }
 
     // Targets whose client is missing are hidden; the rest fill rows of three.
@@ -196,6 +230,7 @@ private Q_SLOTS:
         ShareView *panel = open.page->panels()->shareView();
         const int counted = int(m_control.log(1217).size());
         HudLog huds(open.window.get());
+        lanyu::test::TestTime time; // the HUD, its points and the panel's slide wait for held time
         tapOn(open, panel->target(tag));
 
         QTRY_COMPARE(m_client.shares.size(), 1);
@@ -204,7 +239,7 @@ private Q_SLOTS:
         if (!hud.isEmpty())
             QTRY_COMPARE(huds.last(), hud);
         // The end closes the panel, whatever the outcome.
-        QTRY_VERIFY(open.page->panels()->shareBackView()->isHidden());
+        ADVANCE_VERIFY(open.page->panels()->shareBackView()->isHidden());
         QCOMPARE(open.page->panels()->showMenuType(), 0);
         QVERIFY(!open.page->buttonShare()->isChecked());
 
@@ -214,35 +249,16 @@ private Q_SLOTS:
             const QJsonObject count = bodyOf(m_control.log(1217).last());
             QCOMPARE(count.value(QLatin1String("type")).toInt(), 1);
             // Points once the HUD has gone.
+            QVERIFY(lanyu::test::serverRepliesSettled());
+            QCOMPARE(awardsOf(m_control, 3).size(), 0);
+            time.advance(kPastHud);
             QTRY_COMPARE(awardsOf(m_control, 3), QList<qint64>{kArticle});
         } else {
-            QTest::qWait(1500);
+            time.advance(kPastHud);
+            QVERIFY(lanyu::test::serverRepliesSettled());
             QCOMPARE(m_control.log(1217).size(), counted);
             QCOMPARE(awardsOf(m_control, 3).size(), 0);
         }
-    }
-
-    // The first share-button tap of an app version earns points type 52,
-    // two seconds later; later taps of the same version, closing ones
-    // included, earn nothing more.
-    void firstShareOncePerVersion()
-    {
-        // The earlier cases' taps have had their two seconds.
-        QTest::qWait(2100);
-        UserDefaults::standard().setInteger(0, DetailPanels::shareVersionKey());
-        OpenPage open(record(kArticle));
-        QVERIFY(openLoaded(open));
-        QVERIFY(openShare(open));
-        QTest::qWait(1000);
-        QCOMPARE(awardsOf(m_control, 52).size(), 0);
-        QTRY_COMPARE(awardsOf(m_control, 52), QList<qint64>{0});
-        QCOMPARE(UserDefaults::standard().integerForKey(DetailPanels::shareVersionKey()),
-                 CheckVersionHelper::createAppVersion().toLongLong());
-        tapOn(open, open.page->buttonShare());
-        QTRY_VERIFY(open.page->panels()->shareBackView()->isHidden());
-        QVERIFY(openShare(open));
-        QTest::qWait(2500);
-        QCOMPARE(awardsOf(m_control, 52).size(), 1);
     }
 
     // One panel at a time: opening one slides the other away.

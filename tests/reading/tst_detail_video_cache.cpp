@@ -10,6 +10,7 @@
 #include "reading/detail/DetailVideoCache.h"
 #include "store/VqDBManager.h"
 #include "support/HudLog.h"
+#include "support/ScreenAtRest.h"
 #include "support/ServerControl.h"
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
@@ -95,7 +96,8 @@ private Q_SLOTS:
         OpenPage open(videoArticle(7100001, src));
         QVERIFY(open.waitForLoad());
         QVERIFY(waitFor([&] { return open.page->speakLabel()->text() == QStringLiteral("下载"); }));
-        QTest::qWait(2000); // the page's fade-in
+        // The page's fade-in ended.
+        QTRY_VERIFY(open.page->loadingCover()->isHidden() && lanyu::test::noAnimationRunsIn(open.window.get()));
         lanyu::test::grabScreenshot(open.window.get(),
                                     QStringLiteral("detail_video_control") + lanyu::test::themeSuffix(theme));
         QVERIFY(click(open.page->speakButton()));

@@ -3,6 +3,7 @@
 #include "platform/widgets/ImageButton.h"
 #include "support/ClockAt.h"
 #include "support/PrivateAudioServer.h"
+#include "support/ServerReplies.h"
 #include "support/TestRegistry.h"
 
 #include <QFileInfo>
@@ -45,7 +46,7 @@ private Q_SLOTS:
         finger.press(talkArea(open, bar));
         QVERIFY(page->notes()->audioRecorder());
         QVERIFY(page->notes()->audioRecorder()->isRecording());
-        QTest::qWait(1000);
+        QTRY_VERIFY(page->notes()->audioRecorder()->currentTime() >= 1.0); // a second of sound in
         finger.release();
         QVERIFY(!page->notes()->audioRecorder());
         QTRY_COMPARE(huds.texts, QStringList{QStringLiteral("语音笔记保存成功！")});
@@ -62,7 +63,7 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().voiceNotePath, files.first());
         QCOMPARE(rows.first().content, QString());
-        QTest::qWait(500);
+        QVERIFY(lanyu::test::serverRepliesSettled());
         QVERIFY(awardsOf(m_control, 9).isEmpty());
     }
 
@@ -85,7 +86,8 @@ private Q_SLOTS:
         HudLog huds;
         Finger finger(open.window.get());
         finger.press(talkArea(open, bar));
-        QTest::qWait(300);
+        QVERIFY(open.page->notes()->audioRecorder());
+        QTRY_VERIFY(open.page->notes()->audioRecorder()->currentTime() >= 0.3); // some sound in
         finger.release();
         QTRY_COMPARE(huds.texts, QStringList{QStringLiteral("语音笔记保存成功！")});
         QCOMPARE(articleNotes().value(0).voiceNotePath, stem + QStringLiteral("8.caf"));
@@ -121,7 +123,7 @@ private Q_SLOTS:
         finger.press(talkArea(open, bar));
         QPointer<AudioRecorder> recorder = page->notes()->audioRecorder();
         QVERIFY(recorder && recorder->isRecording());
-        QTest::qWait(300);
+        QTRY_VERIFY(recorder->currentTime() >= 0.3); // some sound in
         open.nav()->pushViewController(new ViewController, false);
         QVERIFY(!page->notes()->audioRecorder());
         QVERIFY(!recorder || !recorder->isRecording());
@@ -151,7 +153,8 @@ private Q_SLOTS:
         HudLog huds;
         Finger finger(open.window.get());
         finger.press(talkArea(open, bar));
-        QTest::qWait(300);
+        QVERIFY(open.page->notes()->audioRecorder());
+        QTRY_VERIFY(open.page->notes()->audioRecorder()->currentTime() >= 0.3); // some sound in
         finger.release();
         QTRY_COMPARE(huds.texts, QStringList{QStringLiteral("语音笔记保存失败！")});
         QVERIFY(articleNotes().isEmpty());

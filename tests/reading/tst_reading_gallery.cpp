@@ -1,4 +1,4 @@
-#include "ReadingFixture.h"
+#include "DetailPageFixture.h"
 #include "net/CheckVersionHelper.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/NetworkMonitor.h"
@@ -7,7 +7,9 @@
 #include "platform/widgets/Window.h"
 #include "reading/DetailViewController.h"
 #include "support/AppServerFixture.h"
+#include "support/ScreenAtRest.h"
 #include "support/ScreenDriver.h"
+#include "support/ServerReplies.h"
 #include "support/TestRegistry.h"
 #include "ui/SceneNames.h"
 #include "ui/theme/BSThemeManager.h"
@@ -27,12 +29,26 @@ class TestReadingGallery : public QObject
         auto *nav = new NavigationController(new ViewController);
         window.setRootViewController(nav);
         window.makeKeyAndVisible();
+        const qsizetype awarded = awardsOf(m_control, 2).size();
         auto *page = qobject_cast<DetailViewController *>(Storyboard::instantiate(SceneName::DetailViewController));
         page->setOutArticles(article);
         nav->pushViewController(page, false);
         QVERIFY(lanyu::test::waitFor([&] { return !page->relateView()->isHidden(); }, 60000));
-        // Pictures arrive after the text; the fade-in ends.
-        QTest::qWait(article->type == 3 ? 2500 : 1500);
+        // Pictures arrive after the text; the fade-in ends; the reading points' toast comes and
+        // goes; a video's network alert is up.
+        QVERIFY(lanyu::test::waitFor(
+            [&] {
+                return scriptIn(page->webView(), QStringLiteral("Array.from(document.images).every("
+                                                                "function (i) { return i.complete; })"))
+                    .toBool();
+            },
+            30000));
+        QTRY_VERIFY(page->loadingCover()->isHidden());
+        QTRY_COMPARE(awardsOf(m_control, 2).size(), awarded + 1);
+        QVERIFY(lanyu::test::serverRepliesSettled());
+        if (article->type == 3)
+            QTRY_VERIFY(window.findChild<QWidget *>(QStringLiteral("networkAlertView")));
+        QTRY_VERIFY(lanyu::test::noHudShownIn(&window) && lanyu::test::noAnimationRunsIn(&window));
         QVERIFY(!lanyu::test::grabScreenshot(&window, name).isEmpty());
     }
 

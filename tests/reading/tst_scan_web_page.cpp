@@ -10,6 +10,7 @@
 #include "reading/MRScanWebViewController.h"
 #include "support/ScreenDriver.h"
 #include "support/ServerControl.h"
+#include "support/ServerReplies.h"
 #include "support/TestRegistry.h"
 #include "ui/SceneNames.h"
 #include "ui/theme/BSThemeManager.h"
@@ -47,21 +48,26 @@ QVariant evaluate(WebView *view, const QString &script)
     return result;
 }
 
-// Puts a link over the page's top left corner and taps it as the reader
-// would: the engine keeps script navigations out of the back list.
-void tapLink(WebView *view, const QString &href)
-{
-    evaluate(view, QStringLiteral("var a = document.createElement('a'); a.href = '%1'; a.textContent = 'GO';"
-                                  "a.style = 'position:fixed;left:0;top:0;width:200px;height:80px;display:block;"
-                                  "background:#fc0;font-size:40px;z-index:9'; document.body.appendChild(a); true")
-                       .arg(href));
-    QTest::qWait(300);
-    QTest::mouseClick(view->surface(), Qt::LeftButton, {}, QPoint(50, 40));
-}
-
 bool waitForScript(WebView *view, const QString &condition, int timeoutMs = 20000)
 {
     return waitFor([&] { return evaluate(view, condition).toBool(); }, timeoutMs);
+}
+
+// Puts a link over the page's top left corner and taps it as the reader
+// would: the engine keeps script navigations out of the back list. The tap
+// waits for the link to be the page's at that point and painted.
+bool tapLink(WebView *view, const QString &href)
+{
+    evaluate(view, QStringLiteral("var a = document.createElement('a'); a.href = '%1'; a.textContent = 'GO';"
+                                  "a.style = 'position:fixed;left:0;top:0;width:200px;height:80px;display:block;"
+                                  "background:#fc0;font-size:40px;z-index:9'; document.body.appendChild(a);"
+                                  "window.linkPainted = false; requestAnimationFrame(function () {"
+                                  " requestAnimationFrame(function () { window.linkPainted = true; }); }); true")
+                       .arg(href));
+    if (!waitForScript(view, QStringLiteral("window.linkPainted && document.elementFromPoint(50, 40) === a")))
+        return false;
+    QTest::mouseClick(view->surface(), Qt::LeftButton, {}, QPoint(50, 40));
+    return true;
 }
 
 } // namespace
@@ -132,7 +138,8 @@ private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
-        QTest::qWait(0);
+        // The window's parts go before the social client they may still hold.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SocialClient::setShared(nullptr);
         m_social.reset();
         OutsideLinks::setShared(nullptr);
@@ -199,7 +206,7 @@ private Q_SLOTS:
         QCOMPARE(clicks.size(), 2);
         QCOMPARE(clicks.first().value("attributes").toMap().value("adIdAndName").toString(),
                  QStringLiteral("%1(港口开放日)").arg(kArticle));
-        QTest::qWait(200);
+        QVERIFY(serverRepliesSettled());
         QCOMPARE(m_control.log(1217).size(), 2);
     }
 
@@ -217,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(page->toolBar()->items().size(), 5);
 
         QVERIFY(m_control.fault({{"kind", "delay"}, {"path", "/source/"}, {"delayMs", 1500}}));
-        tapLink(page->webview(), QStringLiteral("/source/%1.html").arg(kArticle));
+        QVERIFY(tapLink(page->webview(), QStringLiteral("/source/%1.html").arg(kArticle)));
         QVERIFY(waitFor([&] { return page->showsStop(); }, 10000));
         QVERIFY(toolButton("scanWebStop")->isVisible());
         QVERIFY(!toolButton("scanWebRefresh")->isVisible());
@@ -286,7 +293,8 @@ private Q_SLOTS:
     void emptyAddressLoadsNothing()
     {
         MRScanWebViewController *page = open([&](ViewController *) {});
-        QTest::qWait(300);
+        // The engine's own document, a round trip later, is still the blank one.
+        QCOMPARE(evaluate(page->webview(), "location.href").toString(), QStringLiteral("about:blank"));
         QVERIFY(page->webview()->url().isEmpty() || page->webview()->url() == QUrl("about:blank"));
         QVERIFY(!page->showsStop());
     }
@@ -358,9 +366,20 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return page->webShareView() != nullptr; }, 20000));
         QVERIFY(click(page->webShareView(), QStringLiteral("webShareButton105")));
         QVERIFY(waitFor([&] { return !page->webShareView() && !page->shareMask(); }));
-        QTest::qWait(300);
-        QCOMPARE(evaluate(web, "document.body.getAttribute('data-share-answer')").toString(), QString());
         QCOMPARE(m_social->shares.size(), 2);
+        // Another goods' share, cancelled: its answer reaches the page after any the close sent.
+        const QString otherGoods = evaluate(web, "Object.keys(goods)[1]").toString();
+        QVERIFY(!otherGoods.isEmpty());
+        evaluate(web, QStringLiteral("share(goods[%1])").arg(otherGoods));
+        QVERIFY(waitFor([&] { return page->webShareView() != nullptr; }, 20000));
+        QVERIFY(click(page->webShareView(), QStringLiteral("webShareButton102")));
+        QVERIFY(waitFor([&] { return find<QWidget>(m_window.get(), "socialShareSheet") != nullptr; }));
+        QVERIFY(click(m_window.get(), "socialShareSheetCancel"));
+        QVERIFY(waitForScript(
+            web, QStringLiteral("document.getElementById('share-%1').textContent === '分享未完成'").arg(otherGoods)));
+        QCOMPARE(
+            evaluate(web, QStringLiteral("document.getElementById('share-%1').textContent").arg(firstGoods)).toString(),
+            QStringLiteral("正在分享…"));
     }
 
     // Two messages in a row: one panel, and the answer goes to the second caller.
@@ -410,7 +429,9 @@ private Q_SLOTS:
         QCOMPARE(evaluate(page->webview(), "typeof window.lanyuBridge").toString(), QStringLiteral("undefined"));
         const QString firstGoods = evaluate(page->webview(), "Object.keys(goods)[0]").toString();
         evaluate(page->webview(), QStringLiteral("share(goods[%1]); login();").arg(firstGoods));
-        QTest::qWait(1000);
+        // The calls wait for a bridge that never comes: a later round trip finds it still absent.
+        QCOMPARE(evaluate(page->webview(), "typeof window.lanyuBridge").toString(), QStringLiteral("undefined"));
+        QVERIFY(passTurn());
         QVERIFY(!page->webShareView());
         QCOMPARE(m_nav->topViewController(), page);
     }
@@ -433,7 +454,7 @@ private Q_SLOTS:
         MRScanWebViewController *page = open([&](ViewController *p) { p->setValue(QStringLiteral("url"), start); });
         QVERIFY(waitFor([&] { return !page->title().isEmpty() && !page->showsStop(); }, 30000));
         // A link the reader taps, and the same address set by script.
-        tapLink(page->webview(), target);
+        QVERIFY(tapLink(page->webview(), target));
         QTest::qWait(500);
         evaluate(page->webview(), QStringLiteral("location.href = '%1'").arg(target));
         QTest::qWait(800);

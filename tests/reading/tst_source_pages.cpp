@@ -29,6 +29,19 @@ QString deadAddress()
     return QStringLiteral("http://127.0.0.1:%1/gone.html").arg(port);
 }
 
+// The page's answer to a script, a round trip through the engine.
+QVariant scriptAnswer(WebView *view, const QString &script)
+{
+    QVariant answer;
+    bool done = false;
+    view->evaluateJavaScript(script, [&](const QVariant &value) {
+        answer = value;
+        done = true;
+    });
+    waitFor([&] { return done; }, 20000);
+    return answer;
+}
+
 } // namespace
 
 class TestSourcePages : public QObject
@@ -81,7 +94,9 @@ private Q_SLOTS:
         present(nav);
         auto *page = qobject_cast<OriginalWebViewController *>(nav->topViewController());
         QVERIFY(page);
-        QTest::qWait(300);
+        // The engine's own document, a round trip later, is still the blank one.
+        QCOMPARE(scriptAnswer(page->webview(), QStringLiteral("location.href")).toString(),
+                 QStringLiteral("about:blank"));
         QVERIFY(page->webview()->url().isEmpty() || page->webview()->url() == QUrl("about:blank"));
     }
 
@@ -129,7 +144,8 @@ private Q_SLOTS:
         auto *page = qobject_cast<AdvertWebViewController *>(screen);
         QVERIFY(waitFor([&] { return page->webview()->url() == QUrl(sourceUrl()) && !page->webview()->isLoading(); },
                         30000));
-        QTest::qWait(200);
+        // A script of ours sent after the load ends is answered after anything the page asked for at its end.
+        QVERIFY(scriptAnswer(page->webview(), QStringLiteral("document.title")).isValid());
         QCOMPARE(page->title(), QStringLiteral("广告"));
         QVERIFY(!page->myToolBar()->backgroundImage().isNull());
         QVERIFY(!grabScreenshot(m_window.get(), QStringLiteral("advert_page")).isEmpty());

@@ -1,6 +1,7 @@
 #include "reading/NCSubMenuOperationBackGroundView.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -41,16 +42,22 @@ struct Page
     }
 };
 
+// A slide takes a quarter second of held time.
 bool settled(QWidget *panel, int y)
 {
-    return waitFor([&] { return panel->y() == y; }, 3000);
+    return TestTime::advanceUntil([&] { return panel->y() == y; });
 }
+
+// Held time well past any slide: what would still come has come.
+constexpr int kPastSlide = 1000;
 
 } // namespace
 
 class TestSubMenuContainer : public QObject
 {
     Q_OBJECT
+
+    TestTime m_time; // the slides run on held time
 
 private Q_SLOTS:
     void showsPanelFromBottomEdge()
@@ -80,7 +87,7 @@ private Q_SLOTS:
         QVERIFY(settled(share->contentView(), kHeight - 120));
         more->showContentAnimation();
         QVERIFY(settled(more->contentView(), kHeight - 200));
-        QVERIFY(waitFor([&] { return share->isHidden(); }, 3000));
+        QVERIFY(TestTime::advanceUntil([&] { return share->isHidden(); }));
         QCOMPARE(share->contentView()->y(), kHeight);
         QVERIFY(more->isVisible());
         QCOMPARE(page.hidden[0], 0);
@@ -108,9 +115,10 @@ private Q_SLOTS:
         } else {
             QVERIFY(click(view, at));
         }
-        QVERIFY(waitFor([&] { return view->isHidden(); }, 3000));
+        QVERIFY(TestTime::advanceUntil([&] { return view->isHidden(); }));
         QCOMPARE(view->contentView()->y(), kHeight);
-        QTest::qWait(100);
+        QCOMPARE(page.hidden[0], 1);
+        m_time.advance(kPastSlide);
         QCOMPARE(page.hidden[0], 1);
     }
 
@@ -121,7 +129,7 @@ private Q_SLOTS:
         view->showContentAnimation();
         QVERIFY(settled(view->contentView(), kHeight - 120));
         QVERIFY(click(view->contentView(), QPoint(50, 50)));
-        QTest::qWait(400);
+        m_time.advance(kPastSlide);
         QVERIFY(view->isVisible());
         QCOMPARE(view->contentView()->y(), kHeight - 120);
         QCOMPARE(page.hidden[0], 0);
@@ -135,8 +143,8 @@ private Q_SLOTS:
         note->showContentAnimation();
         QVERIFY(settled(note->contentView(), kHeight - 150));
         QVERIFY(click(note, QPoint(100, 100)));
-        QVERIFY(waitFor([&] { return page.hidden[0] == 1; }));
-        QTest::qWait(400);
+        QVERIFY(TestTime::advanceUntil([&] { return page.hidden[0] == 1; }));
+        m_time.advance(kPastSlide);
         QVERIFY(note->isVisible());
         QCOMPARE(note->contentView()->y(), kHeight - 150);
         note->hideContentAnimation();
@@ -153,7 +161,7 @@ private Q_SLOTS:
         QVERIFY(settled(share->contentView(), kHeight - 120));
         empty->showContentAnimation();
         QVERIFY(empty->isHidden());
-        QVERIFY(waitFor([&] { return share->isHidden(); }, 3000));
+        QVERIFY(TestTime::advanceUntil([&] { return share->isHidden(); }));
         QCOMPARE(page.hidden[0], 0);
     }
 
@@ -165,10 +173,11 @@ private Q_SLOTS:
         view->showContentAnimation();
         QVERIFY(settled(view->contentView(), kHeight - 120));
         view->hideContentAnimation();
-        QTest::qWait(60);
+        m_time.advance(60);
+        QVERIFY(view->contentView()->y() > kHeight - 120 && view->contentView()->y() < kHeight);
         view->showContentAnimation();
         QVERIFY(settled(view->contentView(), kHeight - 120));
-        QTest::qWait(400);
+        m_time.advance(kPastSlide);
         QVERIFY(view->isVisible());
         QCOMPARE(page.hidden[0], 0);
     }

@@ -1,5 +1,6 @@
 #include "platform/core/Settings.h"
 #include "platform/services/SocialClient.h"
+#include "platform/widgets/ImageView.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/SocialShareSheet.h"
 #include "platform/widgets/Storyboard.h"
@@ -16,6 +17,28 @@
 #include <memory>
 
 using namespace lanyu::test;
+
+namespace {
+
+// Whether every picture of the page has arrived (or failed), asked of the page.
+bool picturesIn(WebView *view)
+{
+    QVariant answer;
+    bool done = false;
+    view->evaluateJavaScript(QStringLiteral("Array.from(document.images).every(function (i) { return i.complete; })"),
+                             [&](const QVariant &value) {
+                                 answer = value;
+                                 done = true;
+                             });
+    return waitFor([&] { return done; }, 20000) && answer.toBool();
+}
+
+bool waitForPictures(WebView *view)
+{
+    return waitFor([view] { return picturesIn(view); }, 30000);
+}
+
+} // namespace
 
 // Screenshots of the in-app web page on the exchange store, its share panel
 // and the local client's sheet, by day and by night.
@@ -54,7 +77,7 @@ private Q_SLOTS:
         page->setIsIntegralStore(true);
         nav->pushViewController(page, false);
         QVERIFY(waitFor([&] { return page->title() == QStringLiteral("积分商城") && !page->showsStop(); }, 30000));
-        QTest::qWait(300); // the goods' pictures
+        QVERIFY(waitForPictures(page->webview())); // the goods' pictures
         QVERIFY(!grabScreenshot(&window, QStringLiteral("web_page") + suffix).isEmpty());
 
         page->webview()->evaluateJavaScript(QStringLiteral("share(goods[Object.keys(goods)[0]])"));
@@ -63,7 +86,11 @@ private Q_SLOTS:
 
         QVERIFY(click(page->webShareView(), QStringLiteral("webShareButton101")));
         QVERIFY(waitFor([&] { return find<QWidget>(&window, "socialShareSheet") != nullptr; }));
-        QTest::qWait(300); // the goods' picture in the sheet
+        // The goods' picture in the sheet.
+        QVERIFY(waitFor([&] {
+            auto *picture = find<ImageView>(&window, "socialShareSheetImage");
+            return picture && !picture->image().isNull();
+        }));
         QVERIFY(!grabScreenshot(&window, QStringLiteral("web_share_sheet") + suffix).isEmpty());
         QVERIFY(click(&window, "socialShareSheetCancel"));
         SocialClient::setShared(nullptr);

@@ -5,6 +5,7 @@
 #include "reading/MRcanWebShareView.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -205,7 +206,7 @@ private Q_SLOTS:
         MRcanWebShareView *view = panel(QSize(375, 667));
         QVERIFY(click(button(view, 105)));
         QCOMPARE(page.closes, 1);
-        QTest::qWait(50);
+        QVERIFY(passTurn()); // an answer would come a turn later at the latest
         QVERIFY(social->shares.isEmpty());
         QVERIFY(page.results.isEmpty());
     }
