@@ -6,8 +6,8 @@
 #include "platform/widgets/WebView.h"
 #include "platform/widgets/Window.h"
 #include "support/BuildPaths.h"
-#include "support/LaterRequest.h"
 #include "support/ServerControl.h"
+#include "support/ServerRoundTrip.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRegistry.h"
 #include "ui/theme/ThemePackage.h"
@@ -107,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(app.window()));
         QTRY_VERIFY_WITH_TIMEOUT(app.centerStack(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!control.log(1021).isEmpty(), 20000);
-        QVERIFY(lanyu::test::laterRequestAnswered()); // the news page's answer was handled
+        QVERIFY(lanyu::test::serverRoundTrip()); // the news page's answer was handled
         QVERIFY(!WebView::engineStarted());
         QVERIFY(!isMapped(QStringLiteral("libQt6WebEngineCore")));
         QVERIFY(!isMapped(QStringLiteral("lanyu-webengine")));

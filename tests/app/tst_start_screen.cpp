@@ -14,8 +14,8 @@
 #include "support/AppServerFixture.h"
 #include "support/ClockAt.h"
 #include "support/HomeGuides.h"
-#include "support/LaterRequest.h"
 #include "support/ScreenDriver.h"
+#include "support/ServerRoundTrip.h"
 #include "support/TestRegistry.h"
 #include "support/TestTime.h"
 
@@ -162,7 +162,7 @@ private Q_SLOTS:
                 QTRY_COMPARE(links->opened().size(), launch == 0 ? 1 : 2);
             } else {
                 QTRY_VERIFY_WITH_TIMEOUT(m_control.log(1141).size() >= 2, 10000);
-                QVERIFY(lanyu::test::laterRequestAnswered()); // the check's answer was handled
+                QVERIFY(lanyu::test::serverRoundTrip()); // the check's answer was handled
                 QCOMPARE(alerts().size(), 0);
             }
         }

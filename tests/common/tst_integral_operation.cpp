@@ -9,8 +9,8 @@
 #include "platform/widgets/Window.h"
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
-#include "support/LaterRequest.h"
 #include "support/ScreenDriver.h"
+#include "support/ServerRoundTrip.h"
 #include "support/TestRegistry.h"
 #include "ui/hud/MRCustomHUD.h"
 #include "util/TQDocumentManager.h"
@@ -119,7 +119,7 @@ public:
     {
         if (!QTest::qWaitFor([&] { return m_count >= n; }, 15000 + 60 * n))
             return false;
-        return lanyu::test::laterRequestAnswered(); // handled before a later reply is
+        return lanyu::test::serverRoundTrip(); // handled before a later reply is
     }
 
 private:
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QCOMPARE(credits->scores, QList<qint64>{kReadScore});
         QVERIFY(credits->allSucceeded);
         QVERIFY(credits->onMainThread);
-        QVERIFY(lanyu::test::laterRequestAnswered());
+        QVERIFY(lanyu::test::serverRoundTrip());
         QCOMPARE(credits->calls, 1);
 
         const QJsonArray log = m_control.log(1207);

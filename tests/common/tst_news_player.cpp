@@ -8,8 +8,8 @@
 #include "store/ArticlesHelper.h"
 #include "store/ImageCacheHelper.h"
 #include "support/AppServerFixture.h"
-#include "support/LaterRequest.h"
 #include "support/QuietSpeechService.h"
+#include "support/ServerRoundTrip.h"
 #include "support/TestRegistry.h"
 
 #include <QPointer>
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(body.value(QLatin1String("articleId")).toInt(), 0);
         QCOMPARE(UserDefaults::standard().integerForKey(QLatin1String(HPNewsPlayer::kFirstListenKey)),
                  CheckVersionHelper::appVersion());
-        QVERIFY(lanyu::test::laterRequestAnswered());
+        QVERIFY(lanyu::test::serverRoundTrip());
         QCOMPARE(m_control.log(1207).size(), 1);
     }
 };

@@ -14,8 +14,8 @@
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
 #include "support/HudLog.h"
-#include "support/LaterRequest.h"
 #include "support/ScreenDriver.h"
+#include "support/ServerRoundTrip.h"
 #include "support/TestRegistry.h"
 #include "ui/NotificationNames.h"
 #include "ui/hud/MRVTQCustomHUD.h"
@@ -313,7 +313,7 @@ private Q_SLOTS:
         helper()->weiXinLogin();
         QVERIFY(waitFor([&] { return m_posted.size() == 2; }, 10000));
         QCOMPARE(m_posted.last(), true);
-        QVERIFY(lanyu::test::laterRequestAnswered());
+        QVERIFY(lanyu::test::serverRoundTrip());
         QCOMPARE(awardsOf54(), 1);
         // A new version awards again.
         UserDefaults::standard().setInteger(CheckVersionHelper::appVersion() - 1,
@@ -371,7 +371,7 @@ private Q_SLOTS:
         }();
         helper()->systemLoginWithUid(uid, pwd);
         QVERIFY(!helper()->progressHUD());
-        QVERIFY(lanyu::test::laterRequestAnswered());
+        QVERIFY(lanyu::test::serverRoundTrip());
         QVERIFY(m_control.log(1003).isEmpty());
         QFile file(UserInfo::archivePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
