@@ -6,6 +6,7 @@
 #include "platform/core/UserDefaults.h"
 #include "support/AppServerFixture.h"
 #include "support/ClockAt.h"
+#include "support/LaterAnswer.h"
 #include "support/TestRegistry.h"
 #include "util/TQDocumentManager.h"
 
@@ -142,7 +143,7 @@ private Q_SLOTS:
         QVERIFY(m_control.fault(fault));
         m_controller->getTheNewestScoreAndTask();
         QVERIFY(waitForRequests(1209, 1));
-        QTest::qWait(300);
+        QVERIFY(lanyu::test::awaitALaterAnswer());
         QVERIFY(m_delegate.counts.isEmpty());
         QCOMPARE(stored(BSMenuDataController::kScoreKey), QString("42"));
         QVERIFY(!UserDefaults::standard().containsKey(QLatin1String(BSMenuDataController::kNotFinishKey)));
@@ -195,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(m_control.fault(fault));
         m_controller->getNewsMenuList();
         QVERIFY(waitForRequests(1219, 1));
-        QTest::qWait(300);
+        QVERIFY(lanyu::test::awaitALaterAnswer());
         QCOMPARE(m_delegate.menus.size(), 1);
         QCOMPARE(m_delegate.menus.first().value(), QList<BSMenuItem>{kept});
         QCOMPARE(BSMenuItem::getMenuItems().value(), QList<BSMenuItem>{kept});

@@ -4,6 +4,7 @@
 #include "store/ArticlesHelper.h"
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
+#include "support/LaterAnswer.h"
 #include "support/TestRegistry.h"
 
 #include <QJsonArray>
@@ -175,7 +176,7 @@ private Q_SLOTS:
         QCOMPARE(page.page, 2);
         QCOMPARE(page.channel.id, 4);
         QVERIFY(page.articles.isEmpty());
-        QTest::qWait(100);
+        QVERIFY(lanyu::test::awaitALaterAnswer());
         QVERIFY(m_delegate->pages.isEmpty());
     }
 
