@@ -165,13 +165,16 @@ private Q_SLOTS:
         QFETCH(qint64, topic);
         if (!fault.isEmpty())
             QVERIFY(m_control.fault(fault));
+        lanyu::test::TestTime time;
         NewsTopicsPageDataController ctl;
         Answers<NewsTopics> answers;
         ctl.getNewsTopicsDataWith(topic, answers.block(), true);
         const auto [result, failed] = answers.await();
         QVERIFY(failed);
         QVERIFY(!result);
-        // A second call's answer comes after any late second answer to the first.
+        // Past any deferred second answer; a second call's answer comes after
+        // any late one from the server.
+        time.advance(1000);
         Answers<NewsTopics> later;
         ctl.getNewsTopicsDataWith(topic, later.block(), true);
         later.await();
@@ -317,6 +320,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, fault);
         QFETCH(bool, categories);
         QVERIFY(m_control.fault(fault));
+        lanyu::test::TestTime time;
         bool failed = false;
         int calls = 0;
         BooksCategoryDataController categoryCtl;
@@ -335,7 +339,9 @@ private Q_SLOTS:
         });
         QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 15000);
         QVERIFY(failed);
-        // A second call's answer comes after any late second answer to the first.
+        // Past any deferred second answer; a second call's answer comes after
+        // any late one from the server.
+        time.advance(1000);
         bool laterAnswered = false;
         ask([&](bool) { laterAnswered = true; });
         QTRY_VERIFY_WITH_TIMEOUT(laterAnswered, 15000);
