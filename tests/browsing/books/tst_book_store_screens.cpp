@@ -10,6 +10,7 @@
 #include "store/Advertisement.h"
 #include "store/ArticlesHelper.h"
 #include "support/AppServerFixture.h"
+#include "support/PicturesArrived.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "ui/SceneNames.h"
@@ -62,7 +63,7 @@ ShownStore showStore()
 }
 
 // Waits until the list rests at the top of its range (the refresh header
-// gone back), the theme's busy HUD is down and pictures had time to arrive.
+// gone back), the theme's busy HUD is down and the pictures shown arrived.
 bool settle(TableView *table)
 {
     const bool rested = waitFor([table] {
@@ -73,8 +74,10 @@ bool settle(TableView *table)
         qWarning() << "list not at rest:" << table->contentOffset() << table->contentInset().top
                    << table->isDecelerating() << BSThemeManager::shareThemeManager()->HUD();
     }
-    QTest::qWait(400);
-    return rested;
+    const bool pictures = waitFor([table] { return picturesArrived(table->window()); }, 15000);
+    if (!pictures)
+        qWarning() << "pictures still loading";
+    return rested && pictures;
 }
 
 // The colour the window shows at a point of the widget.
@@ -239,8 +242,9 @@ private Q_SLOTS:
         page->setTopicsId(2);
         auto *nav = new NavigationController(page);
         auto window = showInWindow(nav);
-        QVERIFY(waitFor([&] { return m_control.log(1301).size() == 1; }, 15000));
-        QTest::qWait(300);
+        // The failed answer ends the refresh: what shows after it is what stays.
+        QVERIFY(
+            waitFor([&] { return m_control.log(1301).size() == 1 && !page->refreshHeader()->isRefreshing(); }, 15000));
         QVERIFY(!page->tableView()->isVisible());
         QVERIFY(page->activityIndicator() && page->activityIndicator()->isVisible());
         QVERIFY(page->firstLoad());
@@ -541,8 +545,15 @@ private Q_SLOTS:
         auto *store = new BooksCityViewCtr;
         auto *nav = new NavigationController(store);
         auto window = showInWindow(nav);
-        QVERIFY(waitFor([&] { return m_control.log(1223).size() == 1 && m_control.log(1221).size() == 1; }, 15000));
-        QTest::qWait(300);
+        // Both failed answers end their lists' refreshes.
+        HotRecomListViewCtr *hot = store->hotRecomListVC();
+        BooksCategoryViewCtr *categories = store->booksCategoryVC();
+        QVERIFY(waitFor(
+            [&] {
+                return m_control.log(1223).size() == 1 && m_control.log(1221).size() == 1 &&
+                       !hot->refreshHeader()->isRefreshing() && !categories->refreshHeader()->isRefreshing();
+            },
+            15000));
         QVERIFY(!store->hotRecomListVC()->tableView()->isVisible());
         QVERIFY(store->booksCategoryVC()->firstLoad());
         QVERIFY(store->segmentCtr()->isEnabled());

@@ -3,7 +3,9 @@
 #include "support/TestRegistry.h"
 
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace lanyu::test;
 
@@ -48,6 +50,15 @@ struct Fixture
         cloud->updatePresentation();
     }
 };
+
+// The timer that adds a wave of bubbles (the other one steps the frames).
+QTimer *waveTimer(CloudView *cloud)
+{
+    for (QTimer *timer : cloud->findChildren<QTimer *>())
+        if (timer->interval() == int(CloudView::WaveInterval * 1000))
+            return timer;
+    return nullptr;
+}
 
 QStringList textsOf(const QList<BubbleV *> &bubbles)
 {
@@ -275,7 +286,11 @@ private Q_SLOTS:
         Fixture f;
         f.cloud->reloadData({});
         QVERIFY(f.cloud->bubbles().isEmpty());
-        QTest::qWait(2300);
+        // The wave timer runs on the real clock: once it has fired, still nothing.
+        QTimer *wave = waveTimer(f.cloud);
+        QVERIFY(wave);
+        QSignalSpy fired(wave, &QTimer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!fired.isEmpty(), 10000);
         QVERIFY(f.cloud->bubbles().isEmpty());
     }
 
@@ -291,9 +306,17 @@ private Q_SLOTS:
             return count;
         };
         QCOMPARE(added(), 0);
-        QTest::qWait(1500);
-        QCOMPARE(added(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(added(), 3, 1500); // a wave of three, two seconds after the reload
+        // A wave of three, two seconds after the reload: the wave timer (on the
+        // real clock) goes off every two seconds, and when it first does, the
+        // three are the only bubbles added since the reload.
+        QTimer *wave = waveTimer(f.cloud);
+        QVERIFY(wave);
+        QCOMPARE(wave->interval(), 2000);
+        QVERIFY(!wave->isSingleShot());
+        QList<int> addedAtWave;
+        connect(wave, &QTimer::timeout, f.cloud, [&] { addedAtWave << added(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!addedAtWave.isEmpty(), 10000);
+        QCOMPARE(addedAtWave.first(), 3);
     }
 
     void screenshot()

@@ -61,6 +61,13 @@ MainPageView *pageAt(MainPagingViewController *screen, int index)
     return static_cast<MainPageView *>(screen->scrollView()->cellForItemAtIndexPath(IndexPath{0, index}));
 }
 
+// The page's picture arrived: its view shows it, no longer the loading placeholder.
+bool pictureShown(MainPageView *page)
+{
+    const QImage shown = page->imageItem()->imageView()->image();
+    return !shown.isNull() && shown != Images::imageNamed(QStringLiteral("main_loading"));
+}
+
 // Stands in for the reading page and keeps what the segue hands over.
 class ReadingStandIn : public ViewController
 {
@@ -304,8 +311,7 @@ private Q_SLOTS:
         hosted.page->setNumberOfPages(1);
         hosted.page->scrollView()->reloadData();
         QCoreApplication::processEvents();
-        QTRY_VERIFY(!pageAt(hosted.page, 0)->imageItem()->imageView()->image().isNull());
-        QTest::qWait(200);
+        QTRY_VERIFY(pictureShown(pageAt(hosted.page, 0)));
         QVERIFY(!grabScreenshot(hosted.window.get(), QStringLiteral("main_paging") + themeSuffix(theme)).isEmpty());
 
         // Each of the three designs, at the paging view's size.
@@ -315,7 +321,7 @@ private Q_SLOTS:
             page->setArticlesArray(list);
             page->show();
             QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-            QTRY_VERIFY(!page->imageItem()->imageView()->image().isNull());
+            QTRY_VERIFY(pictureShown(page.get()));
             QVERIFY(!grabScreenshot(page.get(), MainPageView::nibName(design) + themeSuffix(theme)).isEmpty());
         }
     }

@@ -10,6 +10,7 @@
 #include "browsing/newslist/HomePageNewsListViewController.h"
 #include "browsing/slideswitch/SUNSlideSwitchView.h"
 #include "common/BSFailedIntegeralModel.h"
+#include "common/BSMenuDataController.h"
 #include "common/BSMenuUserLoginStatusView.h"
 #include "net/CheckVersionHelper.h"
 #include "platform/core/NotificationCenter.h"
@@ -27,8 +28,11 @@
 #include "support/AppServerFixture.h"
 #include "support/ClockAt.h"
 #include "support/Finger.h"
+#include "support/LaterAnswer.h"
+#include "support/PicturesArrived.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 #include "support/ThemeSwitch.h"
 #include "ui/NotificationNames.h"
 #include "ui/SceneNames.h"
@@ -211,7 +215,6 @@ private Q_SLOTS:
         QVERIFY(find<QWidget>(guide, "guideSlide"));
         // The opening award went out; no task count yet.
         QTRY_COMPARE(scoreTypesSent(m_control), QList<int>{1});
-        QTest::qWait(300);
         QCOMPARE(m_control.log(1209).size(), 0);
         grabScreenshot(tree.window.get(), QStringLiteral("home_guide"));
 
@@ -221,17 +224,24 @@ private Q_SLOTS:
         QTRY_COMPARE(scoreTypesSent(m_control), (QList<int>{1, 50}));
         QTRY_VERIFY(toastText(tree).startsWith(QStringLiteral("积分+")));
         QTRY_COMPARE(m_control.log(1209).size(), 1);
+        // The one task count came after the guide's award, none while the guide showed.
+        const auto seq = [](const QJsonValue &entry) { return entry.toObject().value("seq").toInteger(); };
+        QVERIFY(seq(m_control.log(1209).first()) > seq(m_control.log(1207).last()));
     }
 
     void laterLoadsAskForTheTasksAtOnceAndShowNoGuide()
     {
         seeGuide();
+        // Held, so that a toast once shown stays for the test to see.
+        TestTime time;
         HomeTree tree;
         QVERIFY(!tree.home->maskView());
         QTRY_COMPARE(m_control.log(1209).size(), 1);
         QTRY_COMPARE(scoreTypesSent(m_control), QList<int>{1});
-        // The opening award is never announced.
-        QTest::qWait(300);
+        // The opening award is never announced: not by the time a request
+        // sent after it has its answer either.
+        QVERIFY(awaitALaterAnswer());
+        QVERIFY(tree.window->findChildren<MRCustomHUD *>().isEmpty());
         QVERIFY(toastText(tree).isEmpty());
     }
 
@@ -259,24 +269,29 @@ private Q_SLOTS:
         QFETCH(qint64, score);
         QFETCH(bool, shows);
         seeGuide();
+        // Today's reminder counts as shown, so that the load's own answer shows none.
+        auto &defaults = UserDefaults::standard();
+        const QString dateKey = QString::fromLatin1(HPLastShowMissionTime::kDateKey);
+        defaults.setObject(HPLastShowMissionTime().getCurrentCalendar(), dateKey);
+        const QString notFinishKey = QString::fromLatin1(BSMenuDataController::kNotFinishKey);
+        defaults.removeObjectForKey(notFinishKey);
         HomeTree tree;
         QTRY_COMPARE(m_control.log(1209).size(), 1);
-        // The load's own answer may show today's reminder: let it come first.
-        const bool remindedOnLoad =
-            QTest::qWaitFor([&] { return !tree.window->findChildren<MRCustomHUD *>().isEmpty(); }, 5000);
-        Q_UNUSED(remindedOnLoad)
-        qDeleteAll(tree.window->findChildren<MRCustomHUD *>());
-        UserDefaults::standard().removeObjectForKey(QString::fromLatin1(HPLastShowMissionTime::kDateKey));
+        // The load's answer is in (it stores the count it brought).
+        QTRY_VERIFY(defaults.containsKey(notFinishKey));
+        defaults.removeObjectForKey(dateKey);
 
+        TestTime time;
         tree.home->getTheNewestWith(tasks, score);
-        QTest::qWait(1500);
+        time.advance(1999);
         QVERIFY(tree.window->findChildren<MRCustomHUD *>().isEmpty()); // two seconds later, not before
+        time.advance(1);
         if (!shows) {
-            QTest::qWait(1000);
+            time.advance(1000);
             QVERIFY(tree.window->findChildren<MRCustomHUD *>().isEmpty());
             return;
         }
-        QTRY_COMPARE(tree.window->findChildren<MRCustomHUD *>().size(), 1);
+        QCOMPARE(tree.window->findChildren<MRCustomHUD *>().size(), 1);
         const QString text = tree.window->findChildren<MRCustomHUD *>().first()->attributeStr();
         QVERIFY(text.contains(QStringLiteral("您现在有%1积分").arg(score)));
         QVERIFY(text.contains(QStringLiteral("font-size:17px\">%1</span>个任务没完成哦").arg(tasks)));
@@ -286,7 +301,7 @@ private Q_SLOTS:
         // The same day again: nothing more.
         qDeleteAll(tree.window->findChildren<MRCustomHUD *>());
         tree.home->getTheNewestWith(tasks, score);
-        QTest::qWait(2500);
+        time.advance(2500);
         QVERIFY(tree.window->findChildren<MRCustomHUD *>().isEmpty());
     }
 
@@ -463,8 +478,11 @@ private Q_SLOTS:
         QCOMPARE(layer->parentWidget(), tree.window.get());
         QCOMPARE(layer->palette().color(QPalette::Window).alpha(), 0);
         // The first channel's news on screen, so that the open centre shows them.
-        QTRY_VERIFY(tree.home->vcs().value(0)->tableView()->numberOfRowsInSection(0) > 0);
-        QTest::qWait(300);
+        HomePageNewsListViewController *first = tree.home->vcs().value(0);
+        QTRY_VERIFY(first->tableView()->numberOfRowsInSection(0) > 0);
+        // The list at rest with its pictures in before the picture of it.
+        QTRY_VERIFY(!first->refreshHeader()->isRefreshing() && !first->tableView()->isDecelerating() &&
+                    picturesArrived(tree.window.get()));
         grabScreenshot(tree.window.get(), QStringLiteral("home_day"));
         tree.container->showLeft();
         QTRY_VERIFY(tree.container->isOpen());
@@ -535,7 +553,9 @@ private Q_SLOTS:
         QTRY_COMPARE(pages->contentOffset().x(), 0.0);
         QTRY_COMPARE(UserDefaults::standard().stringForKey(QStringLiteral("MRVTQLastChannelIndex")),
                      QStringLiteral("0"));
-        QTest::qWait(300);
+        // Whatever the drag started has run its course: the container stayed shut.
+        TestTime time;
+        time.advance(1000);
         QVERIFY(!tree.container->isOpen());
         QVERIFY(!tree.menu->view()->parentWidget());
     }
@@ -607,7 +627,8 @@ private Q_SLOTS:
         QLabel *title = nullptr;
         QTRY_VERIFY((title = find<QLabel>(tree.window.get(), "booksTitle")) && title->isVisible());
         QCOMPARE(title->text(), QStringLiteral("澜晨书城"));
-        QTest::qWait(800); // the push's slide
+        // The push's slide over, the pictures in.
+        QTRY_VERIFY(!tree.outer->isInTransition() && picturesArrived(tree.window.get()));
         grabScreenshot(tree.window.get(), QStringLiteral("home_book_store"));
     }
 

@@ -20,6 +20,7 @@
 #include "support/Finger.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 #include "support/ThemeSwitch.h"
 #include "ui/NotificationNames.h"
 #include "ui/SceneNames.h"
@@ -254,12 +255,16 @@ private Q_SLOTS:
         QWidget *left = drawer->leftDrawerViewController()->view();
         QVERIFY(!left->parentWidget());
 
-        // No gesture opens it: a drag to the right leaves everything in place.
+        // No gesture opens it: a drag to the right leaves everything in place,
+        // also once whatever it might have started has run its course.
         Finger finger(window.get());
-        finger.drag({60, 300}, {300, 300});
-        QTest::qWait(300);
-        QCOMPARE(drawer->openSide(), DrawerController::Side::None);
-        QCOMPARE(centre->x(), 0);
+        {
+            TestTime time;
+            finger.drag({60, 300}, {300, 300});
+            time.advance(1000);
+            QCOMPARE(drawer->openSide(), DrawerController::Side::None);
+            QCOMPARE(centre->x(), 0);
+        }
 
         // Opened from code, the drawer trails by half its width and arrives.
         bool done = false;
@@ -312,7 +317,7 @@ private Q_SLOTS:
         board.show();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
         QVERIFY(!grabScreenshot(&board, QStringLiteral("subscription_rows") + suffix).isEmpty());
-        QTest::qWait(100); // the posts of the toggles
+        QVERIFY(passTurn()); // the posts of the toggles
     }
 };
 

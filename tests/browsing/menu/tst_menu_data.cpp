@@ -6,7 +6,9 @@
 #include "platform/core/UserDefaults.h"
 #include "support/AppServerFixture.h"
 #include "support/ClockAt.h"
+#include "support/LaterAnswer.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 #include "util/TQDocumentManager.h"
 
 #include <QDate>
@@ -140,9 +142,12 @@ private Q_SLOTS:
         QFETCH(QJsonObject, fault);
         UserDefaults::standard().setObject(QStringLiteral("42"), QLatin1String(BSMenuDataController::kScoreKey));
         QVERIFY(m_control.fault(fault));
+        lanyu::test::TestTime time;
         m_controller->getTheNewestScoreAndTask();
         QVERIFY(waitForRequests(1209, 1));
-        QTest::qWait(300);
+        // After the answers the server owed, and past anything they deferred.
+        QVERIFY(lanyu::test::awaitALaterAnswer());
+        time.advance(1000);
         QVERIFY(m_delegate.counts.isEmpty());
         QCOMPARE(stored(BSMenuDataController::kScoreKey), QString("42"));
         QVERIFY(!UserDefaults::standard().containsKey(QLatin1String(BSMenuDataController::kNotFinishKey)));
@@ -193,9 +198,12 @@ private Q_SLOTS:
         kept.url = "http://127.0.0.1/old";
         QVERIFY(BSMenuItem::insertMenuItems({kept}));
         QVERIFY(m_control.fault(fault));
+        lanyu::test::TestTime time;
         m_controller->getNewsMenuList();
         QVERIFY(waitForRequests(1219, 1));
-        QTest::qWait(300);
+        // After the answers the server owed, and past anything they deferred.
+        QVERIFY(lanyu::test::awaitALaterAnswer());
+        time.advance(1000);
         QCOMPARE(m_delegate.menus.size(), 1);
         QCOMPARE(m_delegate.menus.first().value(), QList<BSMenuItem>{kept});
         QCOMPARE(BSMenuItem::getMenuItems().value(), QList<BSMenuItem>{kept});

@@ -15,10 +15,12 @@
 #include "reading/MRScanWebViewController.h"
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
+#include "support/PicturesArrived.h"
 #include "support/RoundClip.h"
 #include "support/ScreenDriver.h"
 #include "support/ShownStack.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 #include "ui/NotificationNames.h"
 #include "ui/guide/NGNewcomerGuide.h"
 #include "ui/theme/BSThemeManager.h"
@@ -112,7 +114,8 @@ class TestMenuScreen : public QObject
     void popAll()
     {
         m_nav->popToRootViewController(false);
-        QTest::qWait(50);
+        // A pop asked during the push's slide waits for it to end.
+        QTRY_VERIFY(!m_nav->isInTransition() && m_nav->viewControllers().size() == 1);
     }
 
 private Q_SLOTS:
@@ -133,7 +136,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_window.reset();
-        QTest::qWait(20);
+        QVERIFY(passTurn()); // what the closing screens posted, and their deferred deletes
     }
 
     void appearingShowsStoredCountsThenTheServers()
@@ -287,8 +290,8 @@ private Q_SLOTS:
         for (const auto &tap : taps) {
             m_menu->tableView()->scrollToRowAtIndexPath({0, tap.row}, TableViewScrollPosition::Middle, false);
             QCoreApplication::processEvents();
+            // A tap selects the row on its release: whatever it opens is pushed by then.
             tapRow(tap.row);
-            QTest::qWait(50);
             const int pushed = int(m_nav->viewControllers().size()) - 1;
             QVERIFY2(
                 pushed == (tap.scene ? 1 : 0),
@@ -400,17 +403,19 @@ private Q_SLOTS:
         show();
         QTRY_COMPARE(m_menu->tableView()->numberOfRowsInSection(0), 9);
         QTRY_COMPARE(labelText(m_menu->loginStatusView()->scoreLabel()), QString("260"));
-        QTest::qWait(300); // server icons
+        QTRY_VERIFY(picturesArrived(m_window.get())); // server icons
         QVERIFY(!grabScreenshot(m_window.get(), "side_menu_logged_out_day").isEmpty());
         writeLogin(UserInfo::LoginSystem);
+        // The sign-in asks for the counts again; their answer stores the score.
+        UserDefaults::standard().removeObjectForKey(QLatin1String(BSMenuDataController::kScoreKey));
         NotificationCenter::defaultCenter().post(kLoginNotification, QVariant(true));
-        QTest::qWait(200);
+        QTRY_VERIFY(UserDefaults::standard().containsKey(QLatin1String(BSMenuDataController::kScoreKey)));
         QVERIFY(!grabScreenshot(m_window.get(), "side_menu_logged_in_day").isEmpty());
         BSThemeManager::shareThemeManager()->changeTheme("1");
         QTRY_COMPARE(BSThemeManager::shareThemeManager()->themeId(), QString("1"));
         QTRY_VERIFY(!BSThemeManager::shareThemeManager()->isUnpacking());
         m_menu->tableView()->reloadData();
-        QTest::qWait(100);
+        QTRY_VERIFY(picturesArrived(m_window.get()));
         QVERIFY(!grabScreenshot(m_window.get(), "side_menu_logged_in_night").isEmpty());
         BSThemeManager::shareThemeManager()->changeTheme("0");
         QTRY_COMPARE(BSThemeManager::shareThemeManager()->themeId(), QString("0"));

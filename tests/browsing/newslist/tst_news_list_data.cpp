@@ -4,7 +4,9 @@
 #include "store/ArticlesHelper.h"
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
+#include "support/LaterAnswer.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -168,6 +170,7 @@ private Q_SLOTS:
     {
         QFETCH(QJsonObject, fault);
         QVERIFY(m_control.fault(fault));
+        lanyu::test::TestTime time;
         m_ctl->getArtilcelListWithChannelFromNetwork(channel(4), 2);
         const auto page = awaitPage();
         QVERIFY(!page.successed);
@@ -175,7 +178,9 @@ private Q_SLOTS:
         QCOMPARE(page.page, 2);
         QCOMPARE(page.channel.id, 4);
         QVERIFY(page.articles.isEmpty());
-        QTest::qWait(100);
+        // Past anything deferred, and after the answers the server owed.
+        time.advance(1000);
+        QVERIFY(lanyu::test::awaitALaterAnswer());
         QVERIFY(m_delegate->pages.isEmpty());
     }
 

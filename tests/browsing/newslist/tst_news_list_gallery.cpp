@@ -1,8 +1,10 @@
 #include "browsing/newslist/HPNewsContentLastRefreshOperation.h"
 #include "browsing/newslist/HomePageNewsListViewController.h"
+#include "platform/widgets/Animation.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Window.h"
 #include "support/AppServerFixture.h"
+#include "support/PicturesArrived.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
@@ -68,7 +70,7 @@ private Q_SLOTS:
         shown.list->loadCurrentChannel();
         QTRY_COMPARE_WITH_TIMEOUT(int(shown.list->dataArray()->size()), 20, 20000);
         QTRY_VERIFY(!shown.list->cycleScrollView()->isHidden());
-        QTest::qWait(1500); // pictures
+        QTRY_VERIFY_WITH_TIMEOUT(picturesArrived(shown.window.get()), 15000);
         QVERIFY(!grabScreenshot(shown.window.get(), QStringLiteral("news_list_carousel") + suffix).isEmpty());
 
         // Read rows.
@@ -80,8 +82,7 @@ private Q_SLOTS:
 
         // Further down: pictures without the carousel.
         shown.list->customTableView()->setContentOffset(QPointF(0, 600));
-        QCoreApplication::processEvents();
-        QTest::qWait(800);
+        QTRY_VERIFY_WITH_TIMEOUT(picturesArrived(shown.window.get()), 15000);
         QVERIFY(!grabScreenshot(shown.window.get(), QStringLiteral("news_list_pictures") + suffix).isEmpty());
 
         // Rows without pictures.
@@ -96,7 +97,9 @@ private Q_SLOTS:
         // A channel with nothing to show.
         Shown empty(99, QStringLiteral("澜屿通"));
         empty.list->loadCurrentChannel();
-        QTest::qWait(300);
+        // The empty view up and the list faded in.
+        QTRY_VERIFY(empty.list->noDataView() && empty.list->noDataView()->isVisible() &&
+                    Animation::alpha(empty.list->customTableView()) == 1.0);
         QVERIFY(!grabScreenshot(empty.window.get(), QStringLiteral("news_list_empty") + suffix).isEmpty());
         QFile::remove(HPNewsContentLastRefreshOperation::filePath());
     }

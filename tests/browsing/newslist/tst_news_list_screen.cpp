@@ -12,7 +12,9 @@
 #include "platform/widgets/Window.h"
 #include "store/AdvertisementHelper.h"
 #include "store/ArticlesHelper.h"
+#include "support/AdvanceTry.h"
 #include "support/AppServerFixture.h"
+#include "support/LaterAnswer.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
@@ -166,8 +168,11 @@ private Q_SLOTS:
         Dispatch::cancelAfter(h.list);
         QTRY_VERIFY(!h.refreshing());
         const int sent = int(m_control.log(1021).size());
+        TestTime time;
         h.list->loadCurrentChannel();
-        QTest::qWait(1500);
+        time.advance(1500);
+        QVERIFY(!h.refreshing());
+        QVERIFY(awaitALaterAnswer());
         QCOMPARE(int(m_control.log(1021).size()), sent);
     }
 
@@ -185,12 +190,20 @@ private Q_SLOTS:
         storePages(2, 1);
         writeGate(2, lastRefreshAgo);
         const int before = int(m_control.log(1021).size());
+        TestTime time;
         Home h(channel(2));
         h.list->loadCurrentChannel();
         QTRY_COMPARE(h.rows(), 20); // from the store
         QVERIFY(!h.emptyViewShown());
-        QTest::qWait(1600);
-        QCOMPARE(int(m_control.log(1021).size()) > before, refreshes);
+        // The gate's refresh begins within a second and a half of the opening, or never.
+        time.advance(1600);
+        if (refreshes) {
+            QTRY_VERIFY(int(m_control.log(1021).size()) > before);
+        } else {
+            QVERIFY(!h.refreshing());
+            QVERIFY(awaitALaterAnswer());
+            QCOMPARE(int(m_control.log(1021).size()), before);
+        }
     }
 
     void pagingToTheEndFromTheServer()
@@ -288,7 +301,7 @@ private Q_SLOTS:
         first->hasRead = QDateTime::currentDateTime();
         NotificationCenter &center = NotificationCenter::defaultCenter();
         center.post(kRefreshTableWhenHasRead, QVariant::fromValue(channel(7)));
-        QTest::qWait(50);
+        QVERIFY(passTurn());
         QCOMPARE(titleColour(), unread); // another channel's mark
         center.post(kRefreshTableWhenHasRead, QVariant::fromValue(channel(6)));
         QTRY_COMPARE(titleColour(), grey);
@@ -304,15 +317,18 @@ private Q_SLOTS:
     void offlineDownloadReloadsFromTheStore()
     {
         writeGate(8, 0);
+        const int sent = int(m_control.log(1021).size());
+        TestTime time;
         Home h(channel(8));
         h.list->loadCurrentChannel();
-        QTest::qWait(1300); // the empty list's own refresh: let it land
+        // The empty list's own refresh: let it land.
+        ADVANCE_TRY_VERIFY(int(m_control.log(1021).size()) > sent);
         QTRY_VERIFY(!h.refreshing());
         ArticlesHelper().operationWithSql(QStringLiteral("DELETE FROM articles"), {}, Store::noOwner);
         storePages(8, 1);
         const int before = h.rows();
         NotificationCenter::defaultCenter().post(kOfflineDownloadSuccess, QStringLiteral("9"));
-        QTest::qWait(100);
+        QVERIFY(passTurn());
         QCOMPARE(h.rows(), before);
         NotificationCenter::defaultCenter().post(kOfflineDownloadSuccess, QStringLiteral("8"));
         QTRY_COMPARE(h.rows(), 20);
@@ -438,7 +454,7 @@ private Q_SLOTS:
         unsafe->url = QStringLiteral("file:///etc/passwd");
         rows[0] = unsafe;
         tap(unsafe);
-        QTest::qWait(100);
+        QVERIFY(passTurn());
         QCOMPARE(h.top(), h.home);
         QVERIFY(!unsafe->hasRead.isValid());
     }
@@ -500,7 +516,7 @@ private Q_SLOTS:
 
         for (int index : {2, 3, -1}) {
             h.list->clickadvertisementWithIndex(index);
-            QTest::qWait(50);
+            QVERIFY(passTurn());
             QCOMPARE(h.top(), h.home);
         }
         // No adverts: no carousel.

@@ -3,6 +3,7 @@
 #include "browsing/newslist/HPNewsContentCell.h"
 #include "platform/widgets/ImageView.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 #include "ui/theme/BSThemeManager.h"
 
 #include <QTest>
@@ -203,9 +204,11 @@ private Q_SLOTS:
         carousel.clickImageView();
         QCOMPARE(delegate.taps, QList<int>{2});
 
+        // Restarted, the carousel stays on its page however long it shows.
+        lanyu::test::TestTime time;
         carousel.stopAutoCycle();
         carousel.reStartAutoCycle();
-        QTest::qWait(50);
+        time.advance(10000);
         QCOMPARE(carousel.currentPage(), 3);
 
         // New content starts again at the first picture.

@@ -1,6 +1,7 @@
 #include "browsing/rows/HPContentTableViewCell.h"
 #include "browsing/rows/NewsSliderCell.h"
 #include "browsing/rows/PlainArticleRows.h"
+#include "platform/widgets/Gestures.h"
 #include "platform/widgets/Images.h"
 #include "platform/widgets/TableView.h"
 #include "platform/widgets/Window.h"
@@ -157,18 +158,30 @@ private Q_SLOTS:
         cell->addGesture();
         cell->show();
         QVERIFY(QTest::qWaitForWindowExposed(cell.get()));
+        TapGestureRecognizer *single = nullptr;
+        TapGestureRecognizer *twice = nullptr;
+        for (TapGestureRecognizer *r : cell->findChildren<TapGestureRecognizer *>())
+            (r->numberOfTapsRequired() == 2 ? twice : single) = r;
+        QVERIFY(single && twice);
+        QList<GestureRecognizer::State> singleStates;
+        QList<GestureRecognizer::State> doubleStates;
+        connect(single, &GestureRecognizer::stateChanged, single, [&](auto state) { singleStates << state; });
+        connect(twice, &GestureRecognizer::stateChanged, twice, [&](auto state) { doubleStates << state; });
         Finger finger(cell.get());
+        // One tap: the single tap wins once the real-clock tap interval of the double tap runs out.
         finger.tap({100, 60});
-        QTest::qWait(500);
+        QTRY_VERIFY(singleStates.contains(GestureRecognizer::State::Ended));
+        QVERIFY(doubleStates.contains(GestureRecognizer::State::Failed));
         QCOMPARE(counter.count, 0);
         finger.tap({100, 60});
         finger.tap({100, 60});
         QTRY_COMPARE(counter.count, 1);
         // Without a delegate a double tap does nothing.
         cell->setDelegate(nullptr);
+        doubleStates.clear();
         finger.tap({100, 60});
         finger.tap({100, 60});
-        QTest::qWait(100);
+        QTRY_VERIFY(doubleStates.contains(GestureRecognizer::State::Ended));
         QCOMPARE(counter.count, 1);
     }
 

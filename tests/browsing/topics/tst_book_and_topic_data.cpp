@@ -9,6 +9,7 @@
 #include "store/VqDBManager.h"
 #include "support/AppServerFixture.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -41,11 +42,15 @@ QStringList titlesOf(const ArticlesList &list)
     return titles;
 }
 
-// Waits until the store has written what the last server answer started.
+// Waits until the store has written what the last server answer started: the
+// store's queue runs dry, then the calls it answered on the main thread run
+// (twice, for a write that an answered write starts).
 void settleStore()
 {
-    VqDBManager::defaultDBManager()->dbQueue()->inDatabase([](SqliteDatabase &) {});
-    QTest::qWait(50);
+    for (int round = 0; round < 2; ++round) {
+        VqDBManager::defaultDBManager()->dbQueue()->inDatabase([](SqliteDatabase &) {});
+        QVERIFY(lanyu::test::passTurn());
+    }
 }
 
 } // namespace
@@ -160,13 +165,19 @@ private Q_SLOTS:
         QFETCH(qint64, topic);
         if (!fault.isEmpty())
             QVERIFY(m_control.fault(fault));
+        lanyu::test::TestTime time;
         NewsTopicsPageDataController ctl;
         Answers<NewsTopics> answers;
         ctl.getNewsTopicsDataWith(topic, answers.block(), true);
         const auto [result, failed] = answers.await();
         QVERIFY(failed);
         QVERIFY(!result);
-        QTest::qWait(100);
+        // Past any deferred second answer; a second call's answer comes after
+        // any late one from the server.
+        time.advance(1000);
+        Answers<NewsTopics> later;
+        ctl.getNewsTopicsDataWith(topic, later.block(), true);
+        later.await();
         QVERIFY(answers.calls.isEmpty());
     }
 
@@ -309,29 +320,31 @@ private Q_SLOTS:
         QFETCH(QJsonObject, fault);
         QFETCH(bool, categories);
         QVERIFY(m_control.fault(fault));
+        lanyu::test::TestTime time;
         bool failed = false;
         int calls = 0;
         BooksCategoryDataController categoryCtl;
         HotRecomDataController hotCtl;
-        if (categories)
-            categoryCtl.getBooksCategoryDataWithChannel(
-                kBooks, 1,
-                [&](const auto &r, bool f) {
-                    ++calls;
-                    failed = f && !r;
-                },
-                true);
-        else
-            hotCtl.getBooksListDataWithChannel(
-                kBooks, 1,
-                [&](const auto &r, bool f) {
-                    ++calls;
-                    failed = f && !r;
-                },
-                true);
+        const auto ask = [&](const std::function<void(bool)> &answered) {
+            if (categories)
+                categoryCtl.getBooksCategoryDataWithChannel(
+                    kBooks, 1, [answered](const auto &r, bool f) { answered(f && !r); }, true);
+            else
+                hotCtl.getBooksListDataWithChannel(
+                    kBooks, 1, [answered](const auto &r, bool f) { answered(f && !r); }, true);
+        };
+        ask([&](bool f) {
+            ++calls;
+            failed = f;
+        });
         QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 15000);
         QVERIFY(failed);
-        QTest::qWait(100);
+        // Past any deferred second answer; a second call's answer comes after
+        // any late one from the server.
+        time.advance(1000);
+        bool laterAnswered = false;
+        ask([&](bool) { laterAnswered = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(laterAnswered, 15000);
         QCOMPARE(calls, 1);
     }
 
