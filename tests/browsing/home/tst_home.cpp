@@ -28,9 +28,9 @@
 #include "support/AppServerFixture.h"
 #include "support/ClockAt.h"
 #include "support/Finger.h"
-#include "support/LaterAnswer.h"
 #include "support/PicturesArrived.h"
 #include "support/ScreenDriver.h"
+#include "support/ServerRoundTrip.h"
 #include "support/TestRegistry.h"
 #include "support/TestTime.h"
 #include "support/ThemeSwitch.h"
@@ -240,7 +240,7 @@ private Q_SLOTS:
         QTRY_COMPARE(scoreTypesSent(m_control), QList<int>{1});
         // The opening award is never announced: not by the time a request
         // sent after it has its answer either.
-        QVERIFY(awaitALaterAnswer());
+        QVERIFY(serverRoundTrip());
         QVERIFY(tree.window->findChildren<MRCustomHUD *>().isEmpty());
         QVERIFY(toastText(tree).isEmpty());
     }

@@ -6,7 +6,7 @@
 #include "platform/core/UserDefaults.h"
 #include "support/AppServerFixture.h"
 #include "support/ClockAt.h"
-#include "support/LaterAnswer.h"
+#include "support/ServerRoundTrip.h"
 #include "support/TestRegistry.h"
 #include "support/TestTime.h"
 #include "util/TQDocumentManager.h"
@@ -146,7 +146,7 @@ private Q_SLOTS:
         m_controller->getTheNewestScoreAndTask();
         QVERIFY(waitForRequests(1209, 1));
         // After the answers the server owed, and past anything they deferred.
-        QVERIFY(lanyu::test::awaitALaterAnswer());
+        QVERIFY(lanyu::test::serverRoundTrip());
         time.advance(1000);
         QVERIFY(m_delegate.counts.isEmpty());
         QCOMPARE(stored(BSMenuDataController::kScoreKey), QString("42"));
@@ -202,7 +202,7 @@ private Q_SLOTS:
         m_controller->getNewsMenuList();
         QVERIFY(waitForRequests(1219, 1));
         // After the answers the server owed, and past anything they deferred.
-        QVERIFY(lanyu::test::awaitALaterAnswer());
+        QVERIFY(lanyu::test::serverRoundTrip());
         time.advance(1000);
         QCOMPARE(m_delegate.menus.size(), 1);
         QCOMPARE(m_delegate.menus.first().value(), QList<BSMenuItem>{kept});

@@ -4,7 +4,7 @@
 #include "store/ArticlesHelper.h"
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
-#include "support/LaterAnswer.h"
+#include "support/ServerRoundTrip.h"
 #include "support/TestRegistry.h"
 #include "support/TestTime.h"
 
@@ -180,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(page.articles.isEmpty());
         // Past anything deferred, and after the answers the server owed.
         time.advance(1000);
-        QVERIFY(lanyu::test::awaitALaterAnswer());
+        QVERIFY(lanyu::test::serverRoundTrip());
         QVERIFY(m_delegate->pages.isEmpty());
     }
 

@@ -14,8 +14,8 @@
 #include "store/ArticlesHelper.h"
 #include "support/AdvanceTry.h"
 #include "support/AppServerFixture.h"
-#include "support/LaterAnswer.h"
 #include "support/ScreenDriver.h"
+#include "support/ServerRoundTrip.h"
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
 #include "ui/NotificationNames.h"
@@ -172,7 +172,7 @@ private Q_SLOTS:
         h.list->loadCurrentChannel();
         time.advance(1500);
         QVERIFY(!h.refreshing());
-        QVERIFY(awaitALaterAnswer());
+        QVERIFY(serverRoundTrip());
         QCOMPARE(int(m_control.log(1021).size()), sent);
     }
 
@@ -201,7 +201,7 @@ private Q_SLOTS:
             QTRY_VERIFY(int(m_control.log(1021).size()) > before);
         } else {
             QVERIFY(!h.refreshing());
-            QVERIFY(awaitALaterAnswer());
+            QVERIFY(serverRoundTrip());
             QCOMPARE(int(m_control.log(1021).size()), before);
         }
     }
