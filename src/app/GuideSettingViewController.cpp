@@ -7,11 +7,11 @@
 #include "platform/core/Sandbox.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/Images.h"
-#include "platform/widgets/Label.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/TextInputs.h"
 #include "store/UserInfo.h"
+#include "ui/Labels.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -34,21 +34,6 @@ const QColor PlainName(124, 116, 109);
 constexpr int LogoSize = 50;
 constexpr int MarkSize = 20;
 constexpr int PortraitSize = 80;
-
-QFont pixelFont(int pixels, bool bold = false)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-void colourLabel(QLabel *label, const QColor &colour)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-}
 
 // The phone's photo picker, on a desktop: a file dialog for one picture.
 void pickWithFileDialog(QWidget *parent, const std::function<void(const QImage &)> &picked,
@@ -112,11 +97,7 @@ GuideChannelsCell::GuideChannelsCell(QWidget *parent)
     m_logoImageView = new ImageView(contentView());
     m_logoImageView->setObjectName(QStringLiteral("logoImageView"));
     m_logoImageView->setContentMode(ImageView::ContentMode::ScaleAspectFill);
-    m_titleLabel = new Label(contentView());
-    m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
-    m_titleLabel->setAlignment(Qt::AlignCenter);
-    m_titleLabel->setFont(pixelFont(13));
-    colourLabel(m_titleLabel, PlainName);
+    m_titleLabel = Labels::make(contentView(), "titleLabel", Labels::size(13).colour(PlainName).align(Qt::AlignCenter));
     m_selectedImage = new ImageView(Images::imageNamed(QStringLiteral("guide_channel_selected")), contentView());
     m_selectedImage->setObjectName(QStringLiteral("selectedImage"));
     m_selectedImage->hide();
@@ -152,11 +133,7 @@ MCCollectionViewCell::MCCollectionViewCell(QWidget *parent)
     setObjectName(QStringLiteral("MCCollectionViewCell"));
     resize(width(), Height);
     m_height = Height;
-    m_name = new Label(contentView());
-    m_name->setObjectName(QStringLiteral("name"));
-    m_name->setAlignment(Qt::AlignCenter);
-    m_name->setFont(pixelFont(14));
-    colourLabel(m_name, PlainName);
+    m_name = Labels::make(contentView(), "name", Labels::size(14).colour(PlainName).align(Qt::AlignCenter));
     m_selectedImage = new ImageView(contentView());
     m_selectedImage->setObjectName(QStringLiteral("selectedImage"));
     const QImage mark = Images::imageNamed(QStringLiteral("guide_channel_selected"));
@@ -172,7 +149,7 @@ void MCCollectionViewCell::setIsSelect(bool select)
 {
     m_isSelect = select;
     m_selectedImage->setHighlighted(select);
-    colourLabel(m_name, select ? SelectedName : PlainName);
+    Labels::setTextColour(m_name, select ? SelectedName : PlainName);
 }
 
 void MCCollectionViewCell::setEdtting(bool editing)
@@ -245,10 +222,8 @@ void GuideSettingViewController::loadView()
         field->setPlaceholderColor(QColor(0xb4, 0xb4, 0xb4));
     }
 
-    m_channelsLabel = new Label(QStringLiteral("选择你感兴趣的频道"), root);
-    m_channelsLabel->setObjectName(QStringLiteral("channelsLabel"));
-    m_channelsLabel->setFont(pixelFont(14));
-    colourLabel(m_channelsLabel, PlainName);
+    m_channelsLabel =
+        Labels::make(root, "channelsLabel", Labels::size(14).colour(PlainName), QStringLiteral("选择你感兴趣的频道"));
 
     m_referenceView = new QWidget(root);
     m_referenceView->setObjectName(QStringLiteral("referenceView"));

@@ -5,10 +5,10 @@
 #include "platform/widgets/Gestures.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/Images.h"
-#include "platform/widgets/Label.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Scenes.h"
 #include "store/UserInfo.h"
+#include "ui/Labels.h"
 #include "ui/NotificationNames.h"
 #include "ui/SceneNames.h"
 #include "ui/theme/BSThemeManager.h"
@@ -67,25 +67,6 @@ private:
     QColor m_color;
 };
 
-QLabel *label(QWidget *parent, const char *name, const QRect &frame, int pixelSize, const QString &text = {})
-{
-    auto *l = new Label(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(frame);
-    QFont font = l->font();
-    font.setPixelSize(pixelSize);
-    l->setFont(font);
-    return l;
-}
-
-void setTextColor(QWidget *widget, const QColor &color)
-{
-    QPalette pal = widget->palette();
-    pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::ButtonText, color);
-    widget->setPalette(pal);
-}
-
 const QString kPortraitPlaceholder = QStringLiteral("sidebar_icon_login_head");
 const QString kNoPhoto = QStringLiteral("BoardSide_icon_photo");
 
@@ -105,19 +86,20 @@ BSMenuUserLoginStatusView::BSMenuUserLoginStatusView(QWidget *parent)
     m_headImageView->setObjectName(QStringLiteral("headImageView"));
     m_headImageView->setContentMode(ImageView::ContentMode::ScaleAspectFill);
     m_headImageView->setGeometry(24, 40, 64, 64);
-    m_nameLabel = label(this, "nameLabel", QRect(24, 112, 210, 24), 17);
-    setTextColor(m_nameLabel, Qt::white);
+    m_nameLabel = Labels::make(this, "nameLabel", Labels::size(17).colour(Qt::white));
+    m_nameLabel->setGeometry(24, 112, 210, 24);
 
     m_loginAndRegistButton = new QPushButton(QStringLiteral("登录 / 注册"), this);
     m_loginAndRegistButton->setObjectName(QStringLiteral("loginAndRegistButton"));
     m_loginAndRegistButton->setGeometry(24, 40, 110, 32);
     m_loginAndRegistButton->setFocusPolicy(Qt::NoFocus);
     connect(m_loginAndRegistButton, &QPushButton::clicked, this, [this] { clickLoginAndRegistButton(); });
-    m_noLoginStatus1 =
-        label(this, "noLoginStatus1", QRect(24, 80, 210, 20), 13, QStringLiteral("登录后赚积分，换好礼"));
-    setTextColor(m_noLoginStatus1, QColor(255, 255, 255, 200));
-    m_noLoginStatus2 = label(this, "noLoginStatus2", QRect(24, 106, 210, 18), 12, QStringLiteral("其他账号登录"));
-    setTextColor(m_noLoginStatus2, QColor(255, 255, 255, 160));
+    m_noLoginStatus1 = Labels::make(this, "noLoginStatus1", Labels::size(13).colour(QColor(255, 255, 255, 200)),
+                                    QStringLiteral("登录后赚积分，换好礼"));
+    m_noLoginStatus1->setGeometry(24, 80, 210, 20);
+    m_noLoginStatus2 = Labels::make(this, "noLoginStatus2", Labels::size(12).colour(QColor(255, 255, 255, 160)),
+                                    QStringLiteral("其他账号登录"));
+    m_noLoginStatus2->setGeometry(24, 106, 210, 18);
     m_loginContainView = new QWidget(this);
     m_loginContainView->setObjectName(QStringLiteral("loginContainView"));
     m_loginContainView->setGeometry(24, 126, 170, 44);
@@ -131,10 +113,12 @@ BSMenuUserLoginStatusView::BSMenuUserLoginStatusView(QWidget *parent)
     m_moneyImage->setContentMode(ImageView::ContentMode::ScaleAspectFit);
     m_moneyImage->setGeometry(10, 6, 16, 16);
     m_moneyImage->setImage(Images::named(QStringLiteral("BoardSide_icon_money")).toImage());
-    m_scoreLabel = label(capsule, "scoreLabel", QRect(30, 0, 48, 28), 14, QStringLiteral("0"));
-    setTextColor(m_scoreLabel, QColor(0xff, 0xd2, 0x4d));
-    m_taskLabel = label(capsule, "taskLabel", QRect(80, 0, 110, 28), 12, QStringLiteral("0个任务未完成"));
-    setTextColor(m_taskLabel, Qt::white);
+    m_scoreLabel =
+        Labels::make(capsule, "scoreLabel", Labels::size(14).colour(QColor(0xff, 0xd2, 0x4d)), QStringLiteral("0"));
+    m_scoreLabel->setGeometry(30, 0, 48, 28);
+    m_taskLabel =
+        Labels::make(capsule, "taskLabel", Labels::size(12).colour(Qt::white), QStringLiteral("0个任务未完成"));
+    m_taskLabel->setGeometry(80, 0, 110, 28);
 }
 
 void BSMenuUserLoginStatusView::styleLoginButton(const QString &outlineKey, const QString &titleKey)
@@ -175,11 +159,13 @@ void BSMenuUserLoginStatusView::customInit()
     if (m_isComeFromSetting) {
         m_moneyImage->setImage(Images::named(QStringLiteral("BoardSide_settings_money")).toImage());
         // The settings' ground is light: the menu's white prompt would not show.
-        setTextColor(m_noLoginStatus1, BSThemeManager::getColorWithColorUse(BoardSide_settings_username_textColor));
-        setTextColor(m_noLoginStatus2, BSThemeManager::getColorWithColorUse(BoardSide_settings_logintip_textColor));
-        setTextColor(m_nameLabel, BSThemeManager::getColorWithColorUse(BoardSide_settings_username_textColor));
-        setTextColor(m_scoreLabel, BSThemeManager::getColorWithColorUse(BoardSide_settings_money_textColor));
-        setTextColor(m_taskLabel, BSThemeManager::getColorWithColorUse(BoardSide_settings_tasktip_textColor));
+        Labels::setTextColour(m_noLoginStatus1,
+                              BSThemeManager::getColorWithColorUse(BoardSide_settings_username_textColor));
+        Labels::setTextColour(m_noLoginStatus2,
+                              BSThemeManager::getColorWithColorUse(BoardSide_settings_logintip_textColor));
+        Labels::setTextColour(m_nameLabel, BSThemeManager::getColorWithColorUse(BoardSide_settings_username_textColor));
+        Labels::setTextColour(m_scoreLabel, BSThemeManager::getColorWithColorUse(BoardSide_settings_money_textColor));
+        Labels::setTextColour(m_taskLabel, BSThemeManager::getColorWithColorUse(BoardSide_settings_tasktip_textColor));
         static_cast<CapsuleView *>(m_taskContainView.data())
             ->setColor(BSThemeManager::getColorWithColorUse(BoardSide_settings_money_bg));
         styleLoginButton(BoardSide_settings_login_btn_outline, BoardSide_settings_login_textColor);

@@ -29,6 +29,7 @@
 #include "reading/detail/DetailWebViewPool.h"
 #include "store/ChannelsHelper.h"
 #include "store/SettingValue.h"
+#include "ui/Labels.h"
 #include "ui/NotificationNames.h"
 #include "ui/SceneNames.h"
 #include "ui/base/NoDataView.h"
@@ -123,9 +124,8 @@ void DetailViewController::loadView()
     m_topLineup = new QWidget(m_relateView);
     m_topLineup->setObjectName(QStringLiteral("topLineup"));
     m_topLineup->setGeometry(15, 0, w - 30, 1);
-    m_originalUrlLabel = DetailStyle::label(m_relateView, "originalUrlLabel", 14);
-    m_originalUrlLabel->setText(QStringLiteral("查看原文"));
-    m_originalUrlLabel->setAlignment(Qt::AlignCenter);
+    m_originalUrlLabel = Labels::make(m_relateView, "originalUrlLabel", Labels::size(14).align(Qt::AlignCenter),
+                                      QStringLiteral("查看原文"));
     // Beside it on the right: the like icon.
     m_originalUrlLabel->setGeometry(15, 10, w - 64, 32);
     m_sourceTableView = new TableView(TableViewStyle::Plain, m_relateView);

@@ -6,6 +6,7 @@
 #include "platform/widgets/Window.h"
 #include "reading/ReadingIcons.h"
 #include "reading/detail/DetailStyle.h"
+#include "ui/Labels.h"
 #include "ui/NotificationNames.h"
 #include "ui/theme/BSThemeManager.h"
 
@@ -16,13 +17,9 @@ FontSizeSettingView::FontSizeSettingView(QWidget *parent)
 {
     setObjectName(QStringLiteral("fontSizeSettingView"));
     setGeometry(0, 0, 320, kHeight);
-    auto *small = DetailStyle::label(this, "fontSmallLabel", 13);
-    small->setText(QStringLiteral("A"));
-    small->setAlignment(Qt::AlignCenter);
+    auto *small = Labels::make(this, "fontSmallLabel", Labels::size(13).align(Qt::AlignCenter), "A");
     small->setGeometry(10, 20, 30, 30);
-    auto *large = DetailStyle::label(this, "fontLargeLabel", 22);
-    large->setText(QStringLiteral("A"));
-    large->setAlignment(Qt::AlignCenter);
+    auto *large = Labels::make(this, "fontLargeLabel", Labels::size(22).align(Qt::AlignCenter), "A");
     large->setGeometry(280, 20, 30, 30);
     m_slider = new Slider(this);
     m_slider->setObjectName(QStringLiteral("fontSizeSlider"));

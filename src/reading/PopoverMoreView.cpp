@@ -6,6 +6,7 @@
 #include "platform/widgets/Window.h"
 #include "reading/ReadingIcons.h"
 #include "reading/detail/DetailStyle.h"
+#include "ui/Labels.h"
 #include "ui/NotificationNames.h"
 #include "ui/theme/BSThemeManager.h"
 
@@ -46,9 +47,8 @@ PopoverMoreView::PopoverMoreView(QWidget *parent)
         image->setObjectName(QStringLiteral("%1Image").arg(QLatin1String(item.name)));
         image->setContentMode(ImageView::ContentMode::ScaleAspectFit);
         image->setGeometry((106 - kImageSize) / 2, 16, kImageSize, kImageSize);
-        auto *caption = DetailStyle::label(view, "moreItemCaption", 12);
-        caption->setText(QString::fromUtf8(item.caption));
-        caption->setAlignment(Qt::AlignCenter);
+        auto *caption = Labels::make(view, "moreItemCaption", Labels::size(12).align(Qt::AlignCenter),
+                                     QString::fromUtf8(item.caption));
         caption->setGeometry(0, 16 + kImageSize + 6, 106, 18);
         if (item.tag == ReadLaterTag)
             m_imageCollect = image;

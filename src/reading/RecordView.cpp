@@ -5,6 +5,7 @@
 #include "platform/widgets/Window.h"
 #include "reading/ReadingIcons.h"
 #include "reading/detail/DetailStyle.h"
+#include "ui/Labels.h"
 #include "ui/theme/BSThemeManager.h"
 
 #include <QLabel>
@@ -27,9 +28,7 @@ RecordView::RecordView(QWidget *parent)
 {
     setObjectName(QStringLiteral("recordView"));
     setGeometry(0, 0, 320, kHeight);
-    m_talkView = DetailStyle::label(this, "talkView", 17);
-    m_talkView->setAlignment(Qt::AlignCenter);
-    m_talkView->setText(idleText());
+    m_talkView = Labels::make(this, "talkView", Labels::size(17).align(Qt::AlignCenter), idleText());
     m_talkView->setGeometry(15, 25, 320 - 30 - kButtonSize - 10, 50);
     m_talkButton = new ImageButton(this);
     m_talkButton->setObjectName(QStringLiteral("talkButton"));

@@ -12,6 +12,7 @@
 #include "reading/detail/DetailHud.h"
 #include "reading/detail/DetailStyle.h"
 #include "store/ArticlesHelper.h"
+#include "ui/Labels.h"
 #include "ui/NotificationNames.h"
 #include "ui/hud/MRVTQCustomHUD.h"
 #include "ui/theme/BSThemeManager.h"
@@ -60,8 +61,7 @@ ShareView::ShareView(QWidget *parent)
 {
     setObjectName(QStringLiteral("shareView"));
     setGeometry(0, 0, 320, kHeight);
-    m_topLabel = DetailStyle::label(this, "shareTopLabel", 13);
-    m_topLabel->setText(QStringLiteral("分享到"));
+    m_topLabel = Labels::make(this, "shareTopLabel", Labels::size(13), QStringLiteral("分享到"));
     m_topLabel->setGeometry(15, 6, 120, 20);
     for (const Target &t : kTargets) {
         auto *view = new QWidget(this);
@@ -72,9 +72,8 @@ ShareView::ShareView(QWidget *parent)
         image->setObjectName(QStringLiteral("%1Image").arg(QLatin1String(t.name)));
         image->setContentMode(ImageView::ContentMode::ScaleAspectFit);
         image->setGeometry((106 - kIconSize) / 2, 4, kIconSize, kIconSize);
-        auto *caption = DetailStyle::label(view, "shareCaption", 11);
-        caption->setText(QString::fromUtf8(t.caption));
-        caption->setAlignment(Qt::AlignCenter);
+        auto *caption =
+            Labels::make(view, "shareCaption", Labels::size(11).align(Qt::AlignCenter), QString::fromUtf8(t.caption));
         caption->setGeometry(0, 4 + kIconSize + 2, 106, 16);
     }
 }

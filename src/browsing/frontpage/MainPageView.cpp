@@ -1,7 +1,7 @@
 #include "browsing/frontpage/MainPageView.h"
 
-#include "browsing/rows/ArticleRowLabel.h"
 #include "platform/widgets/Images.h"
+#include "ui/Labels.h"
 #include "util/TimeAgo.h"
 
 #include <QPainter>
@@ -76,9 +76,9 @@ MainPageItem::MainPageItem(bool large, QWidget *parent)
     font.setBold(large);
     m_titleTextView->setFont(font);
     setTitleColor(titleColor());
-    m_sourceLabel = makeArticleRowLabel(this, "sourceLabel", 11, kSecondaryText);
-    m_timeLabel = makeArticleRowLabel(this, "timeLabel", 11, kSecondaryText);
-    m_timeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_sourceLabel = Labels::make(this, "sourceLabel", Labels::size(11).colour(kSecondaryText));
+    m_timeLabel = Labels::make(this, "timeLabel",
+                               Labels::size(11).colour(kSecondaryText).align(Qt::AlignRight | Qt::AlignVCenter));
 }
 
 void MainPageItem::resizeEvent(QResizeEvent *event)
@@ -119,7 +119,7 @@ MainPageImageItem::MainPageImageItem(QWidget *parent)
     m_imageView = new ImageView(this);
     m_imageView->setObjectName(QStringLiteral("imageView"));
     m_imageView->setContentMode(ImageView::ContentMode::ScaleAspectFill);
-    m_titleLabel = makeArticleRowLabel(this, "titleLabel", 14, QColor(51, 51, 51));
+    m_titleLabel = Labels::make(this, "titleLabel", Labels::size(14).colour(QColor(51, 51, 51)));
 }
 
 void MainPageImageItem::resizeEvent(QResizeEvent *event)

@@ -5,6 +5,7 @@
 #include "platform/widgets/Images.h"
 #include "platform/widgets/Label.h"
 #include "store/ChannelsHelper.h"
+#include "ui/Labels.h"
 #include "ui/NotificationNames.h"
 
 #include <QPalette>
@@ -14,13 +15,6 @@ namespace {
 const QColor kSubscribedTitle(229, 134, 79);
 const QColor kUnsubscribedTitle(134, 130, 126);
 constexpr int kMarkSize = 30;
-
-void setTextColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
 
 } // namespace
 
@@ -67,11 +61,11 @@ void SubscriptionCell::subscribe(QObject *sender)
     QString removed;
     if (m_isSubscription) {
         m_subscription->setImage(Images::imageNamed(QStringLiteral("btn_selected")));
-        setTextColor(m_title, kSubscribedTitle);
+        Labels::setTextColour(m_title, kSubscribedTitle);
         added = id;
     } else {
         m_subscription->setImage(Images::imageNamed(QStringLiteral("btn_add")));
-        setTextColor(m_title, kUnsubscribedTitle);
+        Labels::setTextColour(m_title, kUnsubscribedTitle);
         removed = id;
     }
     ChannelsHelper().updateIsSubscribeById(m_channelId, m_isSubscription ? 1 : 0);

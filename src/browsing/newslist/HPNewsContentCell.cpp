@@ -2,8 +2,8 @@
 
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/Images.h"
-#include "platform/widgets/Label.h"
 #include "platform/widgets/Window.h"
+#include "ui/Labels.h"
 #include "ui/theme/BSThemeManager.h"
 #include "util/HPCommon.h"
 
@@ -39,15 +39,6 @@ void fillColor(QWidget *view, const QColor &color)
     view->setAutoFillBackground(true);
 }
 
-void setTextColor(QLabel *label, const QColor &color)
-{
-    if (label->palette().color(QPalette::WindowText) == color)
-        return;
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
 // A flat button whose normal and pressed background is one colour.
 void styleButton(QPushButton *button, const QColor &background, const QColor &text, int radius)
 {
@@ -63,16 +54,6 @@ void styleButton(QPushButton *button, const QColor &background, const QColor &te
 int textWidth(const QFont &font, qreal height, const QString &text)
 {
     return int(std::ceil(HPCommon::getSizeWithFont(font, QSizeF(kMeasureWidth, height), text).width()));
-}
-
-QLabel *makeLabel(QWidget *parent, const char *name, int pixelSize)
-{
-    auto *label = new Label(parent);
-    label->setObjectName(QLatin1String(name));
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    return label;
 }
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
@@ -93,15 +74,13 @@ HPNewsContentCell::HPNewsContentCell(const QString &reuseIdentifier, qreal title
     : TableViewCell(TableViewCellStyle::Default, reuseIdentifier, parent)
 {
     QWidget *content = contentView();
-    m_title = makeLabel(content, "title", 17);
+    m_title = Labels::make(content, "title", Labels::Style().wrap());
     m_title->setFont(titleFont());
-    m_title->setWordWrap(true);
-    m_title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_title->setGeometry(int(titleX), 8, 200, 20);
 
     m_mark = makeButton(content, "mark", QStringLiteral("荐"));
     m_mark->setGeometry(int(titleX), 0, 14, int(kBottomLineHeight));
-    m_hitCountLabel = makeLabel(content, "hitCountLabel", 12);
+    m_hitCountLabel = Labels::make(content, "hitCountLabel", Labels::size(12));
     m_hitCountLabel->setGeometry(int(titleX) + 18, 0, 90, int(kBottomLineHeight));
     m_detailType = makeButton(content, "detailType", QString());
     m_detailType->setGeometry(0, 0, 30, int(kBottomLineHeight));
@@ -147,7 +126,7 @@ void HPNewsContentCell::placeBottomLine()
 
 void HPNewsContentCell::showHitCount(const Articles &a)
 {
-    setTextColor(m_hitCountLabel, BSThemeManager::getColorWithColorUse(HomePage_news_read_textColor));
+    Labels::setTextColour(m_hitCountLabel, BSThemeManager::getColorWithColorUse(HomePage_news_read_textColor));
     m_hitCountLabel->setText(QStringLiteral("阅读%1").arg(a.hitCount));
     m_hitCountLabel->setHidden(a.hitCount == 0);
 }
@@ -202,11 +181,11 @@ void HPNewsContentCell::showKindBadge(QLabel *sourceLabel, const Articles &a)
 void HPNewsContentCell::showReadState(QLabel *sourceLabel, const Articles &a)
 {
     if (isRead(a)) {
-        setTextColor(m_title, kReadGrey);
-        setTextColor(sourceLabel, kReadGrey);
+        Labels::setTextColour(m_title, kReadGrey);
+        Labels::setTextColour(sourceLabel, kReadGrey);
     } else {
-        setTextColor(m_title, rgbColor(BSThemeManager::getThemeColor(HomePage_news_title_textColor_nor)));
-        setTextColor(sourceLabel, rgbColor(BSThemeManager::getThemeColor(HomePage_news_time_textColor_nor)));
+        Labels::setTextColour(m_title, rgbColor(BSThemeManager::getThemeColor(HomePage_news_title_textColor_nor)));
+        Labels::setTextColour(sourceLabel, rgbColor(BSThemeManager::getThemeColor(HomePage_news_time_textColor_nor)));
     }
 }
 
@@ -221,8 +200,7 @@ HPNewsContentPicTableViewCell::HPNewsContentPicTableViewCell(QWidget *parent)
     m_pic->setObjectName(QStringLiteral("pic"));
     m_pic->setGeometry(15, 10, 100, 65);
     m_pic->setContentMode(ImageView::ContentMode::ScaleAspectFill);
-    m_time = makeLabel(contentView(), "time", 12);
-    m_time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_time = Labels::make(contentView(), "time", Labels::size(12).align(Qt::AlignRight | Qt::AlignVCenter));
     m_time->setGeometry(width() - 75, 0, 60, int(kBottomLineHeight));
     m_bottomLine << m_time.data();
     placeBottomLine();
@@ -261,10 +239,9 @@ HPNewsContentNormalTableViewCell::HPNewsContentNormalTableViewCell(QWidget *pare
 {
     setObjectName(QLatin1String(kIdentifier));
     resize(Window::mainScreenSize().width(), 85);
-    m_timeLabel = makeLabel(contentView(), "timeLabel", 12);
-    m_timeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_timeLabel = Labels::make(contentView(), "timeLabel", Labels::size(12).align(Qt::AlignRight | Qt::AlignVCenter));
     m_timeLabel->setGeometry(width() - 75, 0, 60, int(kBottomLineHeight));
-    m_sourceLabel = makeLabel(contentView(), "sourceLabel", 12);
+    m_sourceLabel = Labels::make(contentView(), "sourceLabel", Labels::size(12));
     m_sourceLabel->setGeometry(15, 0, 0, int(kBottomLineHeight));
     m_sourceLabel->hide();
     m_bottomLine << m_timeLabel.data();

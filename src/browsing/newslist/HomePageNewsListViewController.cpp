@@ -18,6 +18,7 @@
 #include "platform/widgets/Window.h"
 #include "store/ArticleMarks.h"
 #include "store/ArticlesHelper.h"
+#include "ui/Labels.h"
 #include "ui/NotificationNames.h"
 #include "ui/SceneNames.h"
 #include "ui/base/MRVTQShowNoDataView.h"
@@ -30,13 +31,6 @@
 LANYU_REGISTER_SCENE(HomePageNewsListViewController)
 
 namespace {
-
-void setListTextColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
 
 void fillListColor(QWidget *view, const QColor &color)
 {
@@ -305,11 +299,11 @@ void HomePageNewsListViewController::showNoDataViewWithBool(bool show)
         m_noDataView->setObjectName(QStringLiteral("noDataView"));
         m_noDataView->pic()->setImage(Images::imageNamed(QStringLiteral("other_news_pice")));
         m_noDataView->customSubTitle()->setText(m_channel.name);
-        setListTextColor(m_noDataView->customSubTitle(),
-                         BSThemeManager::getColorWithColorUse(HomePage_news_tip_main_textColor_nor));
+        Labels::setTextColour(m_noDataView->customSubTitle(),
+                              BSThemeManager::getColorWithColorUse(HomePage_news_tip_main_textColor_nor));
         m_noDataView->customTitle()->setText(sloganForChannelName(m_channel.name));
-        setListTextColor(m_noDataView->customTitle(),
-                         BSThemeManager::getColorWithColorUse(HomePage_news_tip_channel_textColor_nor));
+        Labels::setTextColour(m_noDataView->customTitle(),
+                              BSThemeManager::getColorWithColorUse(HomePage_news_tip_channel_textColor_nor));
         QRect frame = m_noDataView->geometry();
         frame.moveCenter(QPoint(int(screen.width() * 0.5), int((screen.height() - 64 - 35) * 0.5 - 40)));
         m_noDataView->setGeometry(frame);

@@ -1,10 +1,10 @@
 #include "browsing/rows/HPContentTableViewCell.h"
 
-#include "browsing/rows/ArticleRowLabel.h"
 #include "platform/core/Dispatch.h"
 #include "platform/widgets/Gestures.h"
 #include "platform/widgets/Images.h"
 #include "platform/widgets/Window.h"
+#include "ui/Labels.h"
 #include "util/TimeAgo.h"
 
 #include <QPainter>
@@ -46,28 +46,23 @@ HPContentTableViewCell::HPContentTableViewCell(TableViewCellStyle style, const Q
     m_bigImaegView->setObjectName(QStringLiteral("bigImaegView"));
     m_bigImaegView->setContentMode(ImageView::ContentMode::ScaleAspectFill);
     m_bigImaegView->setGeometry(0, 0, w, kLineY);
-    m_bigImageTitile = makeArticleRowLabel(content, "bigImageTitile", 15, Qt::white);
+    m_bigImageTitile = Labels::make(content, "bigImageTitile", Labels::size(15).colour(Qt::white));
     m_bigImageTitile->setAutoFillBackground(true);
     QPalette shade = m_bigImageTitile->palette();
     shade.setColor(QPalette::Window, QColor(0, 0, 0, 110));
     m_bigImageTitile->setPalette(shade);
     m_bigImageTitile->setGeometry(0, kLineY - 30, w, 30);
 
-    m_titleLabel = makeArticleRowLabel(content, "titleLabel", 16, Qt::black);
-    QFont bold = m_titleLabel->font();
-    bold.setBold(true);
-    m_titleLabel->setFont(bold);
+    m_titleLabel = Labels::make(content, "titleLabel", Labels::size(16).colour(Qt::black).bold());
     m_titleLabel->setGeometry(10, 8, w - 20, 22);
     m_smallPic = new ImageView(content);
     m_smallPic->setObjectName(QStringLiteral("smallPic"));
     m_smallPic->setContentMode(ImageView::ContentMode::ScaleAspectFill);
     m_smallPic->setGeometry(10, 38, 93, 70);
-    m_detailLabel = makeArticleRowLabel(content, "detailLabel", 13, kDetailColour);
-    m_detailLabel->setWordWrap(true);
-    m_detailLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_detailLabel = Labels::make(content, "detailLabel", Labels::size(13).colour(kDetailColour).wrap());
     m_detailLabel->setGeometry(10, 38, w - 20, 52);
-    m_timeLabel = makeArticleRowLabel(content, "timeLabel", 11, kDetailColour);
-    m_timeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_timeLabel = Labels::make(content, "timeLabel",
+                               Labels::size(11).colour(kDetailColour).align(Qt::AlignRight | Qt::AlignVCenter));
     m_timeLabel->setGeometry(w - 130, 92, 120, 18);
 
     m_line = new Hairline(content);

@@ -1,17 +1,12 @@
 #include "browsing/rows/PlainArticleRows.h"
 
-#include "browsing/rows/ArticleRowLabel.h"
 #include "platform/widgets/TableView.h"
 #include "platform/widgets/Window.h"
+#include "ui/Labels.h"
 
 namespace {
 
-QLabel *makeSmallLabel(QWidget *parent, const char *name, Qt::Alignment alignment)
-{
-    QLabel *label = makeArticleRowLabel(parent, name, 12, QColor(128, 128, 128));
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    return label;
-}
+const QColor kSmallText(128, 128, 128);
 
 } // namespace
 
@@ -33,9 +28,11 @@ PlainArticleTableViewCell::PlainArticleTableViewCell(TableViewCellStyle style, c
     font.setPixelSize(16);
     m_titleTextView->setFont(font);
     m_titleTextView->setGeometry(10, 5, w - 20, 48);
-    m_source = makeSmallLabel(content, "source", Qt::AlignLeft);
+    m_source =
+        Labels::make(content, "source", Labels::size(12).colour(kSmallText).align(Qt::AlignLeft | Qt::AlignVCenter));
     m_source->setGeometry(15, 55, (w - 30) / 2, 18);
-    m_date = makeSmallLabel(content, "date", Qt::AlignRight);
+    m_date =
+        Labels::make(content, "date", Labels::size(12).colour(kSmallText).align(Qt::AlignRight | Qt::AlignVCenter));
     m_date->setGeometry(w / 2, 55, w / 2 - 15, 18);
 }
 

@@ -1,7 +1,7 @@
 #include "browsing/topics/TopicCells.h"
 
 #include "platform/widgets/Images.h"
-#include "platform/widgets/Label.h"
+#include "ui/Labels.h"
 #include "ui/theme/BSThemeManager.h"
 #include "util/TimeAgo.h"
 
@@ -16,21 +16,6 @@ QFont systemFont(int size, bool bold = false)
     font.setPixelSize(size);
     font.setBold(bold);
     return font;
-}
-
-QLabel *label(QWidget *parent, const QString &name, int size, bool bold = false)
-{
-    auto *l = new Label(parent);
-    l->setObjectName(name);
-    l->setFont(systemFont(size, bold));
-    return l;
-}
-
-void setTextColour(QLabel *label, const QColor &colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
 }
 
 QWidget *veil(QWidget *parent, const QString &name)
@@ -94,7 +79,7 @@ void TopicsHeadCell::initTopicsHeadViewWith(const QString &imageUrl, const QStri
     m_veil->setGeometry(m_topImgView->geometry());
     m_veil->setVisible(topicsNightTheme());
     if (!m_summaryLabel) {
-        m_summaryLabel = label(contentView(), QStringLiteral("summaryLabel"), kTextFont);
+        m_summaryLabel = Labels::make(contentView(), "summaryLabel", Labels::size(kTextFont));
         m_summaryLabel->setWordWrap(true);
         m_summaryLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
@@ -109,7 +94,7 @@ void TopicsHeadCell::initTopicsHeadViewWith(const QString &imageUrl, const QStri
     const QRectF box = metrics.boundingRect(QRectF(0, 0, screenWidth - 24, 100000), Qt::TextWordWrap, text);
     m_summaryLabel->setGeometry(QRectF(12, pictureHeight + 10, screenWidth - 24, box.height()).toAlignedRect());
     m_summaryLabel->setText(text);
-    setTextColour(m_summaryLabel, topicsThemeRgb(QStringLiteral("tqbook_content_summary_textColor")));
+    Labels::setTextColour(m_summaryLabel, topicsThemeRgb(QStringLiteral("tqbook_content_summary_textColor")));
 }
 
 // --- TopicsGuideCell
@@ -171,7 +156,7 @@ ChannelHeadCell::ChannelHeadCell(const QString &reuseIdentifier, QWidget *parent
 {
     setObjectName(reuseIdentifier);
     setSelectionStyle(TableViewCellSelectionStyle::None);
-    m_headTitle = label(contentView(), QStringLiteral("headTitle"), 15, true);
+    m_headTitle = Labels::make(contentView(), "headTitle", Labels::size(15).bold());
     m_arrowState = new ImageView(contentView());
     m_arrowState->setObjectName(QStringLiteral("arrowState"));
     m_arrowState->setContentMode(ImageView::ContentMode::Center);
@@ -192,7 +177,7 @@ void ChannelHeadCell::showSection(const QString &text, bool open, const QColor &
 {
     setOpen(open);
     setBackgroundColor(BSThemeManager::getColorWithColorUse(QStringLiteral("tqbook_content_class_bg")));
-    setTextColour(m_headTitle, titleColour);
+    Labels::setTextColour(m_headTitle, titleColour);
     m_headTitle->setText(text);
     m_indicatorLine->hide();
 }
@@ -214,11 +199,11 @@ ChannelArticleViewCell::ChannelArticleViewCell(QWidget *parent)
     m_thumbImg = new ImageView(contentView());
     m_thumbImg->setObjectName(QStringLiteral("thumbImg"));
     m_thumbImg->setContentMode(ImageView::ContentMode::ScaleAspectFill);
-    m_articleTitle = label(contentView(), QStringLiteral("articleTitle"), 17, true);
+    m_articleTitle = Labels::make(contentView(), "articleTitle", Labels::size(17).bold());
     m_articleTitle->setWordWrap(true);
     m_articleTitle->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_articleSource = label(contentView(), QStringLiteral("articleSource"), 12);
-    m_publishTime = label(contentView(), QStringLiteral("publishTime"), 12);
+    m_articleSource = Labels::make(contentView(), "articleSource", Labels::size(12));
+    m_publishTime = Labels::make(contentView(), "publishTime", Labels::size(12));
     m_publishTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_maskView = veil(contentView(), QStringLiteral("maskView"));
 }
@@ -236,7 +221,7 @@ void ChannelArticleViewCell::initArticleViewCellWith(const ArticlesPtr &article,
     box.setHeight(qMin<qreal>(box.height(), 60));
     m_articleTitle->setGeometry(QRectF(156, m_thumbImg->y(), width, box.height()).toAlignedRect());
     m_articleTitle->setText(metrics.elidedText(article->title, Qt::ElideRight, width * 2.9));
-    setTextColour(m_articleTitle, topicsThemeRgb(QStringLiteral("tqbook_content_title_textColor")));
+    Labels::setTextColour(m_articleTitle, topicsThemeRgb(QStringLiteral("tqbook_content_title_textColor")));
     m_articleSource->setText(article->sourceName);
     m_publishTime->setText(timeAgoSinceNow(article->publish));
 }
@@ -255,7 +240,7 @@ NoImgTopicsCell::NoImgTopicsCell(QWidget *parent)
     : TableViewCell(TableViewCellStyle::Default, QStringLiteral("NoImgTopics"), parent)
 {
     setObjectName(QStringLiteral("NoImgTopics"));
-    m_chapterName = label(contentView(), QStringLiteral("chapterName"), 16);
+    m_chapterName = Labels::make(contentView(), "chapterName", Labels::size(16));
     m_chapterName->setWordWrap(true);
 }
 
@@ -274,10 +259,10 @@ BooksListShowCell::BooksListShowCell(QWidget *parent)
     m_bookImg = new ImageView(contentView());
     m_bookImg->setObjectName(QStringLiteral("bookImg"));
     m_bookImg->setContentMode(ImageView::ContentMode::ScaleAspectFill);
-    m_bookName = label(contentView(), QStringLiteral("bookName"), 16, true);
-    m_bookAuthor = label(contentView(), QStringLiteral("bookAuthor"), 13);
-    m_bookCategory = label(contentView(), QStringLiteral("bookCategory"), 13);
-    m_recommendFlag = label(contentView(), QStringLiteral("recommendFlag"), 11, true);
+    m_bookName = Labels::make(contentView(), "bookName", Labels::size(16).bold());
+    m_bookAuthor = Labels::make(contentView(), "bookAuthor", Labels::size(13));
+    m_bookCategory = Labels::make(contentView(), "bookCategory", Labels::size(13));
+    m_recommendFlag = Labels::make(contentView(), "recommendFlag", Labels::size(11).bold());
     m_recommendFlag->setText(QStringLiteral("推荐"));
     m_recommendFlag->setAlignment(Qt::AlignCenter);
     m_indicatorLine = new QWidget(contentView());
@@ -296,11 +281,11 @@ void BooksListShowCell::showBook(const ArticlesPtr &book, const QString &categor
     m_bookImg->setImageWithURL(QUrl(book->smallImage),
                                Images::named(QStringLiteral("HomePage_default_small")).toImage());
     m_bookName->setText(book->title);
-    setTextColour(m_bookName, topicsThemeRgb(QStringLiteral("BoardSide_tqbook__title_textColor_nor")));
+    Labels::setTextColour(m_bookName, topicsThemeRgb(QStringLiteral("BoardSide_tqbook__title_textColor_nor")));
     m_bookAuthor->setText(QStringLiteral("%1/著").arg(book->author));
-    setTextColour(m_bookAuthor, topicsThemeRgb(QStringLiteral("BoardSide_tqbook__author_textColor_nor")));
+    Labels::setTextColour(m_bookAuthor, topicsThemeRgb(QStringLiteral("BoardSide_tqbook__author_textColor_nor")));
     m_bookCategory->setText(category);
-    setTextColour(m_bookCategory, topicsThemeRgb(QStringLiteral("BoardSide_tqbook__type_textColor_nor")));
+    Labels::setTextColour(m_bookCategory, topicsThemeRgb(QStringLiteral("BoardSide_tqbook__type_textColor_nor")));
     // The news rows' recommended mark, in the theme's colours.
     const QString flagStyle =
         QStringLiteral("QLabel { color: %1; background: %2; border-radius: 3px; }")

@@ -6,6 +6,7 @@
 #include "platform/widgets/Label.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Storyboard.h"
+#include "ui/Labels.h"
 #include "ui/theme/BSThemeManager.h"
 #include "util/HPCommon.h"
 
@@ -20,13 +21,6 @@ constexpr int kFontSize = 15;
 constexpr int kBarsHeight = 64; // status bar and navigation bar, over the page
 constexpr int kBottomMargin = 20;
 const QString kTextColour = QStringLiteral("BoardSide_aboutUs_textColor_nor");
-
-void setTextColour(QLabel *label, const QColor &colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
 
 } // namespace
 
@@ -67,16 +61,10 @@ void AboutViewController::buildPage()
     QWidget *content = m_backScrollView->contentView();
 
     // The introduction, as tall as its text at the label's width.
-    m_text = new Label(content);
-    m_text->setObjectName(QStringLiteral("text"));
-    m_text->setWordWrap(true);
-    m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QFont font = m_text->font();
-    font.setPixelSize(kFontSize);
-    m_text->setFont(font);
-    m_text->setText(m_contents.introduction);
+    m_text = Labels::make(content, "text", Labels::size(kFontSize).wrap(), m_contents.introduction);
     const int width = root->width() - 2 * kMargin;
-    const QSizeF needed = HPCommon::getSizeWithFont(font, QSizeF(width, QWIDGETSIZE_MAX), m_contents.introduction);
+    const QSizeF needed =
+        HPCommon::getSizeWithFont(m_text->font(), QSizeF(width, QWIDGETSIZE_MAX), m_contents.introduction);
     m_text->setGeometry(kMargin, kMargin, width, qCeil(needed.height()));
 
     m_cooperation = addLineBelow(m_text, QStringLiteral("     商务合作："), "cooperationLabel");
@@ -132,11 +120,11 @@ void AboutViewController::applyColours()
     if (!m_text)
         return; // the base re-skins while loading, before the page exists
     const QColor colour = BSThemeManager::getColorWithColorUse(kTextColour);
-    setTextColour(m_text, colour);
-    setTextColour(m_cooperation, colour);
+    Labels::setTextColour(m_text, colour);
+    Labels::setTextColour(m_cooperation, colour);
     for (const QPointer<QLabel> &contact : std::as_const(m_contacts))
-        setTextColour(contact, colour);
-    setTextColour(m_telephone, Qt::blue);
+        Labels::setTextColour(contact, colour);
+    Labels::setTextColour(m_telephone, Qt::blue);
 }
 
 void AboutViewController::clickTel()

@@ -1,7 +1,7 @@
 #include "personal/centre/UserCenterHeaderView.h"
 
 #include "platform/widgets/ImageView.h"
-#include "platform/widgets/Label.h"
+#include "ui/Labels.h"
 
 #include <QPushButton>
 
@@ -10,20 +10,6 @@ namespace {
 constexpr int kPortrait = 64;
 constexpr int kBack = 44;
 constexpr int kStatusBar = 20;
-
-Label *makeLabel(const QString &name, int pixels, QWidget *parent)
-{
-    auto *label = new Label(parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setPixelSize(pixels);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
-    return label;
-}
 
 } // namespace
 
@@ -45,8 +31,8 @@ UserCenterHeaderView::UserCenterHeaderView(int height, QWidget *parent)
     m_userImageView = new ImageView(content);
     m_userImageView->setObjectName(QStringLiteral("userImageView"));
     m_userImageView->setContentMode(ImageView::ContentMode::ScaleAspectFill);
-    m_nameLabel = makeLabel(QStringLiteral("nameLabel"), 16, content);
-    m_textLabel = makeLabel(QStringLiteral("textLabel"), 18, content);
+    m_nameLabel = Labels::make(content, "nameLabel", Labels::size(16).colour(Qt::white).align(Qt::AlignCenter));
+    m_textLabel = Labels::make(content, "textLabel", Labels::size(18).colour(Qt::white).align(Qt::AlignCenter));
     // Everything but the back button lets touches through to the list.
     for (QWidget *part : content->findChildren<QWidget *>())
         part->setAttribute(Qt::WA_TransparentForMouseEvents);

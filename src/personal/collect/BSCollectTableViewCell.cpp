@@ -2,6 +2,7 @@
 
 #include "personal/daylist/DayListViews.h"
 #include "platform/widgets/Window.h"
+#include "ui/Labels.h"
 #include "ui/theme/BSThemeManager.h"
 #include "util/VqDateTool.h"
 #include <QLabel>
@@ -27,8 +28,8 @@ BSCollectTableViewCell::BSCollectTableViewCell(QWidget *parent)
     : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier, parent)
 {
     setObjectName(QStringLiteral("BSCollectTableViewCell"));
-    m_titileLabel = DayList::makeRowLabel(contentView(), QStringLiteral("titileLabel"), kTitleSize, true);
-    m_timeLabel = DayList::makeRowLabel(contentView(), QStringLiteral("timeLabel"), kTimeSize, false);
+    m_titileLabel = Labels::make(contentView(), "titileLabel", Labels::size(kTitleSize).wrap());
+    m_timeLabel = Labels::make(contentView(), "timeLabel", Labels::size(kTimeSize));
 }
 
 void BSCollectTableViewCell::setModel(const ArticlesPtr &model)
@@ -38,9 +39,9 @@ void BSCollectTableViewCell::setModel(const ArticlesPtr &model)
     m_timeLabel->setText(model ? VqDateTool::formatDate(model->iscollect, QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                : QString());
     setBackgroundColor(Qt::transparent);
-    DayList::setTextColour(m_titileLabel, BSThemeManager::getColorWithColorUse(
-                                              QStringLiteral("BoardSide_collection_newsTitle_textColor_nor")));
-    DayList::setTextColour(
+    Labels::setTextColour(m_titileLabel, BSThemeManager::getColorWithColorUse(
+                                             QStringLiteral("BoardSide_collection_newsTitle_textColor_nor")));
+    Labels::setTextColour(
         m_timeLabel, BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_collection_time_textColor_nor")));
     layoutSubviews();
 }

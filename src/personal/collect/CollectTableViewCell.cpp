@@ -2,6 +2,7 @@
 
 #include "personal/daylist/DayListViews.h"
 #include "platform/widgets/ImageView.h"
+#include "ui/Labels.h"
 
 #include <QLabel>
 
@@ -11,7 +12,7 @@ CollectTableViewCell::CollectTableViewCell(QWidget *parent)
     setObjectName(QStringLiteral("CollectTableViewCell"));
     m_titleTextview = new TextView(contentView());
     m_titleTextview->setObjectName(QStringLiteral("titleTextview"));
-    m_dateLabel = DayList::makeRowLabel(contentView(), QStringLiteral("dateLabel"), 12, false);
+    m_dateLabel = Labels::make(contentView(), "dateLabel", Labels::size(12));
     m_playingImage = new ImageView(contentView());
     m_playingImage->setObjectName(QStringLiteral("playingImage"));
 }

@@ -3,10 +3,10 @@
 #include "platform/widgets/AlertView.h"
 #include "platform/widgets/Gestures.h"
 #include "platform/widgets/ImageView.h"
-#include "platform/widgets/Label.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/ViewController.h"
 #include "platform/widgets/Window.h"
+#include "ui/Labels.h"
 #include "ui/theme/BSThemeManager.h"
 
 #include "platform/core/Dispatch.h"
@@ -44,15 +44,14 @@ QWidget *makeHeader(int section, const QString &day, bool expanded, std::functio
     header->setObjectName(QStringLiteral("dayHeader_%1").arg(section));
     header->resize(width, kHeaderHeight);
     // The band is 40 points high in a 35-point header: the header shows its top.
-    auto *label = new Label(QStringLiteral("    %1").arg(day), header);
-    label->setObjectName(QStringLiteral("dayHeaderLabel"));
+    auto *label = Labels::make(
+        header, "dayHeaderLabel",
+        Labels::size(15)
+            .colour(BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_note_newsTime_textColor_nor")))
+            .align(Qt::AlignLeft | Qt::AlignVCenter),
+        QStringLiteral("    %1").arg(day));
     label->setGeometry(10, 0, width - 40, 40);
     setBackground(label, BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_note_timeclass_bg")));
-    QFont font = label->font();
-    font.setPixelSize(15);
-    label->setFont(font);
-    setTextColour(label, BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_note_newsTime_textColor_nor")));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setProperty("tag", section);
     // The arrow stands 40 points from the screen's right edge, centred on the band's visible part.
     auto *arrow = new ImageView(label);
@@ -67,27 +66,6 @@ QWidget *makeHeader(int section, const QString &day, bool expanded, std::functio
             tapped(recognizer->view()->property("tag").toInt());
     });
     return header;
-}
-
-QLabel *makeRowLabel(QWidget *parent, const QString &objectName, int pixelSize, bool wrapping)
-{
-    auto *label = new Label(parent);
-    label->setObjectName(objectName);
-    if (wrapping) {
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    }
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    return label;
-}
-
-void setTextColour(QLabel *label, const QColor &colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
 }
 
 void fillColour(QWidget *widget, const QString &colourUse)

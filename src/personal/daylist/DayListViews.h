@@ -30,10 +30,6 @@ QWidget *makeHeader(int section, const QString &day, bool expanded, std::functio
 // show false none is left. Object name "rowDivider".
 void replaceDivider(QWidget *contentView, int top, const QString &colourUse, bool show);
 
-// A label of a row: the platform label in the given font size, a title
-// wrapping from the top left, and its text colour.
-QLabel *makeRowLabel(QWidget *parent, const QString &objectName, int pixelSize, bool wrapping);
-void setTextColour(QLabel *label, const QColor &colour);
 // Fills the widget's ground with the theme's colour for the use.
 void fillColour(QWidget *widget, const QString &colourUse);
 

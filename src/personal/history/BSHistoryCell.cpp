@@ -2,6 +2,7 @@
 
 #include "personal/daylist/DayListViews.h"
 #include "platform/widgets/Window.h"
+#include "ui/Labels.h"
 #include "ui/theme/BSThemeManager.h"
 #include <QLabel>
 
@@ -24,7 +25,7 @@ BSHistoryCell::BSHistoryCell(QWidget *parent)
     : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier, parent)
 {
     setObjectName(QStringLiteral("BSHistoryCell"));
-    m_titleLabel = DayList::makeRowLabel(contentView(), QStringLiteral("titleLabel"), kTitleSize, true);
+    m_titleLabel = Labels::make(contentView(), "titleLabel", Labels::size(kTitleSize).wrap());
     m_line = new QWidget(contentView());
     m_line->setObjectName(QStringLiteral("line"));
     m_line->setAutoFillBackground(true);
@@ -34,8 +35,8 @@ void BSHistoryCell::setArticle(const ArticlesPtr &article)
 {
     m_article = article;
     m_titleLabel->setText(article ? article->title : QString());
-    DayList::setTextColour(m_titleLabel, BSThemeManager::getColorWithColorUse(
-                                             QStringLiteral("BoardSide_history_newsTitle_textColor_nor")));
+    Labels::setTextColour(m_titleLabel, BSThemeManager::getColorWithColorUse(
+                                            QStringLiteral("BoardSide_history_newsTitle_textColor_nor")));
     setBackgroundColor(Qt::transparent);
     QPalette linePalette = m_line->palette();
     linePalette.setColor(QPalette::Window,

@@ -1,23 +1,12 @@
 #include "personal/integral/BSIntegralViews.h"
 
-#include "platform/widgets/Label.h"
+#include "ui/Labels.h"
 #include "ui/hud/HUDSupport.h"
 #include "ui/theme/BSThemeManager.h"
 
 namespace {
 
 constexpr int kWidth = 375;
-
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int pixelSize, const QRect &frame)
-{
-    auto *label = new Label(text, parent);
-    label->setObjectName(QLatin1String(name));
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    label->setGeometry(frame);
-    return label;
-}
 
 void colour(QWidget *widget, const QString &key, QPalette::ColorRole role = QPalette::WindowText)
 {
@@ -43,12 +32,15 @@ BSintegralHeadView::BSintegralHeadView()
 {
     setObjectName(QStringLiteral("BSintegralHeadView"));
     resize(kWidth, 66);
-    m_title = makeLabel(this, "title", QStringLiteral("每日完成任务即可获得积分"), 12, QRect(15, 6, 345, 22));
-    m_startLabel = makeLabel(this, "startLabel", QStringLiteral("任务"), 13, QRect(15, 36, 150, 22));
-    m_middelLabel = makeLabel(this, "middelLabel", QStringLiteral("进度"), 13, QRect(210, 36, 70, 22));
-    m_middelLabel->setAlignment(Qt::AlignCenter);
-    m_lastLabel = makeLabel(this, "lastLabel", QStringLiteral("完成度"), 13, QRect(285, 36, 80, 22));
-    m_lastLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_title = Labels::make(this, "title", Labels::size(12), QStringLiteral("每日完成任务即可获得积分"));
+    m_title->setGeometry(15, 6, 345, 22);
+    m_startLabel = Labels::make(this, "startLabel", Labels::size(13), QStringLiteral("任务"));
+    m_startLabel->setGeometry(15, 36, 150, 22);
+    m_middelLabel = Labels::make(this, "middelLabel", Labels::size(13).align(Qt::AlignCenter), QStringLiteral("进度"));
+    m_middelLabel->setGeometry(210, 36, 70, 22);
+    m_lastLabel = Labels::make(this, "lastLabel", Labels::size(13).align(Qt::AlignRight | Qt::AlignVCenter),
+                               QStringLiteral("完成度"));
+    m_lastLabel->setGeometry(285, 36, 80, 22);
     m_line = new QWidget(this);
     m_line->setObjectName(QStringLiteral("line"));
     m_line->setGeometry(0, 65, kWidth, 1);
@@ -76,9 +68,10 @@ BSIntegralFootView::BSIntegralFootView()
     m_backGroundView = new QWidget(this);
     m_backGroundView->setObjectName(QStringLiteral("backGroundView"));
     m_backGroundView->setGeometry(0, 10, kWidth, 60);
-    m_label1 = makeLabel(m_backGroundView, "label1", QString(), 14, QRect(15, 8, 345, 22));
-    m_label2 =
-        makeLabel(m_backGroundView, "label2", QStringLiteral("积分可在积分商城兑换礼品"), 12, QRect(15, 32, 345, 18));
+    m_label1 = Labels::make(m_backGroundView, "label1", Labels::size(14));
+    m_label1->setGeometry(15, 8, 345, 22);
+    m_label2 = Labels::make(m_backGroundView, "label2", Labels::size(12), QStringLiteral("积分可在积分商城兑换礼品"));
+    m_label2->setGeometry(15, 32, 345, 18);
 }
 
 void BSIntegralFootView::customInit()

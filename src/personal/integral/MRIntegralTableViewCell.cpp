@@ -1,6 +1,6 @@
 #include "personal/integral/MRIntegralTableViewCell.h"
 
-#include "platform/widgets/Label.h"
+#include "ui/Labels.h"
 #include "ui/theme/BSThemeManager.h"
 
 #include <QPainter>
@@ -38,26 +38,12 @@ private:
     double m_value = 0;
 };
 
-QLabel *makeLabel(QWidget *parent, const char *name, int pixelSize)
-{
-    auto *label = new Label(parent);
-    label->setObjectName(QLatin1String(name));
-    QFont font(QStringLiteral("Helvetica Neue"));
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    return label;
-}
+// The face of the task rows' texts, the one their rich text names too.
+const QString kFamily = QStringLiteral("Helvetica Neue");
 
 QColor rgbOf(const QString &key)
 {
     return QColor::fromRgb(BSThemeManager::getThemeColor(key));
-}
-
-void setTextColor(QLabel *label, const QColor &colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
 }
 
 } // namespace
@@ -73,17 +59,17 @@ MRIntegralTableViewCell::MRIntegralTableViewCell()
     setObjectName(QStringLiteral("MRIntegralTableViewCell"));
     setSelectionStyle(TableViewCellSelectionStyle::None);
     QWidget *content = contentView();
-    m_nameLabel = makeLabel(content, "nameLabel", 15);
+    m_nameLabel = Labels::make(content, "nameLabel", Labels::size(15).family(kFamily));
     m_nameLabel->setGeometry(15, 8, 190, 20);
-    m_detailRole = makeLabel(content, "detailRole", 12);
+    m_detailRole = Labels::make(content, "detailRole", Labels::size(12).family(kFamily));
     m_detailRole->setGeometry(15, 30, 190, 16);
     auto *bar = new ProgressBar(content);
     bar->setObjectName(QStringLiteral("progress"));
     bar->setGeometry(210, 24, 70, 6);
     m_progress = bar;
-    m_integralLabel = makeLabel(content, "integralLabel", 15);
+    m_integralLabel = Labels::make(content, "integralLabel",
+                                   Labels::size(15).align(Qt::AlignRight | Qt::AlignVCenter).family(kFamily));
     m_integralLabel->setTextFormat(Qt::RichText);
-    m_integralLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_integralLabel->setGeometry(285, 4, 80, 46);
     m_line = new QWidget(content);
     m_line->setObjectName(QStringLiteral("line"));
@@ -125,9 +111,9 @@ void MRIntegralTableViewCell::setModel(const BSIntegeralModel &model)
 {
     m_model = model;
     m_nameLabel->setText(model.name);
-    setTextColor(m_nameLabel, rgbOf(BoardSide_task_rule_column_textColor_nor));
+    Labels::setTextColour(m_nameLabel, rgbOf(BoardSide_task_rule_column_textColor_nor));
     m_detailRole->setText(detailText(model));
-    setTextColor(m_detailRole, BSThemeManager::getColorWithColorUse(BoardSide_task_rule_unit_textColor_nor));
+    Labels::setTextColour(m_detailRole, BSThemeManager::getColorWithColorUse(BoardSide_task_rule_unit_textColor_nor));
     static_cast<ProgressBar *>(m_progress.data())->setProgress(progressOf(model));
 
     const QString text = integralText(model);

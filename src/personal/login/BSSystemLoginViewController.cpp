@@ -5,10 +5,10 @@
 #include "personal/login/LoginForm.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/widgets/Label.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/TextInputs.h"
+#include "ui/Labels.h"
 #include "ui/NotificationNames.h"
 #include "ui/theme/BSThemeManager.h"
 
@@ -22,16 +22,6 @@ namespace {
 constexpr int kLoginSide = 20;
 constexpr int kRow = 45;
 constexpr double kNoticeLife = 1;
-
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int pixelSize)
-{
-    auto *label = new Label(text, parent);
-    label->setObjectName(QLatin1String(name));
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    return label;
-}
 
 QWidget *makeLine(QWidget *parent, const char *name)
 {
@@ -74,7 +64,7 @@ void BSSystemLoginViewController::buildNib()
     m_inputBackground = new QWidget(m_topBackground);
     m_inputBackground->setObjectName(QStringLiteral("inputBackground"));
     m_inputBackground->setGeometry(kLoginSide, 20, width - 2 * kLoginSide, 2 * kRow);
-    m_uidTitle = makeLabel(m_inputBackground, "uidTitle", QStringLiteral("账号"), 15);
+    m_uidTitle = Labels::make(m_inputBackground, "uidTitle", Labels::size(15), QStringLiteral("账号"));
     m_uidTitle->setGeometry(12, 0, 50, kRow);
     m_uidTextField = new TextField(m_inputBackground);
     m_uidTextField->setObjectName(QStringLiteral("uidTextField"));
@@ -82,7 +72,7 @@ void BSSystemLoginViewController::buildNib()
     m_uidTextField->setGeometry(66, 0, m_inputBackground->width() - 74, kRow);
     QWidget *divider = makeLine(m_inputBackground, "inputDivider");
     divider->setGeometry(0, kRow, m_inputBackground->width(), 1);
-    m_pwdTitle = makeLabel(m_inputBackground, "pwdTitle", QStringLiteral("密码"), 15);
+    m_pwdTitle = Labels::make(m_inputBackground, "pwdTitle", Labels::size(15), QStringLiteral("密码"));
     m_pwdTitle->setGeometry(12, kRow, 50, kRow);
     m_pwdTextField = new TextField(m_inputBackground);
     m_pwdTextField->setObjectName(QStringLiteral("pwdTextField"));
@@ -104,7 +94,8 @@ void BSSystemLoginViewController::buildNib()
     m_bottomBackground = new QWidget(root);
     m_bottomBackground->setObjectName(QStringLiteral("bottomBackground"));
     m_bottomBackground->setGeometry(0, root->height() - 150, width, 130);
-    m_bottomTitle = makeLabel(m_bottomBackground, "bottomTitle", QStringLiteral("使用其他账号登录"), 13);
+    m_bottomTitle =
+        Labels::make(m_bottomBackground, "bottomTitle", Labels::size(13), QStringLiteral("使用其他账号登录"));
     m_bottomTitle->setAlignment(Qt::AlignCenter);
     m_bottomTitle->setGeometry((width - 130) / 2, 0, 130, 20);
     m_leftLine = makeLine(m_bottomBackground, "leftLine");

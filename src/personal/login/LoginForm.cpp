@@ -1,6 +1,7 @@
 #include "personal/login/LoginForm.h"
 
 #include "platform/widgets/TextInputs.h"
+#include "ui/Labels.h"
 #include "ui/theme/BSThemeManager.h"
 
 #include <QPushButton>
@@ -60,7 +61,5 @@ void LoginForm::styleOutlinedButton(QPushButton *button, const QString &titleKey
 
 void LoginForm::setTextColor(QWidget *widget, const QString &key)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, BSThemeManager::getColorWithColorUse(key));
-    widget->setPalette(palette);
+    Labels::setTextColour(widget, BSThemeManager::getColorWithColorUse(key));
 }

@@ -2,6 +2,7 @@
 
 #include "personal/daylist/DayListViews.h"
 #include "platform/widgets/Window.h"
+#include "ui/Labels.h"
 #include "ui/theme/BSThemeManager.h"
 #include "util/VqDateTool.h"
 
@@ -33,12 +34,9 @@ BSNoteDetailHeadView::BSNoteDetailHeadView(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("BSNoteDetailHeadView"));
-    m_newsTitle = DayList::makeRowLabel(this, QStringLiteral("newsTitle"), kTitleSize, true);
-    QFont bold = m_newsTitle->font();
-    bold.setBold(true);
-    m_newsTitle->setFont(bold);
-    m_newsDetail = DayList::makeRowLabel(this, QStringLiteral("newsDetail"), kDetailSize, true);
-    m_timeLabel = DayList::makeRowLabel(this, QStringLiteral("timeLabel"), 12, false);
+    m_newsTitle = Labels::make(this, "newsTitle", Labels::size(kTitleSize).bold().wrap());
+    m_newsDetail = Labels::make(this, "newsDetail", Labels::size(kDetailSize).wrap());
+    m_timeLabel = Labels::make(this, "timeLabel", Labels::size(12));
     m_line = new QWidget(this);
     m_line->setObjectName(QStringLiteral("line"));
     resize(Window::mainScreenSize().width(), kTop + kTimeHeight + kBottom);
@@ -51,12 +49,12 @@ void BSNoteDetailHeadView::setModel(const ArticlesPtr &model)
     m_newsDetail->setText(model ? model->summary : QString());
     m_timeLabel->setText(model ? VqDateTool::formatDate(model->publish, QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                : QString());
-    DayList::setTextColour(
+    Labels::setTextColour(
         m_timeLabel, BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_note_myNote_time_textColor_nor")));
-    DayList::setTextColour(m_newsTitle, BSThemeManager::getColorWithColorUse(
-                                            QStringLiteral("BoardSide_note_myNote_newsTitle_textColor_nor")));
-    DayList::setTextColour(m_newsDetail, BSThemeManager::getColorWithColorUse(
-                                             QStringLiteral("BoardSide_note_myNote_newsSummary_textColor_nor")));
+    Labels::setTextColour(m_newsTitle, BSThemeManager::getColorWithColorUse(
+                                           QStringLiteral("BoardSide_note_myNote_newsTitle_textColor_nor")));
+    Labels::setTextColour(m_newsDetail, BSThemeManager::getColorWithColorUse(
+                                            QStringLiteral("BoardSide_note_myNote_newsSummary_textColor_nor")));
     DayList::fillColour(this, QStringLiteral("BoardSide_note_myNote_news_bg"));
     DayList::fillColour(m_line, QStringLiteral("BoardSide_note_div"));
 

@@ -6,6 +6,7 @@
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/Images.h"
 #include "platform/widgets/Window.h"
+#include "ui/Labels.h"
 #include "ui/theme/BSThemeManager.h"
 #include "util/VqDateTool.h"
 
@@ -49,16 +50,15 @@ BSNoteDetailTableViewCell::BSNoteDetailTableViewCell(QWidget *parent)
     setObjectName(QStringLiteral("BSNoteDetailTableViewCell"));
     m_titleImage = new ImageView(contentView());
     m_titleImage->setObjectName(QStringLiteral("titleImage"));
-    m_timeLabel = DayList::makeRowLabel(contentView(), QStringLiteral("timeLabel"), 12, false);
-    m_noteDetailLabel = DayList::makeRowLabel(contentView(), QStringLiteral("noteDetailLabel"), kTextSize, true);
+    m_timeLabel = Labels::make(contentView(), "timeLabel", Labels::size(12));
+    m_noteDetailLabel = Labels::make(contentView(), "noteDetailLabel", Labels::size(kTextSize).wrap());
     m_voiceBack = new QWidget(contentView());
     m_voiceBack->setObjectName(QStringLiteral("voiceBack"));
     m_voice = new QWidget(m_voiceBack);
     m_voice->setObjectName(QStringLiteral("voice"));
     m_playImage = new ImageView(m_voice);
     m_playImage->setObjectName(QStringLiteral("playImage"));
-    m_duration = DayList::makeRowLabel(m_voice, QStringLiteral("duration"), 14, false);
-    m_duration->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_duration = Labels::make(m_voice, "duration", Labels::size(14).align(Qt::AlignLeft | Qt::AlignVCenter));
     m_line = new QWidget(contentView());
     m_line->setObjectName(QStringLiteral("line"));
 }
@@ -95,20 +95,20 @@ void BSNoteDetailTableViewCell::setNote(const Note &note)
         m_noteDetailLabel->hide();
         m_voiceBack->show();
         setDuration(getVoiceLength(note.voiceNotePath));
-        DayList::setTextColour(m_duration, BSThemeManager::getColorWithColorUse(
-                                               QStringLiteral("BoardSide_note_myNote_speak_textColor_nor")));
+        Labels::setTextColour(m_duration, BSThemeManager::getColorWithColorUse(
+                                              QStringLiteral("BoardSide_note_myNote_speak_textColor_nor")));
         DayList::fillColour(m_voiceBack, QStringLiteral("BoardSide_note_myNote_news_bg"));
         refreshPlayImage();
     } else {
         stopAnimation();
         m_noteDetailLabel->setText(note.content);
-        DayList::setTextColour(m_noteDetailLabel, BSThemeManager::getColorWithColorUse(
-                                                      QStringLiteral("BoardSide_note_myNote_word_textColor_nor")));
+        Labels::setTextColour(m_noteDetailLabel, BSThemeManager::getColorWithColorUse(
+                                                     QStringLiteral("BoardSide_note_myNote_word_textColor_nor")));
         m_noteDetailLabel->show();
         m_voiceBack->hide();
     }
     m_timeLabel->setText(VqDateTool::formatDate(note.date, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    DayList::setTextColour(
+    Labels::setTextColour(
         m_timeLabel, BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_note_myNote_time_textColor_nor")));
     setBackgroundColor(Qt::transparent);
     DayList::fillColour(m_line, QStringLiteral("BoardSide_note_div"));

@@ -2,6 +2,7 @@
 
 #include "personal/daylist/DayListViews.h"
 #include "platform/widgets/Window.h"
+#include "ui/Labels.h"
 #include "ui/theme/BSThemeManager.h"
 
 #include <QLabel>
@@ -17,10 +18,9 @@ BSNoteListTableViewCell::BSNoteListTableViewCell(QWidget *parent)
     : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier, parent)
 {
     setObjectName(QStringLiteral("BSNoteListTableViewCell"));
-    m_noteNewsTitle = DayList::makeRowLabel(contentView(), QStringLiteral("noteNewsTitle"), 15, true);
-    m_noteNewsTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_noteCount = DayList::makeRowLabel(contentView(), QStringLiteral("noteCount"), 14, false);
-    m_noteCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_noteNewsTitle =
+        Labels::make(contentView(), "noteNewsTitle", Labels::size(15).align(Qt::AlignLeft | Qt::AlignVCenter).wrap());
+    m_noteCount = Labels::make(contentView(), "noteCount", Labels::size(14).align(Qt::AlignRight | Qt::AlignVCenter));
 }
 
 void BSNoteListTableViewCell::setNote(const Note &note)
@@ -29,10 +29,10 @@ void BSNoteListTableViewCell::setNote(const Note &note)
     m_noteNewsTitle->setText(note.articlesTitle);
     m_noteCount->setText(QString::number(note.count));
     setBackgroundColor(Qt::transparent);
-    DayList::setTextColour(m_noteNewsTitle, BSThemeManager::getColorWithColorUse(
-                                                QStringLiteral("BoardSide_note_newsTitle_textColor_nor")));
-    DayList::setTextColour(m_noteCount,
-                           BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_note_count_textColor_nor")));
+    Labels::setTextColour(m_noteNewsTitle, BSThemeManager::getColorWithColorUse(
+                                               QStringLiteral("BoardSide_note_newsTitle_textColor_nor")));
+    Labels::setTextColour(m_noteCount,
+                          BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_note_count_textColor_nor")));
     const bool endsEarlierDay = m_indexPath.row == m_sectionRows - 1 && m_indexPath.section != m_sectionCount - 1;
     showDivider(!endsEarlierDay);
     layoutSubviews();

@@ -1,6 +1,6 @@
 #include "personal/notes/NoteDeatailVoiceTableViewCell.h"
 
-#include "personal/daylist/DayListViews.h"
+#include "ui/Labels.h"
 #include "ui/theme/BSThemeManager.h"
 
 #include <QLabel>
@@ -14,8 +14,8 @@ NoteDeatailVoiceTableViewCell::NoteDeatailVoiceTableViewCell(QWidget *parent)
     m_playButton->setObjectName(QStringLiteral("playButton"));
     m_playButton->setFlat(true);
     m_playButton->setGeometry(15, 10, 30, 30);
-    m_dateLabel = DayList::makeRowLabel(contentView(), QStringLiteral("dateLabel"), 12, false);
-    m_voiceTimeLabel = DayList::makeRowLabel(contentView(), QStringLiteral("voiceTimeLabel"), 14, false);
+    m_dateLabel = Labels::make(contentView(), "dateLabel", Labels::size(12));
+    m_voiceTimeLabel = Labels::make(contentView(), "voiceTimeLabel", Labels::size(14));
     setIsPlay(false);
     connect(m_playButton, &QPushButton::clicked, this, [this] {
         if (m_delegate)

@@ -1,6 +1,6 @@
 #include "personal/notes/NoteDetailArticleTableViewCell.h"
 
-#include "personal/daylist/DayListViews.h"
+#include "ui/Labels.h"
 
 #include <QLabel>
 
@@ -8,8 +8,8 @@ NoteDetailArticleTableViewCell::NoteDetailArticleTableViewCell(QWidget *parent)
     : TableViewCell(TableViewCellStyle::Default, QString(), parent)
 {
     setObjectName(QStringLiteral("NoteDetailArticleTableViewCell"));
-    m_titleLabel = DayList::makeRowLabel(contentView(), QStringLiteral("titleLabel"), 17, true);
-    m_dateLabel = DayList::makeRowLabel(contentView(), QStringLiteral("dateLabel"), 12, false);
+    m_titleLabel = Labels::make(contentView(), "titleLabel", Labels::size(17).wrap());
+    m_dateLabel = Labels::make(contentView(), "dateLabel", Labels::size(12));
     m_summarizeTextView = new TextView(contentView());
     m_summarizeTextView->setObjectName(QStringLiteral("summarizeTextView"));
 }

@@ -1,6 +1,6 @@
 #include "personal/notes/NoteDetailContentTableViewCell.h"
 
-#include "personal/daylist/DayListViews.h"
+#include "ui/Labels.h"
 
 #include <QLabel>
 
@@ -8,7 +8,7 @@ NoteDetailContentTableViewCell::NoteDetailContentTableViewCell(QWidget *parent)
     : TableViewCell(TableViewCellStyle::Default, QString(), parent)
 {
     setObjectName(QStringLiteral("NoteDetailContentTableViewCell"));
-    m_dateLabel = DayList::makeRowLabel(contentView(), QStringLiteral("dateLabel"), 12, false);
+    m_dateLabel = Labels::make(contentView(), "dateLabel", Labels::size(12));
     m_contentTextView = new TextView(contentView());
     m_contentTextView->setObjectName(QStringLiteral("contentTextView"));
 }

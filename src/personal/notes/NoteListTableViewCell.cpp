@@ -1,6 +1,6 @@
 #include "personal/notes/NoteListTableViewCell.h"
 
-#include "personal/daylist/DayListViews.h"
+#include "ui/Labels.h"
 
 #include <QLabel>
 
@@ -8,7 +8,7 @@ NoteListTableViewCell::NoteListTableViewCell(QWidget *parent)
     : TableViewCell(TableViewCellStyle::Default, QString(), parent)
 {
     setObjectName(QStringLiteral("NoteListTableViewCell"));
-    m_titleLabel = DayList::makeRowLabel(contentView(), QStringLiteral("titleLabel"), 15, true);
-    m_dateLabel = DayList::makeRowLabel(contentView(), QStringLiteral("dateLabel"), 12, false);
-    m_countLabel = DayList::makeRowLabel(contentView(), QStringLiteral("countLabel"), 14, false);
+    m_titleLabel = Labels::make(contentView(), "titleLabel", Labels::size(15).wrap());
+    m_dateLabel = Labels::make(contentView(), "dateLabel", Labels::size(12));
+    m_countLabel = Labels::make(contentView(), "countLabel", Labels::size(14));
 }

@@ -1,6 +1,7 @@
 #include "personal/offline/BSDownloadBottomView.h"
 
 #include "personal/offline/OfflineViews.h"
+#include "ui/Labels.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -19,7 +20,7 @@ BSDownloadBottomView *BSDownloadBottomView::loadFromNib(int width, QWidget *pare
     bar->m_percentBack = new QWidget(bar);
     bar->m_percentBack->setObjectName(QStringLiteral("percentBack"));
     bar->m_percentBack->setGeometry(0, 10, width, kHeight - 10);
-    bar->m_downloadPercent = OfflineViews::label(bar->m_percentBack, "downloadPercent", 14, QColor());
+    bar->m_downloadPercent = Labels::make(bar->m_percentBack, "downloadPercent", Labels::size(14));
     bar->m_downloadPercent->setGeometry(15, 0, width - 180, kHeight - 10);
     bar->m_startButton = new QPushButton(bar->m_percentBack);
     bar->m_startButton->setObjectName(QStringLiteral("startButton"));
@@ -33,9 +34,7 @@ BSDownloadBottomView *BSDownloadBottomView::loadFromNib(int width, QWidget *pare
 void BSDownloadBottomView::customInit()
 {
     OfflineViews::setBackground(m_percentBack, color("BoardSide_download_class_bg"));
-    QPalette palette = m_downloadPercent->palette();
-    palette.setColor(QPalette::WindowText, color("BoardSide_download_channel_textColor_nor"));
-    m_downloadPercent->setPalette(palette);
+    Labels::setTextColour(m_downloadPercent, color("BoardSide_download_channel_textColor_nor"));
     OfflineViews::styleOutlinedButton(m_setButton, color("BoardSide_download_settings_textColor_nor"),
                                       color("BoardSide_download_settings_btn_outline"));
     OfflineViews::styleOutlinedButton(m_startButton, color("BoardSide_download_start_textColor_nor"),

@@ -2,6 +2,7 @@
 
 #include "personal/offline/OfflineViews.h"
 #include "platform/widgets/ProgressView.h"
+#include "ui/Labels.h"
 
 #include <QLabel>
 
@@ -13,10 +14,10 @@ BSDownloadTableViewCell::BSDownloadTableViewCell(QWidget *parent)
     setObjectName(identifier());
     setBackgroundColor(Qt::transparent);
     setSelectionStyle(TableViewCellSelectionStyle::None);
-    m_name = OfflineViews::label(this, "name", 16, color("BoardSide_download_channel_textColor_nor"));
+    m_name = Labels::make(this, "name", Labels::size(16).colour(color("BoardSide_download_channel_textColor_nor")));
     m_progress = new ProgressView(this);
     m_progress->setObjectName(QStringLiteral("progress"));
-    m_status = OfflineViews::label(this, "status", 13, color("BoardSide_download_percent_textColor_nor"));
+    m_status = Labels::make(this, "status", Labels::size(13).colour(color("BoardSide_download_percent_textColor_nor")));
     m_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 

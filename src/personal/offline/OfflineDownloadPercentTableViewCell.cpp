@@ -1,6 +1,7 @@
 #include "personal/offline/OfflineDownloadPercentTableViewCell.h"
 
 #include "personal/offline/OfflineViews.h"
+#include "ui/Labels.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,8 +14,9 @@ OfflineDownloadPercentTableViewCell::OfflineDownloadPercentTableViewCell(QWidget
     setObjectName(identifier());
     setBackgroundColor(Qt::transparent);
     setSelectionStyle(TableViewCellSelectionStyle::None);
-    m_title = OfflineViews::label(this, "title", 16, color("BoardSide_download_channel_textColor_nor"));
-    m_percent = OfflineViews::label(this, "percent", 13, color("BoardSide_download_percent_textColor_nor"));
+    m_title = Labels::make(this, "title", Labels::size(16).colour(color("BoardSide_download_channel_textColor_nor")));
+    m_percent =
+        Labels::make(this, "percent", Labels::size(13).colour(color("BoardSide_download_percent_textColor_nor")));
     m_percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_stopButton = new QPushButton(this);
     m_stopButton->setObjectName(QStringLiteral("stopButton"));

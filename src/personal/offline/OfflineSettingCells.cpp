@@ -3,6 +3,7 @@
 #include "personal/offline/OfflineViews.h"
 #include "platform/widgets/Controls.h"
 #include "store/SettingValue.h"
+#include "ui/Labels.h"
 
 #include <QLabel>
 
@@ -10,16 +11,10 @@ using OfflineViews::color;
 
 namespace {
 
-void setTextColor(QLabel *label, const QColor &colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
-
 QLabel *rowTitle(QWidget *cell)
 {
-    return OfflineViews::label(cell, "titleLabel", 16, color("BoardSide_downloadSettings_column_textColor_nor"));
+    return Labels::make(cell, "titleLabel",
+                        Labels::size(16).colour(color("BoardSide_downloadSettings_column_textColor_nor")));
 }
 
 Switch *rowSwitch(QWidget *cell, const char *name)
@@ -64,7 +59,7 @@ void OfflineDownloadModeTableViewCell::layoutSubviews()
 
 void OfflineDownloadModeTableViewCell::customInit()
 {
-    setTextColor(m_titleLabel, color("BoardSide_downloadSettings_column_textColor_nor"));
+    Labels::setTextColour(m_titleLabel, color("BoardSide_downloadSettings_column_textColor_nor"));
     m_segment->setTintColor(color("BoardSide_downloadSettings_btn_off_outline"));
     const QColor text = color("BoardSide_downloadSettings_mode_all_textColor");
     m_segment->setTitleTextAttributes(text, m_segment->font(), false);
@@ -88,8 +83,8 @@ OfflineDownloadAllTableViewCell::OfflineDownloadAllTableViewCell(QWidget *parent
     setSelectionStyle(TableViewCellSelectionStyle::None);
     m_titleLabel = rowTitle(this);
     m_titleLabel->setText(QStringLiteral("全部频道"));
-    m_subTitleLabel =
-        OfflineViews::label(this, "subTitleLabel", 12, color("BoardSide_downloadSettings_tip_textColor_nor"));
+    m_subTitleLabel = Labels::make(this, "subTitleLabel",
+                                   Labels::size(12).colour(color("BoardSide_downloadSettings_tip_textColor_nor")));
     m_subTitleLabel->setText(QStringLiteral("离线下载所有订阅频道"));
     m_allSwitch = rowSwitch(this, "allSwitch");
     connect(m_allSwitch, &Switch::valueChanged, this, [this] { valueChange(); });
@@ -105,8 +100,8 @@ void OfflineDownloadAllTableViewCell::layoutSubviews()
 
 void OfflineDownloadAllTableViewCell::customInit()
 {
-    setTextColor(m_titleLabel, color("BoardSide_downloadSettings_column_textColor_nor"));
-    setTextColor(m_subTitleLabel, color("BoardSide_downloadSettings_tip_textColor_nor"));
+    Labels::setTextColour(m_titleLabel, color("BoardSide_downloadSettings_column_textColor_nor"));
+    Labels::setTextColour(m_subTitleLabel, color("BoardSide_downloadSettings_tip_textColor_nor"));
     OfflineSettingColors::applyToSwitch(m_allSwitch);
 }
 

@@ -1,6 +1,5 @@
 #include "personal/offline/OfflineViews.h"
 
-#include "platform/widgets/Label.h"
 #include "ui/theme/BSThemeManager.h"
 
 #include <QPainter>
@@ -18,19 +17,6 @@ void setBackground(QWidget *view, const QColor &colour)
     palette.setColor(QPalette::Window, colour);
     view->setPalette(palette);
     view->setAutoFillBackground(colour.alpha() > 0);
-}
-
-QLabel *label(QWidget *parent, const char *name, int pixelSize, const QColor &colour)
-{
-    auto *l = new Label(parent);
-    l->setObjectName(QLatin1String(name));
-    QFont font = l->font();
-    font.setPixelSize(pixelSize);
-    l->setFont(font);
-    QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    l->setPalette(palette);
-    return l;
 }
 
 void styleOutlinedButton(QPushButton *button, const QColor &title, const QColor &outline)

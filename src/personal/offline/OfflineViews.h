@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QString>
 
-class QLabel;
 class QWidget;
 
 // Small drawing helpers of the offline screens.
@@ -13,8 +12,6 @@ namespace OfflineViews {
 
 QColor color(const char *use);
 void setBackground(QWidget *view, const QColor &colour);
-// A platform label with its object name, pixel size and text colour.
-QLabel *label(QWidget *parent, const char *name, int pixelSize, const QColor &colour);
 // A clear button with rounded ends and a 1-point outline.
 void styleOutlinedButton(QPushButton *button, const QColor &title, const QColor &outline);
 // The 1-point separator line of a row (x 10, width of the row less 20), at

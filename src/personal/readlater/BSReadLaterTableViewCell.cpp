@@ -4,6 +4,7 @@
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/Images.h"
 #include "platform/widgets/Window.h"
+#include "ui/Labels.h"
 #include "ui/theme/BSThemeManager.h"
 #include <QLabel>
 
@@ -28,8 +29,8 @@ BSReadLaterTableViewCell::BSReadLaterTableViewCell(QWidget *parent)
     : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier, parent)
 {
     setObjectName(QStringLiteral("BSReadLaterTableViewCell"));
-    m_titlelabel = DayList::makeRowLabel(contentView(), QStringLiteral("titlelabel"), 15, true);
-    m_dateLabel = DayList::makeRowLabel(contentView(), QStringLiteral("dateLabel"), 12, false);
+    m_titlelabel = Labels::make(contentView(), "titlelabel", Labels::size(15).wrap());
+    m_dateLabel = Labels::make(contentView(), "dateLabel", Labels::size(12));
     m_playIngImage = new ImageView(contentView());
     m_playIngImage->setObjectName(QStringLiteral("playIngImage"));
     m_playIngImage->hide();
@@ -49,8 +50,8 @@ void BSReadLaterTableViewCell::setArticle(const ArticlesPtr &article)
     m_titlelabel->setText(article ? article->title : QString());
     m_dateLabel->setText(article ? article->sourceName : QString());
     setBackgroundColor(Qt::transparent);
-    DayList::setTextColour(m_titlelabel, themeRgb(QStringLiteral("BoardSide_late_newsTitle_textColor_nor")));
-    DayList::setTextColour(m_dateLabel, themeRgb(QStringLiteral("BoardSide_late_time_textColor_nor")));
+    Labels::setTextColour(m_titlelabel, themeRgb(QStringLiteral("BoardSide_late_newsTitle_textColor_nor")));
+    Labels::setTextColour(m_dateLabel, themeRgb(QStringLiteral("BoardSide_late_time_textColor_nor")));
     DayList::replaceDivider(contentView(), kHeight - 1, QStringLiteral("BoardSide_history_div"), true);
     layoutSubviews();
 }

@@ -1,8 +1,8 @@
 #include "personal/settings/BSCurrentSetTableViewCell.h"
 
 #include "platform/widgets/ImageView.h"
-#include "platform/widgets/Label.h"
 #include "platform/widgets/Window.h"
+#include "ui/Labels.h"
 #include "ui/theme/BSThemeManager.h"
 
 #include <QCoreApplication>
@@ -13,23 +13,6 @@ namespace {
 QColor colour(const char *use)
 {
     return BSThemeManager::getColorWithColorUse(QLatin1String(use));
-}
-
-void setTextColor(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
-
-Label *rowLabel(QWidget *parent, const char *name, int pixelSize)
-{
-    auto *label = new Label(parent);
-    label->setObjectName(QLatin1String(name));
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    return label;
 }
 
 constexpr int kIconSize = 22;
@@ -48,8 +31,8 @@ BSCurrentSetTableViewCell::BSCurrentSetTableViewCell(QWidget *parent)
     m_headImage = new ImageView(contentView());
     m_headImage->setObjectName(QStringLiteral("headImage"));
     m_headImage->setContentMode(ImageView::ContentMode::ScaleAspectFit);
-    m_titleLabel = rowLabel(contentView(), "titleLabel", 16);
-    m_subTitleLabel = rowLabel(contentView(), "subTitleLabel", 13);
+    m_titleLabel = Labels::make(contentView(), "titleLabel", Labels::size(16));
+    m_subTitleLabel = Labels::make(contentView(), "subTitleLabel", Labels::size(13));
     m_subTitleLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_subButton = new QPushButton(contentView());
     m_subButton->setObjectName(QStringLiteral("subButton"));
@@ -75,12 +58,12 @@ void BSCurrentSetTableViewCell::setDic(const QVariantMap &dic)
 
     m_headImage->setImage(BSThemeManager::themeImageNamed(dic.value(QStringLiteral("imageUrl")).toString()).toImage());
     m_titleLabel->setText(dic.value(QStringLiteral("title")).toString());
-    setTextColor(m_titleLabel, colour("BoardSide_settings_column_textColor_nor"));
+    Labels::setTextColour(m_titleLabel, colour("BoardSide_settings_column_textColor_nor"));
     QString detail = dic.value(QStringLiteral("detail")).toString();
     if (m_cellId == QLatin1String("checkVersion") && detail.isEmpty())
         detail = QStringLiteral("当前版本%1").arg(QCoreApplication::applicationVersion());
     m_subTitleLabel->setText(detail);
-    setTextColor(m_subTitleLabel, colour("BoardSide_settings_column_tip_textColor_nor"));
+    Labels::setTextColour(m_subTitleLabel, colour("BoardSide_settings_column_tip_textColor_nor"));
 
     setBackgroundColor(Qt::transparent);
     placeDivider();

@@ -1,7 +1,6 @@
 #include "reading/detail/DetailStyle.h"
 
 #include "platform/core/NotificationCenter.h"
-#include "platform/widgets/Label.h"
 #include "platform/widgets/Window.h"
 #include "ui/NotificationNames.h"
 #include "ui/theme/BSThemeManager.h"
@@ -24,16 +23,6 @@ void setBackground(QWidget *view, const QColor &color)
     p.setColor(QPalette::Window, color);
     view->setPalette(p);
     view->setAutoFillBackground(true);
-}
-
-QLabel *label(QWidget *parent, const char *name, int pixelSize)
-{
-    auto *l = new Label(parent);
-    l->setObjectName(QLatin1String(name));
-    QFont f = l->font();
-    f.setPixelSize(pixelSize);
-    l->setFont(f);
-    return l;
 }
 
 void followTheme(QWidget *view, const std::function<void()> &apply)

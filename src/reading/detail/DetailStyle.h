@@ -6,7 +6,6 @@
 
 #include <functional>
 
-class QLabel;
 class QWidget;
 
 // What the reading page's views share to paint themselves.
@@ -16,8 +15,6 @@ namespace DetailStyle {
 void setTextColor(QWidget *label, const QColor &color);
 // A filled background.
 void setBackground(QWidget *view, const QColor &color);
-// A platform label with its object name and pixel size.
-QLabel *label(QWidget *parent, const char *name, int pixelSize);
 // Runs apply now and again at every theme change while view lives.
 void followTheme(QWidget *view, const std::function<void()> &apply);
 // The page's colours from the theme, for the screen's width.

@@ -5,6 +5,7 @@
 #include "reading/ReadingIcons.h"
 #include "reading/detail/DetailStyle.h"
 #include "store/Articles.h"
+#include "ui/Labels.h"
 #include "ui/NotificationNames.h"
 #include "ui/theme/BSThemeManager.h"
 #include "util/HPCommon.h"
@@ -18,7 +19,6 @@
 
 #include <cmath>
 
-using DetailStyle::label;
 using DetailStyle::setBackground;
 using DetailStyle::setTextColor;
 
@@ -78,24 +78,19 @@ DetailTitleBlock::DetailTitleBlock(QWidget *parent, int width)
     const int w = width;
     setObjectName(QStringLiteral("titleView"));
     setGeometry(0, 0, w, kTitleTop + 30 + kSubHeadHeight + 10);
-    m_titleTextView = label(this, "titleTextView", 22);
-    QFont bold = m_titleTextView->font();
-    bold.setBold(true);
-    m_titleTextView->setFont(bold);
-    m_titleTextView->setWordWrap(true);
-    m_titleTextView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_titleTextView = Labels::make(this, "titleTextView", Labels::size(22).bold().wrap());
     m_titleTextView->setGeometry(15, kTitleTop, w - 30, 30);
 
     m_subHeadView = new QWidget(this);
     m_subHeadView->setObjectName(QStringLiteral("subHeadView"));
     m_subHeadView->setGeometry(15, kTitleTop + 30, w - 30, kSubHeadHeight);
     const int sw = w - 30;
-    m_sourceLabel = label(m_subHeadView, "sourceLabel", 12);
+    m_sourceLabel = Labels::make(m_subHeadView, "sourceLabel", Labels::size(12));
     m_sourceLabel->setGeometry(0, 4, 110, 18);
-    m_dateLabel = label(m_subHeadView, "dateLabel", 12);
+    m_dateLabel = Labels::make(m_subHeadView, "dateLabel", Labels::size(12));
     m_dateLabel->setGeometry(115, 4, 120, 18);
-    m_channelname = label(m_subHeadView, "channelname", 12);
-    m_channelname->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_channelname =
+        Labels::make(m_subHeadView, "channelname", Labels::size(12).align(Qt::AlignRight | Qt::AlignVCenter));
     m_channelname->setGeometry(sw - 110, 4, 110, 18);
 
     const auto counter = [&](const char *viewName, const char *imageName, const char *numberName, int x,
@@ -106,13 +101,13 @@ DetailTitleBlock::DetailTitleBlock(QWidget *parent, int width)
         image = new ImageView(v);
         image->setObjectName(QLatin1String(imageName));
         image->setGeometry(6, 4, 16, 16);
-        number = label(v, numberName, 12);
+        number = Labels::make(v, numberName, Labels::size(12));
         number->setGeometry(24, 0, 36, 24);
         return v;
     };
     m_praiseView = counter("praiseView", "praiseImageView", "praiseNumber", 0, m_praiseImageView, m_praiseNumber);
     m_treadView = counter("treadView", "treadImageView", "treadNumber", 70, m_treadImageView, m_treadNumber);
-    m_hitCountLabel = label(m_subHeadView, "hitCountLabel", 12);
+    m_hitCountLabel = Labels::make(m_subHeadView, "hitCountLabel", Labels::size(12));
     m_hitCountLabel->setGeometry(142, 28, 100, 24);
 
     m_speakButton = new QPushButton(m_subHeadView);
@@ -124,7 +119,7 @@ DetailTitleBlock::DetailTitleBlock(QWidget *parent, int width)
     m_speakImage->setObjectName(QStringLiteral("speakImageView"));
     m_speakImage->setGeometry(4, 4, 16, 16);
     m_speakImage->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_speakLabel = label(m_speakButton, "speakLabel", 12);
+    m_speakLabel = Labels::make(m_speakButton, "speakLabel", Labels::size(12));
     m_speakLabel->setGeometry(24, 0, 40, 24);
     m_speakLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 

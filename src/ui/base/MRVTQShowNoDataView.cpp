@@ -1,7 +1,7 @@
 #include "ui/base/MRVTQShowNoDataView.h"
 
 #include "platform/widgets/ImageView.h"
-#include "ui/base/CentredLabel.h"
+#include "ui/Labels.h"
 
 #include <QLabel>
 
@@ -21,8 +21,10 @@ MRVTQShowNoDataView::MRVTQShowNoDataView(QWidget *parent)
     pic->setObjectName(QStringLiteral("pic"));
     pic->setContentMode(ImageView::ContentMode::ScaleAspectFit);
     m_pic = pic;
-    m_customTitle = makeCentredLabel(this, QStringLiteral("customTitle"), 16, QColor(102, 102, 102));
-    m_customSubTitle = makeCentredLabel(this, QStringLiteral("customSubTitle"), 13, QColor(153, 153, 153));
+    m_customTitle =
+        Labels::make(this, "customTitle", Labels::size(16).colour(QColor(102, 102, 102)).align(Qt::AlignCenter));
+    m_customSubTitle =
+        Labels::make(this, "customSubTitle", Labels::size(13).colour(QColor(153, 153, 153)).align(Qt::AlignCenter));
     layoutContent();
 }
 

@@ -3,29 +3,25 @@
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/ViewController.h"
 #include "platform/widgets/Window.h"
-#include "ui/base/CentredLabel.h"
+#include "ui/Labels.h"
 
 #include <QLabel>
 
-namespace {
-
-// The nib's labels span the screen's width at a fixed height.
-QLabel *makeLabel(QWidget *parent, const QString &name, int pixelSize, const QColor &color, int y)
-{
-    QLabel *label = makeCentredLabel(parent, name, pixelSize, color);
-    label->setGeometry(0, y, Window::mainScreenSize().width(), pixelSize + 8);
-    return label;
-}
-
-} // namespace
-
 // The nib: a 120 x 120 logo near the upper third, the main text and the hint
-// under it; connecting the two labels lays the view out over the screen.
+// under it, each label across the screen's width at a fixed height;
+// connecting the two labels lays the view out over the screen.
 NoDataView *NoDataView::loadFromNib(QWidget *parent)
 {
     auto *view = new NoDataView(parent);
-    view->setAboutLabel(makeLabel(view, QStringLiteral("aboutLabel"), 17, QColor(102, 102, 102), 330));
-    view->setReminderLabel(makeLabel(view, QStringLiteral("reminderLabel"), 14, QColor(153, 153, 153), 360));
+    const int width = Window::mainScreenSize().width();
+    QLabel *about =
+        Labels::make(view, "aboutLabel", Labels::size(17).colour(QColor(102, 102, 102)).align(Qt::AlignCenter));
+    about->setGeometry(0, 330, width, 17 + 8);
+    QLabel *reminder =
+        Labels::make(view, "reminderLabel", Labels::size(14).colour(QColor(153, 153, 153)).align(Qt::AlignCenter));
+    reminder->setGeometry(0, 360, width, 14 + 8);
+    view->setAboutLabel(about);
+    view->setReminderLabel(reminder);
     return view;
 }
 

@@ -1,9 +1,9 @@
 #include "ui/base/TessioLoadMoreFootView.h"
 
 #include "platform/widgets/Gestures.h"
-#include "platform/widgets/Label.h"
 #include "platform/widgets/ViewController.h"
 #include "platform/widgets/Window.h"
+#include "ui/Labels.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -49,19 +49,8 @@ private:
     int m_step = 0;
 };
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
-{
-    auto *label = new Label(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    QFont font = label->font();
-    font.setPixelSize(14);
-    label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, QColor(136, 136, 136));
-    label->setPalette(pal);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
+// Every state's text.
+const Labels::Style kStateText = Labels::size(14).colour(QColor(136, 136, 136)).align(Qt::AlignCenter);
 
 } // namespace
 
@@ -77,10 +66,10 @@ TessioLoadMoreFootView::TessioLoadMoreFootView(QWidget *parent)
 {
     setObjectName(QStringLiteral("TessioLoadMoreFootView"));
     m_activity = new Spinner(this);
-    m_refreshLabel = makeLabel(this, "refreshLabel", QStringLiteral("正在加载..."));
-    m_retrylabel = makeLabel(this, "retrylabel", QStringLiteral("加载失败,点击重试"));
-    m_noMoreLabel = makeLabel(this, "noMoreLabel", QStringLiteral("没有更多了"));
-    m_getNewest = makeLabel(this, "getNewest", QStringLiteral("已经看完了,点击获取最新"));
+    m_refreshLabel = Labels::make(this, "refreshLabel", kStateText, QStringLiteral("正在加载..."));
+    m_retrylabel = Labels::make(this, "retrylabel", kStateText, QStringLiteral("加载失败,点击重试"));
+    m_noMoreLabel = Labels::make(this, "noMoreLabel", kStateText, QStringLiteral("没有更多了"));
+    m_getNewest = Labels::make(this, "getNewest", kStateText, QStringLiteral("已经看完了,点击获取最新"));
     m_retrylabel->hide();
     m_noMoreLabel->hide();
     m_getNewest->hide();

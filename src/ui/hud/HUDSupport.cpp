@@ -1,9 +1,8 @@
 #include "ui/hud/HUDSupport.h"
 
-#include "platform/widgets/Label.h"
-
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -161,21 +160,6 @@ int widestOn(const QWidget *host, int ownWidth)
 QColor backgroundColor()
 {
     return QColor(0x3a, 0x3a, 0x3a, 240);
-}
-
-QLabel *makeLabel(QWidget *parent, const QString &objectName, int pixelSize, bool bold)
-{
-    auto *label = new Label(parent);
-    label->setObjectName(objectName);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
 }
 
 } // namespace HUDSupport

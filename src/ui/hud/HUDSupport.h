@@ -50,7 +50,4 @@ int widestOn(const QWidget *host, int ownWidth);
 // day theme's light pages and from the night theme's near-black ones.
 QColor backgroundColor();
 
-// A white label of the given pixel size, centred.
-QLabel *makeLabel(QWidget *parent, const QString &objectName, int pixelSize, bool bold = false);
-
 } // namespace HUDSupport

@@ -5,6 +5,7 @@
 #include "platform/widgets/Images.h"
 #include "platform/widgets/ViewController.h"
 #include "platform/widgets/Window.h"
+#include "ui/Labels.h"
 #include "ui/hud/HUDSupport.h"
 #include "ui/hud/MRVTQCustomHUD.h"
 #include "util/HPCommon.h"
@@ -44,11 +45,12 @@ MRCustomHUD *MRCustomHUD::loadFromNib()
     toast->m_customImage->setGeometry(10, 10, 20, 20);
     toast->m_customImage->setImage(Images::imageNamed(QStringLiteral("pop_icon_ok")));
 
-    toast->m_textLabel = HUDSupport::makeLabel(toast, QStringLiteral("textLabel"), 14);
-    toast->m_textLabel->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    toast->m_textLabel =
+        Labels::make(toast, "textLabel", Labels::size(14).colour(Qt::white).align(Qt::AlignVCenter | Qt::AlignLeft));
     toast->m_textLabel->setGeometry(60, 10, 80, 21);
 
-    toast->m_singleLabel = HUDSupport::makeLabel(toast, QStringLiteral("singleLabel"), 16, true);
+    toast->m_singleLabel =
+        Labels::make(toast, "singleLabel", Labels::size(16).colour(Qt::white).align(Qt::AlignCenter).bold());
     toast->m_singleLabel->setGeometry(kSingleLabelInset, 0, kToastSize.width() - 2 * kSingleLabelInset,
                                       kToastSize.height());
     return toast;

@@ -6,6 +6,7 @@
 #include "platform/widgets/Images.h"
 #include "platform/widgets/ViewController.h"
 #include "platform/widgets/Window.h"
+#include "ui/Labels.h"
 #include "ui/hud/HUDSupport.h"
 #include "ui/hud/MRCustomHUD.h"
 
@@ -80,8 +81,8 @@ MRVTQCustomHUD *MRVTQCustomHUD::loadFromNib()
     hud->m_bottomImage->setContentMode(ImageView::ContentMode::ScaleAspectFit);
     hud->m_bottomImage->setImage(Images::imageNamed(QStringLiteral("pop_icon_no")));
 
-    hud->m_title = HUDSupport::makeLabel(box, QStringLiteral("title"), 15);
-    hud->m_title->setText(QStringLiteral("提示"));
+    hud->m_title =
+        Labels::make(box, "title", Labels::size(15).colour(Qt::white).align(Qt::AlignCenter), QStringLiteral("提示"));
     hud->layoutBox(kBoxSize.width());
     return hud;
 }
