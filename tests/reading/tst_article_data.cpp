@@ -17,7 +17,7 @@
 namespace {
 
 // An article of the sample server's first channel, with a picture.
-constexpr qint64 kArticle = 3000001001LL;
+constexpr qint64 kDataArticle = 3000001001LL;
 
 // Records every answer the controller gives, in order.
 struct RecordingDelegate : NewsContentArticlesContentDataControllerDelegate
@@ -74,7 +74,7 @@ private Q_SLOTS:
 
     void bodyRequestSendsTheIdAsTextAndPassesTheAnswerOn()
     {
-        m_ctl->getNewsContentWithArticles(article(kArticle));
+        m_ctl->getNewsContentWithArticles(article(kDataArticle));
         QTRY_COMPARE(m_delegate.contentCalls, 1);
         QVERIFY(m_delegate.error.isNull());
         const QJsonObject item = m_delegate.result[QLatin1String("articleDetailList")][0].toObject();
@@ -98,7 +98,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, fault);
         QFETCH(QString, error);
         QVERIFY(m_control.fault(fault));
-        m_ctl->getNewsContentWithArticles(article(kArticle));
+        m_ctl->getNewsContentWithArticles(article(kDataArticle));
         QTRY_COMPARE(m_delegate.contentCalls, 1);
         QCOMPARE(m_delegate.error, error);
         QVERIFY(m_delegate.result.isUndefined());
@@ -107,7 +107,7 @@ private Q_SLOTS:
     void emptyReplyGivesNeither()
     {
         QVERIFY(m_control.fault({{"kind", "emptyBody"}, {"msgCode", 1023}}));
-        m_ctl->getNewsContentWithArticles(article(kArticle));
+        m_ctl->getNewsContentWithArticles(article(kDataArticle));
         QTRY_COMPARE(m_delegate.contentCalls, 1);
         QVERIFY(m_delegate.error.isNull());
         QVERIFY(m_delegate.result.isUndefined());
@@ -115,10 +115,10 @@ private Q_SLOTS:
 
     void countersAsNumbersOnSuccessOnly()
     {
-        m_ctl->getTheNewestArticlesUserOperationCountWithArticles(article(kArticle));
+        m_ctl->getTheNewestArticlesUserOperationCountWithArticles(article(kDataArticle));
         QTRY_COMPARE(m_delegate.counts.size(), 1);
         QVERIFY(m_delegate.counts.first().reads > 0);
-        QCOMPARE(bodyOf(m_control.log(1043).last()).value(QLatin1String("articleId")), QJsonValue(kArticle));
+        QCOMPARE(bodyOf(m_control.log(1043).last()).value(QLatin1String("articleId")), QJsonValue(kDataArticle));
 
         // An unknown article is refused: nothing reaches the page.
         m_ctl->getTheNewestArticlesUserOperationCountWithArticles(article(42));
@@ -129,21 +129,21 @@ private Q_SLOTS:
 
     void praiseAndTreadReportTheirTypeAndOutcome()
     {
-        m_ctl->updateUserActionWithType(0, article(kArticle));
+        m_ctl->updateUserActionWithType(0, article(kDataArticle));
         QTRY_COMPARE(m_delegate.actions.size(), 1);
         QCOMPARE(m_delegate.actions.at(0), std::make_pair(qint64(0), true));
-        QCOMPARE(bodyOf(m_control.log(1101).last()).value(QLatin1String("loveArticles")), QJsonValue(kArticle));
+        QCOMPARE(bodyOf(m_control.log(1101).last()).value(QLatin1String("loveArticles")), QJsonValue(kDataArticle));
         // The server refuses a second vote on the same article.
-        m_ctl->updateUserActionWithType(1, article(kArticle));
+        m_ctl->updateUserActionWithType(1, article(kDataArticle));
         QTRY_COMPARE(m_delegate.actions.size(), 2);
         QCOMPARE(m_delegate.actions.at(1), std::make_pair(qint64(1), false));
-        QCOMPARE(bodyOf(m_control.log(1101).last()).value(QLatin1String("hateArticles")), QJsonValue(kArticle));
+        QCOMPARE(bodyOf(m_control.log(1101).last()).value(QLatin1String("hateArticles")), QJsonValue(kDataArticle));
     }
 
     void answersAfterTheControllerWentAreDropped()
     {
         QVERIFY(m_control.fault({{"kind", "delay"}, {"msgCode", 1023}, {"delayMs", 200}}));
-        m_ctl->getNewsContentWithArticles(article(kArticle));
+        m_ctl->getNewsContentWithArticles(article(kDataArticle));
         m_ctl.reset();
         QTRY_COMPARE(m_control.log(1023).size(), 1);
         QVERIFY(lanyu::test::serverRepliesSettled());
@@ -152,13 +152,13 @@ private Q_SLOTS:
 
     void collectAndDeleteBodies()
     {
-        m_ctl->collectArticleWithArticles(article(kArticle));
-        m_ctl->deleteArticleWithArticle(article(kArticle));
+        m_ctl->collectArticleWithArticles(article(kDataArticle));
+        m_ctl->deleteArticleWithArticle(article(kDataArticle));
         QTRY_COMPARE(m_control.log(1031).size(), 1);
         QTRY_COMPARE(m_control.log(1023).size(), 1);
-        QCOMPARE(bodyOf(m_control.log(1023).last()).value(QLatin1String("collectArticles")), QJsonValue(kArticle));
+        QCOMPARE(bodyOf(m_control.log(1023).last()).value(QLatin1String("collectArticles")), QJsonValue(kDataArticle));
         const QJsonObject del = bodyOf(m_control.log(1031).last());
-        QCOMPARE(del.value(QLatin1String("articleIdDel")), QJsonValue(kArticle));
+        QCOMPARE(del.value(QLatin1String("articleIdDel")), QJsonValue(kDataArticle));
         QCOMPARE(del.value(QLatin1String("articleType")), QJsonValue(1));
     }
 
@@ -166,14 +166,14 @@ private Q_SLOTS:
     {
         TQCountDataController *counter = TQCountDataController::share();
         QCOMPARE(TQCountDataController::share(), counter);
-        counter->countArticle(article(kArticle), TQCountDataController::Read);
-        counter->countArticle(article(kArticle), TQCountDataController::Shared);
+        counter->countArticle(article(kDataArticle), TQCountDataController::Read);
+        counter->countArticle(article(kDataArticle), TQCountDataController::Shared);
         counter->countAd(77);
         QTRY_COMPARE(m_control.log(1217).size(), 3);
         const QJsonArray log = m_control.log(1217);
         const QJsonObject expected[] = {
-            {{"articleId", kArticle}, {"count", 1}, {"type", 0}},
-            {{"articleId", kArticle}, {"count", 1}, {"type", 1}},
+            {{"articleId", kDataArticle}, {"count", 1}, {"type", 0}},
+            {{"articleId", kDataArticle}, {"count", 1}, {"type", 1}},
             {{"articleId", 77}, {"count", 1}, {"type", 0}},
         };
         // The counts go out without waiting for each other, so they may arrive in any order.

@@ -3,20 +3,16 @@
 #include "reading/detail/DetailTitleBlock.h"
 #include "reading/detail/DetailToolBar.h"
 #include "support/TestRegistry.h"
+#include "support/ThemeSwitch.h"
 #include "ui/theme/BSThemeManager.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
-namespace {
+using lanyu::test::switchTheme;
 
-bool switchTheme(const QString &themeId)
-{
-    BSThemeManager *theme = BSThemeManager::shareThemeManager();
-    theme->changeTheme(themeId);
-    return QTest::qWaitFor([&] { return theme->themeId() == themeId && !theme->isUnpacking(); }, 30000);
-}
+namespace {
 
 QImage iconImage(const QIcon &icon, QIcon::State state = QIcon::Off)
 {

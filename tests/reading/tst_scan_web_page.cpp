@@ -25,7 +25,7 @@ using namespace lanyu::test;
 
 namespace {
 
-constexpr qint64 kArticle = 3000001001LL; // a link page of the sample server
+constexpr qint64 kLinkArticle = 3000001001LL; // a link page of the sample server
 
 // Stands for the screens of later issues when they are not built in.
 class StandInScreen : public ViewController
@@ -176,9 +176,9 @@ private Q_SLOTS:
     void advertIsCountedOncePerOpening()
     {
         Advertisement ad;
-        ad.articleId = kArticle;
+        ad.articleId = kLinkArticle;
         ad.title = QStringLiteral("港口开放日");
-        ad.url = dataUrl(QStringLiteral("/pages/link/%1.html").arg(kArticle));
+        ad.url = dataUrl(QStringLiteral("/pages/link/%1.html").arg(kLinkArticle));
         for (int opening = 1; opening <= 2; ++opening) {
             MRScanWebViewController *page = open([&](ViewController *p) {
                 p->setValue(QStringLiteral("ad"), QVariant::fromValue(ad));
@@ -187,16 +187,16 @@ private Q_SLOTS:
             });
             QVERIFY(page);
             QVERIFY(waitFor([&] { return !page->title().isEmpty(); }, 30000));
-            QCOMPARE(page->webview()->url().path(), QStringLiteral("/pages/link/%1.html").arg(kArticle));
+            QCOMPARE(page->webview()->url().path(), QStringLiteral("/pages/link/%1.html").arg(kLinkArticle));
             QVERIFY(page->title() != QStringLiteral("积分商城"));
             // Navigating inside the page counts nothing more.
-            evaluate(page->webview(), QStringLiteral("location.href = '/source/%1.html'").arg(kArticle));
+            evaluate(page->webview(), QStringLiteral("location.href = '/source/%1.html'").arg(kLinkArticle));
             QVERIFY(waitFor([&] { return page->webview()->url().path().startsWith("/source/"); }, 30000));
             QTRY_COMPARE_WITH_TIMEOUT(m_control.log(1217).size(), opening, 10000);
             QTRY_COMPARE_WITH_TIMEOUT(m_control.log(1207).size(), opening, 10000);
-            QCOMPARE(m_control.lastBody(1217).value("articleId").toInteger(), kArticle);
+            QCOMPARE(m_control.lastBody(1217).value("articleId").toInteger(), kLinkArticle);
             QCOMPARE(m_control.lastBody(1207).value("scoreType").toInteger(), 6);
-            QCOMPARE(m_control.lastBody(1207).value("articleId").toInteger(), kArticle);
+            QCOMPARE(m_control.lastBody(1207).value("articleId").toInteger(), kLinkArticle);
             m_nav->popViewController(false);
         }
         QList<QVariantMap> clicks;
@@ -205,7 +205,7 @@ private Q_SLOTS:
                 clicks.append(event);
         QCOMPARE(clicks.size(), 2);
         QCOMPARE(clicks.first().value("attributes").toMap().value("adIdAndName").toString(),
-                 QStringLiteral("%1(港口开放日)").arg(kArticle));
+                 QStringLiteral("%1(港口开放日)").arg(kLinkArticle));
         QVERIFY(serverRepliesSettled());
         QCOMPARE(m_control.log(1217).size(), 2);
     }
@@ -215,7 +215,7 @@ private Q_SLOTS:
     void toolbarFollowsLoadingAndHistory()
     {
         MRScanWebViewController *page = open([&](ViewController *p) {
-            p->setValue(QStringLiteral("url"), dataUrl(QStringLiteral("/pages/link/%1.html").arg(kArticle)));
+            p->setValue(QStringLiteral("url"), dataUrl(QStringLiteral("/pages/link/%1.html").arg(kLinkArticle)));
         });
         QVERIFY(waitFor([&] { return !page->title().isEmpty() && !page->showsStop(); }, 30000));
         QVERIFY(toolButton("scanWebRefresh")->isVisible());
@@ -224,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(page->toolBar()->items().size(), 5);
 
         QVERIFY(m_control.fault({{"kind", "delay"}, {"path", "/source/"}, {"delayMs", 1500}}));
-        QVERIFY(tapLink(page->webview(), QStringLiteral("/source/%1.html").arg(kArticle)));
+        QVERIFY(tapLink(page->webview(), QStringLiteral("/source/%1.html").arg(kLinkArticle)));
         QVERIFY(waitFor([&] { return page->showsStop(); }, 10000));
         QVERIFY(toolButton("scanWebStop")->isVisible());
         QVERIFY(!toolButton("scanWebRefresh")->isVisible());
@@ -251,7 +251,7 @@ private Q_SLOTS:
     // page never shows; only the fifth entry returns to refresh.
     void aFailedLoadLeavesThePageAsItWas()
     {
-        const QString path = QStringLiteral("/pages/link/%1.html").arg(kArticle);
+        const QString path = QStringLiteral("/pages/link/%1.html").arg(kLinkArticle);
         MRScanWebViewController *page =
             open([&](ViewController *p) { p->setValue(QStringLiteral("url"), dataUrl(path)); });
         QVERIFY(waitFor([&] { return !page->title().isEmpty() && !page->showsStop(); }, 30000));
@@ -281,7 +281,7 @@ private Q_SLOTS:
     void httpsAddressIsLoadedUnchanged()
     {
         const QString address =
-            QStringLiteral("https://%1/pages/link/%2.html").arg(m_control.server().hostAndPort()).arg(kArticle);
+            QStringLiteral("https://%1/pages/link/%2.html").arg(m_control.server().hostAndPort()).arg(kLinkArticle);
         QCOMPARE(MRScanWebViewController::addressOf(address).toString(), address);
         MRScanWebViewController *page = open([&](ViewController *p) { p->setValue(QStringLiteral("url"), address); });
         // The sample server speaks no TLS: the load fails and leaves the page
@@ -450,7 +450,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, target);
         QFETCH(bool, handedOn);
-        const QString start = dataUrl(QStringLiteral("/pages/link/%1.html").arg(kArticle));
+        const QString start = dataUrl(QStringLiteral("/pages/link/%1.html").arg(kLinkArticle));
         MRScanWebViewController *page = open([&](ViewController *p) { p->setValue(QStringLiteral("url"), start); });
         QVERIFY(waitFor([&] { return !page->title().isEmpty() && !page->showsStop(); }, 30000));
         // A link the reader taps, and the same address set by script.

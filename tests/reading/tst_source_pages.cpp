@@ -17,7 +17,7 @@ using namespace lanyu::test;
 
 namespace {
 
-constexpr qint64 kArticle = 3000001001LL;
+constexpr qint64 kSourceArticle = 3000001001LL;
 
 // An address where nothing answers.
 QString deadAddress()
@@ -53,7 +53,7 @@ class TestSourcePages : public QObject
 
     QString sourceUrl() const
     {
-        return QStringLiteral("http://%1/source/%2.html").arg(m_control.server().hostAndPort()).arg(kArticle);
+        return QStringLiteral("http://%1/source/%2.html").arg(m_control.server().hostAndPort()).arg(kSourceArticle);
     }
 
     // Presents a screen modally over a plain root, as the segues do.
@@ -105,7 +105,8 @@ private Q_SLOTS:
     {
         auto *nav = qobject_cast<OriginalNavigationViewController *>(
             Storyboard::instantiate(SceneName::OriginalNavigationViewController));
-        const QString bare = QStringLiteral("%1/source/%2.html").arg(m_control.server().hostAndPort()).arg(kArticle);
+        const QString bare =
+            QStringLiteral("%1/source/%2.html").arg(m_control.server().hostAndPort()).arg(kSourceArticle);
         nav->setUrl(bare);
         present(nav);
         auto *page = qobject_cast<OriginalWebViewController *>(nav->topViewController());

@@ -19,7 +19,7 @@ using namespace lanyu::test;
 
 namespace {
 
-constexpr qint64 kArticle = 3000001001LL; // a link page of the sample server
+constexpr qint64 kDisplayArticle = 3000001001LL; // a link page of the sample server
 
 // Pixels of the image that are not (nearly) white.
 int inkedPixels(const QImage &image)
@@ -94,7 +94,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("advert");
         QTest::addColumn<QString>("title");
         QTest::newRow("store") << "/goods/index.jhtml?client=1" << false << "积分商城";
-        QTest::newRow("link row") << QStringLiteral("/pages/link/%1.html").arg(kArticle) << true << QString();
+        QTest::newRow("link row") << QStringLiteral("/pages/link/%1.html").arg(kDisplayArticle) << true << QString();
     }
     void pageIsShownAtEveryOpening()
     {
@@ -108,7 +108,7 @@ private Q_SLOTS:
             QVERIFY(page);
             if (advert) {
                 Advertisement ad;
-                ad.articleId = kArticle;
+                ad.articleId = kDisplayArticle;
                 ad.url = dataUrl(path);
                 page->setAd(ad);
             } else {

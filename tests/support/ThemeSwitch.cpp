@@ -6,8 +6,10 @@
 
 bool lanyu::test::switchTheme(const QString &themeId)
 {
-    BSThemeManager::shareThemeManager()->changeTheme(themeId);
-    return QTest::qWaitFor([&] { return BSThemeManager::shareThemeManager()->themeId() == themeId; }, 10000);
+    BSThemeManager *theme = BSThemeManager::shareThemeManager();
+    theme->changeTheme(themeId);
+    // The night package is unpacked on first use; the switch is done when it is in.
+    return QTest::qWaitFor([&] { return theme->themeId() == themeId && !theme->isUnpacking(); }, 30000);
 }
 
 void lanyu::test::addThemeRows()

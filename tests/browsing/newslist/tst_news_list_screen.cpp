@@ -34,7 +34,7 @@ namespace {
 
 // The channels of the sample server (72 articles and 3 adverts each) and one
 // it knows nothing of.
-Channels channel(int id, const QString &name = QStringLiteral("澜屿通"))
+Channels namedChannel(int id, const QString &name = QStringLiteral("澜屿通"))
 {
     Channels c;
     c.id = id;
@@ -115,7 +115,7 @@ class TestNewsListScreen : public QObject
         counter.n = &answers;
         ctl.setDelegate(&counter);
         for (int p = 1; p <= pages; ++p)
-            ctl.getArtilcelListWithChannelFromNetwork(channel(id), p);
+            ctl.getArtilcelListWithChannelFromNetwork(namedChannel(id), p);
         QVERIFY(QTest::qWaitFor([&] { return answers == pages; }, 15000));
     }
 
@@ -124,7 +124,7 @@ class TestNewsListScreen : public QObject
     {
         storePages(id, 1);
         writeGate(id, 0);
-        auto h = std::make_unique<Home>(channel(id));
+        auto h = std::make_unique<Home>(namedChannel(id));
         h->list->loadCurrentChannel();
         if (!QTest::qWaitFor([&] { return h->rows() == 20; }, 10000))
             qWarning("the stored page did not show");
@@ -145,7 +145,7 @@ private Q_SLOTS:
 
     void firstOpenShowsTheStoreThenTheServer()
     {
-        Home h(channel(1));
+        Home h(namedChannel(1));
         h.list->loadCurrentChannel();
         // Nothing stored: the empty view at once, then one refresh from the server.
         QVERIFY(h.emptyViewShown());
@@ -191,7 +191,7 @@ private Q_SLOTS:
         writeGate(2, lastRefreshAgo);
         const int before = int(m_control.log(1021).size());
         TestTime time;
-        Home h(channel(2));
+        Home h(namedChannel(2));
         h.list->loadCurrentChannel();
         QTRY_COMPARE(h.rows(), 20); // from the store
         QVERIFY(!h.emptyViewShown());
@@ -208,7 +208,7 @@ private Q_SLOTS:
 
     void pagingToTheEndFromTheServer()
     {
-        Home h(channel(3));
+        Home h(namedChannel(3));
         h.list->loadCurrentChannel();
         QTRY_COMPARE_WITH_TIMEOUT(h.rows(), 20, 15000);
         QTRY_VERIFY(!h.refreshing());
@@ -227,7 +227,7 @@ private Q_SLOTS:
     void offlinePagesComeFromTheStore()
     {
         storePages(4, 2);
-        Home h(channel(4));
+        Home h(namedChannel(4));
         m_monitor->setStatus(NetworkMonitor::NotReachable); // the first report: offline
         QCOMPARE(h.list->firstNewworkStatic(), -1);
         writeGate(4, 0);
@@ -300,14 +300,14 @@ private Q_SLOTS:
         // The reading page marks the row object itself, then tells the lists.
         first->hasRead = QDateTime::currentDateTime();
         NotificationCenter &center = NotificationCenter::defaultCenter();
-        center.post(kRefreshTableWhenHasRead, QVariant::fromValue(channel(7)));
+        center.post(kRefreshTableWhenHasRead, QVariant::fromValue(namedChannel(7)));
         QVERIFY(passTurn());
         QCOMPARE(titleColour(), unread); // another channel's mark
-        center.post(kRefreshTableWhenHasRead, QVariant::fromValue(channel(6)));
+        center.post(kRefreshTableWhenHasRead, QVariant::fromValue(namedChannel(6)));
         QTRY_COMPARE(titleColour(), grey);
 
         first->hasRead = QDateTime::fromSecsSinceEpoch(0);
-        center.post(kRefreshTableWhenHasRead, QVariant::fromValue(channel(0)));
+        center.post(kRefreshTableWhenHasRead, QVariant::fromValue(namedChannel(0)));
         QTRY_COMPARE(titleColour(), unread);
         first->hasRead = QDateTime::currentDateTime();
         center.post(kRefreshTableWhenHasRead);
@@ -319,7 +319,7 @@ private Q_SLOTS:
         writeGate(8, 0);
         const int sent = int(m_control.log(1021).size());
         TestTime time;
-        Home h(channel(8));
+        Home h(namedChannel(8));
         h.list->loadCurrentChannel();
         // The empty list's own refresh: let it land.
         ADVANCE_TRY_VERIFY(int(m_control.log(1021).size()) > sent);
@@ -346,7 +346,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, slogan);
-        Home h(channel(99, name)); // the server has neither articles nor adverts for it
+        Home h(namedChannel(99, name)); // the server has neither articles nor adverts for it
         h.list->loadCurrentChannel();
         QVERIFY(h.emptyViewShown());
         QCOMPARE(h.list->noDataView()->customTitle()->text(), slogan);
@@ -367,7 +367,7 @@ private Q_SLOTS:
     {
         const auto day = qScopeGuard([] { lanyu::test::switchTheme(QStringLiteral("0")); });
         QVERIFY(lanyu::test::switchTheme(QStringLiteral("0")));
-        Home h(channel(99));
+        Home h(namedChannel(99));
         QWidget *cover = h.list->baseBackGroundCover();
         QVERIFY(cover);
         QCOMPARE(cover->palette().color(QPalette::Window), QColor(Qt::white));
@@ -479,7 +479,7 @@ private Q_SLOTS:
     void advertsOpenTheirScreens()
     {
         writeGate(1, 0);
-        Home h(channel(1));
+        Home h(namedChannel(1));
         h.list->getAdverts({});
         const QUrl server = m_control.server().baseUrl();
         Advertisement article;
