@@ -187,7 +187,9 @@ private Q_SLOTS:
         const QPoint low = table->mapTo(window, QPoint(table->width() / 2, table->height() - 40));
         for (int i = 0; i < 20 && !pagesAskedFor(m_control).contains(qMakePair(second->channel().id, 2)); ++i) {
             Finger(window).drag(low, low - QPoint(0, 380), 6, 12);
-            QVERIFY(waitStill(window)); // the flick has come to rest
+            // The flick has come to rest (the list's own motion, not the
+            // window: the footer's spinner turns while the next page loads).
+            QTRY_VERIFY_WITH_TIMEOUT(!table->isDragging() && !table->isDecelerating(), kServerTimeout);
         }
         QTRY_VERIFY_WITH_TIMEOUT(pagesAskedFor(m_control).contains(qMakePair(second->channel().id, 2)), kServerTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(second->dataArray()->size() > rowsBefore, kServerTimeout);
