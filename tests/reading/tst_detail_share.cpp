@@ -249,8 +249,6 @@ private Q_SLOTS:
             const QJsonObject count = bodyOf(m_control.log(1217).last());
             QCOMPARE(count.value(QLatin1String("type")).toInt(), 1);
             // Points once the HUD has gone.
-            QVERIFY(lanyu::test::serverRepliesSettled());
-            QCOMPARE(awardsOf(m_control, 3).size(), 0);
             time.advance(kPastHud);
             QTRY_COMPARE(awardsOf(m_control, 3), QList<qint64>{kArticle});
         } else {

@@ -4,6 +4,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QKeyEvent>
 #include <QTest>
@@ -53,7 +54,16 @@ bool lanyu::test::type(QWidget *widget, const QString &text)
 
 bool lanyu::test::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    return QTest::qWaitFor(condition, timeoutMs);
+    // Between two looks the event loop runs (as QTRY_VERIFY's does), never a
+    // bare sleep: QTest::qWaitFor sleeps 10 ms between passes, and the web
+    // engine, which hands the main thread one task per pass, then crawls.
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
 }
 
 bool lanyu::test::waitStill(QWidget *window, int timeoutMs)

@@ -130,6 +130,7 @@ WebView::WebView(QWidget *parent)
 WebView::~WebView()
 {
     m_delegate = nullptr;
+    m_closing = true;
     // The page goes before the widget that shows it.
     m_page.reset();
 }
@@ -213,7 +214,7 @@ void WebView::evaluateJavaScript(const QString &script, ScriptCompletion complet
     }
     m_page->runJavaScript(script, WebScriptWorld::Main,
                           [self, completion = std::move(completion)](const QVariant &result) {
-                              if (self)
+                              if (self && !self->m_closing)
                                   completion(result);
                           });
 }

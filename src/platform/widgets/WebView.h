@@ -142,6 +142,9 @@ private:
     std::unique_ptr<WebPageBackend> m_page; // none when the engine is missing
     QWidget *m_shown = nullptr;             // the engine's view, or an empty page
     WebViewDelegate *m_delegate = nullptr;
+    // Set as the view goes: the engine answers every script still running as
+    // its page is destroyed, when the view's owner may be half gone.
+    bool m_closing = false;
     ScriptBridge *m_bridge = nullptr;
     qreal m_contentHeight = 0;
     bool m_scrollEnabled = true;

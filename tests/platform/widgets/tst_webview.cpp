@@ -6,7 +6,9 @@
 
 #include <QSignalSpy>
 #include <QTest>
+
 #include <QWheelEvent>
+#include <memory>
 
 using lanyu::test::waitFor;
 
@@ -74,6 +76,21 @@ private Q_SLOTS:
         const QVariant result = evaluate(view, script, &ok);
         QVERIFY(ok);
         QCOMPARE(result, expected);
+    }
+
+    // The engine answers the scripts still running as the page goes, while
+    // the view's owner may be half destroyed: such an answer reaches nobody.
+    void noScriptAnswerOnceTheViewIsGoing()
+    {
+        auto view = std::make_unique<WebView>();
+        RecordingWebDelegate delegate;
+        view->setDelegate(&delegate);
+        QVERIFY(
+            loadAndWait(*view, delegate, [&] { view->loadHTMLString(QStringLiteral("<html><body></body></html>")); }));
+        int answers = 0;
+        view->evaluateJavaScript(QStringLiteral("6 * 7"), [&answers](const QVariant &) { ++answers; });
+        view.reset();
+        QCOMPARE(answers, 0);
     }
 
     void reportsStartFinishAndFailure()
