@@ -1,21 +1,14 @@
 #include "reading/DetailViewController.h"
 
-#include "net/CheckVersionHelper.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/services/NetworkMonitor.h"
-#include "platform/widgets/Animation.h"
-#include "platform/widgets/ImageView.h"
-#include "platform/widgets/Images.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Scenes.h"
 #include "platform/widgets/ScrollView.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
-#include "reading/CommentViews.h"
 #include "reading/DetailPageHtml.h"
-#include "reading/SCNetworkAlertView.h"
 #include "reading/detail/DetailActions.h"
 #include "reading/detail/DetailCommentPopover.h"
 #include "reading/detail/DetailFontSize.h"
@@ -24,6 +17,7 @@
 #include "reading/detail/DetailNotes.h"
 #include "reading/detail/DetailPanels.h"
 #include "reading/detail/DetailPoints.h"
+#include "reading/detail/DetailRelatedList.h"
 #include "reading/detail/DetailStyle.h"
 #include "reading/detail/DetailVideoCache.h"
 #include "reading/detail/DetailWebViewPool.h"
@@ -73,10 +67,8 @@ DetailViewController::DetailViewController(QObject *parent)
 
 DetailViewController::~DetailViewController()
 {
-    if (m_mask) {
-        m_mask->setDelegate(nullptr);
-        m_mask->deleteLater();
-    }
+    // The overlay lets go of the page while the page is whole.
+    delete m_guide;
     if (m_dataCtl)
         m_dataCtl->setDelegate(nullptr);
     NotificationCenter::defaultCenter().removeObserver(this);
@@ -135,6 +127,8 @@ void DetailViewController::loadView()
     m_sourceTableView->setBackgroundColor(Qt::transparent);
 
     m_toolBar = new DetailToolBar(root, screen);
+    m_relatedList = new DetailRelatedList(this);
+    m_loadingCover = new DetailLoadingCover(this);
 }
 
 void DetailViewController::viewDidLoad()
@@ -213,6 +207,7 @@ void DetailViewController::createParts()
     m_mail = new DetailMail(this);
     m_notes = new DetailNotes(this);
     m_commentPopover = new DetailCommentPopover(this);
+    m_guide = new DetailGuide(this);
 }
 
 void DetailViewController::writeNote()
@@ -316,26 +311,7 @@ void DetailViewController::initTitleView(const QString &dateString)
 
 void DetailViewController::loadSuccess(bool success)
 {
-    m_toolBar->setActionsEnabled(success);
-    // The page fades in from behind a cover in its background colour: an
-    // opacity effect on the scroll view would draw the web engine's content
-    // black while it runs.
-    if (!m_loadingCover) {
-        m_loadingCover = new QWidget(view());
-        m_loadingCover->setObjectName(QStringLiteral("loadingCover"));
-        m_loadingCover->stackUnder(m_toolBar);
-    }
-    m_loadingCover->setGeometry(m_scrollview->geometry());
-    setBackground(m_loadingCover, BSThemeManager::getColorWithColorUse(NewsContent_bg));
-    Animation::setAlpha(m_loadingCover, 1);
-    m_loadingCover->show();
-    if (success) {
-        QPointer<QWidget> cover = m_loadingCover;
-        Animation::animate(0.25, Animation::Curve::EaseInOut, {{cover, {}, {}, 0.0, {}}}, [cover](bool finished) {
-            if (finished && cover)
-                cover->hide();
-        });
-    }
+    m_loadingCover->loadSuccess(success);
 }
 
 void DetailViewController::webViewDidFinishLoad(WebView *webView)
@@ -380,19 +356,7 @@ void DetailViewController::didMeasurePage(double h)
     if (m_dataCtl->delegate())
         showMask();
 
-    NetworkMonitor *monitor = reach();
-    const int status = monitor ? int(monitor->currentStatus()) : int(NetworkMonitor::ReachableViaWiFi);
-    if (m_outArticles->type == 3 && status != NetworkMonitor::ReachableViaWiFi) {
-        Dispatch::after(1.0, nullptr, [] {
-            Window *window = Window::keyWindow();
-            if (!window)
-                return;
-            SCNetworkAlertView *alert = SCNetworkAlertView::fromNib(window);
-            alert->customInit();
-            alert->show();
-            alert->raise();
-        });
-    }
+    m_videoCache->alertOffWifi();
 }
 
 void DetailViewController::webView(WebView *webView, const WebLoadError &error)
@@ -429,40 +393,7 @@ bool DetailViewController::webView(WebView *webView, const QUrl &url, WebNavigat
 
 void DetailViewController::showMask()
 {
-    UserDefaults &defaults = UserDefaults::standard();
-    const qint64 version = CheckVersionHelper::createAppVersion().toLongLong();
-    if (defaults.integerForKey(appearVersionKey()) == version)
-        return;
-    Window *window = Window::keyWindow();
-    if (!window)
-        return;
-
-    m_mask = new NGNewcomerGuide(QRect(QPoint(0, 0), Window::mainScreenSize()), window);
-    m_mask->setObjectName(QStringLiteral("detailNewcomerGuide"));
-    m_mask->setProperty("tag", 300);
-    m_mask->setDelegate(this);
-
-    QRectF listen(speakButton()->mapTo(view(), QPoint(0, 0)), speakButton()->size());
-    listen.adjust(-8, 0, 8, 0);
-    QRectF share(buttonShare()->mapTo(view(), QPoint(0, 0)), buttonShare()->size());
-    share.adjust(-10, 0, 10, 0);
-    m_mask->setClearBoundsArray({NGNewcomerGuide::stringFromRect(listen), NGNewcomerGuide::stringFromRect(share)});
-
-    const auto picture = [&](const char *name, const QRectF &frame) {
-        auto *image = new ImageView(Images::imageNamed(QLatin1String(name)), m_mask);
-        image->setObjectName(QLatin1String(name));
-        image->setGeometry(frame.toRect());
-    };
-    picture("guide_playnews_arrow", QRectF(listen.x(), listen.bottom() + 3, 40, 48));
-    picture("guide_playnews", QRectF(listen.right() - 236, listen.bottom() + 20, 206, 60));
-    const QRectF arrow(share.center().x(), share.y() - 3 - 55, 24, 55);
-    picture("guide_sharenews_arrow", arrow);
-    picture("guide_sharenews", QRectF(arrow.x() - 120, arrow.y() - 100, 180, 98));
-    m_mask->show();
-    m_mask->raise();
-
-    defaults.setInteger(version, appearVersionKey());
-    defaults.synchronize();
+    m_guide->showMask();
 }
 
 void DetailViewController::whenGuideViewRemoveFromSuperViewWithView(NGNewcomerGuide *view)
@@ -549,52 +480,20 @@ void DetailViewController::updateUserActionWithType(qint64 type, bool success)
 
 int DetailViewController::numberOfRowsInSection(TableView *tableView, int section)
 {
-    Q_UNUSED(section);
-    return int(tableView == m_sourceTableView ? m_relatedArticles.size() : m_listDate.size());
+    return m_relatedList->numberOfRowsInSection(tableView, section);
 }
 
 TableViewCell *DetailViewController::cellForRowAtIndexPath(TableView *tableView, const IndexPath &indexPath)
 {
-    if (tableView == m_sourceTableView) {
-        auto *cell = static_cast<RelatedArticlesTableViewCell *>(tableView->dequeueReusableCellWithIdentifier(
-            QString::fromLatin1(RelatedArticlesTableViewCell::cellIdentifier)));
-        if (!cell)
-            cell = new RelatedArticlesTableViewCell;
-        const ArticlesPtr &row = m_relatedArticles.at(indexPath.row);
-        cell->textLabel()->setText(row->title);
-        cell->setArticlesId(row->id);
-        return cell;
-    }
-    auto *cell = static_cast<CommentCell *>(
-        tableView->dequeueReusableCellWithIdentifier(QString::fromLatin1(CommentCell::cellIdentifier)));
-    if (!cell)
-        cell = CommentCell::fromNib();
-    cell->showComment(m_listDate.at(indexPath.row));
-    return cell;
+    return m_relatedList->cellForRowAtIndexPath(tableView, indexPath);
 }
 
 qreal DetailViewController::heightForRowAtIndexPath(TableView *tableView, const IndexPath &indexPath)
 {
-    Q_UNUSED(indexPath);
-    return tableView == m_sourceTableView ? RelatedArticlesTableViewCell::rowHeight : CommentCell::rowHeight;
+    return m_relatedList->heightForRowAtIndexPath(tableView, indexPath);
 }
 
 void DetailViewController::didSelectRowAtIndexPath(TableView *tableView, const IndexPath &indexPath)
 {
-    tableView->deselectRowAtIndexPath(indexPath, true);
-    if (tableView != m_sourceTableView)
-        return;
-    const ArticlesPtr &row = m_relatedArticles.at(indexPath.row);
-    m_selectRelateArticlesId = row->id;
-    Scenes::present(this, SceneName::DetailViewController, {}, [this](ViewController *screen) {
-        auto *page = qobject_cast<DetailViewController *>(screen);
-        if (!page)
-            return;
-        page->setArticlesId(m_selectRelateArticlesId);
-        // The page needs a record to open; the id is all a related row gives.
-        auto record = Articles::create();
-        record->id = m_selectRelateArticlesId;
-        record->articleId = m_selectRelateArticlesId;
-        page->setOutArticles(record);
-    });
+    m_relatedList->didSelectRowAtIndexPath(tableView, indexPath);
 }

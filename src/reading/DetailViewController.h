@@ -6,6 +6,8 @@
 #include "reading/NewsContentArticlesContentDataController.h"
 #include "reading/detail/DetailArticleLoader.h"
 #include "reading/detail/DetailBodyView.h"
+#include "reading/detail/DetailGuide.h"
+#include "reading/detail/DetailLoadingCover.h"
 #include "reading/detail/DetailTitleBlock.h"
 #include "reading/detail/DetailToolBar.h"
 #include "reading/detail/DetailTopBar.h"
@@ -28,6 +30,7 @@ class DetailNotes;
 class NoteView;
 class RecordView;
 class DetailPanels;
+class DetailRelatedList;
 class DetailVideoCache;
 class ImageView;
 class NetworkMonitor;
@@ -47,8 +50,9 @@ class ScrollView;
 //
 // The scene puts its parts together (reading/detail): the title block and
 // the toolbar, the article's loader, and the body's web view; each later
-// feature of the page is one more part made in createParts(). The getters
-// below forward to the parts (null before the view loads).
+// feature of the page is one more part made in createParts() (or in
+// loadView() when the view's first steps use it). The getters below forward
+// to the parts (null before the view loads).
 class DetailViewController : public TessioBaseViewController,
                              public NewsContentArticlesContentDataControllerDelegate,
                              public WebViewDelegate,
@@ -139,7 +143,7 @@ public:
 
     ScrollView *scrollview() const { return m_scrollview; }
     // Over the scroll view while the page loads or failed; fades out once loaded.
-    QWidget *loadingCover() const { return m_loadingCover; }
+    QWidget *loadingCover() const { return m_loadingCover ? m_loadingCover->cover() : nullptr; }
     QWidget *titleView() const { return m_titleBlock; }
     QLabel *titleTextView() const { return m_titleBlock ? m_titleBlock->titleTextView() : nullptr; }
     QLabel *sourceLabel() const { return m_titleBlock ? m_titleBlock->sourceLabel() : nullptr; }
@@ -163,7 +167,7 @@ public:
     QPushButton *buttonComment() const { return m_toolBar ? m_toolBar->buttonComment() : nullptr; }
     QPushButton *speakButton() const { return m_titleBlock ? m_titleBlock->speakButton() : nullptr; }
     QLabel *speakLabel() const { return m_titleBlock ? m_titleBlock->speakLabel() : nullptr; }
-    NGNewcomerGuide *mask() const { return m_mask; }
+    NGNewcomerGuide *mask() const { return m_guide ? m_guide->mask() : nullptr; }
 
     // Data controller delegate.
     void updateCommentCount(qint64 commentCount, qint64 praiseCount, qint64 hateCount, qint64 readCount) override;
@@ -235,8 +239,10 @@ private:
     DetailMail *m_mail = nullptr;
     DetailNotes *m_notes = nullptr;
     DetailCommentPopover *m_commentPopover = nullptr;
+    DetailRelatedList *m_relatedList = nullptr;
+    DetailLoadingCover *m_loadingCover = nullptr;
+    DetailGuide *m_guide = nullptr;
     float m_fontSize = 100;
-    qint64 m_selectRelateArticlesId = 0;
     QList<Comment> m_listDate;
     ArticlesList m_relatedArticles;
 
@@ -251,7 +257,5 @@ private:
     DetailToolBar *m_toolBar = nullptr;
     DetailTopBar *m_topBar = nullptr;
     QPointer<QWidget> m_statusBarBackground;
-    QPointer<QWidget> m_loadingCover;
-    QPointer<NGNewcomerGuide> m_mask;
     QPointer<NoDataView> m_noDataView;
 };

@@ -2,11 +2,11 @@
 
 #include "platform/widgets/InputBar.h"
 #include "platform/widgets/Popover.h"
+#include "reading/CommentViews.h"
 
 #include <QObject>
 #include <QPointer>
 
-class CommentTableView;
 class DetailViewController;
 class RefreshFooter;
 

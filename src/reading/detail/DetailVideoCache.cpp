@@ -5,8 +5,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/Sandbox.h"
 #include "platform/services/FileDownload.h"
+#include "platform/services/NetworkMonitor.h"
+#include "platform/widgets/Window.h"
 #include "reading/DetailPageHtml.h"
 #include "reading/DetailViewController.h"
+#include "reading/SCNetworkAlertView.h"
 #include "util/HtmlParser.h"
 
 #include <QDir>
@@ -170,4 +173,21 @@ void DetailVideoCache::completion()
         if (scene)
             scene->showHUDWith(0, QStringLiteral("视频已经缓存成功"), kHudLife);
     });
+}
+
+void DetailVideoCache::alertOffWifi()
+{
+    NetworkMonitor *monitor = DetailViewController::reach();
+    const int status = monitor ? int(monitor->currentStatus()) : int(NetworkMonitor::ReachableViaWiFi);
+    if (m_scene->outArticles()->type == 3 && status != NetworkMonitor::ReachableViaWiFi) {
+        Dispatch::after(1.0, nullptr, [] {
+            Window *window = Window::keyWindow();
+            if (!window)
+                return;
+            SCNetworkAlertView *alert = SCNetworkAlertView::fromNib(window);
+            alert->customInit();
+            alert->show();
+            alert->raise();
+        });
+    }
 }

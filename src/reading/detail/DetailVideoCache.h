@@ -35,6 +35,10 @@ public:
     // Back to "下载"; the page's download pauses.
     void stopDownloadVideo();
 
+    // Once the page has loaded: a video article off WiFi (by the page's
+    // network monitor) warns of the data a second later, over the key window.
+    void alertOffWifi();
+
     // The seconds before the success HUD, and its life.
     static constexpr double kHudDelay = 1.0;
     static constexpr double kHudLife = 2.0;
