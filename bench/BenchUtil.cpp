@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include <unistd.h>
 
@@ -36,6 +37,21 @@ void bench::reportFrames(const QString &what, const QList<double> &frames)
     report(what + QStringLiteral(" p50"), percentile(frames, 50), QStringLiteral("ms"));
     report(what + QStringLiteral(" p99"), percentile(frames, 99), QStringLiteral("ms"));
     report(what + QStringLiteral(" max"), percentile(frames, 100), QStringLiteral("ms"));
+}
+
+void bench::reportTarget(const QString &figure, double value, double limit, const QString &unit)
+{
+    report(QStringLiteral("%1 (target <= %2)").arg(figure).arg(limit), value, unit);
+    std::printf("TARGET\t%s\t%.3f %s\t<= %g\t%s\n", qPrintable(figure), value, qPrintable(unit), limit,
+                value <= limit ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+double bench::threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 void bench::offscreenWithoutDisplay()

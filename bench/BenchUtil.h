@@ -16,6 +16,15 @@ void report(const QString &name, double value, const QString &unit);
 // Reports frame times in ms as "<what> p50", "<what> p99" and "<what> max".
 void reportFrames(const QString &what, const QList<double> &frames);
 
+// Reports a figure that has a target, as report() does, plus one line
+// "TARGET\t<figure>\t<value> <unit>\t<= <limit>\tmet|MISSED" that bench/run
+// gathers into its closing table. A target is always an upper bound.
+void reportTarget(const QString &figure, double value, double limit, const QString &unit);
+
+// The calling thread's own processor time in ms: what work costs even when
+// other programs keep the processor busy and stretch wall-clock times.
+double threadCpuMs();
+
 // Without a display the benchmark draws offscreen; call before the application.
 void offscreenWithoutDisplay();
 
