@@ -1,5 +1,6 @@
 #include "BenchUtil.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -45,6 +46,36 @@ void bench::reportTarget(const QString &figure, double value, double limit, cons
     std::printf("TARGET\t%s\t%.3f %s\t<= %g\t%s\n", qPrintable(figure), value, qPrintable(unit), limit,
                 value <= limit ? "met" : "MISSED");
     std::fflush(stdout);
+}
+
+namespace {
+qint64 benchWallNs()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer c;
+        c.start();
+        return c;
+    }();
+    return clock.nsecsElapsed();
+}
+} // namespace
+
+void bench::FrameTimes::start()
+{
+    m_wallStartNs = benchWallNs();
+    m_cpuStartMs = threadCpuMs();
+}
+
+void bench::FrameTimes::stop()
+{
+    m_cpu << threadCpuMs() - m_cpuStartMs;
+    m_wall << double(benchWallNs() - m_wallStartNs) / 1e6;
+}
+
+void bench::FrameTimes::report(const QString &what) const
+{
+    reportFrames(what, m_wall);
+    reportFrames(what + QStringLiteral(" cpu"), m_cpu);
 }
 
 double bench::threadCpuMs()

@@ -16,6 +16,26 @@ void report(const QString &name, double value, const QString &unit);
 // Reports frame times in ms as "<what> p50", "<what> p99" and "<what> max".
 void reportFrames(const QString &what, const QList<double> &frames);
 
+// Times frames twice: by the wall clock and by the main thread's own processor
+// time, so a loaded machine neither hides a slow frame nor fakes one.
+class FrameTimes
+{
+public:
+    void start(); // before the frame's work
+    void stop();  // after it: one frame counted
+    const QList<double> &wall() const { return m_wall; }
+    const QList<double> &cpu() const { return m_cpu; }
+    qsizetype count() const { return m_wall.size(); }
+    // "<what> p50/p99/max" (wall) and "<what> cpu p50/p99/max".
+    void report(const QString &what) const;
+
+private:
+    QList<double> m_wall;
+    QList<double> m_cpu;
+    qint64 m_wallStartNs = 0;
+    double m_cpuStartMs = 0;
+};
+
 // Reports a figure that has a target, as report() does, plus one line
 // "TARGET\t<figure>\t<value> <unit>\t<= <limit>\tmet|MISSED" that bench/run
 // gathers into its closing table. A target is always an upper bound.

@@ -144,20 +144,19 @@ int main(int argc, char **argv)
     table->reloadData();
     window.repaint();
 
-    QList<double> frames;
+    bench::FrameTimes frames;
     int mostCells = 0;
-    QElapsedTimer timer;
     const qreal bottom = table->maximumContentOffset().y();
     for (int pass = 0; pass < 2; ++pass) {
         for (qreal y = 0; y <= bottom; y += 24) {
-            timer.start();
+            frames.start();
             table->setContentOffset({0, pass == 0 ? y : bottom - y});
             window.repaint();
-            frames << double(timer.nsecsElapsed()) / 1e6;
+            frames.stop();
             mostCells = std::max(mostCells, table->cellsAlive());
         }
     }
-    bench::reportFrames(QStringLiteral("news list scroll frame"), frames);
+    frames.report(QStringLiteral("news list scroll frame"));
     bench::report(QStringLiteral("news list scroll cells alive (most)"), double(mostCells), QStringLiteral("cells"));
     bench::report(QStringLiteral("news list scroll cells on screen"), double(table->visibleCells().size()),
                   QStringLiteral("cells"));

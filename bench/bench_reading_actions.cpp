@@ -1,9 +1,11 @@
 // The reading page's actions in frames: a praise from the tap to the icon's
 // jump and the stored mark, and the share panel from the tap to its first
-// frame and then sliding up. Each frame is the events of that turn and a
-// full repaint of the window; the page shows a stored article of the sample
-// server, which answers the praise.
+// frame and then sliding up. A frame is a turn of the event loop that painted
+// the window: its events and Qt's own painting of what changed (turns that drew
+// nothing are not frames). The page shows a stored article of the sample server,
+// which answers the praise.
 #include "BenchUtil.h"
+#include "BenchWindow.h"
 
 #include "net/CheckVersionHelper.h"
 #include "platform/core/Settings.h"
@@ -44,14 +46,16 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs)
     return true;
 }
 
-// One frame: this turn's events and the window painted; its time in ms.
-double frame(Window &window)
+// One turn of the event loop; counted in times when it painted the window.
+bool turn(bench::PaintWatch &watch, bench::FrameTimes &times)
 {
-    QElapsedTimer timer;
-    timer.start();
+    watch.reset();
+    times.start();
     QCoreApplication::processEvents();
-    window.repaint();
-    return double(timer.nsecsElapsed()) / 1e6;
+    if (!watch.painted())
+        return false;
+    times.stop();
+    return true;
 }
 
 void storeArticles()
@@ -99,10 +103,12 @@ int main(int argc, char *argv[])
     window.makeKeyAndVisible();
     QCoreApplication::processEvents();
 
-    QList<double> praiseFrames;
+    bench::PaintWatch watch(window);
+    bench::FrameTimes praiseFrames;
+    bench::FrameTimes shareFrames;
+    bench::FrameTimes unused;
     QList<double> praiseToMark;
     QList<double> shareFirst;
-    QList<double> shareFrames;
     for (int i = 0; i < kPages; ++i) {
         auto *page = qobject_cast<DetailViewController *>(Storyboard::instantiate(SceneName::DetailViewController));
         auto record = Articles::create();
@@ -121,7 +127,7 @@ int main(int argc, char *argv[])
         page->actions()->tapPraise();
         bool jumped = false;
         while (since.elapsed() < 5000) {
-            praiseFrames << frame(window);
+            turn(watch, praiseFrames);
             const bool flying = page->titleBlock()->findChild<QWidget *>(QStringLiteral("jumpingIcon")) != nullptr;
             jumped = jumped || flying;
             if (jumped && !flying && page->articles()->isHadPraised == 1)
@@ -131,25 +137,29 @@ int main(int argc, char *argv[])
 
         since.start();
         page->panels()->share();
-        frame(window);
+        while (!turn(watch, unused) && since.elapsed() < 2000) {
+        }
         shareFirst << double(since.nsecsElapsed()) / 1e6;
         NCSubMenuOperationBackGroundView *container = page->panels()->shareBackView();
         while (since.elapsed() < 2000 &&
                container->contentView()->y() != container->height() - container->contentView()->height())
-            shareFrames << frame(window);
+            turn(watch, shareFrames);
         page->panels()->share();
         waitFor([&] { return container->isHidden(); }, 2000);
         nav->popViewController(false);
         QCoreApplication::processEvents();
     }
-    bench::reportFrames(QStringLiteral("praise frame"), praiseFrames);
+    praiseFrames.report(QStringLiteral("praise frame"));
+    bench::report(QStringLiteral("praise frames painted"), double(praiseFrames.count()), QStringLiteral("frames"));
     bench::report(QStringLiteral("praise tap to jump done and mark (median)"), bench::median(praiseToMark),
                   QStringLiteral("ms"));
     bench::report(QStringLiteral("share panel tap to first frame (median)"), bench::median(shareFirst),
                   QStringLiteral("ms"));
     bench::report(QStringLiteral("share panel tap to first frame (max)"), bench::percentile(shareFirst, 100),
                   QStringLiteral("ms"));
-    bench::reportFrames(QStringLiteral("share panel slide frame"), shareFrames);
+    shareFrames.report(QStringLiteral("share panel slide frame"));
+    bench::report(QStringLiteral("share panel slide frames painted"), double(shareFrames.count()),
+                  QStringLiteral("frames"));
     server.kill();
     server.waitForFinished();
     return 0;

@@ -14,8 +14,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <ctime>
-
 // The entry point QtTest uses to feed mouse events to a window.
 Q_GUI_EXPORT void qt_handleMouseEvent(QWindow *window, const QPointF &local, const QPointF &global,
                                       Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
@@ -52,15 +50,6 @@ private:
 
 int s_clock = 1000;
 
-// The main thread's own processor time: what a frame costs even when other
-// programs keep the processor busy and stretch the wall-clock times.
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 void send(QWindow *window, QPoint at, QEvent::Type type, Qt::MouseButtons buttons)
 {
     s_clock += 16;
@@ -83,9 +72,7 @@ int main(int argc, char **argv)
     window.repaint();
 
     QWindow *handle = window.windowHandle();
-    QList<double> frames;
-    QList<double> cpuFrames;
-    QElapsedTimer timer;
+    bench::FrameTimes frames;
     QElapsedTimer wait;
     constexpr int kDrags = 20;
     for (int drag = 0; drag < kDrags; ++drag) {
@@ -93,13 +80,11 @@ int main(int argc, char **argv)
         send(handle, start, QEvent::MouseButtonPress, Qt::LeftButton);
         // 4 points a frame, 260 points: past half way, so every drag opens.
         for (int x = 4; x <= 260; x += 4) {
-            timer.start();
-            const double cpuBefore = threadCpuMs();
+            frames.start();
             send(handle, start + QPoint(x, 0), QEvent::MouseMove, Qt::LeftButton);
             QCoreApplication::processEvents();
             window.repaint();
-            frames << double(timer.nsecsElapsed()) / 1e6;
-            cpuFrames << threadCpuMs() - cpuBefore;
+            frames.stop();
         }
         send(handle, start + QPoint(260, 0), QEvent::MouseButtonRelease, Qt::NoButton);
         // Let the opening finish, then close at once for the next drag.
@@ -109,11 +94,7 @@ int main(int argc, char **argv)
         container->closeLeft();
         QCoreApplication::processEvents();
     }
-    bench::reportFrames(QStringLiteral("side menu drag frame"), frames);
-    bench::report(QStringLiteral("side menu drag frame cpu p50"), bench::percentile(cpuFrames, 50),
-                  QStringLiteral("ms"));
-    bench::report(QStringLiteral("side menu drag frame cpu p99"), bench::percentile(cpuFrames, 99),
-                  QStringLiteral("ms"));
-    bench::report(QStringLiteral("side menu drag frames"), double(frames.size()), QStringLiteral("frames"));
+    frames.report(QStringLiteral("side menu drag frame"));
+    bench::report(QStringLiteral("side menu drag frames"), double(frames.count()), QStringLiteral("frames"));
     return 0;
 }

@@ -6,7 +6,6 @@
 #include "platform/widgets/TableView.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
 
@@ -91,23 +90,22 @@ int main(int argc, char **argv)
     table.reloadData();
     window.repaint();
 
-    QList<double> frames;
+    bench::FrameTimes frames;
     int mostCells = 0;
-    QElapsedTimer timer;
     const qreal bottom = table.maximumContentOffset().y();
     // A brisk flick: 24 points a frame, down to the last row and back up.
     for (int pass = 0; pass < 2; ++pass) {
         for (qreal y = 0; y <= bottom; y += 24) {
             const qreal offset = pass == 0 ? y : bottom - y;
-            timer.start();
+            frames.start();
             table.setContentOffset({0, offset});
             window.repaint();
-            frames << double(timer.nsecsElapsed()) / 1e6;
+            frames.stop();
             mostCells = std::max(mostCells, table.cellsAlive());
         }
     }
-    bench::reportFrames(QStringLiteral("table scroll frame"), frames);
-    bench::report(QStringLiteral("table scroll frames"), double(frames.size()), QStringLiteral("frames"));
+    frames.report(QStringLiteral("table scroll frame"));
+    bench::report(QStringLiteral("table scroll frames"), double(frames.count()), QStringLiteral("frames"));
     bench::report(QStringLiteral("table scroll cells alive (most)"), double(mostCells), QStringLiteral("cells"));
     bench::report(QStringLiteral("table scroll cells on screen"), double(table.visibleCells().size()),
                   QStringLiteral("cells"));

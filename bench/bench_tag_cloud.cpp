@@ -8,7 +8,6 @@
 #include "platform/widgets/Window.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 int main(int argc, char **argv)
 {
@@ -27,22 +26,21 @@ int main(int argc, char **argv)
                        QStringLiteral("澜屿晨报"), QStringLiteral("民生"), QStringLiteral("本地要闻"),
                        QStringLiteral("财经"), QStringLiteral("文体"), QStringLiteral("渔港夜市"),
                        QStringLiteral("海堤工程"), QStringLiteral("早市"), QStringLiteral("灯塔")});
-    QList<double> frames;
-    QElapsedTimer timer;
+    bench::FrameTimes frames;
     constexpr double FrameSeconds = 0.016;
     int bubbles = 0;
     for (int frame = 0; now < 40; ++frame) {
         now = frame * FrameSeconds;
         if (frame > 0 && frame % 125 == 0) // two seconds of frames: the next wave
             cloud->bubbleUp();
-        timer.start();
+        frames.start();
         cloud->updatePresentation();
         window.repaint();
-        frames << double(timer.nsecsElapsed()) / 1e6;
+        frames.stop();
         bubbles = std::max(bubbles, int(cloud->bubbles().size()));
     }
-    bench::reportFrames(QStringLiteral("tag cloud frame"), frames);
+    frames.report(QStringLiteral("tag cloud frame"));
     bench::report(QStringLiteral("tag cloud bubbles at most"), double(bubbles), QStringLiteral("bubbles"));
-    bench::report(QStringLiteral("tag cloud frames"), double(frames.size()), QStringLiteral("frames"));
+    bench::report(QStringLiteral("tag cloud frames"), double(frames.count()), QStringLiteral("frames"));
     return 0;
 }
