@@ -284,7 +284,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor(
                 [&] {
                     lines += child.readAllStandardOutput();
-                    return lines.count('\n') >= 2;
+                    return lines.count("unpacked ") >= 2; // the test log shares the output
                 },
                 30000));
             QTest::qWait(1 + round * 3); // not a wait for state: where the kill lands
