@@ -3,7 +3,8 @@
 // thread) against the sample server, and a bare QNetworkAccessManager POST
 // of the same bytes to the same endpoint, interleaved in one run. The shared
 // HTTP client alone (same bytes, no session gate or reply mapping) shows
-// where the difference lies.
+// where the difference lies. Target: the p99 of the controller's round trip
+// within 1.2 times the bare one's.
 #include "BenchUtil.h"
 
 #include "net/MRVTQHttpClient.h"
@@ -116,9 +117,13 @@ int main(int argc, char *argv[])
                   QStringLiteral("ms"));
     bench::report(QStringLiteral("request round trip via the shared HTTP client alone (median)"), bench::median(client),
                   QStringLiteral("ms"));
-    bench::report(QStringLiteral("request round trip p99, controller / bare"),
-                  bench::percentile(controller, 99) / bench::percentile(bare, 99), QStringLiteral("x"));
-    bench::report(QStringLiteral("request round trip ratio controller / bare (median, target <= 1.2)"),
+    bench::report(QStringLiteral("request round trip via TessioBaseDataController (p99)"),
+                  bench::percentile(controller, 99), QStringLiteral("ms"));
+    bench::report(QStringLiteral("request round trip via bare QNetworkAccessManager (p99)"),
+                  bench::percentile(bare, 99), QStringLiteral("ms"));
+    bench::report(QStringLiteral("request round trip ratio controller / bare (median)"),
                   bench::median(controller) / bench::median(bare), QStringLiteral("x"));
+    bench::reportTarget(QStringLiteral("command round trip p99, controller / bare"),
+                        bench::percentile(controller, 99) / bench::percentile(bare, 99), 1.2, QStringLiteral("x"));
     return 0;
 }

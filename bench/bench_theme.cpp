@@ -1,12 +1,13 @@
 // Theme changes.
 // 1. The night theme's first switch: unpacking the package alone, and
 //    changeTheme("1") with unpacking until TQChangeThemeNotification arrives
-//    (busy HUD up, unpack on the thread pool, colour table read, post). Each
-//    round starts from a home without the unpacked theme.
+//    (busy HUD up, unpack on the thread pool, put on disk, moved into place,
+//    colour table read, post). Each round starts from a home without the
+//    unpacked theme. Target: the first switch, unpack included, in 16 ms.
 // 2. Re-skinning: 30 loaded base screens in a navigation stack on the shown
 //    window; the time from changeTheme to the last screen's re-skin (its
 //    TQOperationAfterThemeChanged post), switching between day and night with
-//    the night package already unpacked. Target: under 50 ms.
+//    the night package already unpacked.
 #include "BenchUtil.h"
 
 #include "platform/core/NotificationCenter.h"
@@ -100,8 +101,8 @@ int main(int argc, char *argv[])
 
     bench::report(QStringLiteral("night package unpack, median"), bench::median(unpackMs), QStringLiteral("ms"));
     bench::report(QStringLiteral("night package unpack, p90"), bench::percentile(unpackMs, 90), QStringLiteral("ms"));
-    bench::report(QStringLiteral("first switch to night with unpack, median"), bench::median(switchMs),
-                  QStringLiteral("ms"));
+    bench::reportTarget(QStringLiteral("night theme, first switch including the unpack (median)"),
+                        bench::median(switchMs), 16, QStringLiteral("ms"));
     bench::report(QStringLiteral("first switch to night with unpack, p90"), bench::percentile(switchMs, 90),
                   QStringLiteral("ms"));
     bench::report(QStringLiteral("re-skin of 30 base screens to night, median"), bench::median(toNightMs),

@@ -9,9 +9,75 @@
 
 #include <unzip.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
+
+// minizip reads the package from memory (a resource, or a mapped file):
+// nothing is copied out to a file first.
+struct MemoryZipStream
+{
+    QByteArrayView bytes;
+    qint64 position = 0;
+};
+
+voidpf ZCALLBACK openMemoryZip(voidpf opaque, const void *, int)
+{
+    auto *stream = static_cast<MemoryZipStream *>(opaque);
+    stream->position = 0;
+    return stream;
+}
+
+uLong ZCALLBACK readMemoryZip(voidpf, voidpf file, void *buffer, uLong size)
+{
+    auto *stream = static_cast<MemoryZipStream *>(file);
+    const qint64 count = qMin<qint64>(qint64(size), stream->bytes.size() - stream->position);
+    if (count <= 0)
+        return 0;
+    std::memcpy(buffer, stream->bytes.data() + stream->position, size_t(count));
+    stream->position += count;
+    return uLong(count);
+}
+
+uLong ZCALLBACK writeMemoryZip(voidpf, voidpf, const void *, uLong)
+{
+    return 0; // read only
+}
+
+ZPOS64_T ZCALLBACK tellMemoryZip(voidpf, voidpf file)
+{
+    return ZPOS64_T(static_cast<MemoryZipStream *>(file)->position);
+}
+
+long ZCALLBACK seekMemoryZip(voidpf, voidpf file, ZPOS64_T offset, int origin)
+{
+    auto *stream = static_cast<MemoryZipStream *>(file);
+    qint64 base = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        base = stream->position;
+    else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        base = stream->bytes.size();
+    else if (origin != ZLIB_FILEFUNC_SEEK_SET)
+        return -1;
+    if (offset > ZPOS64_T(stream->bytes.size()))
+        return -1;
+    const qint64 target = base + qint64(offset);
+    if (target < 0 || target > stream->bytes.size())
+        return -1;
+    stream->position = target;
+    return 0;
+}
+
+int ZCALLBACK closeMemoryZip(voidpf, voidpf)
+{
+    return 0;
+}
+
+int ZCALLBACK errorOfMemoryZip(voidpf, voidpf)
+{
+    return 0;
+}
 
 // A safe relative path for an entry, or an empty text when the entry must be
 // refused. Directory entries keep their trailing "/".
@@ -44,9 +110,12 @@ struct ZipCloser
     void operator()(void *zip) const { unzClose(zip); }
 };
 
-bool extractAll(const QString &zipFile, const QString &into, QString *error)
+bool extractAll(QByteArrayView package, const QString &into, QString *error)
 {
-    std::unique_ptr<void, ZipCloser> zip(unzOpen64(QFile::encodeName(zipFile).constData()));
+    MemoryZipStream stream{package};
+    zlib_filefunc64_def reader{openMemoryZip, readMemoryZip,  writeMemoryZip,   tellMemoryZip,
+                               seekMemoryZip, closeMemoryZip, errorOfMemoryZip, &stream};
+    std::unique_ptr<void, ZipCloser> zip(unzOpen2_64("package", &reader));
     if (!zip)
         return fail(error, QStringLiteral("cannot open the package"));
     int rc = unzGoToFirstFile(zip.get());
@@ -103,7 +172,7 @@ bool extractAll(const QString &zipFile, const QString &into, QString *error)
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT bool lanyuUnzipAll(const QString &zipFile, const QString &into, QString *error)
+extern "C" Q_DECL_EXPORT bool lanyuUnzipAll(QByteArrayView package, const QString &into, QString *error)
 {
-    return extractAll(zipFile, into, error);
+    return extractAll(package, into, error);
 }

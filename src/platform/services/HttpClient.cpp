@@ -167,7 +167,8 @@ HttpClient::HttpClient(const QUrl &baseUrl, QObject *parent)
     , m_parsing(new QThreadPool(this))
     , m_baseUrl(baseUrl)
 {
-    m_parsing->setMaxThreadCount(2);
+    // One thread: the replies parsed there come back in the order they came.
+    m_parsing->setMaxThreadCount(1);
     m_headers = {{"Accept", "application/json"},
                  {"Accept-Language", acceptLanguageFor(QLocale::system().uiLanguages())},
                  {"User-Agent", userAgent()}};
@@ -276,20 +277,44 @@ void HttpClient::startPost(const QUrl &url, const QByteArray &body, QPointer<QOb
                     qCWarning(lcHttp).noquote() << "POST" << Log::outsideUrl(reply->url())
                                                 << "failed:" << Log::outsideText(http.transportError);
                 reply->deleteLater();
-                // Parse off the main thread; hand the outcome back to the main thread.
-                m_parsing->start([http = std::move(http), context, hadContext, handler]() mutable {
-                    JsonReply json = JsonReply::fromHttpReply(std::move(http));
-                    QMetaObject::invokeMethod(
-                        QCoreApplication::instance(),
-                        [json = std::move(json), context, hadContext, handler] {
-                            if (hadContext && !context)
-                                return;
-                            if (handler)
-                                handler(json);
-                        },
-                        Qt::QueuedConnection);
-                });
+                deliverJson(std::move(http), context, hadContext, handler);
             });
+}
+
+void HttpClient::deliverJson(HttpReply http, const QPointer<QObject> &context, bool hadContext,
+                             const JsonHandler &handler)
+{
+    auto deliver = [context, hadContext, handler](const JsonReply &json) {
+        if (hadContext && !context)
+            return;
+        if (handler)
+            handler(json);
+    };
+    // A small reply is parsed where it arrived: that costs less than handing
+    // it to a parsing thread and back, the hand-offs that stretch a round
+    // trip most when the processor is busy. Not while a reply before it is
+    // still on the pool, so that it never overtakes one.
+    if (http.body.size() <= InlineParseBytes && m_parsingInFlight == 0) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [json = JsonReply::fromHttpReply(std::move(http)), deliver = std::move(deliver)] { deliver(json); },
+            Qt::QueuedConnection);
+        return;
+    }
+    ++m_parsingInFlight;
+    const QPointer<HttpClient> self(this);
+    // Parse off the main thread; hand the outcome back to the main thread.
+    m_parsing->start([http = std::move(http), self, deliver = std::move(deliver)]() mutable {
+        JsonReply json = JsonReply::fromHttpReply(std::move(http));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [json = std::move(json), self, deliver = std::move(deliver)] {
+                if (self)
+                    --self->m_parsingInFlight;
+                deliver(json);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 HttpReply HttpClient::replyFrom(QNetworkReply *reply, const QByteArray &body)

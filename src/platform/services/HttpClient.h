@@ -57,12 +57,14 @@ struct JsonReply : HttpReply
 // The app's HTTP client on QNetworkAccessManager. The shared client carries a
 // base URL and default headers ("Accept: application/json", language and
 // user agent); it lives on the main thread and its replies arrive there,
-// exactly once per request. Every request keeps to its HttpLimits (idle
-// time-out, overall deadline, size cap, redirects only to the same origin by
-// default). Replies are parsed on a pool of the client's own, so that work
-// blocking Qt's global pool never holds a reply up. The synchronous
-// requests use a manager of the calling thread and none of the client's
-// headers: they are meant for serial worker queues.
+// exactly once per request and in the order they came in. Every request keeps
+// to its HttpLimits (idle time-out, overall deadline, size cap, redirects only
+// to the same origin by default). A small reply is parsed on the main thread
+// as it comes in; a large one on a thread of the client's own, so that
+// neither a long parse on the main thread nor work blocking Qt's global pool
+// holds a reply up. The synchronous requests use a manager of the calling
+// thread and none of the client's headers: they are meant for serial worker
+// queues.
 class HttpClient : public QObject
 {
     Q_OBJECT
@@ -118,12 +120,19 @@ public:
     static HttpReply replyFrom(QNetworkReply *reply, const QByteArray &body);
 
 private:
+    // Replies of up to this many bytes are parsed on the main thread.
+    static constexpr qsizetype InlineParseBytes = 64 * 1024;
+
     void startPost(const QUrl &url, const QByteArray &body, QPointer<QObject> context, bool hadContext,
                    JsonHandler handler);
+    // Parses the reply and calls handler with it from the main thread's event
+    // loop (unless its context died).
+    void deliverJson(HttpReply http, const QPointer<QObject> &context, bool hadContext, const JsonHandler &handler);
 
     QNetworkAccessManager *m_manager;
-    QThreadPool *m_parsing; // parses replies and nothing else
-    mutable QMutex m_mutex; // base URL, limits and headers are read from any thread
+    QThreadPool *m_parsing;    // one thread: parses large replies and nothing else
+    int m_parsingInFlight = 0; // replies on the pool not yet delivered; main thread only
+    mutable QMutex m_mutex;    // base URL, limits and headers are read from any thread
     QUrl m_baseUrl;
     HttpLimits m_limits;
     HttpHeaders m_headers;

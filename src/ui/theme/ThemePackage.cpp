@@ -9,11 +9,11 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
-#include <algorithm>
-#include <memory>
 #include <vector>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -34,7 +34,7 @@ bool fail(QString *error, const QString &reason)
 }
 
 // A folder's entries on disk.
-bool syncFolder(const QString &path)
+bool syncThemeFolderEntries(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -44,24 +44,23 @@ bool syncFolder(const QString &path)
     return synced;
 }
 
-// Puts everything below root on disk: the writing back of every file is
-// started first, so that the file system commits them together, then each
-// file is waited for, then the folders, deepest first.
-bool syncTree(const QString &root)
+// Puts everything below root on disk with one sync in place of one per file
+// (each of which flushes the disk's cache): the writing back of every file is
+// started at once and waited for, then one sync of the file system commits
+// the files' data, sizes and names together. A killed process needs none of
+// this (what it wrote is the kernel's); a power cut does, before the rename.
+bool syncThemeTree(const QString &root)
 {
     QStringList files;
-    QStringList folders{root};
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        (it.fileInfo().isDir() ? folders : files).append(path);
-    }
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
     std::vector<int> descriptors;
     auto closeAll = qScopeGuard([&] {
         for (int fd : descriptors)
             ::close(fd);
     });
+    descriptors.reserve(size_t(files.size()));
     for (const QString &path : std::as_const(files)) {
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
@@ -70,15 +69,35 @@ bool syncTree(const QString &root)
         ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     }
     for (int fd : descriptors) {
-        if (::fsync(fd) != 0)
+        if (::sync_file_range(fd, 0, 0,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0)
             return false;
     }
-    std::sort(folders.begin(), folders.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    for (const QString &folder : std::as_const(folders)) {
-        if (!syncFolder(folder))
-            return false;
-    }
-    return true;
+    const int rootFd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (rootFd < 0)
+        return false;
+    const bool synced = ::syncfs(rootFd) == 0;
+    ::close(rootFd);
+    return synced;
+}
+
+// Puts the staged item from in the place of to in one step: what was at to
+// (a link goes as a link) ends at from. Where the file system cannot swap,
+// the old item is first moved aside to aside: a kill between the two moves
+// leaves no item, never half of one.
+bool swapThemeItemIntoPlace(const QString &from, const QString &to, const QString &aside)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0)
+        return true;
+    if (errno == ENOENT) // nothing there yet
+        return ::rename(source.constData(), target.constData()) == 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::rename(target.constData(), QFile::encodeName(aside).constData()) != 0 && errno != ENOENT)
+        return false;
+    return ::rename(source.constData(), target.constData()) == 0;
 }
 
 } // namespace
@@ -89,21 +108,20 @@ bool ThemePackage::unpack(const QString &zipPath, const QString &destination, QS
     if (!Sandbox::ownFolder(destination))
         return fail(error, QStringLiteral("cannot create the theme folder"));
 
-    // minizip reads files only: a package inside the app's resources is
-    // copied out first.
-    QString zipFile = zipPath;
-    std::unique_ptr<QTemporaryFile> copy;
-    if (zipPath.startsWith(QLatin1Char(':')) || zipPath.startsWith(QLatin1String("qrc:"))) {
-        QFile source(zipPath);
-        if (!source.exists())
-            return fail(error, QStringLiteral("no package"));
-        copy.reset(QTemporaryFile::createNativeFile(source));
-        if (!copy)
-            return fail(error, QStringLiteral("cannot read the package"));
-        zipFile = copy->fileName();
-    } else if (!QFileInfo::exists(zipFile)) {
+    // The package is read in place: mapped when it is a file or a stored
+    // resource, read whole otherwise.
+    QFile source(zipPath);
+    if (!source.exists())
         return fail(error, QStringLiteral("no package"));
-    }
+    if (!source.open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("cannot read the package"));
+    const qint64 packageSize = source.size();
+    const uchar *mapped = packageSize > 0 ? source.map(0, packageSize) : nullptr;
+    QByteArray readBytes;
+    if (!mapped)
+        readBytes = source.readAll();
+    const QByteArrayView package =
+        mapped ? QByteArrayView(mapped, packageSize) : QByteArrayView(readBytes.constData(), readBytes.size());
 
     // A staging folder left by an unpack that never finished (the app was
     // stopped) is only litter: theme changes unpack one at a time.
@@ -119,22 +137,24 @@ bool ThemePackage::unpack(const QString &zipPath, const QString &destination, QS
     const auto extractAll = unzipModule().entry<LanyuUnzipEntry>();
     if (!extractAll)
         return fail(error, QStringLiteral("cannot unpack: no unzip module"));
-    if (!extractAll(zipFile, staging.path(), error))
+    if (!extractAll(package, staging.path(), error))
         return false;
-    // Whole on disk before it takes the theme's place: after a crash the
+    // Whole on disk before it takes the theme's place: after a power cut the
     // theme is there complete, or not at all.
-    if (!syncTree(staging.path()))
+    if (!syncThemeTree(staging.path()))
         return fail(error, QStringLiteral("cannot write the theme to disk"));
 
     const QDir from(staging.path());
     const QDir to(destination);
-    for (const QString &item : from.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (!Sandbox::removeTree(to.filePath(item)))
-            return fail(error, QStringLiteral("cannot replace %1").arg(item));
-        if (!QDir().rename(from.filePath(item), to.filePath(item)))
+    const QStringList items = from.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &item : items) {
+        if (!swapThemeItemIntoPlace(from.filePath(item), to.filePath(item),
+                                    from.filePath(QStringLiteral(".old-") + item)))
             return fail(error, QStringLiteral("cannot move %1 into place").arg(item));
     }
-    if (!syncFolder(destination))
+    if (!syncThemeFolderEntries(destination))
         return fail(error, QStringLiteral("cannot write the theme to disk"));
+    // What was replaced now lies in the staging folder; links in it go as links.
+    Sandbox::removeTree(staging.path());
     return true;
 }

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QNetworkAccessManager>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -309,6 +310,36 @@ private Q_SLOTS:
         PostResult later;
         postAndWait(client, QUrl(), "{}", later);
         QCOMPARE(calls, 0);
+    }
+
+    // Handlers run in the order the replies came in: a small reply, parsed as
+    // it comes, never overtakes a large one still being parsed off the main
+    // thread, nor large ones each other.
+    void repliesKeepTheOrderTheyCameIn()
+    {
+        QByteArray large = "[";
+        for (int i = 0; i < 300000; ++i)
+            large += "{\"n\":12345},";
+        large += "1]";
+        TinyHttpServer server;
+        server.setHandler([&large](const TinyHttpServer::Request &r) {
+            return TinyHttpServer::json(r.path.startsWith("/large") ? large : QByteArray(R"({"n":1})"));
+        });
+        HttpClient client(server.url());
+        QStringList cameIn;
+        QStringList handled;
+        connect(client.networkAccessManager(), &QNetworkAccessManager::finished, this,
+                [&cameIn](QNetworkReply *reply) { cameIn << reply->url().path(); });
+        constexpr int requests = 12;
+        for (int i = 0; i < requests; ++i) {
+            const QString path = QString::fromLatin1(i % 4 == 0 ? "/large%1" : "/small%1").arg(i);
+            client.postJson(QUrl(path), "{}", nullptr, [&handled, path](const JsonReply &reply) {
+                QVERIFY(reply.json.isArray() == path.startsWith("/large"));
+                handled << path;
+            });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(handled.size(), requests, 20000);
+        QCOMPARE(handled, cameIn);
     }
 
     // The request operation posts from its serial sign-in queue too.

@@ -15,12 +15,15 @@
 #include "util/TQDocumentManager.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -51,6 +54,47 @@ void writePng(const QString &path, int side)
     image.fill(Qt::red);
     QDir().mkpath(QFileInfo(path).path());
     QVERIFY(image.save(path));
+}
+
+// A night package whose every file is filled with one letter, so that a
+// theme mixed from two packages, or cut short, shows.
+QList<QPair<QByteArray, QByteArray>> packageOfLetter(char letter)
+{
+    QList<QPair<QByteArray, QByteArray>> entries{{"1/", ""}, {"1/deep/", ""}};
+    for (int i = 0; i < 120; ++i) {
+        const QByteArray name = (i % 4 == 0 ? "1/deep/img" : "1/img") + QByteArray::number(i) + ".png";
+        entries.append({name, QByteArray(2000 + 37 * i, letter)});
+    }
+    return entries;
+}
+
+// The letter every file of the unpacked theme is filled with, or 0 when the
+// theme is not one whole package.
+char wholePackageLetter(const QString &theme, const QList<QPair<QByteArray, QByteArray>> &package)
+{
+    QHash<QString, QByteArray> found;
+    QDirIterator it(theme, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        found.insert(QStringLiteral("1/") + QDir(theme).relativeFilePath(path), file.readAll());
+    }
+    char letter = 0;
+    int files = 0;
+    for (const auto &[name, bytes] : package) {
+        if (name.endsWith('/'))
+            continue;
+        ++files;
+        const QByteArray content = found.value(QString::fromLatin1(name));
+        if (content.size() != bytes.size() || (letter != 0 && content.front() != letter))
+            return 0;
+        letter = content.front();
+        if (content.count(letter) != content.size())
+            return 0;
+    }
+    return found.size() == files ? letter : 0;
 }
 
 } // namespace
@@ -213,6 +257,43 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(destination + "/1/stale.txt"));
         QCOMPARE(QDir(destination).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"1"});
         QVERIFY(!ThemePackage::unpack(dir.filePath("missing.zip"), destination));
+    }
+
+    // A process killed while it unpacks leaves the theme it had or the whole
+    // new one: killed at many points of unpacking one package over another.
+    void killedUnpackLeavesOneWholeTheme()
+    {
+        QTemporaryDir dir;
+        const auto packageA = packageOfLetter('A');
+        const auto packageB = packageOfLetter('B');
+        QVERIFY(writeZip(dir.filePath("a.zip"), packageA));
+        QVERIFY(writeZip(dir.filePath("b.zip"), packageB));
+        const QString destination = dir.filePath("home/Documents/Theme");
+        QVERIFY(QDir().mkpath(destination));
+        for (int round = 0; round < 12; ++round) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("LANYU_HOME", dir.filePath("home"));
+            env.insert("LANYU_THEME_UNPACK_INTO", destination);
+            env.insert("LANYU_THEME_UNPACK_PACKAGES", dir.filePath("a.zip") + ";" + dir.filePath("b.zip"));
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(), {"theme_unpack_child"});
+            QVERIFY(child.waitForStarted());
+            // Killed once it unpacks over a theme already there.
+            QByteArray lines;
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    lines += child.readAllStandardOutput();
+                    return lines.count("unpacked ") >= 2; // the test log shares the output
+                },
+                30000));
+            QTest::qWait(1 + round * 3); // not a wait for state: where the kill lands
+            ::kill(pid_t(child.processId()), SIGKILL);
+            QVERIFY(child.waitForFinished(10000));
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+            const char letter = wholePackageLetter(destination + "/1", packageA);
+            QVERIFY2(letter == 'A' || letter == 'B', qPrintable(QString("round %1: a half theme").arg(round)));
+        }
     }
 
     // A link where the theme folder, a theme or a stopped unpack's leftovers
