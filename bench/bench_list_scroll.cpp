@@ -86,6 +86,10 @@ bool switchTheme(const QString &id)
     wait.start();
     while ((theme->themeId() != id || theme->isUnpacking()) && wait.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The busy message of the switch fades out meanwhile.
+    const qint64 settled = wait.elapsed() + 2000;
+    while (wait.elapsed() < settled)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return theme->themeId() == id;
 }
 
@@ -123,14 +127,28 @@ void scrollFrame(TableView *table, Window &window, qreal y, QList<double> &cpu, 
     wall << double(timer.nsecsElapsed()) / 1e6;
 }
 
+// With LANYU_BENCH_SHOTS set to a folder, the window at a few frames of the
+// way down is saved there, to compare what shows between two builds.
+void saveShot(Window &window, const QString &figure, int frame)
+{
+    const QString folder = qEnvironmentVariable("LANYU_BENCH_SHOTS");
+    if (folder.isEmpty() || (frame != 0 && frame != 7 && frame != 150 && frame != 601))
+        return;
+    window.grab().save(QStringLiteral("%1/%2-%3.png")
+                           .arg(folder, QString(figure).replace(QLatin1Char(' '), QLatin1Char('-')))
+                           .arg(frame));
+}
+
 void scrollList(TableView *table, Window &window, const QString &figure)
 {
     QList<double> cpu;
     QList<double> wall;
     const qreal top = table->minimumContentOffset().y();
     const qreal bottom = std::min(table->maximumContentOffset().y(), top + kSpan);
-    for (qreal y = top; y <= bottom; y += kStep)
+    for (qreal y = top; y <= bottom; y += kStep) {
         scrollFrame(table, window, y, cpu, wall);
+        saveShot(window, figure, int(cpu.size()) - 1);
+    }
     for (qreal y = bottom; y >= top; y -= kStep)
         scrollFrame(table, window, y, cpu, wall);
     bench::report(figure + QStringLiteral(" frames"), double(cpu.size()), QStringLiteral("frames"));
@@ -152,7 +170,8 @@ struct ListScene
 int main(int argc, char **argv)
 {
     const bench::StoreApp app(argc, argv);
-    const QDateTime newest = QDateTime::currentDateTime().addDays(-1);
+    // A fixed day, so that two builds show the same rows.
+    const QDateTime newest(QDate(2026, 12, 11), QTime(10, 0));
     storeMarkedArticles(newest);
     storeNotes(newest);
 
