@@ -15,6 +15,7 @@
 #include "ui/theme/BSThemeColorKeys.h"
 #include "ui/theme/BSThemeManager.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPushButton>
 
@@ -34,27 +35,149 @@ void setDayImageWhenReady(ImageView *view, const QString &name)
     });
 }
 
-// A plain coloured layer over the background image.
+// A plain coloured layer over the background image. The lists above it are
+// transparent, so every frame of a scrolling list paints the picture and
+// this layer again under the rows. The layer keeps the two drawn together
+// once, at the screen's pixel ratio, and paints that copy: being opaque, it
+// spares Qt painting the picture under it at all. The copy is drawn again
+// when the picture, its ground, the colour, the size or the ratio change,
+// and let go while the layer is hidden (a screen under another).
 class CoverLayer : public QWidget
 {
 public:
-    explicit CoverLayer(QWidget *parent)
-        : QWidget(parent)
+    explicit CoverLayer(ImageView *background)
+        : QWidget(background)
+        , m_background(background)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     void setColor(const QColor &color)
     {
         m_color = color;
+        updateOpaque();
         update();
     }
     QColor color() const { return m_color; }
 
 protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_color); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        if (!testAttribute(Qt::WA_OpaquePaintEvent)) {
+            painter.fillRect(rect(), m_color);
+            return;
+        }
+        // Drawn at the pixel ratio of where it goes: the screen, or a grab.
+        const QTransform device = painter.deviceTransform();
+        const bool scaleOnly = device.type() <= QTransform::TxScale && device.m11() == device.m22() && device.m11() > 0;
+        painter.drawPixmap(QPointF(0, 0), ground(scaleOnly ? device.m11() : devicePixelRatioF()));
+    }
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            updateOpaque();
+    }
+    void hideEvent(QHideEvent *event) override
+    {
+        QWidget::hideEvent(event);
+        m_ground = QPixmap();
+    }
 
 private:
+    // What the copy was drawn from.
+    struct GroundKey
+    {
+        qint64 picture = 0;
+        qint64 highlightedPicture = 0;
+        bool highlighted = false;
+        ImageView::ContentMode mode = ImageView::ContentMode::ScaleToFill;
+        QColor color;
+        QBrush backgroundGround;
+        QBrush ownGround;
+        bool ownFill = false;
+        QSize size;
+        qreal ratio = 0;
+        friend bool operator==(const GroundKey &, const GroundKey &) = default;
+    };
+    struct SharedGround : QObject
+    {
+        using QObject::QObject;
+        GroundKey key;
+        QPixmap pixmap;
+    };
+
+    // The picture's ground (black) is opaque, and so is the copy of both.
+    bool groundIsOpaque() const
+    {
+        const auto opaqueFill = [](const QWidget *w) {
+            const QBrush &brush = w->palette().brush(w->backgroundRole());
+            return w->autoFillBackground() && brush.style() == Qt::SolidPattern && brush.isOpaque();
+        };
+        return (m_background && opaqueFill(m_background)) || opaqueFill(this) || m_color.alpha() == 255;
+    }
+    void updateOpaque()
+    {
+        const bool opaque = groundIsOpaque();
+        if (opaque != testAttribute(Qt::WA_OpaquePaintEvent))
+            setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    }
+    GroundKey groundKey(qreal ratio) const
+    {
+        GroundKey key;
+        if (m_background) {
+            key.picture = m_background->image().cacheKey();
+            key.highlightedPicture = m_background->highlightedImage().cacheKey();
+            key.highlighted = m_background->isHighlighted();
+            key.mode = m_background->contentMode();
+        }
+        key.color = m_color;
+        if (m_background && m_background->autoFillBackground())
+            key.backgroundGround = m_background->palette().brush(m_background->backgroundRole());
+        key.ownFill = autoFillBackground();
+        if (key.ownFill)
+            key.ownGround = palette().brush(backgroundRole());
+        key.size = size();
+        key.ratio = ratio;
+        return key;
+    }
+    const QPixmap &ground(qreal ratio)
+    {
+        const GroundKey key = groundKey(ratio);
+        if (!m_ground.isNull() && key == m_groundKey)
+            return m_ground;
+        // Screens share one copy while they show the same ground; it goes
+        // with the application.
+        static QPointer<SharedGround> sharedGround;
+        if (!sharedGround)
+            sharedGround = new SharedGround(QCoreApplication::instance());
+        GroundKey &sharedKey = sharedGround->key;
+        QPixmap &shared = sharedGround->pixmap;
+        if (shared.isNull() || !(key == sharedKey)) {
+            QPixmap ground((QSizeF(key.size) * key.ratio).toSize());
+            ground.setDevicePixelRatio(key.ratio);
+            ground.fill(Qt::transparent);
+            // The picture as its view paints itself, then this layer as it
+            // paints itself, its own ground first.
+            if (m_background)
+                m_background->render(&ground, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+            QPainter painter(&ground);
+            if (key.ownFill)
+                painter.fillRect(rect(), key.ownGround);
+            painter.fillRect(rect(), m_color);
+            painter.end();
+            shared = ground;
+            sharedKey = key;
+        }
+        m_ground = shared;
+        m_groundKey = key;
+        return m_ground;
+    }
+
+    QPointer<ImageView> m_background;
     QColor m_color;
+    QPixmap m_ground;
+    GroundKey m_groundKey;
 };
 
 // The default back button: its image is drawn with the button's image

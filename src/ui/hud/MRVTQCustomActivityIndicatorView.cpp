@@ -7,7 +7,10 @@
 
 namespace {
 
-// Shows the movie's current frame scaled into its bounds.
+// Shows the movie's current frame scaled into its bounds. The movie pauses
+// while the view is hidden (the indicator hidden, or its screen under
+// another): decoding frames nobody sees would cost the main thread at every
+// tick, also in every frame of a list scrolling above a hidden indicator.
 class GifImageView : public QWidget
 {
 public:
@@ -22,6 +25,16 @@ public:
     }
 
 protected:
+    void showEvent(QShowEvent *) override
+    {
+        if (m_movie && m_movie->state() == QMovie::Paused)
+            m_movie->setPaused(false);
+    }
+    void hideEvent(QHideEvent *) override
+    {
+        if (m_movie && m_movie->state() == QMovie::Running)
+            m_movie->setPaused(true);
+    }
     void paintEvent(QPaintEvent *) override
     {
         if (!m_movie)

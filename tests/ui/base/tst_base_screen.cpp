@@ -13,6 +13,7 @@
 #include "ui/theme/BSThemeColorKeys.h"
 #include "ui/theme/BSThemeManager.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
@@ -52,6 +53,45 @@ private:
 QColor dayCover()
 {
     return QColor::fromRgbF(1, 1, 1, 0.7f);
+}
+
+// The screen's ground in `area` as drawing it in full gives: the screen's
+// white, the picture's black ground, the picture over the view, the cover's
+// own ground (if any) and its colour.
+QImage drawnGround(const QWidget *background, const QImage &picture, const QColor &cover, const QRect &area,
+                   const QColor &coverGround = QColor())
+{
+    QImage ground(background->parentWidget()->size(), QImage::Format_ARGB32_Premultiplied);
+    ground.fill(Qt::white);
+    QPainter p(&ground);
+    const QRect view = background->geometry();
+    p.fillRect(view, Qt::black);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!picture.isNull())
+        p.drawImage(QRectF(view), picture);
+    if (coverGround.isValid())
+        p.fillRect(view, coverGround);
+    p.fillRect(view, cover);
+    p.end();
+    return ground.copy(area);
+}
+
+// Empty when both pictures hold the same pixels, else where they first differ.
+QString differenceOf(const QImage &shown, const QImage &expected)
+{
+    const QImage a = shown.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage b = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (a.size() != b.size())
+        return QStringLiteral("sizes %1x%2 and %3x%4").arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height());
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QStringLiteral("(%1, %2): %3 for %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(a.pixelColor(x, y).name(QColor::HexArgb), b.pixelColor(x, y).name(QColor::HexArgb));
+    return {};
 }
 
 } // namespace
@@ -225,6 +265,48 @@ private Q_SLOTS:
         modal->beginAppearanceTransition(false, false);
         modal->endAppearanceTransition();
         QCOMPARE(modal->disappear, 2);
+    }
+
+    // The background picture and its cover are drawn once and shown from
+    // that copy: what shows is what drawing both every time would give, by
+    // day and by night, and it follows each change of the picture, the
+    // cover's colour, its own ground and the size.
+    void groundShowsThePictureUnderItsCover()
+    {
+        auto *screen = new HookedScreen;
+        auto window = showInWindow(screen);
+        ImageView *background = screen->baseBackGroundImageView();
+        QWidget *cover = screen->baseBackGroundCover();
+        QVERIFY(!background->image().isNull());
+        const QRect clear(0, 70, background->width(), 200); // nothing lies over the ground there
+        const auto ground = [&] { return screen->view()->grab().toImage().copy(clear); };
+        QCOMPARE(differenceOf(ground(), drawnGround(background, background->image(), dayCover(), clear)), QString());
+
+        QVERIFY(switchTheme(QStringLiteral("1")));
+        const QColor night = BSThemeManager::getColorWithColorUse(HomePage_list_bg);
+        QCOMPARE(differenceOf(ground(), drawnGround(background, QImage(), night, clear)), QString());
+        QVERIFY(switchTheme(QStringLiteral("0")));
+        QCOMPARE(differenceOf(ground(), drawnGround(background, background->image(), dayCover(), clear)), QString());
+
+        // Another picture, a darker cover, a ground of the cover's own, a new size.
+        QImage stripes(background->width() / 2 + 7, background->height() / 2 + 3, QImage::Format_RGB32);
+        for (int y = 0; y < stripes.height(); ++y)
+            for (int x = 0; x < stripes.width(); ++x)
+                stripes.setPixelColor(x, y, QColor::fromHsv((x + 3 * y) % 360, 200, 200));
+        background->setImage(stripes);
+        QCOMPARE(differenceOf(ground(), drawnGround(background, stripes, dayCover(), clear)), QString());
+        const QColor darker(0, 0, 0, int(255 * 0.7));
+        screen->setBaseBackGroundCoverColor(darker);
+        QCOMPARE(differenceOf(ground(), drawnGround(background, stripes, darker, clear)), QString());
+        QPalette white = cover->palette();
+        white.setColor(QPalette::Window, Qt::white);
+        cover->setPalette(white);
+        cover->setAutoFillBackground(true);
+        QCOMPARE(differenceOf(ground(), drawnGround(background, stripes, darker, clear, Qt::white)), QString());
+        cover->setAutoFillBackground(false);
+        background->resize(background->width() - 40, background->height());
+        cover->resize(background->size());
+        QCOMPARE(differenceOf(ground(), drawnGround(background, stripes, darker, clear)), QString());
     }
 
     void emptyStateShowsThePictureOnly()

@@ -344,6 +344,26 @@ private Q_SLOTS:
         QVERIFY(!plain.findChild<QWidget *>("gifImageView"));
     }
 
+    // The animation runs while the indicator shows, and rests while it or
+    // its screen is hidden, where decoding its frames would only cost the
+    // main thread.
+    void indicatorRestsWhileHidden()
+    {
+        auto *indicator = new MRVTQCustomActivityIndicatorView(m_host);
+        QVERIFY(indicator->movie());
+        indicator->show();
+        QCOMPARE(indicator->movie()->state(), QMovie::Running);
+        indicator->hide();
+        QCOMPARE(indicator->movie()->state(), QMovie::Paused);
+        indicator->show();
+        QCOMPARE(indicator->movie()->state(), QMovie::Running);
+        m_host->hide();
+        QCOMPARE(indicator->movie()->state(), QMovie::Paused);
+        m_host->show();
+        QCOMPARE(indicator->movie()->state(), QMovie::Running);
+        delete indicator;
+    }
+
 private:
     std::unique_ptr<Window> m_window;
     std::unique_ptr<lanyu::test::TestTime> m_time;
