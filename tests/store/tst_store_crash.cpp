@@ -48,6 +48,46 @@ private Q_SLOTS:
             db.executeQuery("SELECT (id - 1) / 20 AS page, count(*) FROM articles GROUP BY page HAVING count(*) <> 20");
         QVERIFY2(!partial.next(), "a page was stored in part");
     }
+
+    // Bodies written as a batch are stored all together or not at all.
+    void killedBodyWriterLeavesWholeBatches()
+    {
+        StoreFixture store;
+        ArticlesList rows;
+        for (int id = 1; id <= 40000; ++id)
+            rows.append(StoreFixture::article(id));
+        ArticlesHelper(*store.manager).addArticlesList(rows);
+        SqliteDatabase db(store.manager->name());
+        const auto count = [&] {
+            SqliteResultSet rs = db.executeQuery("SELECT count(*) FROM articles WHERE html<>''");
+            return rs.next() ? rs.int64At(0) : -1;
+        };
+        for (int round = 0; round < 3; ++round) {
+            const qint64 before = count();
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("LANYU_STORE_WRITER_DB", store.manager->name());
+            env.insert("LANYU_STORE_WRITER_FIRST", QString::number(before + 1));
+            env.insert("LANYU_STORE_WRITER_BODIES", "1");
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(), {"store_writer_child"});
+            QVERIFY(child.waitForStarted());
+            QVERIFY(QTest::qWaitFor([&] { return count() >= before + 400; }, 30000));
+            QTest::qWait(3 + round * 7); // not a wait for state: where the kill lands
+            ::kill(pid_t(child.processId()), SIGKILL);
+            QVERIFY(child.waitForFinished(10000));
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        }
+
+        SqliteResultSet check = db.executeQuery("PRAGMA integrity_check");
+        QVERIFY(check.next());
+        QCOMPARE(check.textAt(0), QStringLiteral("ok"));
+        check.close();
+        QCOMPARE(count() % 20, qint64(0));
+        SqliteResultSet partial = db.executeQuery("SELECT (id - 1) / 20 AS batch, count(*) FROM articles WHERE "
+                                                  "html<>'' GROUP BY batch HAVING count(*) <> 20");
+        QVERIFY2(!partial.next(), "a batch of bodies was stored in part");
+    }
 };
 
 LANYU_TEST(TestStoreCrash)
