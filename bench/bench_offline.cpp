@@ -200,10 +200,10 @@ double runBare(const QList<int> &channels, const UserInfo &user)
 QStringList takeRequestLog(QNetworkAccessManager &manager, int port)
 {
     const QString control = QStringLiteral("http://127.0.0.1:%1/__control/").arg(port);
-    const QJsonArray requests = QJsonDocument::fromJson(bodyOf(manager.get(QNetworkRequest(control + "log"))))
+    const QJsonArray requests = QJsonDocument::fromJson(bodyOf(manager.get(QNetworkRequest(QUrl(control + "log")))))
                                     .object()[QStringLiteral("requests")]
                                     .toArray();
-    QNetworkRequest clear(control + "log/clear");
+    QNetworkRequest clear(QUrl(control + "log/clear"));
     clear.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     bodyOf(manager.post(clear, QByteArray("{}")));
     QStringList texts;

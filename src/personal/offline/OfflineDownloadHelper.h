@@ -18,7 +18,9 @@ class ImageCacheHelper;
 // queue: the channel's first page (command 1021) is stored, the bodies not
 // stored yet (1023) are fetched and stored, and in the text-and-images mode
 // every picture of those bodies goes into the image folder with its
-// image_cache row. Progress goes into the shared entry at the job's index
+// image_cache row: fetched a few at a time ahead of the one being stored,
+// the bodies and rows a page reached stored in one transaction each when
+// the page ends (also when it stops or fails on the way). Progress goes into the shared entry at the job's index
 // and out as "notificationOfflinedownload_schedule" on the main thread.
 //
 // The engine sends its own envelope (no "clientVersion", "userId" with 1021
