@@ -42,7 +42,7 @@
 namespace {
 
 constexpr int kChannels = 10;
-constexpr int kRounds = 7; // the first warms the process up and is reported alone
+constexpr int kRounds = 9; // the first warms the process up; the stall rounds are not timed
 
 qint64 statusKiB(const char *field)
 {
@@ -88,7 +88,9 @@ struct AppRun
     qint64 peakGrowthKiB = 0;
 };
 
-AppRun runApp()
+// probeStalls: a 1 ms timer on the main thread measures its stalls; it costs
+// processor time of its own, so the timed runs go without it.
+AppRun runApp(bool probeStalls)
 {
     DownloadState state;
     const OfflineDownloadListPtr list = OfflineDownloadHelper::createDownloadValue();
@@ -117,7 +119,8 @@ AppRun runApp()
     QElapsedTimer timer;
     timer.start();
     tick.start();
-    probe.start();
+    if (probeStalls)
+        probe.start();
     OfflineDownloadRun::start(&state, ids);
     loop.exec();
     run.ms = double(timer.nsecsElapsed()) / 1e6;
@@ -187,7 +190,7 @@ double runBare(const QList<int> &channels, const UserInfo &user)
         for (const QJsonValue &item : details[QStringLiteral("articleDetailList")].toArray()) {
             for (const QString &src : HtmlParser::parserImgSrc(item[QStringLiteral("content")].toString())) {
                 if (src.startsWith(QLatin1String("http")))
-                    bodyOf(manager.get(QNetworkRequest(QUrl(src))));
+                    bodyOf(manager.sendCustomRequest(QNetworkRequest(QUrl(src)), "GET", QByteArray()));
             }
         }
     }
@@ -270,7 +273,9 @@ int main(int argc, char *argv[])
         QTemporaryDir home;
         const QList<int> channels = freshHome(home, user);
         takeRequestLog(control, port);
-        const AppRun run = runApp();
+        // The first round and the last two watch the main thread's stalls.
+        const bool stallRound = round == 0 || round >= kRounds - 2;
+        const AppRun run = runApp(stallRound);
         const QStringList appSent = takeRequestLog(control, port);
         // A reader who downloads has signed in at start-up: the first run
         // takes the session that the later ones start with.
@@ -287,9 +292,12 @@ int main(int argc, char *argv[])
             continue;
         }
         differ += differingRequests(appSent, bareSent);
+        if (stallRound) {
+            stalls << run.longestStallMs;
+            continue;
+        }
         appMs << run.ms;
         bareMs << bare;
-        stalls << run.longestStallMs;
     }
     server.terminate();
     server.waitForFinished();

@@ -382,7 +382,7 @@ QString OfflineDownloadHelper::writePicture(const QString &url, const HttpReply 
         reply.body.isEmpty())
         return {};
 
-    const QString fileName = createMD5ByString(url);
+    QString fileName = createMD5ByString(url);
     const QString folder = TQDocumentManager::ownImageCachePath();
     // Written aside and renamed over: readers see the old file or the new
     // one. A cache is not synced to disk picture by picture.

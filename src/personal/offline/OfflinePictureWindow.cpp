@@ -7,6 +7,21 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThreadStorage>
+
+namespace {
+
+// One manager per download thread, so that the pages of a run share its
+// connections; it goes with its thread.
+QNetworkAccessManager *offlinePictureManager()
+{
+    static QThreadStorage<QNetworkAccessManager *> managers;
+    if (!managers.hasLocalData())
+        managers.setLocalData(new QNetworkAccessManager);
+    return managers.localData();
+}
+
+} // namespace
 
 OfflinePictureWindow::OfflinePictureWindow(const HttpLimits &limits, int inFlight, std::function<bool()> mayStart)
     : m_limits(limits)
@@ -40,7 +55,7 @@ void OfflinePictureWindow::startUpTo(int end)
             return;
         }
         if (!m_manager)
-            m_manager = std::make_unique<QNetworkAccessManager>();
+            m_manager = offlinePictureManager();
         // As a synchronous GET of the app's client sends it: no header of our own.
         QNetworkRequest request(m_urls.at(m_started));
         m_limits.applyTo(request);

@@ -6,15 +6,14 @@
 #include <QUrl>
 
 #include <functional>
-#include <memory>
 
 class QNetworkAccessManager;
 
 // The pictures of one page of bodies, fetched a few at a time ahead of the
 // offline engine, which takes their answers one by one in the order they
 // were added: the next pictures are on the wire while the engine stores the
-// one before. Lives on the download queue's thread, with a manager of its
-// own; what is still under way when it goes is aborted.
+// one before. Lives on the download queue's thread and uses that thread's
+// own manager; what is still under way when it goes is aborted.
 class OfflinePictureWindow
 {
 public:
@@ -37,7 +36,7 @@ private:
     HttpLimits m_limits;
     int m_inFlight;
     std::function<bool()> m_mayStart;
-    std::unique_ptr<QNetworkAccessManager> m_manager;
+    QNetworkAccessManager *m_manager = nullptr; // the thread's, shared by its pages
     QList<QUrl> m_urls;
     QList<QNetworkReply *> m_replies; // by position; null before it starts and once taken
     int m_started = 0;
