@@ -484,14 +484,11 @@ qint64 ArticlesHelper::getSizeByColumn(SqliteDatabase &db, const QString &column
     return rs.next() ? rs.int64(QStringLiteral("size")) : 0;
 }
 
-bool ArticlesHelper::updateArticles(const ArticlesPtr &article, Store::Owner owner, BoolBlock with)
+namespace {
+
+// The UPDATE of the body fields a record carries, with its arguments.
+std::pair<QString, QVariantList> articleBodyUpdate(const Articles &a)
 {
-    if (!article) {
-        if (with)
-            owner.deliver([with] { with(false); });
-        return false;
-    }
-    const Articles &a = *article;
     QStringList sets;
     QVariantList arguments;
     const auto set = [&](const char *column, const QVariant &value) {
@@ -519,8 +516,20 @@ bool ArticlesHelper::updateArticles(const ArticlesPtr &article, Store::Owner own
             set(column, *text);
     }
     arguments.append(a.id);
-    runStatement(QStringLiteral("UPDATE articles SET %1 WHERE id=?").arg(sets.join(QLatin1Char(','))),
-                 std::move(arguments), std::move(owner), std::move(with));
+    return {QStringLiteral("UPDATE articles SET %1 WHERE id=?").arg(sets.join(QLatin1Char(','))), std::move(arguments)};
+}
+
+} // namespace
+
+bool ArticlesHelper::updateArticles(const ArticlesPtr &article, Store::Owner owner, BoolBlock with)
+{
+    if (!article) {
+        if (with)
+            owner.deliver([with] { with(false); });
+        return false;
+    }
+    auto [sql, arguments] = articleBodyUpdate(*article);
+    runStatement(std::move(sql), std::move(arguments), std::move(owner), std::move(with));
     return false;
 }
 
@@ -570,4 +579,27 @@ void ArticlesHelper::updateClearHasreadById(qint64 articleId, Store::Owner owner
 {
     runStatement(QStringLiteral("UPDATE articles SET hasread='' WHERE id=?"), {articleId}, std::move(owner),
                  std::move(with));
+}
+
+void ArticlesHelper::updateArticlesList(const ArticlesList &articles, Store::Owner owner, BoolBlock with)
+{
+    QList<std::pair<QString, QVariantList>> updates;
+    for (const ArticlesPtr &article : articles) {
+        if (article)
+            updates << articleBodyUpdate(*article);
+    }
+    manager().dbQueue()->inDatabaseAsync(
+        [updates = std::move(updates), owner = std::move(owner), with = std::move(with)](SqliteDatabase &db) {
+            // One commit for all: a process that dies on the way leaves none of them.
+            const bool transaction = !updates.isEmpty() && db.beginTransaction();
+            bool ok = true;
+            for (const auto &[sql, arguments] : updates)
+                ok = db.executeUpdate(sql, arguments) && ok;
+            if (transaction && !db.commit()) {
+                db.rollback();
+                ok = false;
+            }
+            if (with)
+                owner.deliver([with, ok] { with(ok); });
+        });
 }

@@ -94,6 +94,9 @@ public:
     // present; isTraced always; title, summary, author, source, sourceName,
     // thumbnail, originalUrl when not empty). Answers false at once.
     bool updateArticles(const ArticlesPtr &article, Store::Owner owner, BoolBlock with = {});
+    // The same for each record, in the background, in one transaction;
+    // `with` gets YES when every update ran.
+    void updateArticlesList(const ArticlesList &articles, Store::Owner owner, BoolBlock with = {});
     // Writes one field of the record into its column. The name is matched
     // against the record's fields ignoring case; an unknown name or an absent
     // value (no date, null text) writes nothing and gives NO.

@@ -394,6 +394,17 @@ private Q_SLOTS:
         QCOMPARE(articles.listIds(), QList<qint64>{1}); // the synchronous read waits for the queued write
         QVERIFY(awaitFlag([&](auto done) { articles.updateClearHtml(Store::noOwner, done); }));
         QVERIFY(articles.listIds().isEmpty());
+
+        // A batch updates each record as one update does.
+        auto second = Articles::create();
+        second->id = 2;
+        second->html = "<p>二</p>";
+        second->title = "新标题";
+        QVERIFY(awaitFlag([&](auto done) { articles.updateArticlesList({body, second}, Store::noOwner, done); }));
+        QCOMPARE(articles.listIds(), (QList<qint64>{1, 2}));
+        QCOMPARE(articles.findArticlesById(1)->title, QStringLiteral("原标题"));
+        QCOMPARE(articles.findArticlesById(2)->title, QStringLiteral("新标题"));
+        QCOMPARE(articles.findArticlesById(2)->html, QStringLiteral("<p>二</p>"));
     }
 
     void deleteOld()

@@ -6,6 +6,7 @@
 #include "net/TessioBaseDataController.h"
 #include "net/UserInfoHelper.h"
 #include "personal/offline/OfflineLog.h"
+#include "personal/offline/OfflinePictureWindow.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
@@ -230,39 +231,75 @@ void OfflineDownloadHelper::downloadDetail(int channelId, int index, const Offli
     // Bodies stored before a pause count as done.
     const int total = std::max(m_total, int(ids.size()));
     const int doneBefore = total - int(ids.size());
-    int n = 0;
-    ArticlesHelper articles;
+    // The settings are read once for the page, not for every body.
+    const std::optional<SettingValue> settings = SettingValue::readSettingValue();
+    const bool withPictures = !settings || settings->offlineDownloadMode == 0;
+
+    // Every body and its pictures first, so that the pictures can be on the
+    // wire (a few at a time) while the ones before them are stored.
+    struct Body
+    {
+        ArticlesPtr record; // null: the item is skipped
+        int firstPicture = 0;
+        int pictureEnd = 0;
+    };
+    OfflinePictureWindow pictures(pictureLimits(), kPicturesInFlight, [this] { return running(); });
+    QList<Body> bodies;
+    QStringList pictureUrls;
     for (const QJsonValue &value : reply.body->value(QLatin1String("articleDetailList")).toArray()) {
-        if (!running()) {
-            m_outcome = Outcome::Stopped;
-            return;
-        }
-        ++n;
         const QJsonObject item = value.toObject();
-        const ArticlesPtr body = ArticleReplies::detailItem(item);
-        const QString &content = body->html;
-        if (!item.isEmpty() && !content.isEmpty()) {
-            articles.updateArticles(body, Store::noOwner);
-            const std::optional<SettingValue> settings = SettingValue::readSettingValue();
-            if (!settings || settings->offlineDownloadMode == 0) {
-                for (const QString &source : HtmlParser::parserImgSrc(content)) {
-                    if (!running()) {
-                        m_outcome = Outcome::Stopped;
-                        return;
-                    }
-                    addImage(source);
+        Body body;
+        body.firstPicture = body.pictureEnd = int(pictureUrls.size());
+        ArticlesPtr record = ArticleReplies::detailItem(item);
+        if (!item.isEmpty() && !record->html.isEmpty()) {
+            if (withPictures) {
+                for (const QString &source : HtmlParser::parserImgSrc(record->html)) {
+                    if (!isWebAddress(source))
+                        continue;
+                    pictures.add(QUrl(source));
+                    pictureUrls << source;
                 }
+                body.pictureEnd = int(pictureUrls.size());
+            }
+            body.record = std::move(record);
+        }
+        bodies << body;
+    }
+
+    // The bodies and picture rows reached are stored together when the page
+    // ends, however it ends.
+    ArticlesList reached;
+    QList<QVariantMap> pictureRows;
+    const auto storeReached = [&] { storePage(reached, pictureRows); };
+    const auto stop = [&] {
+        m_outcome = Outcome::Stopped;
+        storeReached();
+    };
+    int n = 0;
+    for (const Body &body : std::as_const(bodies)) {
+        if (!running())
+            return stop();
+        ++n;
+        if (body.record) {
+            reached << body.record;
+            for (int p = body.firstPicture; p < body.pictureEnd; ++p) {
+                HttpReply picture;
+                if (!running() || !pictures.take(p, &picture))
+                    return stop();
+                const QString &url = pictureUrls.at(p);
+                if (const QString fileName = writePicture(url, picture); !fileName.isEmpty())
+                    pictureRows << QVariantMap{{QStringLiteral("requestkey"), url},
+                                               {QStringLiteral("filename"), fileName}};
             }
         }
-        if (!running()) {
-            m_outcome = Outcome::Stopped;
-            return;
-        }
+        if (!running())
+            return stop();
         const int percent = total == 0 ? 0 : (doneBefore + n) * 100 / total;
         if (!setEntry(listData, index, 1, percent))
-            return;
+            return storeReached();
         post({{kListData, QVariant::fromValue(listData)}});
     }
+    storeReached();
 
     if (!setEntry(listData, index, 2, 100))
         return;
@@ -270,6 +307,28 @@ void OfflineDownloadHelper::downloadDetail(int channelId, int index, const Offli
     post({{kListData, QVariant::fromValue(listData)}, {QStringLiteral("index"), index + 1}});
     if (index + 1 == listData->count())
         endRun(m_appDelegate, m_queue, 0);
+}
+
+void OfflineDownloadHelper::storePage(ArticlesList &bodies, QList<QVariantMap> &pictureRows)
+{
+    // The picture rows before the bodies: a body stored means its pictures
+    // are, and one not stored is fetched again with them by the next run.
+    if (!pictureRows.isEmpty()) {
+        if (!m_imageCache)
+            m_imageCache = std::make_unique<ImageCacheHelper>();
+        SqliteDatabase &db = m_imageCache->db();
+        const bool transaction = db.beginTransaction();
+        // A row stored before for the address stays.
+        for (const QVariantMap &row : std::as_const(pictureRows))
+            m_imageCache->addImageCache(row);
+        if (transaction && !db.commit())
+            db.rollback();
+        pictureRows.clear();
+    }
+    if (!bodies.isEmpty()) {
+        ArticlesHelper().updateArticlesList(bodies, Store::noOwner);
+        bodies.clear();
+    }
 }
 
 bool OfflineDownloadHelper::endRun(DownloadState *state, const DispatchQueue *queue, int failedChannels)
@@ -287,39 +346,56 @@ bool OfflineDownloadHelper::endRun(DownloadState *state, const DispatchQueue *qu
     return true;
 }
 
-void OfflineDownloadHelper::addImage(const QString &url)
+HttpLimits OfflineDownloadHelper::pictureLimits()
 {
-    const QUrl address(url);
-    if (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https"))
-        return;
     HttpLimits limits;
     limits.idleTimeoutMs = kImageTimeoutMs;
     limits.deadlineMs = kImageTimeoutMs;
     limits.maxBytes = kMaxImageBytes;
     limits.redirects = HttpLimits::Redirects::NoDowngrade;
-    const HttpReply reply = HttpClient::getSynchronously(address, limits);
+    return limits;
+}
+
+bool OfflineDownloadHelper::isWebAddress(const QString &url)
+{
+    const QString scheme = QUrl(url).scheme();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+void OfflineDownloadHelper::addImage(const QString &url)
+{
+    if (!isWebAddress(url))
+        return;
+    const QString fileName = writePicture(url, HttpClient::getSynchronously(QUrl(url), pictureLimits()));
+    if (fileName.isEmpty())
+        return;
+    // A row stored before for the address stays.
+    if (!m_imageCache)
+        m_imageCache = std::make_unique<ImageCacheHelper>();
+    m_imageCache->addImageCache({{QStringLiteral("requestkey"), url}, {QStringLiteral("filename"), fileName}});
+}
+
+QString OfflineDownloadHelper::writePicture(const QString &url, const HttpReply &reply)
+{
     // An error page is no picture.
     if (reply.hasTransportError() || !reply.isSuccessStatus() || !reply.contentType.startsWith("image/") ||
         reply.body.isEmpty())
-        return;
+        return {};
 
-    const QString fileName = createMD5ByString(url);
+    QString fileName = createMD5ByString(url);
     const QString folder = TQDocumentManager::ownImageCachePath();
     // Written aside and renamed over: readers see the old file or the new
     // one. A cache is not synced to disk picture by picture.
     const QString path = QDir(folder).filePath(fileName);
     QFile file(path + QStringLiteral(".part"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
+        return {};
     const bool written = file.write(reply.body) == reply.body.size();
     file.close();
     if (!written ||
         std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
         file.remove();
-        return;
+        return {};
     }
-    // A row stored before for the address stays.
-    if (!m_imageCache)
-        m_imageCache = std::make_unique<ImageCacheHelper>();
-    m_imageCache->addImageCache({{QStringLiteral("requestkey"), url}, {QStringLiteral("filename"), fileName}});
+    return fileName;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/DownloadState.h"
+#include "platform/services/HttpClient.h"
+#include "store/Articles.h"
 
 #include <QJsonObject>
 #include <QSet>
@@ -16,7 +18,9 @@ class ImageCacheHelper;
 // queue: the channel's first page (command 1021) is stored, the bodies not
 // stored yet (1023) are fetched and stored, and in the text-and-images mode
 // every picture of those bodies goes into the image folder with its
-// image_cache row. Progress goes into the shared entry at the job's index
+// image_cache row: fetched a few at a time ahead of the one being stored,
+// the bodies and rows a page reached stored in one transaction each when
+// the page ends (also when it stops or fails on the way). Progress goes into the shared entry at the job's index
 // and out as "notificationOfflinedownload_schedule" on the main thread.
 //
 // The engine sends its own envelope (no "clientVersion", "userId" with 1021
@@ -62,6 +66,8 @@ public:
     static constexpr int kPageSize = 20;
     static constexpr qint64 kMaxImageBytes = 10LL * 1024 * 1024;
     static constexpr int kImageTimeoutMs = 30 * 1000;
+    // Pictures of a page on the wire at once, ahead of the one being stored.
+    static constexpr int kPicturesInFlight = 4;
 
     // Article ids of the page whose body must still be fetched.
     QSet<qint64> ids;
@@ -80,6 +86,15 @@ private:
     // Logs why the command failed; the entry goes back to not started.
     void fail(const OfflineDownloadListPtr &list, int index, const char *command, const Reply &reply);
     void post(const QVariantMap &userInfo) const;
+    // What a picture fetch may take, and which addresses are fetched at all.
+    static HttpLimits pictureLimits();
+    static bool isWebAddress(const QString &url);
+    // Writes a picture answer into the image folder; its file name, or an
+    // empty text when the answer is no picture or the write failed.
+    static QString writePicture(const QString &url, const HttpReply &reply);
+    // Stores the picture rows and then the bodies of a page, each set in one
+    // transaction, and empties both.
+    void storePage(ArticlesList &bodies, QList<QVariantMap> &pictureRows);
 
     DownloadState *m_appDelegate = nullptr;
     std::unique_ptr<ImageCacheHelper> m_imageCache; // one connection for the job's pictures

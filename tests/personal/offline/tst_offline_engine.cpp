@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -352,17 +353,78 @@ private Q_SLOTS:
         QVERIFY(!m_recorder->ended());
     }
 
+    // A run ended inside a page stores the bodies it reached, after their
+    // pictures' rows, and none of the pictures fetched ahead for bodies it
+    // did not reach; the next run fetches exactly the bodies still missing.
+    void aRunEndedInsideAPageLeavesWholeBodiesAndTheNextRunFinishesIt()
+    {
+        const int channel = m_channels.first();
+        switchOnOnly({channel});
+        QVERIFY(m_server.fault(
+            serverFault(QStringLiteral("delay"), 0, {{"path", "/images/article/"}, {"count", 1000}, {"delayMs", 40}})));
+        const OfflineDownloadListPtr list = startRun(*m_state);
+        QVERIFY(QTest::qWaitFor([&] { return list->entry(0).value(QStringLiteral("percent")).toInt() >= 20; }, 60000));
+        const std::weak_ptr<DispatchQueue> queue = m_state->downloadQueue();
+        OfflineDownloadRun::end(m_state.get());
+        QTRY_VERIFY_WITH_TIMEOUT(queue.expired(), 20000);
+
+        const QStringList page = m_server.lastBody(1023)[QStringLiteral("articleId")].toString().split(u',');
+        const QList<qint64> stored = ArticlesHelper().listIds(); // waits for the queued writes
+        QVERIFY(!stored.isEmpty());
+        QVERIFY(stored.size() < page.size());
+        // Each stored body but the one under way has every picture with its
+        // row; a picture of a body not stored (the server names them
+        // "<article>_<n>.jpg") is neither a file nor a row.
+        ImageCacheHelper cache;
+        const auto pictureStored = [&](const QString &url) {
+            const bool row = !cache.findImageCacheById(url).isNull();
+            const bool file =
+                QFileInfo::exists(QDir(TQDocumentManager::imageCachePath()).filePath(createMD5ByString(url)));
+            return row && file;
+        };
+        int partlyStored = 0;
+        for (const QString &id : page) {
+            if (!stored.contains(id.toLongLong())) {
+                for (int n = 1; n <= 2; ++n)
+                    QVERIFY(!pictureStored(QStringLiteral("%1/images/article/%2_%3.jpg").arg(base(), id).arg(n)));
+                continue;
+            }
+            const QStringList pictures =
+                HtmlParser::parserImgSrc(ArticlesHelper().findArticlesById(id.toLongLong())->html);
+            if (!std::all_of(pictures.begin(), pictures.end(), pictureStored))
+                ++partlyStored;
+        }
+        QVERIFY(partlyStored <= 1);
+
+        m_recorder->records.clear();
+        startRun(*m_state);
+        awaitEnd();
+        QStringList missing;
+        for (const QString &id : page) {
+            if (!stored.contains(id.toLongLong()))
+                missing << id;
+        }
+        QStringList asked = m_server.lastBody(1023)[QStringLiteral("articleId")].toString().split(u',');
+        asked.sort();
+        missing.sort();
+        QCOMPARE(asked, missing);
+        QCOMPARE(ArticlesHelper().listIds().size(), page.size());
+    }
+
     void percentsFollowTheBodiesAndAnEntryOutsideTheListIsLeftAlone()
     {
         switchOnOnly({m_channels.first()});
         // 7 bodies of which one has no content: it still counts. Each body's
-        // picture answers slowly, so that each post arrives before the next.
-        QVERIFY(m_server.fault(
-            serverFault(QStringLiteral("delay"), 0, {{"path", "/images/article/"}, {"count", 10}, {"delayMs", 400}})));
-        const QString picture = QStringLiteral("<p><img src=\"%1/images/article/1_1.jpg\"/></p>").arg(base());
+        // picture answers 400 ms after the one before it, however many are
+        // on the wire at once, so that each post arrives before the next.
         QJsonArray items;
-        for (int i = 0; i < 7; ++i)
+        for (int i = 0; i < 7; ++i) {
+            const QString path = QStringLiteral("/images/article/1_%1.jpg").arg(i + 1);
+            QVERIFY(
+                m_server.fault(serverFault(QStringLiteral("delay"), 0, {{"path", path}, {"delayMs", 400 * (i + 1)}})));
+            const QString picture = QStringLiteral("<p><img src=\"%1%2\"/></p>").arg(base(), path);
             items << QJsonObject{{"articleId", 880000 + i}, {"content", i == 3 ? QString() : picture}};
+        }
         QVERIFY(m_server.fault(
             serverFault(QStringLiteral("body"), 1023, {{"body", QJsonObject{{"articleDetailList", items}}}})));
         const OfflineDownloadListPtr list = startRun(*m_state);
