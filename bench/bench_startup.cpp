@@ -148,7 +148,7 @@ int main(int argc, char *argv[])
     const double bareMs = bench::median(msOf(frames.at(1)));
     bench::report("app: median first frame", appMs, "ms");
     bench::report("bare Qt window: median first frame", bareMs, "ms");
-    bench::report("ratio app / bare (medians; target <= 1.5)", appMs / bareMs, "x");
+    bench::reportTarget("first frame: ratio app / bare window (medians)", appMs / bareMs, 1.3, "x");
     bench::report("app, first launch (store created): first frame", bench::median(msOf(frames.at(2))), "ms");
     bench::report("app: peak resident memory (median)", bench::median(kbOf(frames.at(0))) / 1024.0, "MiB");
     bench::report("bare Qt window: peak resident memory (median)", bench::median(kbOf(frames.at(1))) / 1024.0, "MiB");
@@ -193,7 +193,7 @@ int main(int argc, char *argv[])
         return 1;
     bench::report("first row, home at once, rows from the server", bench::median(msOf(rows.at(0))), "ms");
     bench::report("first row, home at once, rows from the store", bench::median(msOf(rows.at(1))), "ms");
-    bench::report("  (target <= 400 ms; p90 from the server)", bench::percentile(msOf(rows.at(0)), 90), "ms");
+    bench::report("first row, home at once, rows from the server: p90", bench::percentile(msOf(rows.at(0)), 90), "ms");
     bench::report("first row through the start screen (2 s hold)", bench::median(msOf(throughStart.at(0))), "ms");
     return 0;
 }

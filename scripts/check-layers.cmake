@@ -5,8 +5,8 @@
 # files and any folder below it, never one above it; no feature includes
 # another (what several share lives in common/). platform never includes app
 # code. The modules loaded on first use stand outside the layers: each
-# includes only the layer that loads it (webengine, speech, keychain and audio
-# platform; htmlparser util; unzip ui), and nothing includes a module.
+# includes only the layer that loads it (webengine, speech, keychain, audio
+# and audiodevices platform; htmlparser util; unzip ui), and nothing includes a module.
 # Written as a CMake script so that it needs nothing the build does not.
 
 cmake_minimum_required(VERSION 3.25)
@@ -18,11 +18,12 @@ set(order platform util store net ui common features app main)
 set(order_text "platform < util < store < net < ui < common < browsing, reading, personal < app < main.cpp")
 set(features browsing reading personal)
 # Each module and the one layer that loads it.
-set(modules webengine speech keychain audio htmlparser unzip)
+set(modules webengine speech keychain audio audiodevices htmlparser unzip)
 set(loader_of_webengine platform)
 set(loader_of_speech platform)
 set(loader_of_keychain platform)
 set(loader_of_audio platform)
+set(loader_of_audiodevices platform)
 set(loader_of_htmlparser util)
 set(loader_of_unzip ui)
 

@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "platform/core/Settings.h"
 #include "platform/services/AudioPlayer.h"
+#include "platform/services/AudioRecorder.h"
 #include "platform/services/CredentialStore.h"
 #include "platform/services/SpeechSynthesizer.h"
 #include "platform/widgets/WebView.h"
@@ -26,14 +27,19 @@ using namespace lanyu::test;
 namespace {
 
 // The libraries of the modules loaded on first use, as their files are named.
-const char *const kModuleLibraries[] = {"libQt6TextToSpeech", "libqt6keychain", "libxml2", "libminizip", "libavformat"};
+const char *const kModuleLibraries[] = {"libQt6TextToSpeech", "libqt6keychain", "libxml2",
+                                        "libminizip",         "libavformat",    "liblanyu-audiodevices"};
+// Libraries of modules that this test program links itself (its audio
+// server helper uses Qt Multimedia), so only the reader's own list shows
+// that they are not linked.
+const char *const kReaderOnlyModuleLibraries[] = {"libQt6Multimedia", "libpulse"};
 
 } // namespace
 
 // The app starts without the web engine: it is loaded with the first web
 // view, never before the first frame. So are speech, the credential store,
-// the HTML parser, the theme package's unzip and the voice notes' codec,
-// with their first use.
+// the HTML parser, the theme package's unzip, the voice notes' codec and
+// their devices, with their first use.
 class TestLazyWebEngine : public QObject
 {
     Q_OBJECT
@@ -52,6 +58,8 @@ private Q_SLOTS:
         for (const char *library : {"WebEngine", "WebChannel", "Qt6Quick", "Qt6Qml", "lanyu-webengine"})
             QVERIFY2(!listing.contains(QLatin1String(library)), library);
         for (const char *library : kModuleLibraries)
+            QVERIFY2(!listing.contains(QLatin1String(library)), library);
+        for (const char *library : kReaderOnlyModuleLibraries)
             QVERIFY2(!listing.contains(QLatin1String(library)), library);
     }
 
@@ -130,6 +138,13 @@ private Q_SLOTS:
 
         QCOMPARE(AudioPlayer::durationOf(folder.filePath(QStringLiteral("no-such-note.caf"))), 0.0);
         QVERIFY(isMapped(QStringLiteral("libavformat")));
+        QVERIFY(!isMapped(QStringLiteral("liblanyu-audiodevices"))); // reading a header needs no device
+
+        // A recorder is made at the press of the talk button; it has no take yet.
+        AudioRecorder recorder(folder.filePath(QStringLiteral("note.caf")), AudioRecordSettings());
+        QVERIFY(!recorder.isRecording());
+        QCOMPARE(recorder.currentTime(), 0.0);
+        QVERIFY(isMapped(QStringLiteral("liblanyu-audiodevices")));
 
         const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lanyu-test-bus");

@@ -1,42 +1,15 @@
 #include "platform/services/AudioPlayer.h"
 
-#include "platform/core/Dispatch.h"
+#include "platform/services/AudioDevices.h"
 #include "platform/services/AudioFileCodec.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
-#include <QLoggingCategory>
-#include <QMediaDevices>
-#include <QPointer>
-
-#include <algorithm>
-
-Q_LOGGING_CATEGORY(lcPlayer, "lanyu.audio.player")
-
-namespace {
-// How much longer than its header says a sound may turn out to be: a file
-// that holds more says something false about itself and does not play.
-constexpr double kLengthSlack = 1.0;
-} // namespace
-
+// The output's side lives in the audio devices module, loaded with the first
+// player opened, not at start-up.
 struct AudioPlayer::Private
 {
     QString path;
     AudioFileInfo info;
-    QAudioFormat format;
-    QByteArray pcm;
-    QBuffer buffer;
-    QAudioDevice device;
-    QAudioSink *sink = nullptr;
-    bool prepared = false;
-    bool decoding = false; // the sound is being decoded on the thread pool
-    bool broken = false;   // it did not decode: it never plays
-    bool playing = false;
-    bool suspended = false; // paused with the sink held
-    double startedAt = 0;   // where the sink's current run began
-    double position = 0;    // while nothing runs
+    std::unique_ptr<AudioPlayerEngine> engine; // null: the module cannot be loaded
 };
 
 std::unique_ptr<AudioPlayer> AudioPlayer::open(const QString &path, QString *error, QObject *parent)
@@ -52,6 +25,8 @@ std::unique_ptr<AudioPlayer> AudioPlayer::open(const QString &path, QString *err
         return nullptr;
     std::unique_ptr<AudioPlayer> player(new AudioPlayer(path, parent));
     player->d->info = *info;
+    if (AudioDevices *devices = AudioDevices::shared())
+        player->d->engine = devices->createPlayer(player.get(), *info);
     return player;
 }
 
@@ -73,7 +48,7 @@ AudioPlayer::AudioPlayer(const QString &path, QObject *parent)
 
 AudioPlayer::~AudioPlayer()
 {
-    closeSink();
+    d->engine.reset(); // the output closes while this player is whole
 }
 
 QString AudioPlayer::path() const
@@ -83,199 +58,43 @@ QString AudioPlayer::path() const
 
 double AudioPlayer::duration() const
 {
-    return d->info.duration;
+    return d->engine ? d->engine->duration() : d->info.duration;
 }
 
 bool AudioPlayer::prepareToPlay()
 {
-    if (d->prepared || d->decoding)
-        return true;
-    if (d->broken)
-        return false;
-    d->device = QMediaDevices::defaultAudioOutput();
-    AudioFileCodec *codec = AudioFileCodec::shared();
-    if (d->device.isNull() || !codec) {
-        qCWarning(lcPlayer) << "no audio output for" << d->path;
-        return false;
-    }
-    QAudioFormat format;
-    format.setSampleRate(d->info.sampleRate);
-    format.setChannelCount(d->info.channels);
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (!d->device.isFormatSupported(format)) {
-        format = d->device.preferredFormat();
-        format.setSampleFormat(QAudioFormat::Int16);
-    }
-    d->format = format;
-    // Always on the thread pool: the header's length says nothing sure about
-    // what decoding a file costs (a small file can claim seconds and hold
-    // hours). A play() meanwhile starts once it is ready.
-    d->decoding = true;
-    const QPointer<AudioPlayer> self(this);
-    const QString path = d->path;
-    const double stated = d->info.duration;
-    const double limit =
-        stated > 0 ? std::min(stated + kLengthSlack, AudioFileCodec::kLongestSound) : AudioFileCodec::kLongestSound;
-    Dispatch::global([self, codec, path, format, limit] {
-        QByteArray pcm;
-        QString error;
-        const bool ok = codec->decode(path, format.sampleRate(), format.channelCount(), limit, &pcm, &error);
-        Dispatch::main(nullptr, [self, ok, pcm, error] {
-            if (self)
-                self->decoded(ok, pcm, error);
-        });
-    });
-    return true;
-}
-
-void AudioPlayer::decoded(bool ok, const QByteArray &pcm, const QString &error)
-{
-    d->decoding = false;
-    if (!ok) {
-        d->broken = true;
-        qCWarning(lcPlayer).noquote() << "cannot decode" << d->path << error;
-        if (d->playing) {
-            d->playing = false;
-            Q_EMIT finishedPlaying(false);
-        }
-        return;
-    }
-    d->pcm = pcm;
-    // The length the sound really has, not the one its header gave.
-    const int bytesPerSecond = d->format.bytesForDuration(1000000);
-    if (bytesPerSecond > 0)
-        d->info.duration = double(pcm.size()) / bytesPerSecond;
-    if (openSink() && d->playing) {
-        d->playing = false;
-        startFrom(d->position);
-    }
-}
-
-bool AudioPlayer::openSink()
-{
-    d->buffer.setBuffer(&d->pcm);
-    d->sink = new QAudioSink(d->device, d->format, this);
-    connect(d->sink, &QAudioSink::stateChanged, this, &AudioPlayer::sinkStateChanged);
-    d->prepared = true;
-    return true;
+    return d->engine && d->engine->prepareToPlay();
 }
 
 bool AudioPlayer::play()
 {
-    if (d->playing)
-        return true;
-    if (!prepareToPlay())
-        return false;
-    if (d->decoding) {
-        d->playing = true;
-        return true;
-    }
-    if (d->suspended) {
-        d->sink->resume();
-        d->suspended = false;
-        d->playing = true;
-        return true;
-    }
-    startFrom(d->position);
-    return d->playing;
-}
-
-void AudioPlayer::startFrom(double seconds)
-{
-    d->sink->stop();
-    d->buffer.close();
-    d->buffer.open(QIODevice::ReadOnly);
-    const qint64 frameBytes = d->format.bytesPerFrame();
-    const qint64 offset = std::clamp<qint64>(
-        d->format.bytesForDuration(qint64(seconds * 1e6)) / frameBytes * frameBytes, 0, d->pcm.size());
-    d->buffer.seek(offset);
-    d->startedAt = double(d->format.durationForBytes(int(offset))) / 1e6;
-    d->playing = true;
-    d->sink->start(&d->buffer);
-    if (d->sink->error() != QAudio::NoError) {
-        qCWarning(lcPlayer) << "the output did not start for" << d->path << d->sink->error();
-        d->sink->stop();
-        d->playing = false;
-    }
-}
-
-void AudioPlayer::sinkStateChanged()
-{
-    if (!d->playing || !d->sink)
-        return;
-    const QAudio::State state = d->sink->state();
-    if (state == QAudio::IdleState && d->buffer.atEnd()) {
-        // Everything went out: the player stands at the start again.
-        d->playing = false;
-        d->position = 0;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!d->playing && !d->suspended)
-                    d->sink->stop();
-                Q_EMIT finishedPlaying(true);
-            },
-            Qt::QueuedConnection);
-    } else if (state == QAudio::StoppedState && d->sink->error() != QAudio::NoError) {
-        d->position = currentTime();
-        d->playing = false;
-        qCWarning(lcPlayer) << "playback of" << d->path << "broke off:" << d->sink->error();
-        QMetaObject::invokeMethod(
-            this, [this] { Q_EMIT finishedPlaying(false); }, Qt::QueuedConnection);
-    }
+    return d->engine && d->engine->play();
 }
 
 void AudioPlayer::pause()
 {
-    if (!d->playing)
-        return;
-    d->position = currentTime();
-    d->playing = false;
-    if (!d->sink)
-        return; // still decoding: play() starts from the position
-    d->suspended = true;
-    d->sink->suspend();
+    if (d->engine)
+        d->engine->pause();
 }
 
 void AudioPlayer::stop()
 {
-    d->playing = false;
-    d->suspended = false;
-    d->position = 0;
-    if (d->sink)
-        d->sink->stop();
-}
-
-void AudioPlayer::closeSink()
-{
-    if (!d->sink)
-        return;
-    d->sink->disconnect(this);
-    d->sink->stop();
-    delete d->sink;
-    d->sink = nullptr;
+    if (d->engine)
+        d->engine->stop();
 }
 
 bool AudioPlayer::isPlaying() const
 {
-    return d->playing;
+    return d->engine && d->engine->isPlaying();
 }
 
 double AudioPlayer::currentTime() const
 {
-    if (!d->playing || !d->sink)
-        return d->position;
-    return std::min(d->startedAt + double(d->sink->processedUSecs()) / 1e6, d->info.duration);
+    return d->engine ? d->engine->currentTime() : 0.0;
 }
 
 void AudioPlayer::setCurrentTime(double seconds)
 {
-    seconds = std::clamp(seconds, 0.0, d->info.duration);
-    d->position = seconds;
-    if (d->playing && d->sink) {
-        startFrom(seconds);
-    } else if (d->suspended) {
-        d->suspended = false;
-        d->sink->stop();
-    }
+    if (d->engine)
+        d->engine->setCurrentTime(seconds);
 }

@@ -7,7 +7,8 @@
 
 // Plays one sound file to the default output (the phone's audio player):
 // the files the audio recorder writes, through the same codec module, on Qt
-// Multimedia's audio sink. finishedPlaying(true) comes on the main thread
+// Multimedia's audio sink (in the audio devices module, AudioDevices.h, that
+// the first player opened loads). finishedPlaying(true) comes on the main thread
 // when the file has played to its end; the player then stands at the start.
 class AudioPlayer : public QObject
 {
@@ -45,11 +46,6 @@ Q_SIGNALS:
 
 private:
     explicit AudioPlayer(const QString &path, QObject *parent);
-    bool openSink();
-    void decoded(bool ok, const QByteArray &pcm, const QString &error);
-    void startFrom(double seconds);
-    void sinkStateChanged();
-    void closeSink();
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -18,7 +18,8 @@ struct AudioRecordSettings
 };
 
 // Records the default microphone into one file (the phone's audio recorder).
-// Capture runs on Qt Multimedia's audio source; at stop() the samples are
+// Capture runs on Qt Multimedia's audio source, in the audio devices module
+// (AudioDevices.h) that the first recorder loads; at stop() the samples are
 // encoded and written off the main thread, and finishedRecording() comes on
 // the main thread once the file is complete (true) or could not be written
 // (false: nothing is left at the path). A recorder that never recorded
@@ -74,15 +75,6 @@ Q_SIGNALS:
     void endInterruption(int options);
 
 private:
-    void readCaptured();
-    // Where the take ends for the time the microphone has run so far, in
-    // bytes; -1 when it does not run.
-    qint64 runLimit() const;
-    void finishTake();
-    void interrupt();
-    void devicesChanged();
-    void closeSource();
-
     struct Private;
     std::unique_ptr<Private> d;
 };
