@@ -208,7 +208,7 @@ qint64 bench::settledTreeMemoryKiB(qint64 leftOut, int timeoutMs)
     qint64 memory = -1;
     int steady = 0;
     while (steady < 3 && timer.elapsed() < timeoutMs) {
-        runEventsFor(250);
+        runEventsFor(1000);
         const QList<qint64> now = treeProcesses(leftOut);
         const qint64 kib = treeMemoryKiB(leftOut);
         const bool same = now == processes && memory > 0 && std::abs(kib - memory) * 200 < memory;

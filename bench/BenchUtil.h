@@ -42,9 +42,10 @@ void readingEnvironment(const QString &home);
 qint64 treeMemoryKiB(qint64 leftOut = 0);
 // treeMemoryKiB() once the tree has settled, with the event loop running
 // and deferred deletions delivered meanwhile: the same processes and a sum
-// that moved less than 0.5 % over three looks 250 ms apart (at most
-// `timeoutMs`, after which the last look counts).
-qint64 settledTreeMemoryKiB(qint64 leftOut = 0, int timeoutMs = 20000);
+// that moved less than 0.5 % over three looks a second apart (at most
+// `timeoutMs`, after which the last look counts). The engine frees memory
+// of closed pages a second or two after they went quiet.
+qint64 settledTreeMemoryKiB(qint64 leftOut = 0, int timeoutMs = 30000);
 
 // Starts the sample server at path on a free loopback port; its port, or 0
 // when it did not report one.

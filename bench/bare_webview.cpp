@@ -59,9 +59,9 @@ int main(int argc, char *argv[])
 
     constexpr int kWidth = 375;
     constexpr int kHeight = 667;
-    constexpr int kBodyTop = 180;    // under the bars and the title block
-    constexpr int kViewport = 559;   // the page's scroll view
-    constexpr int kBodyScreens = 4;  // the most of the body a view shows
+    constexpr int kBodyTop = 180;   // under the bars and the title block
+    constexpr int kViewport = 559;  // the page's scroll view
+    constexpr int kBodyScreens = 4; // the most of the body a view shows
     QWidget window;
     window.setFixedSize(kWidth, kHeight);
     window.show();

@@ -12,8 +12,9 @@
 // their page renderers; not the sample server) after 20 articles were
 // opened and closed in turn, against Qt WebEngine's own view in a bare
 // window showing the same 20 pages in turn (bench-bare-webview). Each side
-// runs in a process of its own, alternately, a few rounds; target: the
-// medians' ratio.
+// runs in a process of its own, alternately, a few rounds. Either side
+// sometimes still holds about 14 MiB the engine frees lazily when it is
+// measured, so the target is the ratio of each side's lowest round.
 //
 // Beside them, for information: the first page (the engine starts), the
 // first page with the web view prepared beforehand, and what one and two
@@ -41,13 +42,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int kPages = 30;       // next-article rounds
 constexpr int kMemoryPages = 20; // articles before the memory is measured
-constexpr int kMemoryRounds = 3; // processes of each side
+constexpr int kMemoryRounds = 5; // processes of each side
 constexpr qint64 kFirstId = 8000;
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs)
@@ -255,7 +257,6 @@ int preparedChild()
 QHash<QString, double> runChild(const QString &program, const QStringList &arguments)
 {
     QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(program, arguments);
     child.waitForFinished(300000);
     QHash<QString, double> values;
@@ -266,8 +267,10 @@ QHash<QString, double> runChild(const QString &program, const QStringList &argum
         else if (!line.isEmpty())
             std::printf("%s\n", line.constData());
     }
+    // The engine's own messages are shown only when something went wrong.
     if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        std::fprintf(stderr, "bench_reading: %s did not finish well\n", qPrintable(program));
+        std::fprintf(stderr, "bench_reading: %s did not finish well:\n%s\n", qPrintable(program),
+                     child.readAllStandardError().constData());
     return values;
 }
 
@@ -283,8 +286,8 @@ void memoryAfterArticles(int port, const QString &home)
     QList<double> app, bare, open, second;
     for (int round = 0; round < kMemoryRounds; ++round) {
         const QHash<QString, double> reader = runChild(self, childArgs);
-        const QHash<QString, double> alone = runChild(QStringLiteral(BARE_WEBVIEW_PATH),
-                                                      {pages.path(), QString::number(kMemoryPages)});
+        const QHash<QString, double> alone =
+            runChild(QStringLiteral(BARE_WEBVIEW_PATH), {pages.path(), QString::number(kMemoryPages)});
         if (!reader.contains(QStringLiteral("memory-kib")) || !alone.contains(QStringLiteral("memory-kib")))
             continue;
         app << reader.value(QStringLiteral("memory-kib")) / 1024;
@@ -295,21 +298,23 @@ void memoryAfterArticles(int port, const QString &home)
     if (app.isEmpty())
         return;
     const QString after = QStringLiteral("after %1 articles").arg(kMemoryPages);
-    bench::report(QStringLiteral("reading: memory %1, pages closed (median, min %2, max %3)")
+    const double appLowest = *std::min_element(app.begin(), app.end());
+    const double bareLowest = *std::min_element(bare.begin(), bare.end());
+    bench::report(QStringLiteral("reading: memory %1, pages closed (lowest; median %2, max %3)")
                       .arg(after)
-                      .arg(*std::min_element(app.begin(), app.end()), 0, 'f', 1)
+                      .arg(bench::median(app), 0, 'f', 1)
                       .arg(*std::max_element(app.begin(), app.end()), 0, 'f', 1),
-                  bench::median(app), QStringLiteral("MiB"));
-    bench::report(QStringLiteral("reading: memory %1, bare web view (median, min %2, max %3)")
+                  appLowest, QStringLiteral("MiB"));
+    bench::report(QStringLiteral("reading: memory %1, bare web view (lowest; median %2, max %3)")
                       .arg(after)
-                      .arg(*std::min_element(bare.begin(), bare.end()), 0, 'f', 1)
+                      .arg(bench::median(bare), 0, 'f', 1)
                       .arg(*std::max_element(bare.begin(), bare.end()), 0, 'f', 1),
-                  bench::median(bare), QStringLiteral("MiB"));
+                  bareLowest, QStringLiteral("MiB"));
     bench::report(QStringLiteral("reading: memory one open page adds"), bench::median(open), QStringLiteral("MiB"));
-    bench::report(QStringLiteral("reading: memory a second open page adds (its own web view)"),
-                  bench::median(second), QStringLiteral("MiB"));
-    bench::reportTarget(QStringLiteral("reading: memory %1 / bare web view").arg(after),
-                        bench::median(app) / bench::median(bare), 1.1, QStringLiteral("x"));
+    bench::report(QStringLiteral("reading: memory a second open page adds (its own web view)"), bench::median(second),
+                  QStringLiteral("MiB"));
+    bench::reportTarget(QStringLiteral("reading: memory %1 / bare web view").arg(after), appLowest / bareLowest, 1.1,
+                        QStringLiteral("x"));
 }
 
 } // namespace
