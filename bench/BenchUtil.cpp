@@ -183,6 +183,18 @@ void runEventsFor(int ms)
 
 } // namespace
 
+bool bench::waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
 qint64 bench::treeMemoryKiB(qint64 leftOut)
 {
     QSet<quint64> frames;

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QProcess;
 
 namespace bench {
@@ -31,6 +33,9 @@ void offscreenWithoutDisplay();
 // For benchmarks of the reading page: offscreen unless a platform is set,
 // the web engine's sandbox off for root, and the app's home in `home`.
 void readingEnvironment(const QString &home);
+
+// Runs the event loop until `condition` holds; false after `timeoutMs`.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs);
 
 // The resident memory of this process and all its descendants (a web
 // engine's processes and their page renderers) in KiB, each physical page

@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -23,18 +22,6 @@
 #include <cstdio>
 
 namespace {
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 QByteArray fileText(const QString &path)
 {
@@ -81,9 +68,9 @@ int main(int argc, char *argv[])
         loaded = false;
         view.page()->setContent(html, QStringLiteral("text/html;charset=UTF-8"));
         double height = -1;
-        if (waitUntil([&] { return loaded; }, 30000) && ok) {
+        if (bench::waitUntil([&] { return loaded; }, 30000) && ok) {
             view.page()->runJavaScript(measure, [&](const QVariant &h) { height = h.toDouble(); });
-            waitUntil([&] { return height >= 0; }, 30000);
+            bench::waitUntil([&] { return height >= 0; }, 30000);
         }
         if (height <= 0) {
             ++failures;
@@ -95,7 +82,7 @@ int main(int argc, char *argv[])
         view.hide();
         loaded = false;
         view.page()->setContent(QByteArray(), QStringLiteral("text/html;charset=UTF-8"));
-        waitUntil([&] { return loaded; }, 30000);
+        bench::waitUntil([&] { return loaded; }, 30000);
     }
     if (failures > 0)
         std::fprintf(stderr, "bench-bare-webview: %d pages did not load\n", failures);

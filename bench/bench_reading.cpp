@@ -13,8 +13,10 @@
 // opened and closed in turn, against Qt WebEngine's own view in a bare
 // window showing the same 20 pages in turn (bench-bare-webview). Each side
 // runs in a process of its own, alternately, a few rounds. Either side
-// sometimes still holds about 14 MiB the engine frees lazily when it is
-// measured, so the target is the ratio of each side's lowest round.
+// sometimes settles about 14 MiB higher (the engine's processes, not the
+// app's: both sides show it, in no order found yet), so the target is the
+// ratio of each side's lowest round; when one side stays high in every
+// round the ratio reads low, which its median and maximum show.
 //
 // Beside them, for information: the first page (the engine starts), the
 // first page with the web view prepared beforehand, and what one and two
@@ -52,18 +54,6 @@ constexpr int kMemoryPages = 20; // articles before the memory is measured
 constexpr int kMemoryRounds = 5; // processes of each side
 constexpr qint64 kFirstId = 8000;
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 // Each article's body differs a little, as articles do.
 QString articleBody(int n)
 {
@@ -92,7 +82,7 @@ void storeArticles()
     }
     bool done = false;
     helper.findArticlesById(kFirstId + kPages, Store::noOwner, [&](const ArticlesPtr &) { done = true; });
-    waitFor([&] { return done; }, 10000);
+    bench::waitUntil([&] { return done; }, 10000);
 }
 
 // The page text of article i as the reading page renders it.
@@ -130,7 +120,7 @@ double openPage(NavigationController *nav, qint64 id, bool keepOpen)
     record->channelId = 1;
     page->setOutArticles(record);
     nav->pushViewController(page, false);
-    const bool ok = waitFor([&] { return !page->relateView()->isHidden(); }, 30000);
+    const bool ok = bench::waitUntil([&] { return !page->relateView()->isHidden(); }, 30000);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     if (!keepOpen) {
         nav->popViewController(false);
@@ -168,9 +158,9 @@ public:
         m_finished.done = false;
         m_view->loadHTMLString(html);
         bool measured = false;
-        bool ok = waitFor([&] { return m_finished.done; }, 30000);
+        bool ok = bench::waitUntil([&] { return m_finished.done; }, 30000);
         m_view->evaluateJavaScript(measureScript(), [&](const QVariant &) { measured = true; });
-        ok = waitFor([&] { return measured; }, 30000) && ok;
+        ok = bench::waitUntil([&] { return measured; }, 30000) && ok;
         return ok ? double(timer.nsecsElapsed()) / 1e6 : -1;
     }
 
@@ -246,7 +236,7 @@ int preparedChild()
 {
     Reader reader;
     DetailViewController::prepareWebView();
-    waitFor([&] { return !reader.window.findChild<WebView *>()->isLoading(); }, 30000);
+    bench::waitUntil([&] { return !reader.window.findChild<WebView *>()->isLoading(); }, 30000);
     bench::settledTreeMemoryKiB();
     bench::report(QStringLiteral("reading: stored article, first page, web view prepared"),
                   openPage(reader.nav, kFirstId, false), QStringLiteral("ms"));
