@@ -13,7 +13,7 @@
 // opened and closed in turn, against Qt WebEngine's own view in a bare
 // window showing the same 20 pages in turn (bench-bare-webview). Each side
 // runs in a process of its own, alternately, a few rounds. Either side
-// sometimes settles about 14 MiB higher (the engine's processes, not the
+// sometimes settles about 14 MiB higher (the web engine's memory, not the
 // app's: both sides show it, in no order found yet), so the target is the
 // ratio of each side's lowest round; when one side stays high in every
 // round the ratio reads low, which its median and maximum show.
