@@ -1,8 +1,13 @@
 #include "BenchUtil.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMultiHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -113,4 +118,145 @@ int bench::startSampleServer(QProcess &server, const QString &path)
             return match.captured(1).toInt();
     }
     return 0;
+}
+
+namespace {
+
+qint64 proportionalKiBOf(qint64 pid)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+// Adds the physical pages resident in a process's mappings to `frames`.
+// Only mappings with resident pages are read (the engine reserves far more
+// address space than it uses).
+void addResidentFrames(qint64 pid, QSet<quint64> &frames)
+{
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    QFile pagemap(QStringLiteral("/proc/%1/pagemap").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly) || !pagemap.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return;
+    const qint64 pageSize = sysconf(_SC_PAGESIZE);
+    quint64 start = 0;
+    quint64 end = 0;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const int dash = line.indexOf('-');
+        const int space = line.indexOf(' ');
+        const QByteArray first = line.left(space);
+        if (dash > 0 && space > dash && !first.contains(':')) {
+            start = line.left(dash).toULongLong(nullptr, 16);
+            end = line.mid(dash + 1, space - dash - 1).toULongLong(nullptr, 16);
+            continue;
+        }
+        // "Rss: N kB" follows its mapping's header line.
+        if (!line.startsWith("Rss:") || line.mid(4).trimmed().split(' ').value(0).toLongLong() == 0)
+            continue;
+        const qint64 pages = qint64(end - start) / pageSize;
+        if (!pagemap.seek(qint64(start / quint64(pageSize)) * 8))
+            continue;
+        const QByteArray entries = pagemap.read(pages * 8);
+        const auto *entry = reinterpret_cast<const quint64 *>(entries.constData());
+        for (qint64 i = 0; i < qint64(entries.size() / 8); ++i) {
+            // Bit 63: present; bits 0-54: the frame number.
+            if (entry[i] >> 63)
+                frames.insert(entry[i] & ((quint64(1) << 55) - 1));
+        }
+    }
+}
+
+// The processes of this process's tree, less the subtree of `leftOut`.
+QList<qint64> treeProcesses(qint64 leftOut)
+{
+    QMultiHash<qint64, qint64> children;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : pids) {
+        bool numeric = false;
+        const qint64 id = pid.toLongLong(&numeric);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!numeric || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        // After the name in parentheses (which may hold anything): state, parent.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        children.insert(fields.value(1).toLongLong(), id);
+    }
+    QList<qint64> tree;
+    QList<qint64> pending{qint64(getpid())};
+    while (!pending.isEmpty()) {
+        const qint64 pid = pending.takeLast();
+        if (pid == leftOut)
+            continue;
+        tree << pid;
+        pending += children.values(pid);
+    }
+    std::sort(tree.begin(), tree.end());
+    return tree;
+}
+
+void runEventsFor(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // Outside a running event loop deferred deletions wait for one.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace
+
+bool bench::waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+qint64 bench::treeMemoryKiB(qint64 leftOut)
+{
+    QSet<quint64> frames;
+    const QList<qint64> tree = treeProcesses(leftOut);
+    for (qint64 pid : tree)
+        addResidentFrames(pid, frames);
+    if (frames.size() > 1)
+        return qint64(frames.size()) * sysconf(_SC_PAGESIZE) / 1024;
+    // Without the right to see frame numbers (not root) they all read as
+    // 0: the proportional set sizes then, which other programs sharing the
+    // same libraries make smaller.
+    qint64 total = 0;
+    for (qint64 pid : tree)
+        total += proportionalKiBOf(pid);
+    return total;
+}
+
+qint64 bench::settledTreeMemoryKiB(qint64 leftOut, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QList<qint64> processes;
+    qint64 memory = -1;
+    int steady = 0;
+    while (steady < 3 && timer.elapsed() < timeoutMs) {
+        runEventsFor(1000);
+        const QList<qint64> now = treeProcesses(leftOut);
+        const qint64 kib = treeMemoryKiB(leftOut);
+        const bool same = now == processes && memory > 0 && std::abs(kib - memory) * 200 < memory;
+        steady = same ? steady + 1 : 0;
+        processes = now;
+        memory = kib;
+    }
+    return memory;
 }

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QProcess;
 
 namespace bench {
@@ -51,6 +53,24 @@ void offscreenWithoutDisplay();
 // For benchmarks of the reading page: offscreen unless a platform is set,
 // the web engine's sandbox off for root, and the app's home in `home`.
 void readingEnvironment(const QString &home);
+
+// Runs the event loop until `condition` holds; false after `timeoutMs`.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs);
+
+// The resident memory of this process and all its descendants (a web
+// engine's processes and their page renderers) in KiB, each physical page
+// once however many of them map it: what the tree holds in memory, whatever
+// else runs. (Proportional set sizes would shrink as other programs map the
+// same libraries.) Needs root to see the pages' frame numbers; without, the
+// sum of proportional set sizes. The subtree of `leftOut` (a helper such as
+// the sample server, standing for a remote machine) is not counted.
+qint64 treeMemoryKiB(qint64 leftOut = 0);
+// treeMemoryKiB() once the tree has settled, with the event loop running
+// and deferred deletions delivered meanwhile: the same processes and a sum
+// that moved less than 0.5 % over three looks a second apart (at most
+// `timeoutMs`, after which the last look counts). The engine frees memory
+// of closed pages a second or two after they went quiet.
+qint64 settledTreeMemoryKiB(qint64 leftOut = 0, int timeoutMs = 30000);
 
 // Starts the sample server at path on a free loopback port; its port, or 0
 // when it did not report one.

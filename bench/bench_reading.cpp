@@ -1,11 +1,26 @@
-// Opening a stored article in the reading page, from the push to the page
-// laid out at its measured height (finished load, height script): the first
-// page of the process (the web engine starts), the same with the web view
-// prepared beforehand (a second run of this program), and the pages after
-// it; beside them the web engine alone loading the same page text into one
-// view. Also the memory of the reader's process tree (this process, the web
-// engine's processes and their page renderers; not the sample server) and
-// what an open page adds to it.
+// The reading page against the web engine it shows its article in.
+//
+// Next article: opening a stored article in the reading page, from the push
+// to the page laid out at its measured height (finished load, text size and
+// height scripts), for the pages after the first; beside each, in turn, the
+// web engine alone (the platform's web view in a window of its own) loading
+// the same page text to its finished load and the same scripts. Target: the
+// medians' ratio.
+//
+// Memory after 20 articles: the settled memory (proportional set size) of
+// the reader's process tree (this process, the web engine's processes and
+// their page renderers; not the sample server) after 20 articles were
+// opened and closed in turn, against Qt WebEngine's own view in a bare
+// window showing the same 20 pages in turn (bench-bare-webview). Each side
+// runs in a process of its own, alternately, a few rounds. Either side
+// sometimes settles about 14 MiB higher (the web engine's memory, not the
+// app's: both sides show it, in no order found yet), so the target is the
+// ratio of each side's lowest round; when one side stays high in every
+// round the ratio reads low, which its median and maximum show.
+//
+// Beside them, for information: the first page (the engine starts), the
+// first page with the web view prepared beforehand, and what one and two
+// open pages add.
 #include "BenchUtil.h"
 
 #include "net/CheckVersionHelper.h"
@@ -13,96 +28,40 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Storyboard.h"
+#include "platform/widgets/WebView.h"
 #include "platform/widgets/Window.h"
 #include "reading/DetailPageHtml.h"
 #include "reading/DetailViewController.h"
+#include "reading/detail/DetailStyle.h"
 #include "store/ArticlesHelper.h"
 #include "store/VqDBManager.h"
 #include "ui/SceneNames.h"
-#include "ui/theme/BSThemeManager.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMultiHash>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
+#include <algorithm>
 #include <cstdio>
-
-#include <unistd.h>
 
 namespace {
 
-constexpr int kPages = 30;
+constexpr int kPages = 30;       // next-article rounds
+constexpr int kMemoryPages = 20; // articles before the memory is measured
+constexpr int kMemoryRounds = 5; // processes of each side
 constexpr qint64 kFirstId = 8000;
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-// A process's share of memory in KiB: its proportional set size, so that
-// pages the processes of a tree share (the web engine's forked processes
-// share most of theirs) count once in the tree's sum.
-qint64 proportionalKiB(qint64 pid)
-{
-    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : rollup.readAll().split('\n')) {
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
-// The reader's memory in KiB: this process and all its descendants (the web
-// engine's processes and their page renderers), less the subtree of the
-// process given (the sample server, which stands for a remote server).
-qint64 readerMemoryKiB(qint64 leftOut)
-{
-    QMultiHash<qint64, qint64> children;
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &pid : pids) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        // After the name in parentheses (which may hold anything): state, parent.
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        bool numeric = false;
-        const qint64 id = pid.toLongLong(&numeric);
-        if (numeric)
-            children.insert(fields.value(1).toLongLong(), id);
-    }
-    qint64 total = 0;
-    QList<qint64> pending{qint64(getpid())};
-    while (!pending.isEmpty()) {
-        const qint64 pid = pending.takeLast();
-        if (pid == leftOut)
-            continue;
-        total += proportionalKiB(pid);
-        pending += children.values(pid);
-    }
-    return total;
-}
-
-QString articleBody()
+// Each article's body differs a little, as articles do.
+QString articleBody(int n)
 {
     QString body;
     for (int p = 0; p < 12; ++p)
-        body += QStringLiteral("<p>澜屿港区的第%1段新闻正文，记者从有关部门获悉，相关工作正在按计划推进，"
+        body += QStringLiteral("<p>澜屿港区第%1篇的第%2段新闻正文，记者从有关部门获悉，相关工作正在按计划推进，"
                                "市民可以通过官方渠道了解最新进展。</p>")
+                    .arg(n)
                     .arg(p + 1);
     return body;
 }
@@ -110,7 +69,6 @@ QString articleBody()
 void storeArticles()
 {
     ArticlesHelper helper;
-    const QString body = articleBody();
     for (int i = 0; i <= kPages; ++i) {
         auto a = Articles::create();
         a->id = a->articleId = kFirstId + i;
@@ -118,13 +76,37 @@ void storeArticles()
         a->title = QStringLiteral("基准文章 %1").arg(i);
         a->sourceName = QStringLiteral("澜屿晨报");
         a->publish = QDateTime::currentDateTime().addSecs(-600);
-        a->html = body;
+        a->html = articleBody(i);
         helper.addArticles(a, Store::noOwner);
         helper.updateArticles(a, Store::noOwner);
     }
     bool done = false;
     helper.findArticlesById(kFirstId + kPages, Store::noOwner, [&](const ArticlesPtr &) { done = true; });
-    waitFor([&] { return done; }, 10000);
+    bench::waitUntil([&] { return done; }, 10000);
+}
+
+// The page text of article i as the reading page renders it.
+QString pageText(int i)
+{
+    return DetailPageHtml::page(articleBody(i), DetailStyle::pageStyle(), DetailPageHtml::videoCacheFolder()).html;
+}
+
+// What the page runs once loaded: the text size, then the height.
+QString measureScript()
+{
+    return DetailPageHtml::textSizeScript(DetailPageHtml::kNormalTextSize) + DetailPageHtml::heightScript();
+}
+
+// The pages and the script for the bare web view.
+bool writePages(const QString &folder)
+{
+    for (int i = 0; i < kMemoryPages; ++i) {
+        QFile file(QDir(folder).filePath(QStringLiteral("page-%1.html").arg(i)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(pageText(i).toUtf8()) < 0)
+            return false;
+    }
+    QFile script(QDir(folder).filePath(QStringLiteral("measure.js")));
+    return script.open(QIODevice::WriteOnly) && script.write(measureScript().toUtf8()) >= 0;
 }
 
 // Milliseconds from creating the page to its laid-out body; -1 on time-out.
@@ -138,7 +120,7 @@ double openPage(NavigationController *nav, qint64 id, bool keepOpen)
     record->channelId = 1;
     page->setOutArticles(record);
     nav->pushViewController(page, false);
-    const bool ok = waitFor([&] { return !page->relateView()->isHidden(); }, 30000);
+    const bool ok = bench::waitUntil([&] { return !page->relateView()->isHidden(); }, 30000);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     if (!keepOpen) {
         nav->popViewController(false);
@@ -150,127 +132,221 @@ double openPage(NavigationController *nav, qint64 id, bool keepOpen)
     return ok ? ms : -1;
 }
 
-// The web engine alone: the page text of a stored article loaded into one
-// visible view of the page's size, to its finished load and height script.
-QList<double> engineAlone(QWidget *window)
+// The web engine alone: a visible view of the body's width in a window of
+// its own, loading page texts to their finished load and measure script.
+class EngineAlone
 {
+public:
+    EngineAlone()
+    {
+        m_window.setFixedSize(Window::mainScreenSize());
+        m_window.show();
+        m_view = new WebView(&m_window);
+        m_view->setGeometry(0, 120, Window::mainScreenSize().width(), 500);
+        m_view->setDelegate(&m_finished);
+        m_view->setScrollEnabled(false);
+        m_view->show();
+    }
+    ~EngineAlone() { m_view->setDelegate(nullptr); }
+
+    // Milliseconds; -1 on time-out.
+    double load(int i)
+    {
+        const QString html = pageText(i);
+        QElapsedTimer timer;
+        timer.start();
+        m_finished.done = false;
+        m_view->loadHTMLString(html);
+        bool measured = false;
+        bool ok = bench::waitUntil([&] { return m_finished.done; }, 30000);
+        m_view->evaluateJavaScript(measureScript(), [&](const QVariant &) { measured = true; });
+        ok = bench::waitUntil([&] { return measured; }, 30000) && ok;
+        return ok ? double(timer.nsecsElapsed()) / 1e6 : -1;
+    }
+
+private:
     struct Finished : WebViewDelegate
     {
         bool done = false;
         void webViewDidFinishLoad(WebView *) override { done = true; }
-    } finished;
-    WebView webView(window);
-    webView.setGeometry(0, 120, Window::mainScreenSize().width(), 500);
-    webView.setDelegate(&finished);
-    webView.setScrollEnabled(false);
-    webView.show();
-    BSThemeManager *theme = BSThemeManager::shareThemeManager();
-    const DetailPageHtml::Style style{theme->themeId(), BSThemeManager::colorStrWithColorUse(NewsContent_bg),
-                                      BSThemeManager::colorStrWithColorUse(NewsContent_body_textColor),
-                                      double(Window::mainScreenSize().width())};
-    const QString html = DetailPageHtml::page(articleBody(), style).html;
-    QList<double> times;
-    for (int i = 0; i <= kPages; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        finished.done = false;
-        webView.loadHTMLString(html);
-        bool measured = false;
-        waitFor([&] { return finished.done; }, 30000);
-        webView.evaluateJavaScript(DetailPageHtml::heightScript(), [&](const QVariant &) { measured = true; });
-        waitFor([&] { return measured; }, 30000);
-        if (i > 0) // the first load of a view starts its renderer
-            times << double(timer.nsecsElapsed()) / 1e6;
+    } m_finished;
+    QWidget m_window;
+    WebView *m_view = nullptr;
+};
+
+struct Reader
+{
+    Window window;
+    NavigationController *nav = nullptr;
+
+    Reader()
+    {
+        nav = new NavigationController(new ViewController);
+        window.setRootViewController(nav);
+        window.makeKeyAndVisible();
+        QCoreApplication::processEvents();
     }
-    webView.setDelegate(nullptr);
-    return times;
+};
+
+// Next article against the engine alone, in turn.
+void nextArticle()
+{
+    Reader reader;
+    const double first = openPage(reader.nav, kFirstId, false);
+    EngineAlone engine;
+    engine.load(0); // the first load of a view starts its renderer
+    QList<double> next;
+    QList<double> alone;
+    for (int i = 1; i < kPages; ++i) {
+        next << openPage(reader.nav, kFirstId + i, false);
+        alone << engine.load(i);
+    }
+    bench::report(QStringLiteral("reading: stored article, first page"), first, QStringLiteral("ms"));
+    bench::report(QStringLiteral("reading: next article (median)"), bench::median(next), QStringLiteral("ms"));
+    bench::report(QStringLiteral("reading: next article (p90)"), bench::percentile(next, 90), QStringLiteral("ms"));
+    bench::report(QStringLiteral("reading: web engine alone, same page text (median)"), bench::median(alone),
+                  QStringLiteral("ms"));
+    bench::report(QStringLiteral("reading: web engine alone, same page text (p90)"), bench::percentile(alone, 90),
+                  QStringLiteral("ms"));
+    bench::reportTarget(QStringLiteral("reading: next article / web engine alone"),
+                        bench::median(next) / bench::median(alone), 1.5, QStringLiteral("x"));
 }
 
-void settle()
+// The child that reads 20 articles and reports its memory; then what one
+// open page, and a second over it (a related article: its own web view), add.
+int memoryChild()
 {
-    QThread::msleep(300);
-    QCoreApplication::processEvents();
+    Reader reader;
+    for (int i = 0; i < kMemoryPages; ++i) {
+        if (openPage(reader.nav, kFirstId + i, false) < 0)
+            return 1;
+    }
+    const qint64 closed = bench::settledTreeMemoryKiB();
+    openPage(reader.nav, kFirstId + kMemoryPages, true);
+    const qint64 open = bench::settledTreeMemoryKiB();
+    openPage(reader.nav, kFirstId, true);
+    const qint64 second = bench::settledTreeMemoryKiB();
+    std::printf("memory-kib %lld\nopen-kib %lld\nsecond-kib %lld\n", static_cast<long long>(closed),
+                static_cast<long long>(open), static_cast<long long>(second));
+    return 0;
+}
+
+// The child whose first page finds a web view prepared for it.
+int preparedChild()
+{
+    Reader reader;
+    DetailViewController::prepareWebView();
+    bench::waitUntil([&] { return !reader.window.findChild<WebView *>()->isLoading(); }, 30000);
+    bench::settledTreeMemoryKiB();
+    bench::report(QStringLiteral("reading: stored article, first page, web view prepared"),
+                  openPage(reader.nav, kFirstId, false), QStringLiteral("ms"));
+    return 0;
+}
+
+// Runs a child to its end; the values of its "name value" lines.
+QHash<QString, double> runChild(const QString &program, const QStringList &arguments)
+{
+    QProcess child;
+    child.start(program, arguments);
+    child.waitForFinished(300000);
+    QHash<QString, double> values;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.size() == 2)
+            values.insert(QString::fromLatin1(words[0]), words[1].toDouble());
+        else if (!line.isEmpty())
+            std::printf("%s\n", line.constData());
+    }
+    // The engine's own messages are shown only when something went wrong.
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        std::fprintf(stderr, "bench_reading: %s did not finish well:\n%s\n", qPrintable(program),
+                     child.readAllStandardError().constData());
+    return values;
+}
+
+void memoryAfterArticles(int port, const QString &home)
+{
+    QTemporaryDir pages;
+    if (!writePages(pages.path())) {
+        std::fprintf(stderr, "bench_reading: the pages could not be written\n");
+        return;
+    }
+    const QString self = QCoreApplication::applicationFilePath();
+    const QStringList childArgs{QStringLiteral("--memory"), QString::number(port), home};
+    QList<double> app, bare, open, second;
+    for (int round = 0; round < kMemoryRounds; ++round) {
+        const QHash<QString, double> reader = runChild(self, childArgs);
+        const QHash<QString, double> alone =
+            runChild(QStringLiteral(BARE_WEBVIEW_PATH), {pages.path(), QString::number(kMemoryPages)});
+        if (!reader.contains(QStringLiteral("memory-kib")) || !alone.contains(QStringLiteral("memory-kib")))
+            continue;
+        app << reader.value(QStringLiteral("memory-kib")) / 1024;
+        bare << alone.value(QStringLiteral("memory-kib")) / 1024;
+        open << (reader.value(QStringLiteral("open-kib")) - reader.value(QStringLiteral("memory-kib"))) / 1024;
+        second << (reader.value(QStringLiteral("second-kib")) - reader.value(QStringLiteral("open-kib"))) / 1024;
+    }
+    if (app.isEmpty())
+        return;
+    const QString after = QStringLiteral("after %1 articles").arg(kMemoryPages);
+    const double appLowest = *std::min_element(app.begin(), app.end());
+    const double bareLowest = *std::min_element(bare.begin(), bare.end());
+    bench::report(QStringLiteral("reading: memory %1, pages closed (lowest; median %2, max %3)")
+                      .arg(after)
+                      .arg(bench::median(app), 0, 'f', 1)
+                      .arg(*std::max_element(app.begin(), app.end()), 0, 'f', 1),
+                  appLowest, QStringLiteral("MiB"));
+    bench::report(QStringLiteral("reading: memory %1, bare web view (lowest; median %2, max %3)")
+                      .arg(after)
+                      .arg(bench::median(bare), 0, 'f', 1)
+                      .arg(*std::max_element(bare.begin(), bare.end()), 0, 'f', 1),
+                  bareLowest, QStringLiteral("MiB"));
+    bench::report(QStringLiteral("reading: memory one open page adds"), bench::median(open), QStringLiteral("MiB"));
+    bench::report(QStringLiteral("reading: memory a second open page adds (its own web view)"), bench::median(second),
+                  QStringLiteral("MiB"));
+    bench::reportTarget(QStringLiteral("reading: memory %1 / bare web view").arg(after), appLowest / bareLowest, 1.1,
+                        QStringLiteral("x"));
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QTemporaryDir home;
-    bench::readingEnvironment(home.path());
+    // bench_reading [--memory PORT HOME | --prepared PORT HOME]: the children
+    // share the parent's sample server and home with its stored articles.
+    const bool child = argc == 4;
+    QTemporaryDir ownHome;
+    bench::readingEnvironment(child ? QString::fromLocal8Bit(argv[3]) : ownHome.path());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    // The page's commands (counters, hit count, points) go to the sample
-    // server, as they would to the application server.
     QProcess server;
-    const int port = bench::startSampleServer(server, QStringLiteral(LANYU_SAMPLE_SERVER_PATH));
-    if (port == 0) {
-        std::fprintf(stderr, "bench_reading: the sample server did not start\n");
-        return 1;
+    int port = 0;
+    if (child) {
+        port = QString::fromLocal8Bit(argv[2]).toInt();
+    } else {
+        // The page's commands (counters, hit count, points) go to the sample
+        // server, as they would to the application server.
+        port = bench::startSampleServer(server, QStringLiteral(LANYU_SAMPLE_SERVER_PATH));
+        if (port == 0) {
+            std::fprintf(stderr, "bench_reading: the sample server did not start\n");
+            return 1;
+        }
     }
     Settings::shared().setValue(Settings::AppHost, QStringLiteral("127.0.0.1:%1").arg(port));
     UserDefaults::standard().setInteger(CheckVersionHelper::createAppVersion().toLongLong(),
                                         DetailViewController::appearVersionKey());
     VqDBManager::defaultDBManager()->createDB();
+
+    const QString mode = child ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode == QLatin1String("--memory"))
+        return memoryChild();
+    if (mode == QLatin1String("--prepared"))
+        return preparedChild();
+
     storeArticles();
-
-    Window window;
-    auto *nav = new NavigationController(new ViewController);
-    window.setRootViewController(nav);
-    window.makeKeyAndVisible();
-    QCoreApplication::processEvents();
-
-    // The second run: the first page finds a web view prepared for it.
-    if (app.arguments().contains(QStringLiteral("--prepared"))) {
-        DetailViewController::prepareWebView();
-        waitFor([&] { return !window.findChild<WebView *>()->isLoading(); }, 30000);
-        settle();
-        bench::report(QStringLiteral("reading: stored article, first page, web view prepared"),
-                      openPage(nav, kFirstId, false), QStringLiteral("ms"));
-        server.kill();
-        server.waitForFinished();
-        return 0;
-    }
-
-    const qint64 before = readerMemoryKiB(server.processId());
-    const double first = openPage(nav, kFirstId, false);
-    QList<double> next;
-    for (int i = 1; i < kPages; ++i)
-        next << openPage(nav, kFirstId + i, false);
-    bench::report(QStringLiteral("reading: stored article, first page"), first, QStringLiteral("ms"));
-    bench::report(QStringLiteral("reading: stored article, next page (median)"), bench::median(next),
-                  QStringLiteral("ms"));
-    bench::report(QStringLiteral("reading: stored article, next page (p90)"), bench::percentile(next, 90),
-                  QStringLiteral("ms"));
-    const QList<double> engine = engineAlone(&window);
-    bench::report(QStringLiteral("reading: web engine alone, same page text (median)"), bench::median(engine),
-                  QStringLiteral("ms"));
-    bench::report(QStringLiteral("reading: web engine alone, same page text (p90)"), bench::percentile(engine, 90),
-                  QStringLiteral("ms"));
-
-    settle();
-    const qint64 closed = readerMemoryKiB(server.processId());
-    openPage(nav, kFirstId + kPages, true);
-    settle();
-    const qint64 open = readerMemoryKiB(server.processId());
-    // A page over a page (a related article) cannot take the waiting view.
-    openPage(nav, kFirstId, true);
-    settle();
-    const qint64 second = readerMemoryKiB(server.processId());
-    bench::report(QStringLiteral("reading: memory before the first page"), double(before) / 1024,
-                  QStringLiteral("MiB"));
-    bench::report(QStringLiteral("reading: memory with pages closed"), double(closed) / 1024, QStringLiteral("MiB"));
-    bench::report(QStringLiteral("reading: memory one open page adds"), double(open - closed) / 1024,
-                  QStringLiteral("MiB"));
-    bench::report(QStringLiteral("reading: memory a second open page adds (its own web view)"),
-                  double(second - open) / 1024, QStringLiteral("MiB"));
-    std::fflush(stdout);
-
-    // The prepared first page needs a process of its own.
-    QProcess prepared;
-    prepared.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    prepared.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--prepared")});
-    prepared.waitForFinished(120000);
+    nextArticle();
+    runChild(QCoreApplication::applicationFilePath(),
+             {QStringLiteral("--prepared"), QString::number(port), ownHome.path()});
+    memoryAfterArticles(port, ownHome.path());
     server.kill();
     server.waitForFinished();
     return 0;
