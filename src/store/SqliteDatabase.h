@@ -71,7 +71,9 @@ public:
 
 private:
     friend class SqliteResultSet;
-    class SqliteStatement;
+    friend class SqliteStatement;
+    // The statement of that text, reset, without bindings and marked in use.
+    sqlite3_stmt *acquire(const QString &sql);
     sqlite3_stmt *prepare(const QString &sql, const QVariantList &arguments);
     void markInUse(sqlite3_stmt *statement);
     void release(sqlite3_stmt *statement);
