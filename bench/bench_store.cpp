@@ -1,6 +1,7 @@
 // The local store: writing a page of 20 articles through ArticlesHelper
 // against a bare sqlite3 prepared-statement loop in one transaction (same
-// columns, same journal settings, same run, interleaved); the channel page
+// statement, columns and values, same journal settings, same run, taking
+// turns); the channel page
 // query on 100,000 rows; relative-age texts for 10,000 dates.
 #include "BenchUtil.h"
 
@@ -40,7 +41,10 @@ ArticlesList makePage(qint64 firstId, qint64 channelId, const QDateTime &publish
 }
 
 // The plain-SQLite baseline on a file with the same tables: one connection,
-// one prepared statement, one transaction per page.
+// one prepared statement, one transaction per page. It stores what the app
+// stores (a missing text or publish time as the empty text; main() checks
+// both files hold the same rows) and does nothing the app would not: the
+// difference is the app's own overhead.
 class BareWriter
 {
 public:
@@ -68,10 +72,14 @@ public:
             int i = 1;
             const auto text = [&](const QString &s) {
                 const QByteArray utf8 = s.toUtf8();
+                // constData() of a null array is "", so a missing text binds the empty text.
                 sqlite3_bind_text(m_insert, i++, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
             };
             sqlite3_bind_int64(m_insert, i++, a->id);
-            sqlite3_bind_double(m_insert, i++, double(a->publish.toMSecsSinceEpoch()) / 1000.0);
+            if (a->publish.isValid())
+                sqlite3_bind_double(m_insert, i++, double(a->publish.toMSecsSinceEpoch()) / 1000.0);
+            else
+                text(QString());
             text(a->source);
             text(a->sourceName);
             text(a->title);
@@ -93,7 +101,35 @@ public:
             sqlite3_step(m_insert);
             sqlite3_reset(m_insert);
         }
-        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+    // Rows of one file missing from the other, both ways (every column, with
+    // its type); 0 when the two hold the same rows.
+    qint64 rowsDifferingFrom(const QString &otherPath)
+    {
+        const QByteArray attach = "ATTACH DATABASE '" + QFile::encodeName(otherPath).replace('\'', "''") + "' AS other";
+        sqlite3_exec(m_db, attach.constData(), nullptr, nullptr, nullptr);
+        qint64 differing = -1;
+        sqlite3_stmt *count = nullptr;
+        // quote() keeps the type: 1, 1.0, '1' and NULL all differ.
+        const char *sql = "SELECT (SELECT count(*) FROM (SELECT quote(id),quote(publish),quote(source),"
+                          "quote(sourceName),quote(title),quote(summary),quote(commentcount),quote(thumbnail),"
+                          "quote(smallImage),quote(type),quote(url),quote(channelId),quote(praiseCount),"
+                          "quote(articleId),quote(originalUrl),quote(topicId),quote(topicName),quote(sectionId),"
+                          "quote(orderId),quote(isRecommended),quote(html),quote(category) FROM main.articles "
+                          "EXCEPT SELECT quote(id),quote(publish),quote(source),quote(sourceName),quote(title),"
+                          "quote(summary),quote(commentcount),quote(thumbnail),quote(smallImage),quote(type),"
+                          "quote(url),quote(channelId),quote(praiseCount),quote(articleId),quote(originalUrl),"
+                          "quote(topicId),quote(topicName),quote(sectionId),quote(orderId),quote(isRecommended),"
+                          "quote(html),quote(category) FROM other.articles)) + "
+                          "abs((SELECT count(*) FROM main.articles) - (SELECT count(*) FROM other.articles))";
+        if (sqlite3_prepare_v2(m_db, sql, -1, &count, nullptr) == SQLITE_OK && sqlite3_step(count) == SQLITE_ROW)
+            differing = sqlite3_column_int64(count, 0);
+        sqlite3_finalize(count);
+        sqlite3_exec(m_db, "DETACH DATABASE other", nullptr, nullptr, nullptr);
+        return differing;
     }
 
 private:
@@ -139,13 +175,24 @@ int main(int argc, char *argv[])
         QList<double> appUs, bareUs;
         for (int p = 0; p < pages + 20; ++p) {
             const ArticlesList page = makePage(qint64(p) * pageSize + 1, 7, base.addSecs(p * 60));
-            QElapsedTimer t;
-            t.start();
-            articles.addArticlesList(page);
-            const double a = microseconds(t);
-            t.restart();
-            bare.write(page);
-            const double b = microseconds(t);
+            const auto timed = [](const auto &write) {
+                QElapsedTimer t;
+                t.start();
+                write();
+                return microseconds(t);
+            };
+            const auto appWrite = [&] { articles.addArticlesList(page); };
+            const auto bareWrite = [&] { bare.write(page); };
+            // Turn about, so neither always runs on what the other left warm.
+            double a = 0;
+            double b = 0;
+            if (p % 2 == 0) {
+                a = timed(appWrite);
+                b = timed(bareWrite);
+            } else {
+                b = timed(bareWrite);
+                a = timed(appWrite);
+            }
             if (p >= 20) { // the first pages warm both up
                 appUs.append(a);
                 bareUs.append(b);
@@ -155,7 +202,12 @@ int main(int argc, char *argv[])
         const double bareMedian = bench::median(bareUs);
         bench::report("page write, ArticlesHelper (median)", appMedian, "us");
         bench::report("page write, bare sqlite3 loop (median)", bareMedian, "us");
-        bench::report("page write ratio (target <= 1.5)", appMedian / bareMedian, "x");
+        bench::reportTarget("page write ratio ArticlesHelper / bare sqlite3", appMedian / bareMedian, 1.2, "x");
+        const qint64 differing = bare.rowsDifferingFrom(manager.name());
+        if (differing != 0) {
+            std::fprintf(stderr, "bench_store: the app and the bare loop stored different rows (%lld)\n", differing);
+            return 1;
+        }
     }
 
     // 2. The channel page query on 100,000 rows.

@@ -10,9 +10,13 @@
 
 namespace {
 // A text for a column that stores a missing text as the empty text.
-QVariant textOrEmpty(const QString &text)
+QString storedArticleText(const QString &text)
 {
     return text.isNull() ? QString(QLatin1String("")) : text;
+}
+QVariant textOrEmpty(const QString &text)
+{
+    return storedArticleText(text);
 }
 
 // A publish time for an insert: no date is stored as the empty text.
@@ -92,60 +96,82 @@ ArticlesList readAll(SqliteResultSet &rs)
     return list;
 }
 
+// The values the list inserts share, in their column order: id, publish,
+// source, sourceName, title, summary, commentcount, thumbnail, smallImage,
+// type, url, channelId, praiseCount, articleId, originalUrl, topicId,
+// topicName, sectionId, orderId. A missing text or publish time is stored as
+// the empty text. Bound straight into the statement: a page binds 20 rows.
+void bindFirst19ArticleValues(SqliteStatement &insert, const Articles &a)
+{
+    const auto text = [&insert](int index, const QString &value) { insert.bindText(index, storedArticleText(value)); };
+    insert.bindInt64(1, a.id);
+    if (a.publish.isValid())
+        insert.bindDate(2, a.publish);
+    else
+        text(2, QString());
+    text(3, a.source);
+    text(4, a.sourceName);
+    text(5, a.title);
+    text(6, a.summary);
+    insert.bindInt64(7, a.commentCount);
+    text(8, a.thumbnail);
+    text(9, a.smallImage);
+    insert.bindInt64(10, a.type);
+    text(11, a.url);
+    insert.bindInt64(12, a.channelId);
+    insert.bindInt64(13, a.praiseCount);
+    insert.bindInt64(14, a.articleId);
+    text(15, a.originalUrl);
+    insert.bindInt64(16, a.topicId);
+    text(17, a.topicName);
+    insert.bindInt64(18, a.sectionId);
+    insert.bindInt64(19, a.orderId);
+}
+
+void bindArticleValues20(SqliteStatement &insert, const Articles &a)
+{
+    bindFirst19ArticleValues(insert, a);
+    insert.bindInt64(20, a.isRecommended);
+}
+
+void bindArticleValues23(SqliteStatement &insert, const Articles &a)
+{
+    bindArticleValues20(insert, a);
+    insert.bindText(21, storedArticleText(a.category));
+    insert.bindText(22, storedArticleText(a.author));
+    insert.bindInt64(23, a.hitCount);
+}
+
+void bindArticleValues21(SqliteStatement &insert, const Articles &a)
+{
+    bindFirst19ArticleValues(insert, a);
+    insert.bindText(20, storedArticleText(a.author)); // before isRecommended
+    insert.bindInt64(21, a.isRecommended);
+}
+
 // Runs the inserts of a page in one transaction; a failed insert (above all
 // an id already stored) skips its row. False only when the page as a whole
 // could not be written.
 bool insertAll(SqliteDatabase &db, const QString &sql, const ArticlesList &list,
-               QVariantList (*values)(const Articles &))
+               void (*bind)(SqliteStatement &, const Articles &))
 {
     if (list.isEmpty())
         return true;
     const bool transaction = db.beginTransaction();
-    for (const ArticlesPtr &article : list) {
-        if (article)
-            db.executeUpdate(sql, values(*article));
+    {
+        SqliteStatement insert = db.statement(sql);
+        for (const ArticlesPtr &article : list) {
+            if (!article)
+                continue;
+            bind(insert, *article);
+            insert.run();
+        }
     }
     if (transaction && !db.commit()) {
         db.rollback();
         return false;
     }
     return true;
-}
-
-QVariantList values20(const Articles &a)
-{
-    return {a.id,
-            publishOrEmpty(a.publish),
-            textOrEmpty(a.source),
-            textOrEmpty(a.sourceName),
-            textOrEmpty(a.title),
-            textOrEmpty(a.summary),
-            a.commentCount,
-            textOrEmpty(a.thumbnail),
-            textOrEmpty(a.smallImage),
-            a.type,
-            textOrEmpty(a.url),
-            a.channelId,
-            a.praiseCount,
-            a.articleId,
-            textOrEmpty(a.originalUrl),
-            a.topicId,
-            textOrEmpty(a.topicName),
-            a.sectionId,
-            a.orderId,
-            a.isRecommended};
-}
-
-QVariantList values23(const Articles &a)
-{
-    return values20(a) << textOrEmpty(a.category) << textOrEmpty(a.author) << a.hitCount;
-}
-
-QVariantList values21(const Articles &a)
-{
-    QVariantList v = values20(a);
-    v.insert(19, textOrEmpty(a.author)); // author comes before isRecommended
-    return v;
 }
 
 const QString insert20 = QStringLiteral(
@@ -261,13 +287,14 @@ void ArticlesHelper::addArticles(const ArticlesPtr &article, Store::Owner owner,
 
 void ArticlesHelper::addArticlesList(const ArticlesList &list)
 {
-    manager().dbQueue()->inDatabase([&list](SqliteDatabase &db) { insertAll(db, insert20, list, values20); });
+    manager().dbQueue()->inDatabase(
+        [&list](SqliteDatabase &db) { insertAll(db, insert20, list, bindArticleValues20); });
 }
 
 void ArticlesHelper::addArticlesList(const ArticlesList &list, Store::Owner owner, BoolBlock with)
 {
     manager().dbQueue()->inDatabaseAsync([list, owner = std::move(owner), with = std::move(with)](SqliteDatabase &db) {
-        const bool ok = insertAll(db, insert23, list, values23);
+        const bool ok = insertAll(db, insert23, list, bindArticleValues23);
         if (with)
             owner.deliver([with, ok] { with(ok); });
     });
@@ -279,6 +306,7 @@ void ArticlesHelper::insertOrUpdateArticlesList(const ArticlesList &list, const 
         if (list.isEmpty())
             return;
         const bool transaction = db.beginTransaction();
+        SqliteStatement insert = db.statement(insert21);
         for (const ArticlesPtr &article : list) {
             if (!article)
                 continue;
@@ -291,9 +319,12 @@ void ArticlesHelper::insertOrUpdateArticlesList(const ArticlesList &list, const 
             if (stored)
                 db.executeUpdate(QStringLiteral("update articles set sectionId=?,orderId=? where id=?"),
                                  {article->sectionId, article->orderId, article->id});
-            else
-                db.executeUpdate(insert21, values21(*article));
+            else {
+                bindArticleValues21(insert, *article);
+                insert.run();
+            }
         }
+        insert = {};
         if (transaction && !db.commit())
             db.rollback();
     });

@@ -12,6 +12,22 @@
 namespace {
 constexpr int busyTimeoutMs = 2000;
 
+int sqliteBindText(sqlite3_stmt *statement, int index, const QString &text)
+{
+    if (text.isNull())
+        return sqlite3_bind_null(statement, index);
+    const QByteArray utf8 = text.toUtf8();
+    return sqlite3_bind_text64(statement, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                               SQLITE_UTF8);
+}
+
+int sqliteBindDate(sqlite3_stmt *statement, int index, const QDateTime &date)
+{
+    if (!date.isValid())
+        return sqlite3_bind_null(statement, index);
+    return sqlite3_bind_double(statement, index, double(date.toMSecsSinceEpoch()) / 1000.0);
+}
+
 int bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
 {
     if (!value.isValid())
@@ -19,14 +35,8 @@ int bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
     switch (value.typeId()) {
     case QMetaType::Nullptr:
         return sqlite3_bind_null(statement, index);
-    case QMetaType::QString: {
-        const QString text = value.toString();
-        if (text.isNull())
-            return sqlite3_bind_null(statement, index);
-        const QByteArray utf8 = text.toUtf8();
-        return sqlite3_bind_text64(statement, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
-                                   SQLITE_UTF8);
-    }
+    case QMetaType::QString:
+        return sqliteBindText(statement, index, value.toString());
     case QMetaType::Bool:
     case QMetaType::Char:
     case QMetaType::SChar:
@@ -43,12 +53,8 @@ int bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
     case QMetaType::Float:
     case QMetaType::Double:
         return sqlite3_bind_double(statement, index, value.toDouble());
-    case QMetaType::QDateTime: {
-        const QDateTime date = value.toDateTime();
-        if (!date.isValid())
-            return sqlite3_bind_null(statement, index);
-        return sqlite3_bind_double(statement, index, double(date.toMSecsSinceEpoch()) / 1000.0);
-    }
+    case QMetaType::QDateTime:
+        return sqliteBindDate(statement, index, value.toDateTime());
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
         return sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
@@ -114,7 +120,7 @@ void SqliteDatabase::finalizeAll()
     m_cachedInUse.clear();
 }
 
-sqlite3_stmt *SqliteDatabase::prepare(const QString &sql, const QVariantList &arguments)
+sqlite3_stmt *SqliteDatabase::acquire(const QString &sql)
 {
     if (!open())
         return nullptr;
@@ -141,6 +147,14 @@ sqlite3_stmt *SqliteDatabase::prepare(const QString &sql, const QVariantList &ar
         }
     }
     markInUse(statement);
+    return statement;
+}
+
+sqlite3_stmt *SqliteDatabase::prepare(const QString &sql, const QVariantList &arguments)
+{
+    sqlite3_stmt *statement = acquire(sql);
+    if (!statement)
+        return nullptr;
     if (arguments.size() != sqlite3_bind_parameter_count(statement)) {
         m_lastError = QStringLiteral("%1 arguments for %2 parameters")
                           .arg(arguments.size())
@@ -202,6 +216,11 @@ SqliteResultSet SqliteDatabase::executeQuery(const QString &sql, const QVariantL
     return rs;
 }
 
+SqliteStatement SqliteDatabase::statement(const QString &sql)
+{
+    return {this, acquire(sql)};
+}
+
 bool SqliteDatabase::beginTransaction()
 {
     return executeUpdate(QStringLiteral("BEGIN IMMEDIATE"));
@@ -257,6 +276,70 @@ bool SqliteDatabase::tableExists(const QString &table)
     SqliteResultSet rs =
         executeQuery(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {table});
     return rs.next() && rs.int64At(0) > 0;
+}
+
+SqliteStatement::SqliteStatement(SqliteDatabase *db, sqlite3_stmt *statement)
+    : m_db(db)
+    , m_statement(statement)
+{}
+
+SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
+    : m_db(std::exchange(other.m_db, nullptr))
+    , m_statement(std::exchange(other.m_statement, nullptr))
+{}
+
+SqliteStatement &SqliteStatement::operator=(SqliteStatement &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_db = std::exchange(other.m_db, nullptr);
+        m_statement = std::exchange(other.m_statement, nullptr);
+    }
+    return *this;
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    release();
+}
+
+void SqliteStatement::release()
+{
+    if (m_db && m_statement)
+        m_db->release(m_statement);
+    m_statement = nullptr;
+}
+
+void SqliteStatement::bindInt64(int index, qint64 value)
+{
+    if (m_statement)
+        sqlite3_bind_int64(m_statement, index, value);
+}
+
+void SqliteStatement::bindText(int index, const QString &text)
+{
+    if (m_statement)
+        sqliteBindText(m_statement, index, text);
+}
+
+void SqliteStatement::bindDate(int index, const QDateTime &date)
+{
+    if (m_statement)
+        sqliteBindDate(m_statement, index, date);
+}
+
+bool SqliteStatement::run()
+{
+    if (!m_statement)
+        return false;
+    int rc = sqlite3_step(m_statement);
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(m_statement);
+    sqlite3_reset(m_statement);
+    if (rc == SQLITE_DONE)
+        return true;
+    m_db->m_lastError = QString::fromUtf8(sqlite3_errmsg(m_db->m_db));
+    return false;
 }
 
 SqliteResultSet::SqliteResultSet(SqliteDatabase *db, sqlite3_stmt *statement)

@@ -13,6 +13,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 class SqliteResultSet;
+class SqliteStatement;
 
 // A thin connection on one SQLite file: statements with positional "?"
 // arguments bound by type, rows read by column name or index.
@@ -48,6 +49,9 @@ public:
     // Runs a query; the result set is empty (next() false) when it failed, and
     // failed() says so.
     SqliteResultSet executeQuery(const QString &sql, const QVariantList &arguments = {});
+    // The cached statement of that text, held for many runs within one task;
+    // invalid when it cannot be prepared.
+    SqliteStatement statement(const QString &sql);
 
     bool beginTransaction();
     bool commit();
@@ -67,6 +71,9 @@ public:
 
 private:
     friend class SqliteResultSet;
+    friend class SqliteStatement;
+    // The statement of that text, reset, without bindings and marked in use.
+    sqlite3_stmt *acquire(const QString &sql);
     sqlite3_stmt *prepare(const QString &sql, const QVariantList &arguments);
     void markInUse(sqlite3_stmt *statement);
     void release(sqlite3_stmt *statement);
@@ -79,6 +86,43 @@ private:
     QHash<QString, sqlite3_stmt *> m_cache;
     QHash<sqlite3_stmt *, bool> m_cachedInUse; // cached statement → stepping in a result set
     QString m_lastError;
+};
+
+// A statement run many times with values bound by position, one run after
+// another (a page of inserts): no argument list per run and one cache lookup
+// for all of them. Values are stored as executeUpdate() stores the same
+// types. Moves, never copies; returns the statement to the connection's
+// cache when destroyed.
+class SqliteStatement
+{
+public:
+    SqliteStatement() = default;
+    SqliteStatement(SqliteStatement &&other) noexcept;
+    SqliteStatement &operator=(SqliteStatement &&other) noexcept;
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    bool isValid() const { return m_statement != nullptr; }
+
+    // Positions count from 1, as "?" parameters do.
+    void bindInt64(int index, qint64 value);
+    // A null text binds NULL, an empty one the empty text.
+    void bindText(int index, const QString &text);
+    // REAL seconds since 1970; a null date binds NULL.
+    void bindDate(int index, const QDateTime &date);
+
+    // Runs it with the values bound since the last run (which it keeps);
+    // true when it ran without error.
+    bool run();
+
+private:
+    friend class SqliteDatabase;
+    SqliteStatement(SqliteDatabase *db, sqlite3_stmt *statement);
+    void release();
+
+    SqliteDatabase *m_db = nullptr;
+    sqlite3_stmt *m_statement = nullptr;
 };
 
 // The rows of one query. Moves, never copies; finishes its statement when it

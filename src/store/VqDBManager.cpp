@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <QThread>
 #include <QUrl>
 
 #include <iterator>
@@ -32,25 +33,51 @@ VqDatabaseQueue::VqDatabaseQueue(const QString &path)
 
 VqDatabaseQueue::~VqDatabaseQueue()
 {
-    // Let queued tasks finish, then close on the queue's thread.
+    // Let queued tasks finish, then close the connection.
     inDatabase([](SqliteDatabase &db) { db.close(); });
     m_queue.reset();
 }
 
 void VqDatabaseQueue::inDatabase(const Task &task)
 {
-    m_queue->sync([this, &task] {
+    if (m_runningThread.load() == QThread::currentThreadId()) {
+        // From inside a task: it holds the turn, so waiting would never end.
         m_db->open();
         task(*m_db);
-    });
+        return;
+    }
+    quint64 turn = 0;
+    {
+        const std::lock_guard lock(m_turnMutex);
+        turn = m_nextTurn++;
+    }
+    runInTurn(turn, task);
 }
 
 void VqDatabaseQueue::inDatabaseAsync(Task task)
 {
-    m_queue->async(nullptr, [this, task = std::move(task)] {
-        m_db->open();
-        task(*m_db);
-    });
+    // Taking the turn and queueing under one lock keeps the queue's order
+    // the order of the turns.
+    const std::lock_guard lock(m_turnMutex);
+    const quint64 turn = m_nextTurn++;
+    m_queue->async(nullptr, [this, turn, task = std::move(task)] { runInTurn(turn, task); });
+}
+
+void VqDatabaseQueue::runInTurn(quint64 turn, const Task &task)
+{
+    {
+        std::unique_lock lock(m_turnMutex);
+        m_turnChanged.wait(lock, [this, turn] { return m_servedTurn == turn; });
+    }
+    m_runningThread.store(QThread::currentThreadId());
+    m_db->open();
+    task(*m_db);
+    m_runningThread.store(nullptr);
+    {
+        const std::lock_guard lock(m_turnMutex);
+        ++m_servedTurn;
+    }
+    m_turnChanged.notify_all();
 }
 
 VqDBManager *VqDBManager::defaultDBManager()

@@ -5,15 +5,20 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class DispatchQueue;
 class QObject;
 
-// The serial database queue: one connection on the file, used only from the
-// queue's own thread, and tasks that run one at a time in the order they
-// arrive, from whatever thread.
+// The serial database queue: one connection on the file, and tasks that run
+// one at a time in the order they arrive, from whatever thread. Queued tasks
+// run on the queue's own thread; a synchronous task runs on its caller's
+// thread once every earlier task has ended (its caller waits for it either
+// way), so an idle queue costs the caller no switch of threads. The
+// connection is used by one thread at a time: the one whose task it is.
 class VqDatabaseQueue
 {
 public:
@@ -23,8 +28,8 @@ public:
     VqDatabaseQueue &operator=(const VqDatabaseQueue &) = delete;
 
     using Task = std::function<void(SqliteDatabase &db)>;
-    // Runs the task on the queue and waits for it. A task must not itself ask
-    // the queue for a task.
+    // Runs the task in its turn, on the calling thread, and returns when it
+    // has run. Called from a running task, it runs the task at once.
     void inDatabase(const Task &task);
     // Queues the task and returns at once; tasks run in call order.
     void inDatabaseAsync(Task task);
@@ -32,9 +37,19 @@ public:
     const QString &path() const { return m_path; }
 
 private:
+    // Waits for the turn, runs the task on the calling thread, passes the turn on.
+    void runInTurn(quint64 turn, const Task &task);
+
     QString m_path;
-    std::unique_ptr<SqliteDatabase> m_db; // touched only on the queue's thread
+    std::unique_ptr<SqliteDatabase> m_db; // touched only by the task whose turn it is
     std::unique_ptr<DispatchQueue> m_queue;
+    // Every task takes the next turn when it is called or queued and runs when
+    // the turn served reaches it: call order, whichever thread runs it.
+    std::mutex m_turnMutex;
+    std::condition_variable m_turnChanged;
+    quint64 m_nextTurn = 0;
+    quint64 m_servedTurn = 0;
+    std::atomic<Qt::HANDLE> m_runningThread{nullptr};
 };
 
 // The process-wide store: the path of pemlo.sqlite in the caches folder, the
