@@ -115,6 +115,29 @@ public:
         return true;
     }
 
+    // Takes out every row for which gone(row) holds; a day left without rows goes with it.
+    template <typename Gone> void removeRows(Gone gone)
+    {
+        for (int section = sectionCount() - 1; section >= 0; --section) {
+            QList<Item> &rows = m_sections[section].rows;
+            rows.removeIf(gone);
+            if (rows.isEmpty()) {
+                m_sections.removeAt(section);
+                if (section < m_expanded.size())
+                    m_expanded.removeAt(section);
+            }
+        }
+    }
+    // Each day that earlier also has keeps its expanded flag from there.
+    void keepExpandedFlags(const DaySections &earlier)
+    {
+        QMap<QString, bool> flags;
+        for (int section = 0; section < earlier.sectionCount(); ++section)
+            flags.insert(earlier.dayOf(section), earlier.isExpanded(section));
+        for (int section = 0; section < sectionCount() && section < m_expanded.size(); ++section)
+            m_expanded[section] = flags.value(m_sections[section].day, m_expanded[section]);
+    }
+
 private:
     QList<DaySection<Item>> m_sections;
     QList<bool> m_expanded;

@@ -1,6 +1,7 @@
 #include "personal/readlater/ReadLaterTableViewController.h"
 
 #include "personal/daylist/DayListViews.h"
+#include "personal/daylist/LibraryListLoad.h"
 #include "personal/daylist/LibraryScreen.h"
 #include "personal/readlater/BSReadLaterTableViewCell.h"
 #include "personal/readlater/ReadLaterReader.h"
@@ -11,8 +12,11 @@
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
 #include "store/ArticleMarks.h"
-#include "store/ArticlesHelper.h"
+#include "store/MarkedArticlePages.h"
+#include "store/VqDBManager.h"
 #include "ui/SceneNames.h"
+
+#include <utility>
 
 LANYU_REGISTER_SCENE(ReadLaterTableViewController)
 
@@ -96,12 +100,33 @@ void ReadLaterTableViewController::viewDidLoad()
 
 void ReadLaterTableViewController::initData()
 {
-    ArticlesHelper().listReadlaterWithResult(this, [this](const ArticlesList &articles) {
-        m_reader->listData() = articles;
-        m_reader->changeButtonStatus();
-        hidenActivity();
-        m_tableView->reloadData();
-    });
+    // The first screenful at once, then the whole list; rows removed
+    // meanwhile stay out of it.
+    const int generation = ++m_loadGeneration;
+    m_removedWhileLoading.clear();
+    m_restPending = false;
+    MarkedArticlePages::read(
+        *VqDBManager::defaultDBManager(), MarkedArticlePages::List::ReadLater, &DayList::firstListedIds, this,
+        [this, generation](const ArticlesList &articles, bool complete) {
+            if (generation != m_loadGeneration)
+                return;
+            m_reader->listData() = articles;
+            m_restPending = !complete;
+            m_reader->setAwaitingRest(m_restPending);
+            m_reader->changeButtonStatus();
+            hidenActivity();
+            m_tableView->reloadData();
+        },
+        [this, generation](const ArticlesList &whole) {
+            if (generation != m_loadGeneration)
+                return;
+            m_restPending = false;
+            ArticlesList rows = whole;
+            const QSet<qint64> removed = std::exchange(m_removedWhileLoading, {});
+            rows.removeIf([&removed](const ArticlesPtr &row) { return removed.contains(row->id); });
+            m_reader->restArrived(rows);
+            m_tableView->reloadData();
+        });
 }
 
 void ReadLaterTableViewController::viewWillAppear(bool animated)
@@ -199,6 +224,8 @@ void ReadLaterTableViewController::commitEditingStyle(TableView *tableView, Tabl
     if (style != TableViewCellEditingStyle::Delete || indexPath.row < 0 || indexPath.row >= listData().size())
         return;
     const ArticlesPtr article = m_reader->listData().takeAt(indexPath.row);
+    if (article && m_restPending)
+        m_removedWhileLoading.insert(article->id);
     ArticleMarks::setReadLater(article, false, Store::noOwner);
     m_reader->rowRemoved(indexPath.row);
     tableView->deleteRowsAtIndexPaths({indexPath}, TableViewRowAnimation::Automatic);

@@ -6,6 +6,7 @@
 #include "ui/base/TessioBaseViewController.h"
 
 #include <QPointer>
+#include <QSet>
 
 class ReadLaterReader;
 class SpeechSynthesizer;
@@ -69,4 +70,8 @@ private:
     QPointer<ReadLaterReaderBar> m_voiceOperationView;
     ReadLaterReader *m_reader = nullptr;
     bool m_editing = false;
+    int m_loadGeneration = 0;
+    bool m_restPending = false;
+    // Ids removed since the list's read began, kept out of the rest it brings.
+    QSet<qint64> m_removedWhileLoading;
 };

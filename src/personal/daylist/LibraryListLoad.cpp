@@ -1,0 +1,80 @@
+#include "personal/daylist/LibraryListLoad.h"
+
+#include "personal/daylist/DayGroupedList.h"
+#include "store/VqDBManager.h"
+
+#include <QMap>
+
+namespace DayList {
+
+QList<qint64> firstShownIds(const QList<MarkedArticlePages::Key> &keys)
+{
+    // The grouping of DaySections::build on the keys alone.
+    QMap<QString, QList<qint64>> byDay;
+    for (const MarkedArticlePages::Key &key : keys)
+        byDay[dayListDayText(key.publish())].append(key.id);
+    QList<qint64> ids;
+    for (auto it = byDay.constEnd(); it != byDay.constBegin() && ids.size() < kFirstRows;) {
+        --it;
+        ids += it.value().mid(0, kFirstRows - ids.size());
+    }
+    return ids;
+}
+
+QList<qint64> firstListedIds(const QList<MarkedArticlePages::Key> &keys)
+{
+    QList<qint64> ids;
+    for (int i = 0; i < keys.size() && i < kFirstRows; ++i)
+        ids.append(keys.at(i).id);
+    return ids;
+}
+
+} // namespace DayList
+
+void LibraryListLoad::start(QObject *context, MarkedArticlePages::List list, Measure measure,
+                            std::function<const Sections &()> shown, Show show)
+{
+    const int generation = ++m_generation;
+    m_restPending = false;
+    m_removed.clear();
+    MarkedArticlePages::read(
+        *VqDBManager::defaultDBManager(), list, &DayList::firstShownIds, context,
+        [this, generation, show](const ArticlesList &rows, bool complete) {
+            if (generation != m_generation)
+                return;
+            m_restPending = !complete;
+            // A screenful: grouped here, its few titles laid out as the table asks.
+            Sections sections;
+            sections.build(rows, &DayList::publishDay);
+            show(std::move(sections));
+        },
+        [this, context, generation, measure = std::move(measure), shown = std::move(shown),
+         show](const ArticlesList &all) {
+            if (generation != m_generation)
+                return;
+            DayList::prepareSections<ArticlesPtr>(
+                context, all, &DayList::publishDay, measure, [this, generation, shown, show](Sections sections) {
+                    if (generation != m_generation)
+                        return;
+                    m_restPending = false;
+                    const QSet<qint64> removed = std::exchange(m_removed, {});
+                    if (!removed.isEmpty())
+                        sections.removeRows([&removed](const ArticlesPtr &row) { return removed.contains(row->id); });
+                    sections.keepExpandedFlags(shown());
+                    show(std::move(sections));
+                });
+        });
+}
+
+void LibraryListLoad::removed(const ArticlesPtr &article)
+{
+    if (m_restPending && article)
+        m_removed.insert(article->id);
+}
+
+void LibraryListLoad::cancel()
+{
+    ++m_generation;
+    m_restPending = false;
+    m_removed.clear();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "personal/daylist/DaySections.h"
+#include "store/Articles.h"
+#include "store/MarkedArticlePages.h"
+
+#include <QSet>
+
+#include <functional>
+
+class QObject;
+
+namespace DayList {
+
+// How many rows a library list reads before the rest: more than the tallest
+// phone screen shows of the shortest rows.
+inline constexpr int kFirstRows = 40;
+
+// The ids a day-grouped list of articles shows first: the first kFirstRows
+// rows of its sections (newest day first, the keys' order within a day).
+// Any thread.
+QList<qint64> firstShownIds(const QList<MarkedArticlePages::Key> &keys);
+// The ids a flat list shows first: its first kFirstRows keys. Any thread.
+QList<qint64> firstListedIds(const QList<MarkedArticlePages::Key> &keys);
+
+} // namespace DayList
+
+// The read of a day-grouped library list (collections, history) in two steps:
+// its first screenful is shown as soon as it is read, every row once the
+// whole list has been read and laid out off the main thread. The list the
+// reader sees then is the one a single read would have given, less the rows
+// removed meanwhile; each day keeps the expanded flag the reader gave it.
+class LibraryListLoad
+{
+public:
+    using Sections = DaySections<ArticlesPtr>;
+    // Lays titles out ahead (any thread), as the list's cell does.
+    using Measure = std::function<void(const ArticlesList &)>;
+    // Shows the sections; `shown` gives the ones on screen now.
+    using Show = std::function<void(Sections sections)>;
+
+    // Reads the list again; what an earlier read has still to bring is dropped.
+    void start(QObject *context, MarkedArticlePages::List list, Measure measure,
+               std::function<const Sections &()> shown, Show show);
+    // The reader removed the row: the rows still to come leave it out.
+    void removed(const ArticlesPtr &article);
+    // The list was emptied: what is still to come is dropped.
+    void cancel();
+    // Whether rows are still to come.
+    bool loading() const { return m_restPending; }
+
+private:
+    int m_generation = 0;
+    bool m_restPending = false;
+    QSet<qint64> m_removed;
+};
