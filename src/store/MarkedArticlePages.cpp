@@ -71,7 +71,7 @@ QDateTime Key::publish() const
 {
     if (!hasPublish)
         return {};
-    return QDateTime::fromMSecsSinceEpoch(qRound64(publishSeconds * 1000.0));
+    return QDateTime::fromMSecsSinceEpoch(publishMSecs());
 }
 
 void read(VqDBManager &manager, List list, Pick pick, Store::Owner owner, FirstBlock first, ListBlock rest)

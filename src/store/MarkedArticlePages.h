@@ -28,6 +28,8 @@ struct Key
 
     // The publish time as Articles::getModelFromRs reads it (no date for NULL).
     QDateTime publish() const;
+    // Its milliseconds since 1970 (when hasPublish).
+    qint64 publishMSecs() const { return qRound64(publishSeconds * 1000.0); }
 };
 
 // Which ids the list shows first, in the order it shows them; runs on the

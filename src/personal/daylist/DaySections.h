@@ -3,6 +3,7 @@
 #include "platform/widgets/IndexPath.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -13,6 +14,20 @@
 // The day a row is listed under: its time as "yyyy-MM-dd" in local time; no
 // time gives the empty text.
 QString dayListDayText(const QDateTime &time);
+
+// The day texts of many times given as milliseconds since 1970, each the
+// text dayListDayText gives: the local date comes from the C library's
+// conversion (the one Qt's local time makes in that range, without Qt's cost
+// per time), and each day's text is made once. Times outside that range take
+// dayListDayText's own way. One object per thread.
+class DayListDayTexts
+{
+public:
+    QString dayOf(qint64 msecsSinceEpoch);
+
+private:
+    QHash<int, QString> m_byDate; // local year * 10000 + month * 100 + day
+};
 
 // One day of a day-grouped list: the day text and the rows of that day.
 template <typename Item> struct DaySection

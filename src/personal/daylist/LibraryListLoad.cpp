@@ -11,8 +11,9 @@ QList<qint64> firstShownIds(const QList<MarkedArticlePages::Key> &keys)
 {
     // The grouping of DaySections::build on the keys alone.
     QMap<QString, QList<qint64>> byDay;
+    DayListDayTexts days;
     for (const MarkedArticlePages::Key &key : keys)
-        byDay[dayListDayText(key.publish())].append(key.id);
+        byDay[key.hasPublish ? days.dayOf(key.publishMSecs()) : QString()].append(key.id);
     QList<qint64> ids;
     for (auto it = byDay.constEnd(); it != byDay.constBegin() && ids.size() < kFirstRows;) {
         --it;

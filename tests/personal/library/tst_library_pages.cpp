@@ -12,6 +12,8 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include <ctime>
+
 using namespace library;
 
 namespace {
@@ -124,6 +126,40 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { SpeechSynthesizer::setFactory({}); }
     void init() { clearArticles(); }
+
+    // The day texts made once per date are those of each time's own
+    // conversion, in zones with daylight time, half-hour shifts and a
+    // skipped day, before 1970 and far ahead.
+    void dayTextsOfManyTimes_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        for (const char *zone : {"UTC", "Europe/Berlin", "America/Sao_Paulo", "Australia/Lord_Howe", "America/St_Johns",
+                                 "Pacific/Apia", "Asia/Shanghai"})
+            QTest::newRow(zone) << QByteArray(zone);
+    }
+    void dayTextsOfManyTimes()
+    {
+        QFETCH(QByteArray, zone);
+        const QByteArray before = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        DayListDayTexts days;
+        QStringList wrong;
+        // Steps of a prime number of seconds cross every hour of the day over the years.
+        for (qint64 ms = -86400000LL * 40; ms < 7258118400000LL + 86400000LL * 40 && wrong.size() < 5;
+             ms += 7919LL * 1000 * 17) {
+            const QString expected = dayListDayText(QDateTime::fromMSecsSinceEpoch(ms));
+            if (days.dayOf(ms) != expected)
+                wrong << QStringLiteral("%1: %2").arg(ms).arg(expected);
+        }
+        if (hadZone)
+            qputenv("TZ", before);
+        else
+            qunsetenv("TZ");
+        tzset();
+        QCOMPARE(wrong, QStringList());
+    }
 
     // Longer than a screenful, days across its end: the sections, their
     // order and their rows' order are those of one read of the whole list.
