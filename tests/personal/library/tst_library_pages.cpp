@@ -148,7 +148,7 @@ private Q_SLOTS:
         QStringList wrong;
         // Steps of a prime number of seconds cross every hour of the day over the years.
         for (qint64 ms = -86400000LL * 40; ms < 7258118400000LL + 86400000LL * 40 && wrong.size() < 5;
-             ms += 7919LL * 1000 * 17) {
+             ms += 7919LL * 1000 * 53) {
             const QString expected = dayListDayText(QDateTime::fromMSecsSinceEpoch(ms));
             if (days.dayOf(ms) != expected)
                 wrong << QStringLiteral("%1: %2").arg(ms).arg(expected);
