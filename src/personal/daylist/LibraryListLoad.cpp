@@ -5,6 +5,8 @@
 
 #include <QMap>
 
+#include <utility>
+
 namespace DayList {
 
 QList<qint64> firstShownIds(const QList<MarkedArticlePages::Key> &keys)
@@ -32,50 +34,52 @@ QList<qint64> firstListedIds(const QList<MarkedArticlePages::Key> &keys)
 
 } // namespace DayList
 
+int TwoStepRead::begin()
+{
+    m_restPending = false;
+    m_removed.clear();
+    return ++m_current;
+}
+
+void TwoStepRead::removed(const ArticlesPtr &article)
+{
+    if (m_restPending && article)
+        m_removed.insert(article->id);
+}
+
+QSet<qint64> TwoStepRead::restArrived()
+{
+    m_restPending = false;
+    return std::exchange(m_removed, {});
+}
+
 void LibraryListLoad::start(QObject *context, MarkedArticlePages::List list, Measure measure,
                             std::function<const Sections &()> shown, Show show)
 {
-    const int generation = ++m_generation;
-    m_restPending = false;
-    m_removed.clear();
+    const int read = m_read.begin();
     MarkedArticlePages::read(
         *VqDBManager::defaultDBManager(), list, &DayList::firstShownIds, context,
-        [this, generation, show](const ArticlesList &rows, bool complete) {
-            if (generation != m_generation)
+        [this, read, show](const ArticlesList &rows, bool complete) {
+            if (!m_read.isCurrent(read))
                 return;
-            m_restPending = !complete;
+            m_read.firstArrived(complete);
             // A screenful: grouped here, its few titles laid out as the table asks.
             Sections sections;
             sections.build(rows, &DayList::publishDay);
             show(std::move(sections));
         },
-        [this, context, generation, measure = std::move(measure), shown = std::move(shown),
-         show](const ArticlesList &all) {
-            if (generation != m_generation)
+        [this, context, read, measure = std::move(measure), shown = std::move(shown), show](const ArticlesList &all) {
+            if (!m_read.isCurrent(read))
                 return;
             DayList::prepareSections<ArticlesPtr>(
-                context, all, &DayList::publishDay, measure, [this, generation, shown, show](Sections sections) {
-                    if (generation != m_generation)
+                context, all, &DayList::publishDay, measure, [this, read, shown, show](Sections sections) {
+                    if (!m_read.isCurrent(read))
                         return;
-                    m_restPending = false;
-                    const QSet<qint64> removed = std::exchange(m_removed, {});
+                    const QSet<qint64> removed = m_read.restArrived();
                     if (!removed.isEmpty())
                         sections.removeRows([&removed](const ArticlesPtr &row) { return removed.contains(row->id); });
                     sections.keepExpandedFlags(shown());
                     show(std::move(sections));
                 });
         });
-}
-
-void LibraryListLoad::removed(const ArticlesPtr &article)
-{
-    if (m_restPending && article)
-        m_removed.insert(article->id);
-}
-
-void LibraryListLoad::cancel()
-{
-    ++m_generation;
-    m_restPending = false;
-    m_removed.clear();
 }

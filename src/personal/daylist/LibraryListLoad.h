@@ -25,6 +25,30 @@ QList<qint64> firstListedIds(const QList<MarkedArticlePages::Key> &keys);
 
 } // namespace DayList
 
+// What a library list read in two steps keeps between them: which read is
+// the current one (an earlier read's answers count no more), whether rows are
+// still to come, and the ids the reader removed meanwhile.
+class TwoStepRead
+{
+public:
+    // A new read; returns its number.
+    int begin();
+    bool isCurrent(int read) const { return read == m_current; }
+    void firstArrived(bool complete) { m_restPending = !complete; }
+    // The reader removed the row: the rows still to come leave it out.
+    void removed(const ArticlesPtr &article);
+    // The rest has come: the ids to leave out of it.
+    QSet<qint64> restArrived();
+    // What is still to come is dropped.
+    void cancel() { begin(); }
+    bool restPending() const { return m_restPending; }
+
+private:
+    int m_current = 0;
+    bool m_restPending = false;
+    QSet<qint64> m_removed;
+};
+
 // The read of a day-grouped library list (collections, history) in two steps:
 // its first screenful is shown as soon as it is read, every row once the
 // whole list has been read and laid out off the main thread. The list the
@@ -43,14 +67,12 @@ public:
     void start(QObject *context, MarkedArticlePages::List list, Measure measure,
                std::function<const Sections &()> shown, Show show);
     // The reader removed the row: the rows still to come leave it out.
-    void removed(const ArticlesPtr &article);
+    void removed(const ArticlesPtr &article) { m_read.removed(article); }
     // The list was emptied: what is still to come is dropped.
-    void cancel();
+    void cancel() { m_read.cancel(); }
     // Whether rows are still to come.
-    bool loading() const { return m_restPending; }
+    bool loading() const { return m_read.restPending(); }
 
 private:
-    int m_generation = 0;
-    bool m_restPending = false;
-    QSet<qint64> m_removed;
+    TwoStepRead m_read;
 };

@@ -16,8 +16,6 @@
 #include "store/VqDBManager.h"
 #include "ui/SceneNames.h"
 
-#include <utility>
-
 LANYU_REGISTER_SCENE(ReadLaterTableViewController)
 
 ReadLaterTableViewController::ReadLaterTableViewController(QObject *parent)
@@ -102,27 +100,24 @@ void ReadLaterTableViewController::initData()
 {
     // The first screenful at once, then the whole list; rows removed
     // meanwhile stay out of it.
-    const int generation = ++m_loadGeneration;
-    m_removedWhileLoading.clear();
-    m_restPending = false;
+    const int read = m_read.begin();
     MarkedArticlePages::read(
         *VqDBManager::defaultDBManager(), MarkedArticlePages::List::ReadLater, &DayList::firstListedIds, this,
-        [this, generation](const ArticlesList &articles, bool complete) {
-            if (generation != m_loadGeneration)
+        [this, read](const ArticlesList &articles, bool complete) {
+            if (!m_read.isCurrent(read))
                 return;
+            m_read.firstArrived(complete);
             m_reader->listData() = articles;
-            m_restPending = !complete;
-            m_reader->setAwaitingRest(m_restPending);
+            m_reader->setAwaitingRest(!complete);
             m_reader->changeButtonStatus();
             hidenActivity();
             m_tableView->reloadData();
         },
-        [this, generation](const ArticlesList &whole) {
-            if (generation != m_loadGeneration)
+        [this, read](const ArticlesList &whole) {
+            if (!m_read.isCurrent(read))
                 return;
-            m_restPending = false;
             ArticlesList rows = whole;
-            const QSet<qint64> removed = std::exchange(m_removedWhileLoading, {});
+            const QSet<qint64> removed = m_read.restArrived();
             rows.removeIf([&removed](const ArticlesPtr &row) { return removed.contains(row->id); });
             m_reader->restArrived(rows);
             m_tableView->reloadData();
@@ -224,8 +219,7 @@ void ReadLaterTableViewController::commitEditingStyle(TableView *tableView, Tabl
     if (style != TableViewCellEditingStyle::Delete || indexPath.row < 0 || indexPath.row >= listData().size())
         return;
     const ArticlesPtr article = m_reader->listData().takeAt(indexPath.row);
-    if (article && m_restPending)
-        m_removedWhileLoading.insert(article->id);
+    m_read.removed(article);
     ArticleMarks::setReadLater(article, false, Store::noOwner);
     m_reader->rowRemoved(indexPath.row);
     tableView->deleteRowsAtIndexPaths({indexPath}, TableViewRowAnimation::Automatic);

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "personal/daylist/LibraryListLoad.h"
 #include "personal/readlater/ReadLaterReaderBar.h"
 #include "platform/widgets/TableView.h"
 #include "store/Articles.h"
 #include "ui/base/TessioBaseViewController.h"
 
 #include <QPointer>
-#include <QSet>
 
 class ReadLaterReader;
 class SpeechSynthesizer;
@@ -70,8 +70,5 @@ private:
     QPointer<ReadLaterReaderBar> m_voiceOperationView;
     ReadLaterReader *m_reader = nullptr;
     bool m_editing = false;
-    int m_loadGeneration = 0;
-    bool m_restPending = false;
-    // Ids removed since the list's read began, kept out of the rest it brings.
-    QSet<qint64> m_removedWhileLoading;
+    TwoStepRead m_read;
 };
