@@ -86,18 +86,26 @@ void read(VqDBManager &manager, List list, Pick pick, Store::Owner owner, FirstB
         const bool complete = shownFirst.size() == keys.size();
         owner.deliver([first, shownFirst, complete] { first(shownFirst, complete); });
         if (!complete) {
-            QHash<qint64, ArticlesPtr> handed;
+            QHash<qint64, ArticlesPtr> byId;
+            byId.reserve(keys.size());
             for (const ArticlesPtr &row : shownFirst)
-                handed.insert(row->id, row);
-            ArticlesList all;
-            all.reserve(keys.size());
+                byId.insert(row->id, row);
             SqliteResultSet rs = db.executeQuery(QStringLiteral("SELECT * ") + filter);
+            const int idColumn = rs.columnIndex(QStringLiteral("id"));
             while (rs.next()) {
-                const qint64 id = rs.int64(QStringLiteral("id"));
-                const ArticlesPtr same = handed.value(id);
-                all.append(same ? same : Articles::getModelFromRs(rs));
+                const qint64 id = rs.int64At(idColumn);
+                if (!byId.contains(id))
+                    byId.insert(id, Articles::getModelFromRs(rs));
             }
             rs.close();
+            // In the keys' order, whatever order the query gives rows that
+            // tie: the rows shown first stay the list's beginning.
+            ArticlesList all;
+            all.reserve(keys.size());
+            for (const Key &key : keys) {
+                if (ArticlesPtr row = byId.value(key.id))
+                    all.append(row);
+            }
             owner.deliver([rest, all = std::move(all)] { rest(all); });
         }
         if (snapshot)
