@@ -75,11 +75,15 @@ void LibraryListLoad::start(QObject *context, MarkedArticlePages::List list, Mea
                 context, all, &DayList::publishDay, measure, [this, read, shown, show](Sections sections) {
                     if (!m_read.isCurrent(read))
                         return;
-                    const QSet<qint64> removed = m_read.restArrived();
-                    if (!removed.isEmpty())
-                        sections.removeRows([&removed](const ArticlesPtr &row) { return removed.contains(row->id); });
-                    sections.keepExpandedFlags(shown());
-                    show(std::move(sections));
+                    show(completed(std::move(sections), m_read.restArrived(), shown()));
                 });
         });
+}
+
+LibraryListLoad::Sections LibraryListLoad::completed(Sections whole, const QSet<qint64> &removed, const Sections &shown)
+{
+    if (!removed.isEmpty())
+        whole.removeRows([&removed](const ArticlesPtr &row) { return row && removed.contains(row->id); });
+    whole.keepExpandedFlags(shown);
+    return whole;
 }

@@ -72,6 +72,9 @@ public:
     void cancel() { m_read.cancel(); }
     // Whether rows are still to come.
     bool loading() const { return m_read.restPending(); }
+    // The whole list as the reader sees it once the rest has come: without
+    // the rows removed meanwhile, each day with the flag it has on screen.
+    static Sections completed(Sections whole, const QSet<qint64> &removed, const Sections &shown);
 
 private:
     TwoStepRead m_read;

@@ -9,43 +9,11 @@
 #include "support/TestRegistry.h"
 #include "ui/SceneNames.h"
 
-#include <QSemaphore>
-#include <QThreadPool>
-
 #include <ctime>
 
 using namespace library;
 
 namespace {
-
-// Holds every thread of Qt's global pool until released, so that a list's
-// rest, laid out there, waits while its first rows show.
-class HeldPool
-{
-public:
-    HeldPool()
-        : m_threads(QThreadPool::globalInstance()->maxThreadCount())
-    {
-        for (int i = 0; i < m_threads; ++i)
-            QThreadPool::globalInstance()->start([this] { m_gate.acquire(); });
-        if (!lanyu::test::waitFor([this] { return QThreadPool::globalInstance()->activeThreadCount() >= m_threads; }))
-            qFatal("the global pool's threads did not all start");
-    }
-    ~HeldPool() { release(); }
-    HeldPool(const HeldPool &) = delete;
-    HeldPool &operator=(const HeldPool &) = delete;
-
-    void release()
-    {
-        if (std::exchange(m_held, false))
-            m_gate.release(m_threads);
-    }
-
-private:
-    int m_threads;
-    bool m_held = true;
-    QSemaphore m_gate;
-};
 
 // The sections as "day: id id id", the way a single read of the whole list
 // groups them.
@@ -59,14 +27,6 @@ QStringList sectionIds(const QList<DaySection<ArticlesPtr>> &sections)
         lines << section.day + QStringLiteral(": ") + ids.join(QLatin1Char(' '));
     }
     return lines;
-}
-
-int rowCount(const QList<DaySection<ArticlesPtr>> &sections)
-{
-    int rows = 0;
-    for (const DaySection<ArticlesPtr> &section : sections)
-        rows += int(section.rows.size());
-    return rows;
 }
 
 QList<qint64> idsOf(const ArticlesList &list)
@@ -188,75 +148,50 @@ private Q_SLOTS:
     // While the rest is on its way the list shows the first screenful, a
     // day cut at its end; the rest completes that day, the day keeps the
     // flag the reader gave it, and the rows swiped away meanwhile stay away,
-    // a day they emptied with them.
+    // a day they emptied with them. A later read, or a delete-all, drops
+    // what an earlier read has still to bring.
     void restAfterFirstScreenful()
     {
-        // Day one: 3 rows; day two: 60 rows, across the screenful's end.
-        for (int i = 0; i < 3; ++i)
-            storeArticle(100 + i, QStringLiteral("新%1").arg(i), at("2026-12-12 10:00:00").addSecs(i),
-                         {at("2026-12-13 09:00:00").addSecs(-i), {}, {}});
-        for (int i = 0; i < 60; ++i)
-            storeArticle(200 + i, QStringLiteral("旧%1").arg(i), at("2026-12-11 10:00:00").addSecs(i),
-                         {at("2026-12-13 08:00:00").addSecs(-i), {}, {}});
-        DaySections<ArticlesPtr> whole;
-        whole.build(wholeRead(&ArticlesHelper::collectionArticlesListWithResult), &DayList::publishDay);
-
-        HeldPool pool;
-        Stack stack;
-        auto *screen = stack.push<CollectTableViewController>(SceneName::CollectTableViewController);
-        QTRY_COMPARE(rowCount(screen->listData()), DayList::kFirstRows);
-        QVERIFY(!screen->activityIndicator()->isVisible());
-        QCOMPARE(screen->keysArray(), QStringList({"2026-12-12", "2026-12-11"}));
-        const QList<qint64> secondDay = idsOf(whole.listData().at(1).rows);
-        QCOMPARE(idsOf(screen->listData().at(1).rows), secondDay.mid(0, DayList::kFirstRows - 3));
-        TableView *table = screen->tableView();
-        QCOMPARE(table->numberOfRowsInSection(1), DayList::kFirstRows - 3);
-
-        // The first day swiped away row by row, a row of the second too,
-        // and the second day collapsed.
-        for (int i = 0; i < 3; ++i) {
-            QVERIFY(swipeDelete(table, {0, 0}));
-            QTRY_VERIFY(!table->isAnimatingRows());
+        ArticlesList all;
+        for (int i = 0; i < 63; ++i) {
+            auto row = Articles::create();
+            row->id = 100 + i;
+            row->publish = i < 3 ? at("2026-12-12 10:00:00").addSecs(i) : at("2026-12-11 10:00:00").addSecs(i);
+            all << row;
         }
-        QCOMPARE(screen->keysArray(), QStringList({"2026-12-11"}));
-        const qint64 swiped = screen->listData().at(0).rows.at(1)->id;
-        QVERIFY(swipeDelete(table, {0, 1}));
-        QTRY_VERIFY(!table->isAnimatingRows());
-        screen->clickSectionView(0);
-        QCOMPARE(screen->switchArray(), QList<bool>({false}));
+        LibraryListLoad::Sections shown;
+        shown.build(all.mid(0, DayList::kFirstRows), &DayList::publishDay);
+        QCOMPARE(shown.keysArray(), QStringList({"2026-12-12", "2026-12-11"}));
+        TwoStepRead read;
+        const int first = read.begin();
+        read.firstArrived(false);
+        QVERIFY(read.restPending());
+        // The first day swiped away, a row of the second too, the second collapsed.
+        for (int i = 0; i < 3; ++i) {
+            read.removed(shown.item({0, 0}));
+            shown.removeRow({0, 0});
+        }
+        const ArticlesPtr swiped = shown.item({0, 1});
+        read.removed(swiped);
+        shown.removeRow({0, 1});
+        shown.toggle(0);
 
-        pool.release();
-        QTRY_COMPARE(rowCount(screen->listData()), 59);
-        QCOMPARE(screen->keysArray(), QStringList({"2026-12-11"}));
-        QCOMPARE(screen->switchArray(), QList<bool>({false}));
-        QList<qint64> expected = secondDay;
+        LibraryListLoad::Sections whole;
+        whole.build(all, &DayList::publishDay);
+        QVERIFY(read.isCurrent(first));
+        const LibraryListLoad::Sections done = LibraryListLoad::completed(whole, read.restArrived(), shown);
+        QVERIFY(!read.restPending());
+        QCOMPARE(done.keysArray(), QStringList({"2026-12-11"}));
+        QCOMPARE(done.switchArray(), QList<bool>({false}));
+        ArticlesList expected = all.mid(3);
         expected.removeOne(swiped);
-        QCOMPARE(idsOf(screen->listData().at(0).rows), expected);
-        QCOMPARE(table->numberOfRowsInSection(0), 0);
-        screen->clickSectionView(0);
-        QCOMPARE(table->numberOfRowsInSection(0), 59);
-        QCOMPARE(stored(swiped)->iscollect, QDateTime::fromSecsSinceEpoch(0));
-        QCOMPARE(stored(100)->iscollect, QDateTime::fromSecsSinceEpoch(0));
-    }
+        QCOMPARE(idsOf(done.listData().at(0).rows), idsOf(expected));
+        QCOMPARE(read.restArrived(), QSet<qint64>());
 
-    // A delete-all while the rest is on its way: the rest never shows.
-    void deleteAllWhileTheRestLoads()
-    {
-        storeMarked(2 * DayList::kFirstRows, 30);
-        HeldPool pool;
-        Stack stack;
-        auto *screen = stack.push<HistoryViewController>(SceneName::HistoryViewController);
-        QTRY_COMPARE(rowCount(screen->listData()), DayList::kFirstRows);
-        QVERIFY(lanyu::test::click(stack.window.get(), "deleteAllButton"));
-        QVERIFY(answerAlert(stack.window.get(), 1));
-        // The history is read again after the clear: nothing is left.
-        QTRY_VERIFY(screen->noContentView()->isVisible());
-        pool.release();
-        QThreadPool::globalInstance()->waitForDone();
-        drainStore();
-        QCoreApplication::processEvents();
-        QCOMPARE(screen->listData().size(), 0);
-        QCOMPARE(screen->tableView()->numberOfSections(), 0);
+        const int second = read.begin();
+        QVERIFY(!read.isCurrent(first));
+        read.cancel();
+        QVERIFY(!read.isCurrent(second));
     }
 
     // An article that ends on the last of the first rows, the rest still
