@@ -54,7 +54,7 @@ QSet<qint64> TwoStepRead::restArrived()
 }
 
 void LibraryListLoad::start(QObject *context, MarkedArticlePages::List list, Measure measure,
-                            std::function<const Sections &()> shown, Show show)
+                            std::function<const Sections &()> shown, const Show &show)
 {
     const int read = m_read.begin();
     MarkedArticlePages::read(

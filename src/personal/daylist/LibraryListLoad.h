@@ -65,7 +65,7 @@ public:
 
     // Reads the list again; what an earlier read has still to bring is dropped.
     void start(QObject *context, MarkedArticlePages::List list, Measure measure,
-               std::function<const Sections &()> shown, Show show);
+               std::function<const Sections &()> shown, const Show &show);
     // The reader removed the row: the rows still to come leave it out.
     void removed(const ArticlesPtr &article) { m_read.removed(article); }
     // The list was emptied: what is still to come is dropped.
