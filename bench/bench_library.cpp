@@ -1,9 +1,10 @@
-// The reader's library lists with 10,000 marked articles over 300 days:
-// (a) each list from its push to its first frame with rows, the store's
-// query running on the store's queue, and the part of it the main thread
-// spends on the list (grouping, layout); (b) scrolling each list frame by
-// frame; (c) the read-later reader from the next button to the start of the
-// next article's speech, with the recording speech double.
+// The reader's library lists with 1,000 and then 10,000 marked articles over
+// 300 days: (a) each list from its push to its first frame with rows (the
+// target: at most 100 ms, whatever the list's length), then to every row
+// read, with the main thread's processor time and its longest turn meanwhile;
+// (b) scrolling each list frame by frame; (c) the read-later reader from the
+// next button to the start of the next article's speech, with the recording
+// speech double.
 #include "BenchScreens.h"
 #include "BenchStoreApp.h"
 #include "BenchUtil.h"
@@ -23,17 +24,22 @@
 #include "ui/base/TessioBaseViewController.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 
 namespace {
 
 constexpr int kArticles = 10000;
+constexpr int kFewArticles = 1000;
 constexpr int kDays = 300;
+constexpr double kRowsShownLimitMs = 100;
 
-void storeArticles()
+// Articles [from, to) with every mark set; article i is published i % 300
+// days before yesterday.
+void storeArticles(int from, int to)
 {
     const QDateTime newest = QDateTime::currentDateTime().addDays(-1);
     ArticlesList list;
-    for (int i = 0; i < kArticles; ++i) {
+    for (int i = from; i < to; ++i) {
         auto a = Articles::create();
         a->id = a->articleId = 4000000000LL + i;
         a->title = QStringLiteral("澜屿晨报第%1条：城东新区的海堤工程今日完工，市民可在周末前往参观").arg(i + 1);
@@ -53,30 +59,62 @@ void storeArticles()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-template <typename Screen>
-Screen *openList(NavigationController *nav, const QString &scene, Window &window, const QString &name,
-                 const std::function<bool(Screen *)> &ready)
+int rowsOf(const QList<DaySection<ArticlesPtr>> &sections)
 {
+    int rows = 0;
+    for (const DaySection<ArticlesPtr> &section : sections)
+        rows += int(section.rows.size());
+    return rows;
+}
+
+struct Opened
+{
+    double rowsShownMs = 0;
+    double rowsShownCpuMs = 0;
+};
+
+// Pushes the list and waits for its first rows on screen, then for every row.
+template <typename Screen>
+Screen *openList(NavigationController *nav, const QString &scene, Window &window, const QString &name, int marks,
+                 const std::function<int(Screen *)> &rowsRead, Opened &opened)
+{
+    const QString at = QStringLiteral(" (%1 marks)").arg(marks);
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = bench::threadCpuMs();
     auto *screen = qobject_cast<Screen *>(Storyboard::instantiate(scene));
     nav->pushViewController(screen, false);
     window.repaint();
-    bench::report(name + QStringLiteral(" open to first frame"), double(timer.nsecsElapsed()) / 1e6,
+    bench::report(name + QStringLiteral(" open to first frame") + at, double(timer.nsecsElapsed()) / 1e6,
                   QStringLiteral("ms"));
-    // Then the rows: the query on the store's queue, the list on the main
-    // thread, whose longest turn is how long the screen stands still.
+    // The query on the store's queue, the list on the main thread, whose
+    // longest turn is how long the screen stands still.
     double longestTurn = 0;
     QElapsedTimer turn;
-    while (!ready(screen)) {
-        turn.start();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        longestTurn = std::max(longestTurn, double(turn.nsecsElapsed()) / 1e6);
-    }
+    const auto waitFor = [&](int rows) {
+        while (rowsRead(screen) < rows) {
+            turn.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            longestTurn = std::max(longestTurn, double(turn.nsecsElapsed()) / 1e6);
+        }
+    };
+    waitFor(1);
     window.repaint();
-    bench::report(name + QStringLiteral(" open to rows shown"), double(timer.nsecsElapsed()) / 1e6,
+    opened.rowsShownMs = double(timer.nsecsElapsed()) / 1e6;
+    opened.rowsShownCpuMs = bench::threadCpuMs() - cpuStart;
+    const QString figure = name + QStringLiteral(" open to rows shown") + at;
+    if (marks == kArticles)
+        bench::reportTarget(figure, opened.rowsShownMs, kRowsShownLimitMs, QStringLiteral("ms"));
+    else
+        bench::report(figure, opened.rowsShownMs, QStringLiteral("ms"));
+    bench::report(name + QStringLiteral(" open to rows shown, main-thread CPU") + at, opened.rowsShownCpuMs,
                   QStringLiteral("ms"));
-    bench::report(name + QStringLiteral(" longest main-thread turn while opening"), longestTurn, QStringLiteral("ms"));
+    waitFor(marks);
+    window.repaint();
+    bench::report(name + QStringLiteral(" open to every row read") + at, double(timer.nsecsElapsed()) / 1e6,
+                  QStringLiteral("ms"));
+    bench::report(name + QStringLiteral(" longest main-thread turn while opening") + at, longestTurn,
+                  QStringLiteral("ms"));
     return screen;
 }
 
@@ -100,20 +138,7 @@ void scroll(TableView *table, Window &window, const QString &name)
 int main(int argc, char **argv)
 {
     const bench::StoreApp app(argc, argv);
-    storeArticles();
     SpeechSynthesizer::setFactory([](QObject *parent) { return new RecordingSpeechSynthesizer(parent); });
-
-    {
-        // The store's part alone: the collection query to its result on the main thread.
-        QElapsedTimer timer;
-        timer.start();
-        bool done = false;
-        ArticlesHelper().collectionArticlesListWithResult(Store::noOwner, [&](const ArticlesList &) { done = true; });
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        bench::report(QStringLiteral("collections store query"), double(timer.nsecsElapsed()) / 1e6,
-                      QStringLiteral("ms"));
-    }
 
     Window window;
     auto *nav = new NavigationController(new ViewController);
@@ -123,22 +148,60 @@ int main(int argc, char **argv)
 
     bench::warmBaseScreen(nav, window, QStringLiteral("澜屿晨报 2026-12-12 10:00:00"));
 
-    auto *collect = openList<CollectTableViewController>(
-        nav, SceneName::CollectTableViewController, window, QStringLiteral("collections"),
-        [](CollectTableViewController *s) { return !s->listData().isEmpty(); });
-    scroll(collect->tableView(), window, QStringLiteral("collections"));
-    nav->popViewController(false);
+    const auto collectRows = [](CollectTableViewController *s) { return rowsOf(s->listData()); };
+    const auto historyRows = [](HistoryViewController *s) { return rowsOf(s->listData()); };
+    const auto laterRows = [](ReadLaterTableViewController *s) { return int(s->listData().size()); };
 
-    auto *history =
-        openList<HistoryViewController>(nav, SceneName::HistoryViewController, window, QStringLiteral("history"),
-                                        [](HistoryViewController *s) { return !s->listData().isEmpty(); });
-    scroll(history->tableView(), window, QStringLiteral("history"));
-    nav->popViewController(false);
+    // The first rows must not wait for the list's length: 1,000 marks, then 10,000.
+    QHash<QString, double> fewMs;
+    ReadLaterTableViewController *later = nullptr;
+    int stored = 0;
+    for (const int marks : {kFewArticles, kArticles}) {
+        storeArticles(stored, marks);
+        stored = marks;
+        const bool last = marks == kArticles;
+        Opened opened;
+        QHash<QString, double> shownMs;
 
-    auto *later = openList<ReadLaterTableViewController>(
-        nav, SceneName::ReadLaterTableViewController, window, QStringLiteral("read later"),
-        [](ReadLaterTableViewController *s) { return !s->listData().isEmpty(); });
-    scroll(later->tableView(), window, QStringLiteral("read later"));
+        auto *collect = openList<CollectTableViewController>(nav, SceneName::CollectTableViewController, window,
+                                                             QStringLiteral("collections"), marks, collectRows, opened);
+        shownMs.insert(QStringLiteral("collections"), opened.rowsShownMs);
+        if (last)
+            scroll(collect->tableView(), window, QStringLiteral("collections"));
+        nav->popViewController(false);
+
+        auto *history = openList<HistoryViewController>(nav, SceneName::HistoryViewController, window,
+                                                        QStringLiteral("history"), marks, historyRows, opened);
+        shownMs.insert(QStringLiteral("history"), opened.rowsShownMs);
+        if (last)
+            scroll(history->tableView(), window, QStringLiteral("history"));
+        nav->popViewController(false);
+
+        later = openList<ReadLaterTableViewController>(nav, SceneName::ReadLaterTableViewController, window,
+                                                       QStringLiteral("read later"), marks, laterRows, opened);
+        shownMs.insert(QStringLiteral("read later"), opened.rowsShownMs);
+        if (!last) {
+            nav->popViewController(false);
+            fewMs = shownMs;
+            continue;
+        }
+        scroll(later->tableView(), window, QStringLiteral("read later"));
+        for (auto it = shownMs.constBegin(); it != shownMs.constEnd(); ++it)
+            bench::report(it.key() + QStringLiteral(" rows shown, 10,000 over 1,000 marks"),
+                          it.value() / std::max(0.001, fewMs.value(it.key())), QStringLiteral("x"));
+    }
+
+    {
+        // The store's whole collection query alone, to its result on the main thread.
+        QElapsedTimer timer;
+        timer.start();
+        bool done = false;
+        ArticlesHelper().collectionArticlesListWithResult(Store::noOwner, [&](const ArticlesList &) { done = true; });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        bench::report(QStringLiteral("collections whole store query (10,000 marks)"),
+                      double(timer.nsecsElapsed()) / 1e6, QStringLiteral("ms"));
+    }
 
     // Reading: next article to the start of its speech.
     later->reader()->clickPlayOrPause();

@@ -29,7 +29,11 @@ CollectTableViewController::CollectTableViewController(QObject *parent)
                                           QStringLiteral("BoardSide_history_div"), show);
               },
           .height = [](const ArticlesPtr &article) { return qreal(BSCollectTableViewCell::fittingHeight(article)); },
-          .removed = &CollectTableViewController::clearCollected,
+          .removed =
+              [this](const ArticlesPtr &article) {
+                  m_load.removed(article);
+                  clearCollected(article);
+              },
           .selected =
               [this](const ArticlesPtr &article) {
                   Scenes::push(navigationController(), SceneName::DetailViewController,
@@ -52,11 +56,10 @@ void CollectTableViewController::viewDidLoad()
     LibraryScreen::setEmptyImage(this, QStringLiteral("other_default_pic_collection"));
     setTitle(QStringLiteral("收藏"));
     showActicity();
-    ArticlesHelper().collectionArticlesListWithResult(this, [this](const ArticlesList &articles) {
-        DayList::prepareSections<ArticlesPtr>(
-            this, articles, &DayList::publishDay, &BSCollectTableViewCell::measure,
-            [this](DaySections<ArticlesPtr> sections) { showList(std::move(sections)); });
-    });
+    m_load.start(
+        this, MarkedArticlePages::List::Collected, &BSCollectTableViewCell::measure,
+        [this]() -> const DaySections<ArticlesPtr> & { return m_list.sections(); },
+        [this](DaySections<ArticlesPtr> sections) { showList(std::move(sections)); });
 }
 
 void CollectTableViewController::showList(DaySections<ArticlesPtr> sections)
@@ -95,6 +98,7 @@ void CollectTableViewController::alertView(AlertView *, int buttonIndex)
 {
     if (buttonIndex != 1)
         return;
+    m_load.cancel();
     m_list.sections().clear();
     m_tableView->reloadData();
     // Every collected article, as the store has them now, loses its mark.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "personal/daylist/DayGroupedList.h"
+#include "personal/daylist/LibraryListLoad.h"
 #include "platform/widgets/AlertView.h"
 #include "store/Articles.h"
 #include "ui/base/TessioBaseViewController.h"
@@ -43,5 +44,6 @@ private:
     static void clearCollected(const ArticlesPtr &article);
 
     DayGroupedList<ArticlesPtr> m_list;
+    LibraryListLoad m_load;
     QPointer<TableView> m_tableView;
 };

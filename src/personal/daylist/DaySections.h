@@ -3,6 +3,7 @@
 #include "platform/widgets/IndexPath.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -13,6 +14,20 @@
 // The day a row is listed under: its time as "yyyy-MM-dd" in local time; no
 // time gives the empty text.
 QString dayListDayText(const QDateTime &time);
+
+// The day texts of many times given as milliseconds since 1970, each the
+// text dayListDayText gives: the local date comes from the C library's
+// conversion (the one Qt's local time makes in that range, without Qt's cost
+// per time), and each day's text is made once. Times outside that range take
+// dayListDayText's own way. One object per thread.
+class DayListDayTexts
+{
+public:
+    QString dayOf(qint64 msecsSinceEpoch);
+
+private:
+    QHash<int, QString> m_byDate; // local year * 10000 + month * 100 + day
+};
 
 // One day of a day-grouped list: the day text and the rows of that day.
 template <typename Item> struct DaySection
@@ -113,6 +128,29 @@ public:
         if (path.section < m_expanded.size())
             m_expanded.removeAt(path.section);
         return true;
+    }
+
+    // Takes out every row for which gone(row) holds; a day left without rows goes with it.
+    template <typename Gone> void removeRows(Gone gone)
+    {
+        for (int section = sectionCount() - 1; section >= 0; --section) {
+            QList<Item> &rows = m_sections[section].rows;
+            rows.removeIf(gone);
+            if (rows.isEmpty()) {
+                m_sections.removeAt(section);
+                if (section < m_expanded.size())
+                    m_expanded.removeAt(section);
+            }
+        }
+    }
+    // Each day that earlier also has keeps its expanded flag from there.
+    void keepExpandedFlags(const DaySections &earlier)
+    {
+        QMap<QString, bool> flags;
+        for (int section = 0; section < earlier.sectionCount(); ++section)
+            flags.insert(earlier.dayOf(section), earlier.isExpanded(section));
+        for (int section = 0; section < sectionCount() && section < m_expanded.size(); ++section)
+            m_expanded[section] = flags.value(m_sections[section].day, m_expanded[section]);
     }
 
 private:

@@ -27,7 +27,11 @@ HistoryViewController::HistoryViewController(QObject *parent)
           .divider = [](TableViewCell *cell,
                         bool show) { static_cast<BSHistoryCell *>(cell)->line()->setVisible(show); },
           .height = [](const ArticlesPtr &article) { return qreal(BSHistoryCell::fittingHeight(article)); },
-          .removed = [](const ArticlesPtr &article) { ArticleMarks::clearRead(article); },
+          .removed =
+              [this](const ArticlesPtr &article) {
+                  m_load.removed(article);
+                  ArticleMarks::clearRead(article);
+              },
           .selected =
               [this](const ArticlesPtr &article) {
                   Scenes::push(navigationController(), SceneName::DetailViewController,
@@ -62,11 +66,10 @@ void HistoryViewController::viewDidLoad()
 
 void HistoryViewController::readHistory()
 {
-    ArticlesHelper().listHasReadWithBlock(this, [this](const ArticlesList &articles) {
-        DayList::prepareSections<ArticlesPtr>(
-            this, articles, &DayList::publishDay, &BSHistoryCell::measure,
-            [this](DaySections<ArticlesPtr> sections) { showList(std::move(sections)); });
-    });
+    m_load.start(
+        this, MarkedArticlePages::List::Read, &BSHistoryCell::measure,
+        [this]() -> const DaySections<ArticlesPtr> & { return m_list.sections(); },
+        [this](DaySections<ArticlesPtr> sections) { showList(std::move(sections)); });
 }
 
 void HistoryViewController::showList(DaySections<ArticlesPtr> sections)

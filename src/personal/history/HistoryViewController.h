@@ -1,6 +1,7 @@
 #pragma once
 
 #include "personal/daylist/DayGroupedList.h"
+#include "personal/daylist/LibraryListLoad.h"
 #include "platform/widgets/AlertView.h"
 #include "store/Articles.h"
 #include "ui/base/TessioRefreshAndLoadMoreBaseViewController.h"
@@ -39,4 +40,5 @@ private:
     void showList(DaySections<ArticlesPtr> sections);
 
     DayGroupedList<ArticlesPtr> m_list;
+    LibraryListLoad m_load;
 };

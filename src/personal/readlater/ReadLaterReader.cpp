@@ -7,6 +7,8 @@
 
 #include <QLabel>
 
+#include <utility>
+
 ReadLaterReader::ReadLaterReader(ReadLaterReaderBar *bar, QObject *parent)
     : QObject(parent)
     , m_bar(bar)
@@ -52,6 +54,7 @@ QString ReadLaterReader::createTextToRead(int index) const
 
 void ReadLaterReader::changeButtonStatus()
 {
+    m_buttonsFollowList = true;
     if (!m_bar)
         return;
     const int count = int(m_listData.size());
@@ -78,6 +81,7 @@ void ReadLaterReader::pauseNow()
 {
     if (m_speechSynthesizer && m_speechSynthesizer->isSpeaking())
         m_speechSynthesizer->pause();
+    m_buttonsFollowList = false;
     if (m_bar) {
         m_bar->nextButton()->setEnabled(false);
         m_bar->preButton()->setEnabled(false);
@@ -142,6 +146,10 @@ void ReadLaterReader::speechSynthesizerDidFinish(SpeechSynthesizer *synthesizer)
     if (synthesizer != m_speechSynthesizer)
         return;
     const int count = int(m_listData.size());
+    if (m_readIndex + 1 == count && m_awaitingRest) {
+        m_finishedAwaitingRest = synthesizer;
+        return;
+    }
     if (m_readIndex + 1 == count) {
         m_readIndex = 0;
         setSpeaking(false);
@@ -188,4 +196,14 @@ void ReadLaterReader::rowRemoved(int index)
 {
     if (index < m_readIndex)
         --m_readIndex;
+}
+
+void ReadLaterReader::restArrived(const ArticlesList &whole)
+{
+    m_awaitingRest = false;
+    m_listData = whole;
+    if (m_buttonsFollowList)
+        changeButtonStatus();
+    if (SpeechSynthesizer *finished = std::exchange(m_finishedAwaitingRest, nullptr))
+        speechSynthesizerDidFinish(finished);
 }

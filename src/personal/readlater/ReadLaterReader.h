@@ -59,6 +59,13 @@ public:
     // The row has left the list: a row above the one being read moves the
     // reading index with it, so the marker stays on the article being read.
     void rowRemoved(int index);
+    // The list's first rows are read and the rest is still to come: an
+    // article that ends on the last of those rows waits for them.
+    void setAwaitingRest(bool awaiting) { m_awaitingRest = awaiting; }
+    // The rest has come: the list is the whole one (the rows shown so far
+    // first, so the reading index stays on its article), the buttons as they
+    // would be with it, and an article that ended waiting goes on.
+    void restArrived(const ArticlesList &whole);
 
 Q_SIGNALS:
     void changed();
@@ -76,4 +83,8 @@ private:
     ArticlesList m_listData;
     int m_readIndex = 0;
     bool m_speaking = false;
+    // The buttons follow the list (changeButtonStatus came after any pause).
+    bool m_buttonsFollowList = false;
+    bool m_awaitingRest = false;
+    QPointer<SpeechSynthesizer> m_finishedAwaitingRest;
 };

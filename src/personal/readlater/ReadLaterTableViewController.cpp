@@ -1,6 +1,7 @@
 #include "personal/readlater/ReadLaterTableViewController.h"
 
 #include "personal/daylist/DayListViews.h"
+#include "personal/daylist/LibraryListLoad.h"
 #include "personal/daylist/LibraryScreen.h"
 #include "personal/readlater/BSReadLaterTableViewCell.h"
 #include "personal/readlater/ReadLaterReader.h"
@@ -11,7 +12,8 @@
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
 #include "store/ArticleMarks.h"
-#include "store/ArticlesHelper.h"
+#include "store/MarkedArticlePages.h"
+#include "store/VqDBManager.h"
 #include "ui/SceneNames.h"
 
 LANYU_REGISTER_SCENE(ReadLaterTableViewController)
@@ -96,12 +98,30 @@ void ReadLaterTableViewController::viewDidLoad()
 
 void ReadLaterTableViewController::initData()
 {
-    ArticlesHelper().listReadlaterWithResult(this, [this](const ArticlesList &articles) {
-        m_reader->listData() = articles;
-        m_reader->changeButtonStatus();
-        hidenActivity();
-        m_tableView->reloadData();
-    });
+    // The first screenful at once, then the whole list; rows removed
+    // meanwhile stay out of it.
+    const int read = m_read.begin();
+    MarkedArticlePages::read(
+        *VqDBManager::defaultDBManager(), MarkedArticlePages::List::ReadLater, &DayList::firstListedIds, this,
+        [this, read](const ArticlesList &articles, bool complete) {
+            if (!m_read.isCurrent(read))
+                return;
+            m_read.firstArrived(complete);
+            m_reader->listData() = articles;
+            m_reader->setAwaitingRest(!complete);
+            m_reader->changeButtonStatus();
+            hidenActivity();
+            m_tableView->reloadData();
+        },
+        [this, read](const ArticlesList &whole) {
+            if (!m_read.isCurrent(read))
+                return;
+            ArticlesList rows = whole;
+            const QSet<qint64> removed = m_read.restArrived();
+            rows.removeIf([&removed](const ArticlesPtr &row) { return removed.contains(row->id); });
+            m_reader->restArrived(rows);
+            m_tableView->reloadData();
+        });
 }
 
 void ReadLaterTableViewController::viewWillAppear(bool animated)
@@ -199,6 +219,7 @@ void ReadLaterTableViewController::commitEditingStyle(TableView *tableView, Tabl
     if (style != TableViewCellEditingStyle::Delete || indexPath.row < 0 || indexPath.row >= listData().size())
         return;
     const ArticlesPtr article = m_reader->listData().takeAt(indexPath.row);
+    m_read.removed(article);
     ArticleMarks::setReadLater(article, false, Store::noOwner);
     m_reader->rowRemoved(indexPath.row);
     tableView->deleteRowsAtIndexPaths({indexPath}, TableViewRowAnimation::Automatic);

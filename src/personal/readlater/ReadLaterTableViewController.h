@@ -1,5 +1,6 @@
 #pragma once
 
+#include "personal/daylist/LibraryListLoad.h"
 #include "personal/readlater/ReadLaterReaderBar.h"
 #include "platform/widgets/TableView.h"
 #include "store/Articles.h"
@@ -69,4 +70,5 @@ private:
     QPointer<ReadLaterReaderBar> m_voiceOperationView;
     ReadLaterReader *m_reader = nullptr;
     bool m_editing = false;
+    TwoStepRead m_read;
 };
