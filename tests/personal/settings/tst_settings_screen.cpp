@@ -328,7 +328,9 @@ private Q_SLOTS:
         QVERIFY(serverRoundTrip());
         if (!platform)
             QVERIFY(m_f.social.loginRequests.isEmpty());
-        QCOMPARE(m_f.control.log(1003).size(), platform ? 1 : 0);
+        // The login is stored before its command goes out, and the round trip
+        // may take another connection and arrive first: wait for the command.
+        QTRY_COMPARE(m_f.control.log(1003).size(), platform ? 1 : 0);
     }
 
     // Logged in on the settings screen that a web page led to: the stack goes
