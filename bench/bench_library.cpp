@@ -37,26 +37,7 @@ constexpr double kRowsShownLimitMs = 100;
 // days before yesterday.
 void storeArticles(int from, int to)
 {
-    const QDateTime newest = QDateTime::currentDateTime().addDays(-1);
-    ArticlesList list;
-    for (int i = from; i < to; ++i) {
-        auto a = Articles::create();
-        a->id = a->articleId = 4000000000LL + i;
-        a->title = QStringLiteral("澜屿晨报第%1条：城东新区的海堤工程今日完工，市民可在周末前往参观").arg(i + 1);
-        a->sourceName = QStringLiteral("澜屿晨报");
-        a->channelId = 1;
-        a->publish = newest.addDays(-(i % kDays)).addSecs(-(i / kDays) * 60);
-        list << a;
-    }
-    ArticlesHelper().addArticlesList(list);
-    bool done = false;
-    ArticlesHelper().operationWithSql(
-        QStringLiteral(
-            "UPDATE articles SET iscollect=publish+3600, isreadlater=publish+7200, hasread=publish+id%86400, "
-            "html='<p>'||title||'</p>'"),
-        {}, Store::noOwner, [&](bool) { done = true; });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    bench::storeMarkedArticles(from, to, QDateTime::currentDateTime().addDays(-1), kDays);
 }
 
 int rowsOf(const QList<DaySection<ArticlesPtr>> &sections)

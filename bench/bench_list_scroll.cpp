@@ -34,31 +34,7 @@ constexpr double kTargetMs = 4;
 
 qint64 articleId(int i)
 {
-    return 4000000000LL + i;
-}
-
-// 10,000 articles collected, kept to read later and read, over 300 days.
-void storeMarkedArticles(const QDateTime &newest)
-{
-    ArticlesList list;
-    for (int i = 0; i < kMarkedArticles; ++i) {
-        auto a = Articles::create();
-        a->id = a->articleId = articleId(i);
-        a->title = QStringLiteral("澜屿晨报第%1条：城东新区的海堤工程今日完工，市民可在周末前往参观").arg(i + 1);
-        a->sourceName = QStringLiteral("澜屿晨报");
-        a->channelId = 1;
-        a->publish = newest.addDays(-(i % kDays)).addSecs(-(i / kDays) * 60);
-        list << a;
-    }
-    ArticlesHelper().addArticlesList(list);
-    bool done = false;
-    ArticlesHelper().operationWithSql(
-        QStringLiteral(
-            "UPDATE articles SET iscollect=publish+3600, isreadlater=publish+7200, hasread=publish+id%86400, "
-            "html='<p>'||title||'</p>'"),
-        {}, Store::noOwner, [&](bool) { done = true; });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return bench::kMarkedArticleFirstId + i;
 }
 
 // 5,000 notes on the first 1,000 articles, the first of each a voice note.
@@ -172,7 +148,8 @@ int main(int argc, char **argv)
     const bench::StoreApp app(argc, argv);
     // A fixed day, so that two builds show the same rows.
     const QDateTime newest(QDate(2026, 12, 11), QTime(10, 0));
-    storeMarkedArticles(newest);
+    // 10,000 articles collected, kept to read later and read, over 300 days.
+    bench::storeMarkedArticles(0, kMarkedArticles, newest, kDays);
     storeNotes(newest);
 
     Window window;

@@ -34,18 +34,6 @@ namespace {
 constexpr qint64 kFirstId = 3000001001LL;
 constexpr int kPages = 9;
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 // One turn of the event loop; counted in times when it painted the window.
 bool turn(bench::PaintWatch &watch, bench::FrameTimes &times)
 {
@@ -73,7 +61,7 @@ void storeArticles()
     }
     bool done = false;
     ArticlesHelper().findArticlesById(kFirstId + kPages - 1, Store::noOwner, [&](const ArticlesPtr &) { done = true; });
-    waitFor([&] { return done; }, 10000);
+    bench::waitUntil([&] { return done; }, 10000);
 }
 
 } // namespace
@@ -116,11 +104,12 @@ int main(int argc, char *argv[])
         record->channelId = 1;
         page->setOutArticles(record);
         nav->pushViewController(page, false);
-        if (!waitFor([&] { return !page->relateView()->isHidden() && page->loadingCover()->isHidden(); }, 60000)) {
+        if (!bench::waitUntil([&] { return !page->relateView()->isHidden() && page->loadingCover()->isHidden(); },
+                              60000)) {
             std::fprintf(stderr, "bench_reading_actions: page %d did not load\n", i);
             return 1;
         }
-        waitFor([] { return false; }, 1500); // the reading points' toast comes and goes
+        bench::waitUntil([] { return false; }, 1500); // the reading points' toast comes and goes
 
         QElapsedTimer since;
         since.start();
@@ -145,7 +134,7 @@ int main(int argc, char *argv[])
                container->contentView()->y() != container->height() - container->contentView()->height())
             turn(watch, shareFrames);
         page->panels()->share();
-        waitFor([&] { return container->isHidden(); }, 2000);
+        bench::waitUntil([&] { return container->isHidden(); }, 2000);
         nav->popViewController(false);
         QCoreApplication::processEvents();
     }
