@@ -24,13 +24,29 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int Screens = 30;
+
+// A reader's first switch finds no theme just deleted: the round's own
+// clean-up goes to disk before the clock starts, or the unpack's sync would
+// write it out too.
+void settleDisk(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::syncfs(fd);
+    ::close(fd);
+}
 
 } // namespace
 
@@ -48,6 +64,7 @@ int main(int argc, char *argv[])
     QList<double> unpackMs;
     for (int i = 0; i < rounds; ++i) {
         QDir(themeFolder).removeRecursively();
+        settleDisk(home.path());
         QElapsedTimer clock;
         clock.start();
         if (!ThemePackage::unpack(QStringLiteral(":/theme.zip"), themeFolder))
@@ -64,6 +81,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < rounds; ++i) {
         manager->changeTheme(QStringLiteral("0"));
         QDir(themeFolder).removeRecursively();
+        settleDisk(home.path());
         QElapsedTimer clock;
         clock.start();
         manager->changeTheme(QStringLiteral("1"));

@@ -125,7 +125,8 @@ void BSThemeManager::changeTheme(const QString &themeId)
     }
 
     m_unpacking = true;
-    showHUDInWindowWithText(QStringLiteral("切换中..."));
+    // The unpack starts first and the busy HUD is drawn meanwhile: the answer
+    // comes back to this thread, after the HUD is up.
     Dispatch::global(this, [this, themeId] {
         const bool unpacked = decompressionThemeWithThemeId(themeId);
         Dispatch::main(this, [this, themeId, unpacked] {
@@ -142,6 +143,7 @@ void BSThemeManager::changeTheme(const QString &themeId)
             }
         });
     });
+    showHUDInWindowWithText(QStringLiteral("切换中..."));
 }
 
 bool BSThemeManager::decompressionThemeWithThemeId(const QString &themeId) const

@@ -4,13 +4,9 @@
 #include "platform/core/Sandbox.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QTemporaryDir>
-
-#include <vector>
 
 #include <cerrno>
 #include <cstdio>
@@ -44,35 +40,13 @@ bool syncThemeFolderEntries(const QString &path)
     return synced;
 }
 
-// Puts everything below root on disk with one sync in place of one per file
-// (each of which flushes the disk's cache): the writing back of every file is
-// started at once and waited for, then one sync of the file system commits
-// the files' data, sizes and names together. A killed process needs none of
-// this (what it wrote is the kernel's); a power cut does, before the rename.
+// Puts everything below root on disk with one sync of its file system in
+// place of one per file (each of which flushes the disk's cache): the kernel
+// writes the files' data back in one sweep and commits their sizes and names
+// together. A killed process needs none of this (what it wrote is the
+// kernel's); a power cut does, before the swap.
 bool syncThemeTree(const QString &root)
 {
-    QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(it.next());
-    std::vector<int> descriptors;
-    auto closeAll = qScopeGuard([&] {
-        for (int fd : descriptors)
-            ::close(fd);
-    });
-    descriptors.reserve(size_t(files.size()));
-    for (const QString &path : std::as_const(files)) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        descriptors.push_back(fd);
-        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    }
-    for (int fd : descriptors) {
-        if (::sync_file_range(fd, 0, 0,
-                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0)
-            return false;
-    }
     const int rootFd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (rootFd < 0)
         return false;
