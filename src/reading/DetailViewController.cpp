@@ -35,6 +35,8 @@
 
 #include <cmath>
 
+#include <malloc.h>
+
 Q_LOGGING_CATEGORY(lcReading, "lanyu.reading")
 
 LANYU_REGISTER_SCENE(DetailViewController)
@@ -72,6 +74,9 @@ DetailViewController::~DetailViewController()
     if (m_dataCtl)
         m_dataCtl->setDelegate(nullptr);
     NotificationCenter::defaultCenter().removeObserver(this);
+    // A closed article leaves much of the heap free in scattered pieces:
+    // once its views are gone too, handed back to the system on a worker.
+    Dispatch::main(nullptr, [] { Dispatch::global([] { ::malloc_trim(0); }); });
 }
 
 void DetailViewController::setReach(NetworkMonitor *monitor)
