@@ -3,7 +3,11 @@
 #include "util/JsonFields.h"
 #include "util/VqDateTool.h"
 
+#include <QLoggingCategory>
+
 namespace {
+
+Q_LOGGING_CATEGORY(lcArticleReplies, "lanyu.net.replies")
 
 QJsonValue field(const QJsonObject &item, const char *key)
 {
@@ -27,6 +31,44 @@ void setIds(Articles &a, const QJsonObject &item)
 } // namespace
 
 namespace ArticleReplies {
+
+bool hasArticleId(const QJsonObject &item)
+{
+    const std::optional<qint64> id = JsonFields::wholeNumber(field(item, "articleId"));
+    return id && *id != 0;
+}
+
+ArticleItems::~ArticleItems()
+{
+    if (m_leftOut > 0)
+        qCWarning(lcArticleReplies).nospace() << "reply " << m_msgCode << ": " << m_leftOut << " of " << m_read
+                                              << " items left out, no article or no valid article id";
+}
+
+std::optional<QJsonObject> ArticleItems::item(const QJsonValue &element)
+{
+    ++m_read;
+    if (element.isObject() && hasArticleId(element.toObject()))
+        return element.toObject();
+    ++m_leftOut;
+    return std::nullopt;
+}
+
+QList<QJsonObject> ArticleItems::of(const QJsonArray &list)
+{
+    QList<QJsonObject> items;
+    items.reserve(list.size());
+    for (const QJsonValue &element : list) {
+        if (std::optional<QJsonObject> article = item(element))
+            items << std::move(*article);
+    }
+    return items;
+}
+
+QList<QJsonObject> articleItems(const QJsonArray &list, int msgCode)
+{
+    return ArticleItems(msgCode).of(list);
+}
 
 ArticlesPtr newsItem(const QJsonObject &item)
 {

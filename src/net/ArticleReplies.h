@@ -2,7 +2,10 @@
 
 #include "store/Articles.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
+
+#include <optional>
 
 // The server's replies that carry articles, each item turned into an
 // `Articles` record in one place, so that every screen and the offline
@@ -10,6 +13,40 @@
 // of the wrong type gives the empty value of its rule (numbers 0, texts no
 // text or the empty text, dates none); unknown fields are ignored.
 namespace ArticleReplies {
+
+// Whether an item names an article: its "articleId" is a whole number other
+// than 0. An item without one would be stored, and shown, as a blank row of
+// id 0.
+bool hasArticleId(const QJsonObject &item);
+
+// Reads the items of one reply (msgCode), from one list or from several (the
+// sections of a topic or of the book categories), leaving out every element
+// that is no article: one that is not an object or has no article id. What
+// was left out is logged once for the whole reply, when the reader goes.
+class ArticleItems
+{
+public:
+    explicit ArticleItems(int msgCode)
+        : m_msgCode(msgCode)
+    {}
+    ~ArticleItems();
+    ArticleItems(const ArticleItems &) = delete;
+    ArticleItems &operator=(const ArticleItems &) = delete;
+
+    // The element as an article item; none (and counted) when it is not one.
+    std::optional<QJsonObject> item(const QJsonValue &element);
+    // The article items of a list, in order.
+    QList<QJsonObject> of(const QJsonArray &list);
+    int leftOut() const { return m_leftOut; }
+
+private:
+    int m_msgCode;
+    int m_read = 0;
+    int m_leftOut = 0;
+};
+
+// The article items of a reply with one list.
+QList<QJsonObject> articleItems(const QJsonArray &list, int msgCode);
 
 // A channel news page (1021): one element of "articleList". The record's
 // body, source address, author, category, section, order and marks stay

@@ -38,24 +38,14 @@ std::optional<Topics> TopicsHelper::getTopicsByTopicsId(qint64 topicsId)
     return topics;
 }
 
-bool TopicsHelper::insertTopics(const QString &verb, const Topics &topics)
-{
-    return db().executeUpdate(
-        verb + QStringLiteral(" into topics "
-                              "(topicsid,channames,contentimg,titleimg,description,name,entryid,entrytype,sectionid,"
-                              "orderid) VALUES(?,?,?,?,?,?,?,?,?,?)"),
-        {topics.topicsId, topics.channelsNameStr, topics.contentImgUrl, topics.titleImgUrl, topics.topicsDescription,
-         topics.topicsName, topics.entryId, topics.entryType, topics.sectionId, topics.orderId});
-}
-
 void TopicsHelper::addTopics(const Topics &topics)
 {
-    if (!insertTopics(QStringLiteral("insert"), topics))
-        qCWarning(lcStore).noquote() << QStringLiteral("插入专题缓存数据失败");
-}
-
-void TopicsHelper::replaceTopics(const Topics &topics)
-{
-    if (!insertTopics(QStringLiteral("insert or replace"), topics))
+    const bool stored = db().executeUpdate(
+        QStringLiteral("insert into topics "
+                       "(topicsid,channames,contentimg,titleimg,description,name,entryid,entrytype,sectionid,orderid) "
+                       "VALUES(?,?,?,?,?,?,?,?,?,?)"),
+        {topics.topicsId, topics.channelsNameStr, topics.contentImgUrl, topics.titleImgUrl, topics.topicsDescription,
+         topics.topicsName, topics.entryId, topics.entryType, topics.sectionId, topics.orderId});
+    if (!stored)
         qCWarning(lcStore).noquote() << QStringLiteral("插入专题缓存数据失败");
 }

@@ -18,14 +18,8 @@ public:
     // Stores the header once: a second one for the same id is refused and
     // logged ("插入专题缓存数据失败"); the first stays.
     void addTopics(const Topics &topics);
-    // Stores the header in place of one stored under the same id, so that a
-    // page rebuilt from the store follows the server's latest reply.
-    void replaceTopics(const Topics &topics);
 
 protected:
     QString tableName() const override { return QStringLiteral("topics"); }
     QString createStatement() const override;
-
-private:
-    bool insertTopics(const QString &verb, const Topics &topics);
 };

@@ -48,9 +48,44 @@ QString int32Text(const QJsonValue &value)
     return QString::number(value.toVariant().toInt());
 }
 
+std::optional<qint64> wholeNumber(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        // The range number() reads; toInteger() gives the default for a fraction.
+        if (!(std::abs(value.toDouble()) < 9.2e18))
+            return std::nullopt;
+        const qint64 whole = value.toInteger(0);
+        if (whole == 0 && value.toDouble() != 0)
+            return std::nullopt;
+        return whole;
+    }
+    if (!value.isString())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 whole = value.toVariant().toLongLong(&ok);
+    return ok ? std::optional<qint64>(whole) : std::nullopt;
+}
+
 bool flag(const QJsonValue &value)
 {
-    return value.toBool();
+    if (value.isBool())
+        return value.toBool();
+    if (value.isDouble())
+        return value.toDouble() != 0;
+    if (!value.isString())
+        return false;
+    const QString text = value.toString();
+    qsizetype i = 0;
+    while (i < text.size() && (text.at(i) == u'\t' || text.at(i).category() == QChar::Separator_Space))
+        ++i;
+    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-'))
+        ++i;
+    while (i < text.size() && text.at(i) == u'0')
+        ++i;
+    if (i == text.size())
+        return false;
+    const char16_t c = text.at(i).unicode();
+    return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
 }
 
 QString text(const QJsonValue &value)

@@ -3,6 +3,8 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <optional>
+
 // How the fields of the server's JSON are read, in one place. The server is
 // loose about types (a number may come as text, a text as a number, a field
 // as null or not at all), and each field of the app has its rule for that;
@@ -25,10 +27,18 @@ qint64 integerValue(const QJsonValue &value);
 qint64 integerValue(const QString &text);
 // number(), cut to 32 bits, as its decimal text.
 QString int32Text(const QJsonValue &value);
+// A whole number: a JSON number without a fraction in the range number()
+// reads, or a text that number() reads; none for anything else (missing,
+// null, a Boolean, 3.7, "12abc", a number past the 64-bit range).
+std::optional<qint64> wholeNumber(const QJsonValue &value);
 
 // ---- Flags
 
-// Only the JSON true is true: 1 and "true" are not.
+// A Boolean as the phone platform reads one: true and false as they are; a
+// number when it is not 0; a text when, after leading blanks (spaces and
+// tabs), one sign and leading zeros, it goes on with Y, y, T, t or a digit
+// 1 to 9 ("YES", "true", " +007"); anything else false ("no", "false", "0",
+// "", null, missing, an array).
 bool flag(const QJsonValue &value);
 
 // ---- Texts (a "no text" answer is a null QString)

@@ -2,8 +2,10 @@
 #include "support/ArticleFields.h"
 #include "support/TestRegistry.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 using lanyu::test::articleFields;
@@ -278,6 +280,63 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(QVariantMap, changes);
         compareRecord(ArticleReplies::topicItem(itemOf(json), kTopicId), changes);
+    }
+
+    // Which elements of a reply's list are articles: the rest would be
+    // stored, and shown, as one blank row of id 0.
+    void articleItems_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QList<qint64>>("kept"); // the ids of the items kept, in order
+        QTest::newRow("all articles")
+            << QByteArray(R"([{"articleId":41},{"articleId":"42"},{"articleId":" 43 "},{"articleId":44.0}])")
+            << QList<qint64>{41, 42, 43, 44};
+        QTest::newRow("ids at the 64-bit edges")
+            << QByteArray(R"([{"articleId":9007199254740993},{"articleId":"9223372036854775807"},{"articleId":-5}])")
+            << QList<qint64>{9007199254740993LL, 9223372036854775807LL, -5};
+        QTest::newRow("ids past 64 bits")
+            << QByteArray(
+                   R"([{"articleId":1e30},{"articleId":"99999999999999999999"},{"articleId":18446744073709551616},
+                 {"articleId":-1e30},{"articleId":41}])")
+            << QList<qint64>{41};
+        QTest::newRow("elements that are not objects")
+            << QByteArray(R"([1,"42",null,true,[{"articleId":43}],{"articleId":44}])") << QList<qint64>{44};
+        QTest::newRow("no id")
+            << QByteArray(R"([{},{"title":"x"},{"articleId":null},{"articleId":0},{"articleId":"0"},{"articleId":""},
+                 {"articleId":"12abc"},{"articleId":true},{"articleId":3.7},{"articleId":[41]},{"articleId":{}}])")
+            << QList<qint64>();
+        QTest::newRow("empty list") << QByteArray("[]") << QList<qint64>();
+    }
+    void articleItems()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(QList<qint64>, kept);
+        const QJsonArray elements = QJsonDocument::fromJson(list).array();
+        const qsizetype leftOut = elements.size() - kept.size();
+        // Logged once for the reply, naming how many were left out.
+        if (leftOut > 0)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 qPrintable(QStringLiteral("reply 1021: %1 of %2 items left out, no article or no "
+                                                           "valid article id")
+                                                .arg(leftOut)
+                                                .arg(elements.size())));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("left out")));
+        QList<qint64> ids;
+        for (const QJsonObject &item : ArticleReplies::articleItems(elements, 1021))
+            ids << ArticleReplies::newsItem(item)->id;
+        QCOMPARE(ids, kept);
+    }
+
+    // The sections of one reply are one reply: what they leave out is
+    // logged once.
+    void articleItemsOfSeveralListsLogOnce()
+    {
+        QTest::ignoreMessage(QtWarningMsg, "reply 1301: 3 of 5 items left out, no article or no valid article id");
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("left out")));
+        ArticleReplies::ArticleItems items(1301);
+        QCOMPARE(items.of(QJsonDocument::fromJson(R"([{"articleId":1},2])").array()).size(), 1);
+        QCOMPARE(items.of(QJsonDocument::fromJson(R"([{"articleId":0},{"articleId":3},null])").array()).size(), 1);
+        QCOMPARE(items.leftOut(), 3);
     }
 };
 

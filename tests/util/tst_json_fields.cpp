@@ -67,30 +67,36 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("integerValue");
         QTest::addColumn<QString>("int32Text");
         QTest::addColumn<bool>("flag");
-        row("missing", {}) << 0LL << 0LL << "0" << false;
-        row("null", "null") << 0LL << 0LL << "0" << false;
-        row("whole number", "12") << 12LL << 12LL << "12" << false;
-        row("fraction", "3.7") << 4LL << 3LL << "4" << false;
-        row("negative fraction", "-3.7") << -4LL << -3LL << "-4" << false;
-        row("number as text", "\"12\"") << 12LL << 12LL << "12" << false;
-        row("number as text with blanks", "\" 12 \"") << 12LL << 12LL << "12" << false;
-        row("negative as text", "\"-3\"") << -3LL << -3LL << "-3" << false;
-        row("fraction as text", "\"3.7\"") << 0LL << 3LL << "0" << false;
-        row("text after digits", "\"12abc\"") << 0LL << 12LL << "0" << false;
-        row("wide digits", "\"１２\"") << 0LL << 0LL << "0" << false;
-        row("plain text", "\"abc\"") << 0LL << 0LL << "0" << false;
-        row("true", "true") << 1LL << 1LL << "1" << true;
-        row("false", "false") << 0LL << 0LL << "0" << false;
-        row("1 as a flag", "1") << 1LL << 1LL << "1" << false;
-        row("\"true\" as a flag", "\"true\"") << 0LL << 0LL << "0" << false;
-        row("beyond 32 bits", "99999999999") << 99999999999LL << 99999999999LL << "1215752191" << false;
-        row("beyond 64 bits", "1e30") << 0LL << 9200000000000000000LL << "0" << false;
-        row("beyond 64 bits, negative", "-1e30") << 0LL << -9200000000000000000LL << "0" << false;
-        row("array", "[1]") << 0LL << 0LL << "0" << false;
-        row("object", "{\"x\":1}") << 0LL << 0LL << "0" << false;
-        nestedRow("nested", R"({"a":{"x":"7"}})", {"a", "x"}) << 7LL << 7LL << "7" << false;
-        nestedRow("nested under null", R"({"a":null})", {"a", "x"}) << 0LL << 0LL << "0" << false;
-        nestedRow("nested under a number", R"({"a":5})", {"a", "x"}) << 0LL << 0LL << "0" << false;
+        // wholeNumber: -1 stands for none.
+        QTest::addColumn<qint64>("wholeNumber");
+        row("missing", {}) << 0LL << 0LL << "0" << false << -1LL;
+        row("null", "null") << 0LL << 0LL << "0" << false << -1LL;
+        row("whole number", "12") << 12LL << 12LL << "12" << true << 12LL;
+        row("whole number written with a fraction", "12.0") << 12LL << 12LL << "12" << true << 12LL;
+        row("zero", "0") << 0LL << 0LL << "0" << false << 0LL;
+        row("fraction", "3.7") << 4LL << 3LL << "4" << true << -1LL;
+        row("negative fraction", "-3.7") << -4LL << -3LL << "-4" << true << -1LL;
+        row("fraction below 1", "0.4") << 0LL << 0LL << "0" << true << -1LL;
+        row("number as text", "\"12\"") << 12LL << 12LL << "12" << true << 12LL;
+        row("number as text with blanks", "\" 12 \"") << 12LL << 12LL << "12" << true << 12LL;
+        row("negative as text", "\"-3\"") << -3LL << -3LL << "-3" << true << -3LL;
+        row("fraction as text", "\"3.7\"") << 0LL << 3LL << "0" << true << -1LL;
+        row("text after digits", "\"12abc\"") << 0LL << 12LL << "0" << true << -1LL;
+        row("wide digits", "\"１２\"") << 0LL << 0LL << "0" << false << -1LL;
+        row("plain text", "\"abc\"") << 0LL << 0LL << "0" << false << -1LL;
+        row("true", "true") << 1LL << 1LL << "1" << true << -1LL;
+        row("false", "false") << 0LL << 0LL << "0" << false << -1LL;
+        row("beyond 32 bits", "99999999999") << 99999999999LL << 99999999999LL << "1215752191" << true << 99999999999LL;
+        row("largest 64-bit as text", "\"9223372036854775807\"")
+            << 9223372036854775807LL << 9223372036854775807LL << "-1" << true << 9223372036854775807LL;
+        row("beyond 64 bits", "1e30") << 0LL << 9200000000000000000LL << "0" << true << -1LL;
+        row("beyond 64 bits, negative", "-1e30") << 0LL << -9200000000000000000LL << "0" << true << -1LL;
+        row("beyond 64 bits as text", "\"99999999999999999999\"") << 0LL << 0LL << "0" << true << -1LL;
+        row("array", "[1]") << 0LL << 0LL << "0" << false << -1LL;
+        row("object", "{\"x\":1}") << 0LL << 0LL << "0" << false << -1LL;
+        nestedRow("nested", R"({"a":{"x":"7"}})", {"a", "x"}) << 7LL << 7LL << "7" << true << 7LL;
+        nestedRow("nested under null", R"({"a":null})", {"a", "x"}) << 0LL << 0LL << "0" << false << -1LL;
+        nestedRow("nested under a number", R"({"a":5})", {"a", "x"}) << 0LL << 0LL << "0" << false << -1LL;
     }
     void numbers()
     {
@@ -101,6 +107,29 @@ private Q_SLOTS:
         QTEST(JsonFields::integerValue(value), "integerValue");
         QTEST(JsonFields::int32Text(value), "int32Text");
         QTEST(JsonFields::flag(value), "flag");
+        QTEST(JsonFields::wholeNumber(value).value_or(-1), "wholeNumber");
+    }
+
+    // A flag written as text, read as the phone platform reads one.
+    void flagTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("flag");
+        const std::pair<const char *, bool> rows[] = {
+            {"Y", true},       {"yes", true},   {"T", true},    {"true", true}, {"1", true},
+            {"9", true},       {"007", true},   {" +1", true},  {"-5", true},   {"\t\t1", true},
+            {"\u3000y", true}, {"12abc", true}, {"0.5", false}, {"0", false},   {"000", false},
+            {"-0", false},     {"", false},     {"  ", false},  {"N", false},   {"no", false},
+            {"false", false},  {"+-1", false},  {"\n1", false}, {"是", false},  {"１", false},
+        };
+        for (const auto &[text, flag] : rows)
+            QTest::newRow(qPrintable(QStringLiteral("\"%1\"").arg(QString::fromUtf8(text))))
+                << QString::fromUtf8(text) << flag;
+    }
+    void flagTexts()
+    {
+        QFETCH(QString, text);
+        QTEST(JsonFields::flag(QJsonValue(text)), "flag");
     }
 
     void texts_data()

@@ -38,17 +38,17 @@ void BooksCategoryDataController::getBooksCategoryDataFromNetwork(qint64 channel
                                        return;
                                    }
                                    const QJsonObject reply = result.toObject();
-                                   const NewsTopics categories = sectionsOf(reply, &ArticleReplies::bookItem);
+                                   const NewsTopics categories = sectionsOf(reply, 1221, &ArticleReplies::bookItem);
                                    block(categories, false);
 
                                    Topics record;
                                    record.topicsId = kCategoriesTopicsId;
                                    record.channelsNameStr = joinNames(categories.channelsNameList);
-                                   // The newest reply's names replace the stored ones, so the store
-                                   // route groups by the same names as the rows' section indexes.
+                                   // The names are stored once: a later reply's are refused and the
+                                   // store route keeps grouping by the first reply's names.
                                    ArticlesHelper().insertOrUpdateArticlesList(
                                        numberAndFlatten(categories.channelsArticleList),
-                                       [record](bool) { TopicsHelper().replaceTopics(record); });
+                                       [record](bool) { TopicsHelper().addTopics(record); });
                                });
 }
 

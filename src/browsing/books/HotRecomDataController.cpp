@@ -39,10 +39,9 @@ void HotRecomDataController::getBooksListDataWithChannel(qint64 channel, qint64 
             HotRecomPage out;
             out.advertise.emplace();
             ArticlesList all;
-            const QJsonArray items =
-                rowsOfPage(result.toObject().value(QLatin1String("articleList")).toArray(), kPageSize);
-            for (const QJsonValue &value : items) {
-                const QJsonObject item = value.toObject();
+            const QList<QJsonObject> items = ArticleReplies::articleItems(
+                rowsOfPage(result.toObject().value(QLatin1String("articleList")).toArray(), kPageSize), 1223);
+            for (const QJsonObject &item : items) {
                 const ArticlesPtr book = ArticleReplies::bookItem(item);
                 (JsonFields::flag(item.value(QLatin1String("isTop"))) ? *out.advertise : out.bookslist) << book;
                 all << book;

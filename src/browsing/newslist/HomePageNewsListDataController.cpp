@@ -69,7 +69,8 @@ void HomePageNewsListDataController::newsPageReplied(const Channels &channel, in
             d->getArtilcels({}, page, false, 1, channel);
         return;
     }
-    const QJsonArray items = rowsOfPage(result.toObject().value(QLatin1String("articleList")).toArray(), kPageSize);
+    const QList<QJsonObject> items = ArticleReplies::articleItems(
+        rowsOfPage(result.toObject().value(QLatin1String("articleList")).toArray(), kPageSize), 1021);
     if (items.isEmpty()) {
         if (auto *d = delegate())
             d->getArtilcels({}, page, true, 1, channel);
@@ -77,8 +78,8 @@ void HomePageNewsListDataController::newsPageReplied(const Channels &channel, in
     }
     ArticlesList list;
     list.reserve(items.size());
-    for (const QJsonValue &item : items)
-        list << ArticleReplies::newsItem(item.toObject());
+    for (const QJsonObject &item : items)
+        list << ArticleReplies::newsItem(item);
     // Stored first, so that a store page read afterwards already sees them.
     QPointer<HomePageNewsListDataController> self(this);
     ArticlesHelper().addArticlesList(list, this, [self, list, page, channel](bool) {

@@ -55,6 +55,9 @@ void NewsSubjectViewController::sendGetDataRequest()
 void NewsSubjectViewController::handleResult(const std::optional<NewsTopics> &topic, bool failed)
 {
     endRefresh();
+    // A topic is one page: reaching the bottom never asks again, only a
+    // pull-down refresh does.
+    loadMoreFinished(2);
     if (failed || !topic)
         return;
     m_topicsModel = *topic;

@@ -38,7 +38,7 @@ void NewsTopicsPageDataController::getNewsTopicsDataFromNetwork(qint64 topicsId,
             }
             const QJsonObject reply = result.toObject();
             NewsTopics topic = sectionsOf(
-                reply, [topicsId](const QJsonObject &item) { return ArticleReplies::topicItem(item, topicsId); });
+                reply, 1301, [topicsId](const QJsonObject &item) { return ArticleReplies::topicItem(item, topicsId); });
             topic.contentImgUrl = JsonFields::text(reply.value(QLatin1String("contentImg")));
             topic.titleImgUrl = JsonFields::text(reply.value(QLatin1String("titleImg")));
             topic.topicsDescription = JsonFields::text(reply.value(QLatin1String("descr")));
@@ -68,8 +68,8 @@ void NewsTopicsPageDataController::storeTopic(qint64 topicsId, const NewsTopics 
         }
     }
     // The header goes in once the articles are written, whether or not the
-    // page is still open; it replaces an older header of the same topic.
-    ArticlesHelper().addArticlesList(flat, Store::noOwner, [record](bool) { TopicsHelper().replaceTopics(record); });
+    // page is still open; a header stored before for the topic stays.
+    ArticlesHelper().addArticlesList(flat, Store::noOwner, [record](bool) { TopicsHelper().addTopics(record); });
 }
 
 void NewsTopicsPageDataController::getNewSTopicsDataFromDb(qint64 topicsId, HandleBlock block)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/ArticleReplies.h"
 #include "store/Articles.h"
 #include "store/NewsTopics.h"
 #include "util/JsonFields.h"
@@ -20,16 +21,18 @@ QStringList splitNames(const QString &joined);
 
 // A reply's sections: the names of "classify", in order, and for each the
 // records of "map"[name] made by `make` (a name missing from the map gives
-// an empty section).
-template <typename Make> NewsTopics sectionsOf(const QJsonObject &reply, Make make)
+// an empty section). Elements that are no article are left out, logged once
+// for the reply (msgCode).
+template <typename Make> NewsTopics sectionsOf(const QJsonObject &reply, int msgCode, Make make)
 {
     NewsTopics topics;
+    ArticleReplies::ArticleItems items(msgCode);
     const QJsonObject map = reply.value(QLatin1String("map")).toObject();
     for (const QJsonValue &name : reply.value(QLatin1String("classify")).toArray()) {
         topics.channelsNameList << JsonFields::text(name);
         ArticlesList section;
-        for (const QJsonValue &item : map.value(JsonFields::text(name)).toArray())
-            section << make(item.toObject());
+        for (const QJsonObject &item : items.of(map.value(JsonFields::text(name)).toArray()))
+            section << make(item);
         topics.channelsArticleList << section;
     }
     return topics;

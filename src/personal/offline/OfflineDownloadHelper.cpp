@@ -175,18 +175,17 @@ void OfflineDownloadHelper::download(int channelId, int index)
 
     // A server that answers more rows than it was asked for gives no more
     // work: the channel keeps the page it asked for, as the news lists do.
-    const QJsonArray rows =
-        TessioBaseDataController::rowsOfPage(reply.body->value(QLatin1String("articleList")).toArray(), kPageSize);
+    const QList<QJsonObject> rows = ArticleReplies::articleItems(
+        TessioBaseDataController::rowsOfPage(reply.body->value(QLatin1String("articleList")).toArray(), kPageSize),
+        1021);
     ArticlesList page;
     ids.clear();
-    for (const QJsonValue &value : rows) {
+    for (const QJsonObject &row : rows) {
         if (!running()) {
             m_outcome = Outcome::Stopped;
             return;
         }
-        if (!value.isObject())
-            continue;
-        ArticlesPtr record = ArticleReplies::newsItem(value.toObject());
+        ArticlesPtr record = ArticleReplies::newsItem(row);
         ids.insert(record->articleId);
         page << record;
     }
@@ -246,12 +245,15 @@ void OfflineDownloadHelper::downloadDetail(int channelId, int index, const Offli
     OfflinePictureWindow pictures(pictureLimits(), kPicturesInFlight, [this] { return running(); });
     QList<Body> bodies;
     QStringList pictureUrls;
+    // An element that is no article is skipped but still counts toward the
+    // percent, as an empty one does.
+    ArticleReplies::ArticleItems items(1023);
     for (const QJsonValue &value : reply.body->value(QLatin1String("articleDetailList")).toArray()) {
-        const QJsonObject item = value.toObject();
+        const std::optional<QJsonObject> item = items.item(value);
         Body body;
         body.firstPicture = body.pictureEnd = int(pictureUrls.size());
-        ArticlesPtr record = ArticleReplies::detailItem(item);
-        if (!item.isEmpty() && !record->html.isEmpty()) {
+        ArticlesPtr record = item ? ArticleReplies::detailItem(*item) : nullptr;
+        if (record && !record->html.isEmpty()) {
             if (withPictures) {
                 for (const QString &source : HtmlParser::parserImgSrc(record->html)) {
                     if (!isWebAddress(source))

@@ -140,6 +140,31 @@ private Q_SLOTS:
         QCOMPARE(ArticlesHelper().findArticlesById(880064)->id, 0);
     }
 
+    // Rows the server sends without a usable article id are neither stored
+    // nor handed on: they made one blank row of id 0 in the store, and blank
+    // rows in the list.
+    void rowsWithoutAnArticleIdAreLeftOut()
+    {
+        const QJsonArray rows{QJsonObject{{"articleId", 880101}, {"channelId", 9905}, {"title", "好行"}},
+                              QJsonObject{{"articleId", 1e30}, {"channelId", 9905}, {"title", "坏行"}},
+                              QJsonObject{{"articleId", "99999999999999999999"}, {"channelId", 9905}},
+                              QJsonObject{{"channelId", 9905}, {"title", "坏行"}},
+                              QStringLiteral("坏行"),
+                              42,
+                              QJsonObject{{"articleId", "880102"}, {"channelId", 9905}, {"title", "好行"}}};
+        QVERIFY(
+            m_control.fault(serverFault(QStringLiteral("body"), 1021, {{"body", QJsonObject{{"articleList", rows}}}})));
+        m_ctl->getArtilcelListWithChannelFromNetwork(channel(9905), 1);
+        const auto page = awaitPage();
+        QVERIFY(page.successed);
+        QList<qint64> ids;
+        for (const ArticlesPtr &a : page.articles)
+            ids << a->id;
+        QCOMPARE(ids, (QList<qint64>{880101, 880102}));
+        QCOMPARE(ArticlesHelper().findArticlesById(880102)->title, QStringLiteral("好行"));
+        QCOMPARE(ArticlesHelper().findArticlesById(0)->channelId, 0); // no row of id 0
+    }
+
     void pagePastTheEndIsAnEmptySuccessStoringNothing()
     {
         m_ctl->getArtilcelListWithChannelFromNetwork(channel(3), 50);

@@ -62,6 +62,20 @@ class TestBookAndTopicData : public QObject
     Q_OBJECT
     AppServerFixture m_control;
 
+    // The first hot list page when the server answers these books; none
+    // when it failed.
+    std::optional<HotRecomPage> hotPageOf(const QJsonArray &books)
+    {
+        if (!m_control.fault(
+                serverFault(QStringLiteral("body"), 1223, {{"body", QJsonObject{{"articleList", books}}}})))
+            return std::nullopt;
+        HotRecomDataController ctl;
+        Answers<HotRecomPage> answers;
+        ctl.getBooksListDataWithChannel(kBooks, 1, answers.block(), true);
+        const auto [page, failed] = answers.await();
+        return failed ? std::nullopt : page;
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_control.startWithStore()); }
     void init() { QVERIFY(m_control.freshReader()); }
@@ -240,13 +254,8 @@ private Q_SLOTS:
         for (int i = 0; i < 50; ++i)
             books.append(
                 QJsonObject{{"articleId", 770001 + i}, {"channelId", 9907}, {"title", QStringLiteral("书%1").arg(i)}});
-        QVERIFY(m_control.fault(
-            serverFault(QStringLiteral("body"), 1223, {{"body", QJsonObject{{"articleList", books}}}})));
-        HotRecomDataController ctl;
-        Answers<HotRecomPage> answers;
-        ctl.getBooksListDataWithChannel(kBooks, 1, answers.block(), true);
-        const auto [page, failed] = answers.await();
-        QVERIFY(!failed);
+        const std::optional<HotRecomPage> page = hotPageOf(books);
+        QVERIFY(page);
         QCOMPARE(page->advertise->size() + page->bookslist.size(), HotRecomDataController::kPageSize);
         QCOMPARE(page->bookslist.last()->id, 770020);
         settleStore();
@@ -254,14 +263,43 @@ private Q_SLOTS:
         QCOMPARE(ArticlesHelper().findArticlesById(770021)->id, 0); // never stored
     }
 
+    // "isTop" is a flag as the phone platform reads one: numbers and texts
+    // such as 1, "1" and "YES" put a book in the carousel too.
+    void topBooksAreReadAsThePlatformReadsAFlag()
+    {
+        const QJsonValue isTop[] = {true,
+                                    1,
+                                    QStringLiteral("1"),
+                                    QStringLiteral("YES"),
+                                    QStringLiteral("true"),
+                                    2.5,
+                                    false,
+                                    0,
+                                    QStringLiteral("0"),
+                                    QStringLiteral("no"),
+                                    QJsonValue()};
+        const int tops = 6;
+        QJsonArray books;
+        for (const QJsonValue &value : isTop) {
+            QJsonObject book{{"articleId", 770101 + books.size()}, {"channelId", 9908}, {"title", "书"}};
+            if (!value.isNull())
+                book.insert("isTop", value);
+            books.append(book);
+        }
+        const std::optional<HotRecomPage> page = hotPageOf(books);
+        QVERIFY(page);
+        QList<qint64> advertised;
+        for (const ArticlesPtr &book : *page->advertise)
+            advertised << book->id;
+        QList<qint64> expected;
+        for (int i = 0; i < tops; ++i)
+            expected << 770101 + i;
+        QCOMPARE(advertised, expected);
+        QCOMPARE(page->bookslist.size(), books.size() - tops);
+    }
+
     void categoriesFromServerThenFromStoreAlike()
     {
-        // An older grouping stored before gives way to the server's latest.
-        Topics old;
-        old.topicsId = -1;
-        old.channelsNameStr = QStringLiteral("旧分类");
-        TopicsHelper().addTopics(old);
-
         BooksCategoryDataController ctl;
         Answers<NewsTopics> answers;
         ctl.getBooksCategoryDataWithChannel(kBooks, 1, answers.block(), true);
@@ -286,6 +324,68 @@ private Q_SLOTS:
         QCOMPARE(stored->channelsNameList, server->channelsNameList);
         for (int s = 0; s < 4; ++s)
             QCOMPARE(titlesOf(stored->channelsArticleList.at(s)), titlesOf(server->channelsArticleList.at(s)));
+    }
+
+    // The header of a topic, and the book categories' names, are stored by
+    // the first reply; a later reply's are refused (and logged) and the
+    // first stay for the store route.
+    void aStoredHeaderKeepsItsFirstValues_data()
+    {
+        QTest::addColumn<int>("msgCode");
+        QTest::addColumn<qint64>("topicsId");
+        QTest::addColumn<QJsonObject>("laterBody");
+        QTest::newRow("topic page")
+            << 1301 << qint64(2)
+            << QJsonObject{
+                   {"classify", QJsonArray{"甲"}},
+                   {"map",
+                    QJsonObject{{"甲", QJsonArray{QJsonObject{{"articleId", 3000999101LL}, {"title", "新文章"}}}}}},
+                   {"topicName", "新专题名"},
+                   {"descr", "新的描述"},
+                   {"titleImg", "t"},
+                   {"contentImg", "c"}};
+        QTest::newRow("book categories")
+            << 1221 << BooksCategoryDataController::kCategoriesTopicsId
+            << QJsonObject{{"classify", QJsonArray{"新分类"}},
+                           {"map", QJsonObject{{"新分类", QJsonArray{QJsonObject{{"articleId", 3000999102LL},
+                                                                                 {"channelId", kBooks},
+                                                                                 {"title", "新书"}}}}}}};
+    }
+    void aStoredHeaderKeepsItsFirstValues()
+    {
+        QFETCH(int, msgCode);
+        QFETCH(qint64, topicsId);
+        QFETCH(QJsonObject, laterBody);
+        const auto load = [&] {
+            if (msgCode == 1301) {
+                NewsTopicsPageDataController ctl;
+                Answers<NewsTopics> answers;
+                ctl.getNewsTopicsDataWith(topicsId, answers.block(), true);
+                QVERIFY(!answers.await().second);
+            } else {
+                BooksCategoryDataController ctl;
+                Answers<NewsTopics> answers;
+                ctl.getBooksCategoryDataWithChannel(kBooks, 1, answers.block(), true);
+                QVERIFY(!answers.await().second);
+            }
+            settleStore();
+        };
+        ArticlesHelper().operationWithSql(QStringLiteral("delete from topics"), {}, Store::noOwner);
+        load();
+        const std::optional<Topics> first = TopicsHelper().getTopicsByTopicsId(topicsId);
+        QVERIFY(first);
+        QVERIFY(first->channelsNameStr.contains(QLatin1Char('-')));
+
+        QVERIFY(m_control.fault(serverFault(QStringLiteral("body"), msgCode, {{"body", laterBody}})));
+        QTest::ignoreMessage(QtWarningMsg, "插入专题缓存数据失败");
+        load();
+        const std::optional<Topics> kept = TopicsHelper().getTopicsByTopicsId(topicsId);
+        QVERIFY(kept);
+        QCOMPARE(kept->channelsNameStr, first->channelsNameStr);
+        QCOMPARE(kept->topicsName, first->topicsName);
+        QCOMPARE(kept->topicsDescription, first->topicsDescription);
+        QCOMPARE(kept->titleImgUrl, first->titleImgUrl);
+        QCOMPARE(kept->contentImgUrl, first->contentImgUrl);
     }
 
     void categoriesOfAnotherChannelAreEmpty()

@@ -184,6 +184,43 @@ private Q_SLOTS:
         QVERIFY(pictures >= OfflineDownloadHelper::kPageSize);
     }
 
+    // A page row is stored with the columns the offline download writes: its
+    // topic, as the news list stores it, but not its read count. An element
+    // without a usable article id is no row at all (it made one blank row
+    // of id 0).
+    void aPageStoresItsRowsTopicButNotItsReadCount()
+    {
+        setMode(1);
+        const int channel = m_channels.first();
+        switchOnOnly({channel});
+        const qint64 first = kArticleBase + channel * 1000LL + 1;
+        const QJsonArray rows{QJsonObject{{"articleId", first},
+                                          {"channelId", channel},
+                                          {"title", "专题行"},
+                                          {"type", 2},
+                                          {"topicId", 2},
+                                          {"topicName", "老城骑楼新生记"},
+                                          {"hit", 12}},
+                              QJsonObject{{"articleId", 1e30}, {"channelId", channel}, {"title", "坏行"}},
+                              QStringLiteral("坏行"), QJsonObject{{"channelId", channel}, {"title", "坏行"}},
+                              QJsonObject{{"articleId", first + 1}, {"channelId", channel}, {"title", "好行"}}};
+        QVERIFY(
+            m_server.fault(serverFault(QStringLiteral("body"), 1021, {{"body", QJsonObject{{"articleList", rows}}}})));
+        const OfflineDownloadListPtr list = startRun(*m_state);
+        awaitEnd();
+        QCOMPARE(list->entry(0).value(QStringLiteral("status")).toInt(), 2);
+
+        const ArticlesPtr topicRow = ArticlesHelper().findArticlesById(first);
+        QCOMPARE(topicRow->topicId, 2);
+        QCOMPARE(topicRow->topicName, QStringLiteral("老城骑楼新生记"));
+        QCOMPARE(topicRow->hitCount, 0);
+        QCOMPARE(ArticlesHelper().findArticlesById(first + 1)->id, first + 1);
+        QCOMPARE(ArticlesHelper().findArticlesById(0)->channelId, 0); // no row of id 0
+        QStringList asked = m_server.lastBody(1023)[QStringLiteral("articleId")].toString().split(u',');
+        asked.sort();
+        QCOMPARE(asked, (QStringList{QString::number(first), QString::number(first + 1)}));
+    }
+
     void aFailedChannelGoesBackToNotStartedAndTheRunGoesOn_data()
     {
         QTest::addColumn<int>("msgCode");

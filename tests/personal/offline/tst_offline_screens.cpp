@@ -218,6 +218,33 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return s.barText() == QStringLiteral("现已下载3/3"); }, 60000));
     }
 
+    // The run is over once its last channel is done: the next visit builds
+    // a new list, every channel not started and none counted done, and its
+    // button starts a new run.
+    void aVisitAfterAFinishedRunOffersANewRun()
+    {
+        switchOnOnly(m_channels.mid(0, 2));
+        {
+            Screens s;
+            lanyu::test::HudLog huds(s.window.get());
+            QVERIFY(click(s.start()));
+            QVERIFY(waitFor([&] { return huds.texts.contains(QStringLiteral("离线下载成功")); }, 60000));
+            QCOMPARE(s.barText(), QStringLiteral("现已下载2/2"));
+            QCOMPARE(s.statuses(), QStringList(2, QStringLiteral("已完成")));
+        }
+        QVERIFY(!m_state->downloadQueue());
+        const qsizetype pages = m_server.log(1021).size();
+
+        Screens again;
+        QCOMPARE(again.statuses(), QStringList(2, QStringLiteral("未开启")));
+        QCOMPARE(again.barText(), QStringLiteral("现已下载0/2"));
+        QCOMPARE(again.start()->text(), QStringLiteral("开始"));
+        QVERIFY(click(again.start()));
+        QCOMPARE(again.start()->text(), QStringLiteral("停止"));
+        QVERIFY(waitFor([&] { return again.barText() == QStringLiteral("现已下载2/2"); }, 60000));
+        QCOMPARE(m_server.log(1021).size(), pages + 2);
+    }
+
     void markingRunningEntriesCompleteShowsThemDone()
     {
         switchOnOnly({});
