@@ -8,9 +8,12 @@
 #include "platform/widgets/ImageView.h"
 #include "support/QuietSpeechService.h"
 #include "support/ServerControl.h"
+#include "support/SilentSpeechService.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 #include "ui/SceneNames.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTextToSpeech>
 
@@ -217,6 +220,40 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 60000);
         QCOMPARE(started.size(), 2);
         QCOMPARE(m_screen->readIndex(), 0);
+    }
+
+    // A speech service that takes the connection and never answers: the
+    // screen answers all along (an article opens over it and closes), and
+    // once the engine's deadline has passed the reader has gone through the
+    // list unread and stopped, the marker back on the first row.
+    void silentSpeechService()
+    {
+        LANYU_NEEDS_SPEECH_SERVICE();
+        const lanyu::test::SilentSpeechService silent(
+            [](QObject *parent) { return new RecordingSpeechSynthesizer(parent); });
+        QVERIFY(silent.isListening());
+        storeThree();
+        lanyu::test::TestTime time; // the engine's deadline and the pushes run on held time
+        open();
+        QTRY_COMPARE(m_screen->listData().size(), 3);
+        SpeechSynthesizer *speech = m_screen->speechSynthesizer();
+        QVERIFY(qobject_cast<TextToSpeechSynthesizer *>(speech));
+        QSignalSpy finished(speech, &SpeechSynthesizer::finished);
+        QVERIFY(tap(m_screen->playOrPauseButton()));
+        QTRY_COMPARE(silent.connections(), 1);
+        QTest::mouseClick(m_screen->tableView()->cellForRowAtIndexPath({0, 1}), Qt::LeftButton);
+        ADVANCE_VERIFY(qobject_cast<DetailViewController *>(m_stack->top()) && !m_stack->nav->isInTransition());
+        m_stack->nav->popViewController(false);
+        QCOMPARE(m_stack->top(), m_screen);
+        QCOMPARE(m_screen->readIndex(), 0);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service did not answer")));
+        time.advance(qint64(TextToSpeechSynthesizer::engineDeadline() * 1000));
+        QTRY_COMPARE(finished.size(), 3);
+        QVERIFY(!speech->isSpeaking());
+        QCOMPARE(m_screen->readIndex(), 0);
+        QCOMPARE(marker(0), QStringLiteral("BoardSide_late_p@50"));
+        QVERIFY(m_screen->playOrPauseButton()->isSelected());
     }
 
     void nextAndPrevious()
