@@ -9,22 +9,22 @@
 
 namespace {
 
-const char *const kAddressVariable = "SPEECHD_ADDRESS";
+const char *const kSpeechAddressVariable = "SPEECHD_ADDRESS";
 
 } // namespace
 
 lanyu::test::SilentSpeechService::SilentSpeechService(std::optional<SpeechSynthesizer::Factory> testFactory)
     : m_testFactory(std::move(testFactory))
 {
-    if (qEnvironmentVariableIsSet(kAddressVariable))
-        m_address = qgetenv(kAddressVariable);
+    if (qEnvironmentVariableIsSet(kSpeechAddressVariable))
+        m_address = qgetenv(kSpeechAddressVariable);
     const QString path = m_dir.filePath(QStringLiteral("speechd.sock"));
     QObject::connect(&m_server, &QLocalServer::newConnection, &m_server, [this] {
         while (QLocalSocket *socket = m_server.nextPendingConnection())
             m_taken.append(socket); // read nothing, answer nothing
     });
     if (m_dir.isValid() && m_server.listen(path))
-        qputenv(kAddressVariable, "unix_socket:" + path.toLocal8Bit());
+        qputenv(kSpeechAddressVariable, "unix_socket:" + path.toLocal8Bit());
     if (m_testFactory)
         SpeechSynthesizer::setFactory({});
 }
@@ -34,9 +34,9 @@ lanyu::test::SilentSpeechService::~SilentSpeechService()
     if (m_testFactory)
         SpeechSynthesizer::setFactory(*m_testFactory);
     if (m_address)
-        qputenv(kAddressVariable, *m_address);
+        qputenv(kSpeechAddressVariable, *m_address);
     else
-        qunsetenv(kAddressVariable);
+        qunsetenv(kSpeechAddressVariable);
     // The calls waiting on these connections now fail; the server deletes them.
     for (const QPointer<QLocalSocket> &socket : std::as_const(m_taken)) {
         if (socket)
