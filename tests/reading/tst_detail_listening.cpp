@@ -6,14 +6,20 @@
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/SpeechSynthesizer.h"
+#include "reading/NCSubMenuOperationBackGroundView.h"
 #include "reading/detail/DetailListening.h"
+#include "reading/detail/DetailPanels.h"
+#include "reading/detail/DetailTopBar.h"
 #include "store/UserInfo.h"
 #include "store/VqDBManager.h"
 #include "support/QuietSpeechService.h"
+#include "support/SilentSpeechService.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 
 #include <QFile>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTextToSpeech>
 
@@ -123,6 +129,46 @@ private Q_SLOTS:
         QCOMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
         QCOMPARE(started.size(), 1);
         QTRY_COMPARE(awardsOf(m_control, 7), QList<qint64>{kArticle});
+    }
+
+    // A speech service that takes the connection and never answers: the
+    // page answers all along (a panel opens and closes), and once the
+    // engine's deadline has passed the control is back at rest, the reason
+    // logged; going back works.
+    void silentSpeechServiceLeavesThePageUsable()
+    {
+        LANYU_NEEDS_SPEECH_SERVICE();
+        const lanyu::test::SilentSpeechService silent([this](QObject *parent) {
+            m_speech = new RecordingSpeechSynthesizer(parent);
+            return m_speech.data();
+        });
+        QVERIFY(silent.isListening());
+        storeCompleteRow(kArticle, QStringLiteral("听新闻"), QStringLiteral("<p>第一段。</p>"));
+        OpenPage open(record(kArticle));
+        QVERIFY(openLoaded(open));
+        DetailViewController *page = open.page;
+        SpeechSynthesizer *speech = page->listening()->speechSynthesizer();
+        QVERIFY(qobject_cast<TextToSpeechSynthesizer *>(speech));
+        QSignalSpy finished(speech, &SpeechSynthesizer::finished);
+        lanyu::test::TestTime time; // the engine's deadline and the panel's slides run on held time
+
+        tapOn(open, page->speakButton());
+        QCOMPARE(page->speakLabel()->text(), QStringLiteral("暂停"));
+        QTRY_COMPARE(silent.connections(), 1);
+        tapOn(open, page->buttonShare());
+        ADVANCE_VERIFY(page->panels()->shareBackView() && page->panels()->shareBackView()->isVisible());
+        tapOn(open, page->buttonShare());
+        ADVANCE_VERIFY(page->panels()->shareBackView()->isHidden());
+        QCOMPARE(page->speakLabel()->text(), QStringLiteral("暂停"));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service did not answer")));
+        time.advance(qint64(TextToSpeechSynthesizer::engineDeadline() * 1000));
+        QCOMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!speech->isSpeaking() && !speech->isPaused());
+
+        tapOn(open, page->topBar()->backButton());
+        ADVANCE_VERIFY(open.nav()->viewControllers().size() == 1 && !open.nav()->isInTransition());
     }
 
     // Leaving the page, by a pop or with another page pushed over it,

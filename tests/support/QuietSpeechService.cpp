@@ -5,6 +5,13 @@
 
 #include <utility>
 
+namespace {
+
+// Seconds the real service may take to come up in these tests.
+constexpr double kRealServiceDeadline = 120;
+
+} // namespace
+
 bool lanyu::test::quietSpeechService()
 {
     const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -20,6 +27,9 @@ bool lanyu::test::quietSpeechService()
                "Timeout 3\n");
     libao.write("default_driver=null\n");
     qputenv("HOME", config.toLocal8Bit());
+    // The service's cold start, slower on a loaded machine under the
+    // sanitizers than a reader's, is not what these tests look at.
+    TextToSpeechSynthesizer::setEngineDeadline(kRealServiceDeadline);
     return true;
 }
 
@@ -35,6 +45,7 @@ lanyu::test::RealSpeechService::RealSpeechService(std::optional<SpeechSynthesize
 lanyu::test::RealSpeechService::~RealSpeechService()
 {
     qputenv("HOME", m_home);
+    TextToSpeechSynthesizer::setEngineDeadline(0);
     if (m_testFactory)
         SpeechSynthesizer::setFactory(*m_testFactory);
 }

@@ -2,6 +2,7 @@
 
 #include "common/SpeechRate.h"
 #include "personal/readlater/ReadLaterReaderBar.h"
+#include "platform/services/NowPlayingInfoCenter.h"
 #include "platform/services/SpeechSynthesizer.h"
 #include "util/HtmlParser.h"
 
@@ -164,6 +165,17 @@ void ReadLaterReader::speechSynthesizerDidFinish(SpeechSynthesizer *synthesizer)
         // Past the end (its last rows were removed while it read): nothing more to read.
         setSpeaking(false);
     }
+}
+
+void ReadLaterReader::configPlayingInfo()
+{
+    NowPlayingInfoCenter *center = NowPlayingInfoCenter::defaultCenter();
+    if (!center)
+        return;
+    center->setNowPlayingInfo({});
+    // An index left outside the list (its last rows removed) names nothing.
+    if (const ArticlesPtr article = m_listData.value(m_readIndex))
+        center->setNowPlayingInfo({{MPMediaItemPropertyTitle, article->title}});
 }
 
 void ReadLaterReader::remoteControlReceivedWithEvent(int subtype)

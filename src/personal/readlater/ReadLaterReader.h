@@ -51,6 +51,10 @@ public:
     // empty text outside the list or without a body.
     QString createTextToRead(int index) const;
     static QString textToRead(const QString &html);
+    // Publishes the title of the article at the reading index as what plays
+    // (the desktop's now-playing centre: cleared, then set), where there is
+    // a centre. The reader's flow does not call it.
+    void configPlayingInfo();
     // Remote-control events by subtype: 100 play, 101 pause, 104 next track,
     // 105 previous track; others do nothing.
     void remoteControlReceivedWithEvent(int subtype);

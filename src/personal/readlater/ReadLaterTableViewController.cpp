@@ -145,6 +145,12 @@ void ReadLaterTableViewController::doWhenDisapper()
         m_reader->stopSpeaking();
 }
 
+void ReadLaterTableViewController::configPlayingInfo()
+{
+    if (m_reader)
+        m_reader->configPlayingInfo();
+}
+
 void ReadLaterTableViewController::clickPrevious(QObject *)
 {
     m_reader->clickPrevious();

@@ -48,6 +48,8 @@ public:
     // Editing mode: every row shows its delete control.
     void deleteReadLate();
     void initData();
+    // The title being read as the desktop's now-playing title; nothing calls it.
+    void configPlayingInfo();
     void doWhenDisapper() override;
     void themeChanged(const Notification *notification) override;
 

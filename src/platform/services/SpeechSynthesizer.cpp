@@ -1,21 +1,20 @@
 #include "platform/services/SpeechSynthesizer.h"
 
-#include "platform/core/LibraryModule.h"
+#include "platform/core/Dispatch.h"
+#include "platform/services/QueuedSpeechEngine.h"
 #include "platform/services/SpeechEngine.h"
 
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QTimer>
 
+#include <atomic>
+
 Q_LOGGING_CATEGORY(lcSpeech, "lanyu.speech")
 
 namespace {
 
-LibraryModule &speechModule()
-{
-    static LibraryModule module(LANYU_SPEECH_MODULE_FILE, LANYU_SPEECH_ENTRY, "nothing can be read aloud");
-    return module;
-}
+std::atomic<double> engineDeadlineOverride{0};
 
 QMutex factoryMutex;
 SpeechSynthesizer::Factory &factorySlot()
@@ -52,19 +51,23 @@ TextToSpeechSynthesizer::TextToSpeechSynthesizer(QObject *parent, const QString 
     , m_engineName(engine)
 {}
 
-SpeechEngine *TextToSpeechSynthesizer::engine()
+double TextToSpeechSynthesizer::engineDeadline()
 {
-    if (m_speech)
-        return m_speech;
-    const auto entry = speechModule().entry<LanyuSpeechEntry>();
-    if (!entry)
-        return nullptr;
-    m_speech = entry(m_engineName, this);
-    connect(m_speech, &SpeechEngine::stateChanged, this,
-            [this](SpeechEngine::State state) { onStateChanged(int(state)); });
-    connect(m_speech, &SpeechEngine::errorOccurred, this,
-            [](const QString &text) { qCWarning(lcSpeech) << "speech:" << text; });
-    return m_speech;
+    return engineDeadlineOverride > 0 ? engineDeadlineOverride.load() : kEngineDeadline;
+}
+
+void TextToSpeechSynthesizer::setEngineDeadline(double seconds)
+{
+    engineDeadlineOverride = seconds;
+}
+
+void TextToSpeechSynthesizer::startEngine()
+{
+    m_status = EngineStatus::Starting;
+    m_speech = new QueuedSpeechEngine(m_engineName, this);
+    connect(m_speech, &QueuedSpeechEngine::up, this, &TextToSpeechSynthesizer::engineUp);
+    connect(m_speech, &QueuedSpeechEngine::stateChanged, this, &TextToSpeechSynthesizer::onStateChanged);
+    connect(m_speech, &QueuedSpeechEngine::voiceChosen, this, [this](const QString &voice) { m_voice = voice; });
 }
 
 QStringList TextToSpeechSynthesizer::piecesOf(const QString &text)
@@ -92,38 +95,92 @@ QStringList TextToSpeechSynthesizer::piecesOf(const QString &text)
 
 void TextToSpeechSynthesizer::speak(const QString &text, const QString &language, double rate)
 {
-    engine();
     cancelCurrent();
-    if (m_speech) {
-        chooseVoice(language);
-        m_speech->setRate(engineRate(rate));
-    }
     ++m_utterance;
     m_active = true;
+    m_waiting = false;
     m_started = false;
     m_paused = false;
     m_pieces = piecesOf(text);
     m_piece = 0;
-    // Nothing can be read, or there is nothing to read (the engine would stay
-    // silent and never report an end): the utterance ends at once, so that
+    m_language = language;
+    m_rate = engineRate(rate);
+    // Nothing to read (the engine would stay silent and never report an
+    // end), or nothing can read it: the utterance ends at once, so that
     // callers do not wait for it.
-    if (!m_speech || m_speech->state() == SpeechEngine::State::Error || m_pieces.isEmpty()) {
+    if (m_pieces.isEmpty()) {
         finishSoon();
         return;
     }
-    sayPiece();
+    if (m_status == EngineStatus::None)
+        startEngine();
+    switch (m_status) {
+    case EngineStatus::None:
+    case EngineStatus::Starting:
+        if (QueuedSpeechEngine::isThreadStalled()) {
+            qCInfo(lcSpeech) << "speech: the speech service still has not answered; nothing is read";
+            finishSoon();
+            return;
+        }
+        m_waiting = true;
+        if (!m_deadlineArmed) {
+            m_deadlineArmed = true;
+            Dispatch::after(engineDeadline(), this, [this] { engineOverran(); });
+        }
+        return;
+    case EngineStatus::Up:
+        if (SpeechEngine::State(m_engineState) == SpeechEngine::State::Error)
+            finishSoon();
+        else
+            beginUtterance();
+        return;
+    case EngineStatus::Down:
+        finishSoon();
+        return;
+    }
 }
 
-void TextToSpeechSynthesizer::chooseVoice(const QString &language)
+void TextToSpeechSynthesizer::engineUp(bool ok)
 {
-    if (language != m_language) {
-        m_language = language;
-        m_voice = SpeechVoices::choose(language, m_speech->voices());
-        if (m_voice.isEmpty())
-            qCInfo(lcSpeech) << "no voice for" << language << "- speaking with" << m_speech->voice();
+    if (m_status != EngineStatus::Starting)
+        return;
+    m_status = ok ? EngineStatus::Up : EngineStatus::Down;
+    if (!ok)
+        qCWarning(lcSpeech) << "speech: the speech engine could not start; nothing is read";
+    if (!m_active || !m_waiting)
+        return;
+    m_waiting = false;
+    if (ok) {
+        beginUtterance();
+        return;
     }
-    if (!m_voice.isEmpty() && m_speech->voice() != m_voice)
-        m_speech->setVoice(m_voice);
+    m_active = false;
+    m_paused = false;
+    Q_EMIT finished();
+}
+
+void TextToSpeechSynthesizer::engineOverran()
+{
+    m_deadlineArmed = false;
+    if (m_status != EngineStatus::Starting)
+        return;
+    // The speech thread is held: every engine queued behind would wait too.
+    QueuedSpeechEngine::markThreadStalled();
+    if (!m_active || !m_waiting)
+        return;
+    qCWarning(lcSpeech) << "speech: the speech service did not answer within" << engineDeadline()
+                        << "s; the utterance ends unread";
+    m_waiting = false;
+    m_active = false;
+    m_paused = false;
+    Q_EMIT finished();
+}
+
+void TextToSpeechSynthesizer::beginUtterance()
+{
+    m_speech->prepare(m_language, m_rate);
+    if (!m_paused)
+        sayPiece();
 }
 
 void TextToSpeechSynthesizer::sayPiece()
@@ -148,17 +205,19 @@ void TextToSpeechSynthesizer::cancelCurrent()
         return;
     m_active = false; // the end that follows is not a finish
     m_paused = false;
-    if (m_speech)
+    m_waiting = false;
+    if (m_status == EngineStatus::Up)
         m_speech->stop();
     Q_EMIT cancelled();
 }
 
 void TextToSpeechSynthesizer::pause()
 {
-    if (!m_active || m_paused || m_pieces.isEmpty() || !m_speech)
+    if (!m_active || m_paused || m_pieces.isEmpty())
         return;
     m_paused = true; // the stopped clause's end that follows is not its end
-    m_speech->stop();
+    if (!m_waiting && m_status == EngineStatus::Up)
+        m_speech->stop();
     Q_EMIT paused();
 }
 
@@ -167,7 +226,9 @@ void TextToSpeechSynthesizer::continueSpeaking()
     if (!m_active || !m_paused)
         return;
     m_paused = false;
-    sayPiece();
+    // An utterance still waiting for the engine is said when it comes up.
+    if (!m_waiting)
+        sayPiece();
     if (m_started)
         Q_EMIT continued();
 }
@@ -178,7 +239,7 @@ void TextToSpeechSynthesizer::stop()
         cancelCurrent();
         return;
     }
-    if (m_speech)
+    if (m_status == EngineStatus::Up)
         m_speech->stop();
 }
 
@@ -194,7 +255,8 @@ bool TextToSpeechSynthesizer::isPaused() const
 
 void TextToSpeechSynthesizer::onStateChanged(int state)
 {
-    if (!m_active || m_paused)
+    m_engineState = state;
+    if (!m_active || m_paused || m_waiting)
         return;
     switch (SpeechEngine::State(state)) {
     case SpeechEngine::State::Speaking:

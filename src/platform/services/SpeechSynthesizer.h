@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class SpeechEngine;
+class QueuedSpeechEngine;
 
 // Reads text aloud. speak() starts anew with a language ("zh-TW") and a rate
 // on the phone platform's scale: 0 slowest, 0.5 normal, 1 fastest. pause()
@@ -53,8 +53,14 @@ Q_SIGNALS:
 // On QTextToSpeech (speech-dispatcher with espeak-ng, or flite). The engine is
 // made at the first speak(): starting speech-dispatcher takes seconds, which a
 // screen that merely owns a synthesizer must not wait for. The engine lives
-// in the speech module, loaded then too; without it nothing is read, and
-// every utterance ends at once.
+// in the speech module, loaded then too, and is made and called on the speech
+// thread (QueuedSpeechEngine), so that a speech service that never answers
+// holds no screen. An utterance waits for the engine to come up; when it has
+// not within engineDeadline() (the speech service took the connection and is
+// silent), the utterance ends as though read, and so does every later one at
+// once while the speech thread is still held.
+// Without the module, or with an engine in error, nothing is read, and every
+// utterance ends at once.
 //
 // The voice is the engine's nearest to the language (SpeechVoices::choose).
 // speech-dispatcher can neither report nor resume a pause, so the text is
@@ -73,13 +79,30 @@ public:
     bool isSpeaking() const override;
     bool isPaused() const override;
 
+    // The voice the engine reads with, once it has chosen one for a language.
+    QString voice() const { return m_voice; }
+
     // The clauses a text is read in: each ends after a sentence's or a
     // clause's punctuation, or at a line's end; blank ones are left out.
     static QStringList piecesOf(const QString &text);
 
+    // How long the engine may take to come up from its first utterance, in
+    // seconds on TimeSource's time. A healthy speech-dispatcher started cold
+    // takes a few seconds: its client lists every voice of every module first.
+    static constexpr double kEngineDeadline = 10;
+    static double engineDeadline();
+    // For tests of the real service on a loaded machine; 0: kEngineDeadline.
+    static void setEngineDeadline(double seconds);
+
 private:
-    SpeechEngine *engine();
-    void chooseVoice(const QString &language);
+    enum class EngineStatus { None, Starting, Up, Down };
+
+    void startEngine();
+    void engineUp(bool ok);
+    // The deadline has passed with the engine still not up.
+    void engineOverran();
+    // The waiting utterance is handed to the engine that has come up.
+    void beginUtterance();
     void sayPiece();
     void onStateChanged(int state);
     // Ends the utterance under way (if any) as the app asked.
@@ -89,12 +112,17 @@ private:
     void finishSoon();
 
     QString m_engineName;
-    SpeechEngine *m_speech = nullptr;
-    QString m_language; // the language m_voice was chosen for
+    QueuedSpeechEngine *m_speech = nullptr;
+    EngineStatus m_status = EngineStatus::None;
+    int m_engineState = 0; // the engine's last reported SpeechEngine::State
+    bool m_deadlineArmed = false;
+    QString m_language; // the utterance's language and rate, for the engine
+    double m_rate = 0;
     QString m_voice;
     QStringList m_pieces;        // the utterance's clauses
     int m_piece = 0;             // the clause being read
     bool m_active = false;       // an utterance is under way (speaking or paused)
+    bool m_waiting = false;      // it waits for the engine to come up
     bool m_started = false;      // the engine has begun the utterance
     bool m_pieceStarted = false; // the engine has begun the clause: a later Ready is its end
     bool m_paused = false;       // paused by the app: the engine's events wait for continueSpeaking()

@@ -4,17 +4,58 @@
 #include "personal/readlater/ReadLaterReader.h"
 #include "personal/readlater/ReadLaterReaderBar.h"
 #include "personal/readlater/ReadLaterTableViewController.h"
+#include "platform/services/NowPlayingInfoCenter.h"
 #include "platform/services/SpeechSynthesizer.h"
 #include "platform/widgets/ImageView.h"
+#include "support/PrivateSessionBus.h"
 #include "support/QuietSpeechService.h"
 #include "support/ServerControl.h"
+#include "support/SilentSpeechService.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 #include "ui/SceneNames.h"
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTextToSpeech>
 
+#include <optional>
+
 using namespace library;
+
+namespace {
+
+const char *const kPlayerInterface = "org.mpris.MediaPlayer2.Player";
+
+// The media player's metadata as the session bus carries it.
+QVariantMap metadataOf(const QVariant &value)
+{
+    const QVariant inner = value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
+    return qdbus_cast<QVariantMap>(inner);
+}
+
+} // namespace
+
+// What the desktop's now-playing centre publishes, as a listener on the bus gets it.
+class PublishedMetadata : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QVariantMap> published;
+
+public Q_SLOTS:
+    void propertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &)
+    {
+        if (interface == QLatin1String(kPlayerInterface) && changed.contains(QStringLiteral("Metadata")))
+            published.append(metadataOf(changed.value(QStringLiteral("Metadata"))));
+    }
+};
 
 // The read-later list and its reader, with the recording speech double.
 class TestReadLater : public QObject
@@ -217,6 +258,91 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 60000);
         QCOMPARE(started.size(), 2);
         QCOMPARE(m_screen->readIndex(), 0);
+    }
+
+    // A speech service that takes the connection and never answers: the
+    // screen answers all along (an article opens over it and closes), and
+    // once the engine's deadline has passed the reader has gone through the
+    // list unread and stopped, the marker back on the first row.
+    void silentSpeechService()
+    {
+        LANYU_NEEDS_SPEECH_SERVICE();
+        const lanyu::test::SilentSpeechService silent(
+            [](QObject *parent) { return new RecordingSpeechSynthesizer(parent); });
+        QVERIFY(silent.isListening());
+        storeThree();
+        lanyu::test::TestTime time; // the engine's deadline and the pushes run on held time
+        open();
+        QTRY_COMPARE(m_screen->listData().size(), 3);
+        SpeechSynthesizer *speech = m_screen->speechSynthesizer();
+        QVERIFY(qobject_cast<TextToSpeechSynthesizer *>(speech));
+        QSignalSpy finished(speech, &SpeechSynthesizer::finished);
+        QVERIFY(tap(m_screen->playOrPauseButton()));
+        QTRY_COMPARE(silent.connections(), 1);
+        QTest::mouseClick(m_screen->tableView()->cellForRowAtIndexPath({0, 1}), Qt::LeftButton);
+        ADVANCE_VERIFY(qobject_cast<DetailViewController *>(m_stack->top()) && !m_stack->nav->isInTransition());
+        m_stack->nav->popViewController(false);
+        QCOMPARE(m_stack->top(), m_screen);
+        QCOMPARE(m_screen->readIndex(), 0);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service did not answer")));
+        time.advance(qint64(TextToSpeechSynthesizer::engineDeadline() * 1000));
+        QTRY_COMPARE(finished.size(), 3);
+        QVERIFY(!speech->isSpeaking());
+        QCOMPARE(m_screen->readIndex(), 0);
+        QCOMPARE(marker(0), QStringLiteral("BoardSide_late_p@50"));
+        QVERIFY(m_screen->playOrPauseButton()->isSelected());
+    }
+
+    // The title at the reading index goes to the desktop's now-playing
+    // centre on the session bus, cleared first; without a bus there is no
+    // centre and nothing happens.
+    void configPlayingInfo()
+    {
+        storeThree();
+        open();
+        QTRY_COMPARE(m_screen->listData().size(), 3);
+        const std::optional<QByteArray> address = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")
+                                                      ? std::optional(qgetenv("DBUS_SESSION_BUS_ADDRESS"))
+                                                      : std::nullopt;
+        const auto putBack = qScopeGuard([&] {
+            if (address)
+                qputenv("DBUS_SESSION_BUS_ADDRESS", *address);
+            else
+                qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        });
+        const QTemporaryDir noBus;
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + noBus.filePath("none").toLocal8Bit());
+        QVERIFY(!NowPlayingInfoCenter::defaultCenter());
+        m_screen->configPlayingInfo();
+
+        const lanyu::test::PrivateSessionBus bus;
+        QVERIFY2(!bus.address().isEmpty(), qPrintable(bus.error()));
+        QDBusConnection listener = QDBusConnection::connectToBus(bus.address(), QStringLiteral("listener"));
+        QVERIFY(listener.isConnected());
+        PublishedMetadata watch;
+        QVERIFY(listener.connect(QString(), NowPlayingInfoCenter::objectPath(),
+                                 QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+                                 &watch, SLOT(propertiesChanged(QString, QVariantMap, QStringList))));
+        m_screen->clickNext(nullptr);
+        m_screen->configPlayingInfo();
+        QTRY_COMPARE(watch.published.size(), 2);
+        QVERIFY(watch.published.at(0).isEmpty());
+        QCOMPARE(watch.published.at(1).value(QStringLiteral("xesam:title")).toString(), QStringLiteral("二"));
+
+        // Read back from the player as a desktop's media controls do.
+        NowPlayingInfoCenter *center = NowPlayingInfoCenter::defaultCenter();
+        QVERIFY(center);
+        QDBusMessage get =
+            QDBusMessage::createMethodCall(center->serviceName(), NowPlayingInfoCenter::objectPath(),
+                                           QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << QString::fromLatin1(kPlayerInterface) << QStringLiteral("Metadata");
+        QDBusPendingReply<QDBusVariant> reply = listener.asyncCall(get);
+        QTRY_VERIFY(reply.isFinished());
+        QVERIFY2(reply.isValid(), qPrintable(reply.error().message()));
+        QCOMPARE(metadataOf(QVariant::fromValue(reply.value())).value(QStringLiteral("xesam:title")).toString(),
+                 QStringLiteral("二"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("listener"));
     }
 
     void nextAndPrevious()

@@ -1,8 +1,12 @@
+#include "platform/services/QueuedSpeechEngine.h"
 #include "platform/services/SpeechSynthesizer.h"
 #include "platform/services/SpeechVoices.h"
 #include "support/QuietSpeechService.h"
+#include "support/SilentSpeechService.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextToSpeech>
@@ -123,7 +127,7 @@ private Q_SLOTS:
         // Without a factory the real one, which starts no engine before it speaks.
         auto *real = qobject_cast<TextToSpeechSynthesizer *>(SpeechSynthesizer::create(&owner));
         QVERIFY(real);
-        QVERIFY(!real->findChild<QTextToSpeech *>());
+        QVERIFY(!real->findChild<QueuedSpeechEngine *>());
         real->stop();
         QVERIFY(!real->isSpeaking() && !real->isPaused());
     }
@@ -183,10 +187,7 @@ private Q_SLOTS:
         QCOMPARE(started.size(), 1);
         QCOMPARE(cancelled.size(), 0);
         // Chinese is read by espeak-ng's Mandarin, which the service lists without a locale.
-        auto *engine = synthesizer.findChild<QTextToSpeech *>();
-        QVERIFY(engine);
-        QVERIFY2(engine->voice().name().startsWith(QStringLiteral("Chinese (Mandarin")),
-                 qPrintable(engine->voice().name()));
+        QVERIFY2(synthesizer.voice().startsWith(QStringLiteral("Chinese (Mandarin")), qPrintable(synthesizer.voice()));
 
         synthesizer.speak(QStringLiteral("今日新闻：城市图书馆新馆开放，市民排队入场，读者很多。"),
                           QStringLiteral("zh-TW"), 0.5);
@@ -201,6 +202,48 @@ private Q_SLOTS:
         QTRY_COMPARE(finished.size(), 2);
         QCOMPARE(started.size(), 2);
         QCOMPARE(cancelled.size(), 1);
+    }
+
+    // A speech service that takes the connection and never answers holds
+    // only the speech thread: the utterance waits (a pause and a resume
+    // meanwhile are the app's own), ends unread once the engine's deadline
+    // has passed, and while the thread is held a later utterance, of this
+    // synthesizer or a new one, ends at once.
+    void silentServiceEndsTheUtterance()
+    {
+        LANYU_NEEDS_SPEECH_SERVICE();
+        const lanyu::test::SilentSpeechService silent;
+        QVERIFY(silent.isListening());
+        lanyu::test::TestTime time;
+        TextToSpeechSynthesizer synthesizer(nullptr, QStringLiteral("speechd"));
+        QSignalSpy started(&synthesizer, &SpeechSynthesizer::started);
+        QSignalSpy finished(&synthesizer, &SpeechSynthesizer::finished);
+        QSignalSpy cancelled(&synthesizer, &SpeechSynthesizer::cancelled);
+        synthesizer.speak(QStringLiteral("澜屿晨报。"), QStringLiteral("zh-TW"), 0.5);
+        QVERIFY(synthesizer.isSpeaking());
+        QTRY_COMPARE(silent.connections(), 1);
+        synthesizer.pause();
+        QVERIFY(synthesizer.isPaused());
+        synthesizer.continueSpeaking();
+        QVERIFY(synthesizer.isSpeaking());
+        const qint64 deadline = qint64(TextToSpeechSynthesizer::engineDeadline() * 1000);
+        time.advance(deadline - 1);
+        QVERIFY(lanyu::test::passTurn());
+        QVERIFY(finished.isEmpty());
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service did not answer")));
+        time.advance(1);
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!synthesizer.isSpeaking() && !synthesizer.isPaused());
+
+        synthesizer.speak(QStringLiteral("第二篇。"), QStringLiteral("zh-TW"), 0.5);
+        QTRY_COMPARE(finished.size(), 2);
+        TextToSpeechSynthesizer another(nullptr, QStringLiteral("speechd"));
+        QSignalSpy anotherFinished(&another, &SpeechSynthesizer::finished);
+        another.speak(QStringLiteral("第三篇。"), QStringLiteral("zh-TW"), 0.5);
+        QTRY_COMPARE(anotherFinished.size(), 1);
+        QCOMPARE(started.size(), 0);
+        QCOMPARE(cancelled.size(), 0);
     }
 
     // Through speech-dispatcher: a pause holds the utterance, and going on
