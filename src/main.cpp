@@ -1,7 +1,9 @@
 #include "app/AppDelegate.h"
 #include "app/AppOptions.h"
+#include "app/HomeHandOver.h"
 #include "app/VqWelcomeViewControViewController.h"
 #include "platform/core/FirstFrameProbe.h"
+#include "platform/core/HomeLock.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
 #include "platform/services/PushClient.h"
@@ -56,20 +58,18 @@ int main(int argc, char *argv[])
             return 2;
         }
     }
-    // A message or a URL for the instance already running goes to it, and
-    // this launch ends; the URL after the message, as it was given later.
-    const bool haveUrl = !options.openUrl.isEmpty();
-    if (launchPayload || haveUrl) {
-        const bool delivered = launchPayload ? PushClient::sendToRunningInstance(*launchPayload)
-                                             : PushClient::sendUrlToRunningInstance(options.openUrl);
-        if (delivered) {
-            if (launchPayload && haveUrl && !PushClient::sendUrlToRunningInstance(options.openUrl)) {
-                std::fprintf(stderr, "lanyu-reader: the running reader did not take the URL\n");
-                return 1;
-            }
-            return 0; // the running instance handles them
-        }
+    // One app per home: the first launch holds it for its life; a later one
+    // hands its message, its URL or (a plain launch) the wish to see the app
+    // to the holder and ends, with no display needed.
+    HomeLock homeLock(Sandbox::homeDirectory());
+    const HomeHandOver::Outcome outcome = HomeHandOver::takeHomeOrHandOver(homeLock, launchPayload, options.openUrl);
+    if (outcome.kind != HomeHandOver::Outcome::Kind::Run) {
+        if (!outcome.message.isEmpty())
+            std::fprintf(stderr, "lanyu-reader: %s\n", qPrintable(outcome.message));
+        return outcome.exitCode;
     }
+    FirstFrameProbe::mark("homeLock");
+    const bool haveUrl = !options.openUrl.isEmpty();
     if (const QString problem = options.displayProblem(QProcessEnvironment::systemEnvironment()); !problem.isEmpty()) {
         std::fprintf(stderr, "lanyu-reader: %s\n", qPrintable(problem));
         return 1;
@@ -102,7 +102,8 @@ int main(int argc, char *argv[])
 
     if (launchPayload)
         PushClient::shared()->setLaunchPayload(*launchPayload);
-    // Messages from later launches are taken once the first frame is out.
+    // Messages from later launches are taken once the first frame is out;
+    // until then they wait for the socket (HomeHandOver).
     Window::afterLaunchFrame(PushClient::shared(), [] { PushClient::shared()->listen(); });
 
     FirstFrameProbe::mark("settings");

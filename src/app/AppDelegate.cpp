@@ -146,6 +146,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchPayload
                 Qt::UniqueConnection);
         // URLs handed to the running app arrive on the same local socket.
         connect(push, &PushClient::urlReceived, this, &AppDelegate::openURL, Qt::UniqueConnection);
+        // So does a later plain launch on the same home.
+        connect(push, &PushClient::showRequested, this, &AppDelegate::bringWindowToFront, Qt::UniqueConnection);
     });
 
     step("badge", [this] { m_badgeNumber = 0; });
@@ -328,6 +330,16 @@ bool AppDelegate::openURL(const QUrl &url)
     LOG_INFO("incoming URL ({}:) handed to the social client, {}", Log::outsideText(url.scheme()),
              taken ? "taken" : "not taken");
     return taken;
+}
+
+void AppDelegate::bringWindowToFront()
+{
+    if (!m_window)
+        return;
+    m_window->showNormal();
+    m_window->raise();
+    m_window->activateWindow();
+    LOG_INFO("a later launch on this home brought the window to the front");
 }
 
 void AppDelegate::reachabilityChanged(const Notification &notification)

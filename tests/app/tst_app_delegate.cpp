@@ -303,6 +303,25 @@ private Q_SLOTS:
         QCOMPARE(welcome->appearance(), ViewController::Appearance::Appeared);
     }
 
+    // A later plain launch on the home brings the window to the front.
+    void laterLaunchShowsTheWindow()
+    {
+        AppDelegate app;
+        app.didFinishLaunchingWithOptions({});
+        QVERIFY(PushClient::shared()->listen());
+        QWidget other; // the window the person was using meanwhile
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        QVERIFY(!app.window()->isActiveWindow());
+        PushClient::Delivery delivered = PushClient::Delivery::NoInstance;
+        std::thread sender([&] { delivered = PushClient::sendShowToRunningInstance(); });
+        QTRY_VERIFY(delivered != PushClient::Delivery::NoInstance);
+        sender.join();
+        QCOMPARE(delivered, PushClient::Delivery::Taken);
+        QTRY_VERIFY(app.window()->isActiveWindow());
+    }
+
     // A URL handed to the running app, as another app opens one of its
     // addresses, reaches the social client through the local socket.
     void incomingUrlGoesToTheSocialClient()
@@ -314,11 +333,11 @@ private Q_SLOTS:
         app.didFinishLaunchingWithOptions({});
         QVERIFY(PushClient::shared()->listen());
         const QUrl url(QStringLiteral("wb987://response?id=1&code=a%20b"));
-        bool delivered = false;
+        PushClient::Delivery delivered = PushClient::Delivery::NoInstance;
         std::thread sender([&] { delivered = PushClient::sendUrlToRunningInstance(url); });
         QTRY_COMPARE(social.urls.size(), 1);
         sender.join();
-        QVERIFY(delivered);
+        QCOMPARE(delivered, PushClient::Delivery::Taken);
         QCOMPARE(social.urls.first(), url);
         // Handed on as it is, whatever the client answers.
         QVERIFY(app.openURL(QUrl(QStringLiteral("tencent100://qzapp"))));
