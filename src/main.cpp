@@ -82,9 +82,15 @@ int main(int argc, char *argv[])
     if (!launchPayload)
         VqWelcomeViewControViewController::prefetchHoldPicture(options.screen);
     // Everything the reader writes stays in its home, the graphics driver's
-    // shader cache too (read when the application object starts the driver).
-    if (qEnvironmentVariableIsEmpty("MESA_SHADER_CACHE_DIR"))
-        qputenv("MESA_SHADER_CACHE_DIR", (Sandbox::cachesDirectory() + QStringLiteral("/mesa")).toLocal8Bit());
+    // shader cache too (read when the application object starts the driver),
+    // in a folder of the app's own like every other.
+    if (qEnvironmentVariableIsEmpty("MESA_SHADER_CACHE_DIR")) {
+        const QString shaderCache = Sandbox::cachesDirectory() + QStringLiteral("/mesa");
+        if (Sandbox::ownFolder(shaderCache))
+            qputenv("MESA_SHADER_CACHE_DIR", shaderCache.toLocal8Bit());
+        else
+            qputenv("MESA_SHADER_CACHE_DISABLE", "true"); // rather none than one outside the home
+    }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the web engine needs it before the app exists
     QApplication app(argc, argv);
     FirstFrameProbe::mark("application");

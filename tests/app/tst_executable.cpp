@@ -294,6 +294,28 @@ private Q_SLOTS:
         QVERIFY(next->readAllStandardOutput().startsWith("first-frame "));
     }
 
+    // The graphics driver's shader cache is a folder of the app's: a link
+    // standing for it goes, and nothing is written where it pointed.
+    void shaderCacheStaysInTheHome()
+    {
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("home"));
+        const QString outside = dir.filePath(QStringLiteral("outside"));
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/Library/Caches")));
+        QVERIFY(QDir().mkpath(outside));
+        QVERIFY(QFile::link(outside, home + QStringLiteral("/Library/Caches/mesa")));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("MESA_SHADER_CACHE_DIR"));
+        env.insert("LANYU_REPORT_FIRST_FRAME", "1");
+        std::unique_ptr<QProcess> p(run({"--home", home}, env));
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(p->exitCode(), 0);
+        const QFileInfo cache(home + QStringLiteral("/Library/Caches/mesa"));
+        QVERIFY(!cache.isSymLink());
+        QVERIFY(cache.isDir());
+        QVERIFY(QDir(outside).isEmpty());
+    }
+
     void badOptionsFail_data()
     {
         QTest::addColumn<QStringList>("arguments");
