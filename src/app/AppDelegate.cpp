@@ -27,6 +27,7 @@
 #include "ui/base/TQNavigationController.h"
 #include "ui/base/TessioBaseViewController.h"
 #include "ui/hud/MRVTQCustomHUD.h"
+#include "ui/theme/BSThemeManager.h"
 #include "util/TQDocumentManager.h"
 
 #include <QCoreApplication>
@@ -83,6 +84,11 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchPayload
     // A voice note whose writing the last run did not finish left its part
     // file behind; nothing records yet, so none of them is being written.
     AudioRecorder::removeUnfinishedWrites(TQDocumentManager::tessoGetDocument() + QStringLiteral("/noteRecord"));
+    // A selected night theme whose folder has gone is unpacked again. The
+    // start screen needs no themed picture, and the home comes seconds later:
+    // the look waits for the first frame, which it never holds back.
+    BSThemeManager *theme = BSThemeManager::shareThemeManager();
+    Window::afterLaunchFrame(theme, [theme] { theme->restoreSelectedTheme(); });
     step("urlCache", [] { LocalUrlCache::install(); });
 
     step("networkMonitor", [this] {

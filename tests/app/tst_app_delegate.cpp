@@ -2,6 +2,8 @@
 #include "app/VqWelcomeViewControViewController.h"
 #include "browsing/home/SUNSlideSwitchDemoViewController.h"
 #include "browsing/topics/NewsSubjectViewController.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/NetworkMonitor.h"
@@ -21,6 +23,9 @@
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "support/TestTime.h"
+#include "support/ThemeSwitch.h"
+#include "ui/NotificationNames.h"
+#include "ui/theme/BSThemeManager.h"
 #include "util/TQDocumentManager.h"
 
 #include <QDir>
@@ -301,6 +306,38 @@ private Q_SLOTS:
         QTRY_VERIFY(app.window()->hasPaintedFirstFrame());
         QTRY_VERIFY(app.reach()->source() != NetworkMonitor::Source::None);
         QCOMPARE(welcome->appearance(), ViewController::Appearance::Appeared);
+    }
+
+    // A selected night theme whose files have gone is unpacked again at
+    // launch, and the home built meanwhile takes it on.
+    void missingNightThemeComesBack_data()
+    {
+        QTest::addColumn<QString>("removed");
+        QTest::newRow("folder") << QStringLiteral("/1");
+        QTest::newRow("colour file") << QStringLiteral("/1/themeConfig.txt");
+    }
+    void missingNightThemeComesBack()
+    {
+        QFETCH(QString, removed);
+        BSThemeManager *theme = BSThemeManager::shareThemeManager();
+        const auto toDay = qScopeGuard([theme] { QVERIFY(switchTheme(QStringLiteral("0"))); });
+        QVERIFY(switchTheme(QStringLiteral("1")));
+        const QColor night = BSThemeManager::getColorWithColorUse(HomePage_list_bg);
+        const QString colours = TQDocumentManager::getThemePath() + QStringLiteral("/1/themeConfig.txt");
+        QVERIFY(Sandbox::removeTree(TQDocumentManager::getThemePath() + removed));
+        theme->reset(); // as a new process reads it
+        QStringList posts;
+        QObject observer;
+        NotificationCenter::defaultCenter().addObserver(&observer, TQChangeThemeNotification, QVariant(),
+                                                        [&](const Notification &n) { posts << n.object.toString(); });
+
+        AppDelegate app;
+        app.setApplicationActiveOverride(false);
+        app.didFinishLaunchingWithOptions({{"msg_type", "2"}}); // the home at once
+        QTRY_VERIFY(QFile::exists(colours));
+        QTRY_COMPARE(posts, QStringList{"1"});
+        QCOMPARE(theme->themeId(), QStringLiteral("1"));
+        QCOMPARE(BSThemeManager::getColorWithColorUse(HomePage_list_bg), night);
     }
 
     // A later plain launch on the home brings the window to the front.
