@@ -1,7 +1,9 @@
 #include "app/AppDelegate.h"
 #include "app/AppOptions.h"
+#include "app/HomeHandOver.h"
 #include "app/VqWelcomeViewControViewController.h"
 #include "platform/core/FirstFrameProbe.h"
+#include "platform/core/HomeLock.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
 #include "platform/services/PushClient.h"
@@ -56,20 +58,18 @@ int main(int argc, char *argv[])
             return 2;
         }
     }
-    // A message or a URL for the instance already running goes to it, and
-    // this launch ends; the URL after the message, as it was given later.
-    const bool haveUrl = !options.openUrl.isEmpty();
-    if (launchPayload || haveUrl) {
-        const bool delivered = launchPayload ? PushClient::sendToRunningInstance(*launchPayload)
-                                             : PushClient::sendUrlToRunningInstance(options.openUrl);
-        if (delivered) {
-            if (launchPayload && haveUrl && !PushClient::sendUrlToRunningInstance(options.openUrl)) {
-                std::fprintf(stderr, "lanyu-reader: the running reader did not take the URL\n");
-                return 1;
-            }
-            return 0; // the running instance handles them
-        }
+    // One app per home: the first launch holds it for its life; a later one
+    // hands its message, its URL or (a plain launch) the wish to see the app
+    // to the holder and ends, with no display needed.
+    HomeLock homeLock(Sandbox::homeDirectory());
+    const HomeHandOver::Outcome outcome = HomeHandOver::takeHomeOrHandOver(homeLock, launchPayload, options.openUrl);
+    if (outcome.kind != HomeHandOver::Outcome::Kind::Run) {
+        if (!outcome.message.isEmpty())
+            std::fprintf(stderr, "lanyu-reader: %s\n", qPrintable(outcome.message));
+        return outcome.exitCode;
     }
+    FirstFrameProbe::mark("homeLock");
+    const bool haveUrl = !options.openUrl.isEmpty();
     if (const QString problem = options.displayProblem(QProcessEnvironment::systemEnvironment()); !problem.isEmpty()) {
         std::fprintf(stderr, "lanyu-reader: %s\n", qPrintable(problem));
         return 1;
@@ -82,9 +82,15 @@ int main(int argc, char *argv[])
     if (!launchPayload)
         VqWelcomeViewControViewController::prefetchHoldPicture(options.screen);
     // Everything the reader writes stays in its home, the graphics driver's
-    // shader cache too (read when the application object starts the driver).
-    if (qEnvironmentVariableIsEmpty("MESA_SHADER_CACHE_DIR"))
-        qputenv("MESA_SHADER_CACHE_DIR", (Sandbox::cachesDirectory() + QStringLiteral("/mesa")).toLocal8Bit());
+    // shader cache too (read when the application object starts the driver),
+    // in a folder of the app's own like every other.
+    if (qEnvironmentVariableIsEmpty("MESA_SHADER_CACHE_DIR")) {
+        const QString shaderCache = Sandbox::cachesDirectory() + QStringLiteral("/mesa");
+        if (Sandbox::ownFolder(shaderCache))
+            qputenv("MESA_SHADER_CACHE_DIR", shaderCache.toLocal8Bit());
+        else
+            qputenv("MESA_SHADER_CACHE_DISABLE", "true"); // rather none than one outside the home
+    }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the web engine needs it before the app exists
     QApplication app(argc, argv);
     FirstFrameProbe::mark("application");
@@ -102,7 +108,8 @@ int main(int argc, char *argv[])
 
     if (launchPayload)
         PushClient::shared()->setLaunchPayload(*launchPayload);
-    // Messages from later launches are taken once the first frame is out.
+    // Messages from later launches are taken once the first frame is out;
+    // until then they wait for the socket (HomeHandOver).
     Window::afterLaunchFrame(PushClient::shared(), [] { PushClient::shared()->listen(); });
 
     FirstFrameProbe::mark("settings");

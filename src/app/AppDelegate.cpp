@@ -27,6 +27,7 @@
 #include "ui/base/TQNavigationController.h"
 #include "ui/base/TessioBaseViewController.h"
 #include "ui/hud/MRVTQCustomHUD.h"
+#include "ui/theme/BSThemeManager.h"
 #include "util/TQDocumentManager.h"
 
 #include <QCoreApplication>
@@ -83,6 +84,11 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchPayload
     // A voice note whose writing the last run did not finish left its part
     // file behind; nothing records yet, so none of them is being written.
     AudioRecorder::removeUnfinishedWrites(TQDocumentManager::tessoGetDocument() + QStringLiteral("/noteRecord"));
+    // A selected night theme whose folder has gone is unpacked again. The
+    // start screen needs no themed picture, and the home comes seconds later:
+    // the look waits for the first frame, which it never holds back.
+    BSThemeManager *theme = BSThemeManager::shareThemeManager();
+    Window::afterLaunchFrame(theme, [theme] { theme->restoreSelectedTheme(); });
     step("urlCache", [] { LocalUrlCache::install(); });
 
     step("networkMonitor", [this] {
@@ -146,6 +152,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchPayload
                 Qt::UniqueConnection);
         // URLs handed to the running app arrive on the same local socket.
         connect(push, &PushClient::urlReceived, this, &AppDelegate::openURL, Qt::UniqueConnection);
+        // So does a later plain launch on the same home.
+        connect(push, &PushClient::showRequested, this, &AppDelegate::bringWindowToFront, Qt::UniqueConnection);
     });
 
     step("badge", [this] { m_badgeNumber = 0; });
@@ -328,6 +336,16 @@ bool AppDelegate::openURL(const QUrl &url)
     LOG_INFO("incoming URL ({}:) handed to the social client, {}", Log::outsideText(url.scheme()),
              taken ? "taken" : "not taken");
     return taken;
+}
+
+void AppDelegate::bringWindowToFront()
+{
+    if (!m_window)
+        return;
+    m_window->showNormal();
+    m_window->raise();
+    m_window->activateWindow();
+    LOG_INFO("a later launch on this home brought the window to the front");
 }
 
 void AppDelegate::reachabilityChanged(const Notification &notification)

@@ -63,6 +63,9 @@ public:
 
     // An URL handed to the app by another program: the social client decides.
     bool openURL(const QUrl &url);
+    // A later plain launch on this home: the window comes to the front, as a
+    // phone brings an app back when its icon is tapped again.
+    void bringWindowToFront();
 
     void reachabilityChanged(const Notification &notification);
 

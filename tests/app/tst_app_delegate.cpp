@@ -2,6 +2,8 @@
 #include "app/VqWelcomeViewControViewController.h"
 #include "browsing/home/SUNSlideSwitchDemoViewController.h"
 #include "browsing/topics/NewsSubjectViewController.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/NetworkMonitor.h"
@@ -21,6 +23,9 @@
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "support/TestTime.h"
+#include "support/ThemeSwitch.h"
+#include "ui/NotificationNames.h"
+#include "ui/theme/BSThemeManager.h"
 #include "util/TQDocumentManager.h"
 
 #include <QDir>
@@ -303,6 +308,57 @@ private Q_SLOTS:
         QCOMPARE(welcome->appearance(), ViewController::Appearance::Appeared);
     }
 
+    // A selected night theme whose files have gone is unpacked again at
+    // launch, and the home built meanwhile takes it on.
+    void missingNightThemeComesBack_data()
+    {
+        QTest::addColumn<QString>("removed");
+        QTest::newRow("folder") << QStringLiteral("/1");
+        QTest::newRow("colour file") << QStringLiteral("/1/themeConfig.txt");
+    }
+    void missingNightThemeComesBack()
+    {
+        QFETCH(QString, removed);
+        BSThemeManager *theme = BSThemeManager::shareThemeManager();
+        const auto toDay = qScopeGuard([theme] { QVERIFY(switchTheme(QStringLiteral("0"))); });
+        QVERIFY(switchTheme(QStringLiteral("1")));
+        const QColor night = BSThemeManager::getColorWithColorUse(HomePage_list_bg);
+        const QString colours = TQDocumentManager::getThemePath() + QStringLiteral("/1/themeConfig.txt");
+        QVERIFY(Sandbox::removeTree(TQDocumentManager::getThemePath() + removed));
+        theme->reset(); // as a new process reads it
+        QStringList posts;
+        QObject observer;
+        NotificationCenter::defaultCenter().addObserver(&observer, TQChangeThemeNotification, QVariant(),
+                                                        [&](const Notification &n) { posts << n.object.toString(); });
+
+        AppDelegate app;
+        app.setApplicationActiveOverride(false);
+        app.didFinishLaunchingWithOptions({{"msg_type", "2"}}); // the home at once
+        QTRY_VERIFY(QFile::exists(colours));
+        QTRY_COMPARE(posts, QStringList{"1"});
+        QCOMPARE(theme->themeId(), QStringLiteral("1"));
+        QCOMPARE(BSThemeManager::getColorWithColorUse(HomePage_list_bg), night);
+    }
+
+    // A later plain launch on the home brings the window to the front.
+    void laterLaunchShowsTheWindow()
+    {
+        AppDelegate app;
+        app.didFinishLaunchingWithOptions({});
+        QVERIFY(PushClient::shared()->listen());
+        QWidget other; // the window the person was using meanwhile
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        QVERIFY(!app.window()->isActiveWindow());
+        PushClient::Delivery delivered = PushClient::Delivery::NoInstance;
+        std::thread sender([&] { delivered = PushClient::sendShowToRunningInstance(); });
+        QTRY_VERIFY(delivered != PushClient::Delivery::NoInstance);
+        sender.join();
+        QCOMPARE(delivered, PushClient::Delivery::Taken);
+        QTRY_VERIFY(app.window()->isActiveWindow());
+    }
+
     // A URL handed to the running app, as another app opens one of its
     // addresses, reaches the social client through the local socket.
     void incomingUrlGoesToTheSocialClient()
@@ -314,11 +370,11 @@ private Q_SLOTS:
         app.didFinishLaunchingWithOptions({});
         QVERIFY(PushClient::shared()->listen());
         const QUrl url(QStringLiteral("wb987://response?id=1&code=a%20b"));
-        bool delivered = false;
+        PushClient::Delivery delivered = PushClient::Delivery::NoInstance;
         std::thread sender([&] { delivered = PushClient::sendUrlToRunningInstance(url); });
         QTRY_COMPARE(social.urls.size(), 1);
         sender.join();
-        QVERIFY(delivered);
+        QCOMPARE(delivered, PushClient::Delivery::Taken);
         QCOMPARE(social.urls.first(), url);
         // Handed on as it is, whatever the client answers.
         QVERIFY(app.openURL(QUrl(QStringLiteral("tencent100://qzapp"))));

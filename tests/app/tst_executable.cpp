@@ -1,12 +1,18 @@
+#include "platform/core/HomeLock.h"
 #include "platform/services/PushClient.h"
 #include "support/BuildPaths.h"
 #include "support/TestRegistry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+
+#include <sys/stat.h>
 
 // The real executable, as a reader starts it.
 class TestExecutable : public QObject
@@ -41,7 +47,47 @@ class TestExecutable : public QObject
         return name;
     }
 
+    // Whether the reader whose home is home takes hand-overs (its socket is up).
+    static bool listens(const QString &home)
+    {
+        QLocalSocket probe;
+        probe.connectToServer(pushSocketOf(home));
+        return probe.waitForConnected(100);
+    }
+
+    static void writeFile(const QString &path, const QByteArray &content)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    // A reader holding its home, shared by the rows of laterLaunchesHandOver.
+    QTemporaryDir m_runningDir;
+    std::unique_ptr<QProcess> m_running;
+    QByteArray m_runningLog;
+
+    // Whether process has printed text, waiting for it a while; what it
+    // printed gathers in log.
+    static bool logs(QProcess &process, QByteArray &log, const QByteArray &text)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                log += process.readAllStandardOutput() + process.readAllStandardError();
+                return log.contains(text);
+            },
+            15000);
+    }
+
 private Q_SLOTS:
+    void cleanupTestCase()
+    {
+        if (m_running) {
+            m_running->kill();
+            m_running->waitForFinished(10000);
+        }
+    }
+
     void version()
     {
         std::unique_ptr<QProcess> p(run({"--version"}));
@@ -121,14 +167,7 @@ private Q_SLOTS:
         QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
         offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         std::unique_ptr<QProcess> reader(run({"--home", home}, offscreen));
-        const QString socket = pushSocketOf(home);
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                QLocalSocket probe;
-                probe.connectToServer(socket);
-                return probe.waitForConnected(100);
-            },
-            30000));
+        QVERIFY(QTest::qWaitFor([&] { return listens(home); }, 30000));
 
         QFile payload(dir.filePath(QStringLiteral("push.json")));
         QVERIFY(payload.open(QIODevice::WriteOnly));
@@ -141,27 +180,140 @@ private Q_SLOTS:
         QVERIFY(push->readAllStandardError().isEmpty());
         // The running reader handled it.
         QByteArray log;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                log += reader->readAllStandardOutput() + reader->readAllStandardError();
-                return log.contains("push message handled");
-            },
-            15000));
+        QVERIFY(logs(*reader, log, "push message handled"));
 
         // So does a URL handed to the app; the reader's own client takes none.
         std::unique_ptr<QProcess> open(
             run({"--home", home, "--open-url", "wb987://response?code=secret"}, withoutDisplay()));
         QVERIFY(open->waitForFinished(30000));
         QCOMPARE(open->exitCode(), 0);
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                log += reader->readAllStandardOutput() + reader->readAllStandardError();
-                return log.contains("incoming URL (wb987:) handed to the social client, not taken");
-            },
-            15000));
+        QVERIFY(logs(*reader, log, "incoming URL (wb987:) handed to the social client, not taken"));
         QVERIFY(!log.contains("secret"));
         reader->kill();
         QVERIFY(reader->waitForFinished(10000));
+    }
+
+    // One reader per home: a later launch on it hands over to the reader
+    // holding it and ends; one the reader refuses ends with a message and a
+    // failure. None runs a second app beside it.
+    void laterLaunchesHandOver_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("err");
+        QTest::addColumn<QByteArray>("readerLog");
+        QTest::newRow("plain launch") << QStringList{"--home", "HOME"} << 0 << QByteArray()
+                                      << QByteArray("brought the window to the front");
+        // The lock and the socket follow the home, however it is spelt.
+        QTest::newRow("plain launch through a link to the home")
+            << QStringList{"--home", "LINK"} << 0 << QByteArray() << QByteArray("brought the window to the front");
+        QTest::newRow("push message") << QStringList{"--home", "HOME", "--push", "PUSH"} << 0 << QByteArray()
+                                      << QByteArray("push message handled");
+        QTest::newRow("URL longer than the reader takes")
+            << QStringList{"--home", "HOME", "--open-url", "LONG_URL"} << 1 << QByteArray("refused the URL")
+            << QByteArray("refused");
+        QTest::newRow("push larger as sent than the reader takes")
+            << QStringList{"--home", "HOME", "--push", "NUMBERS"} << 2 << QByteArray("as sent") << QByteArray();
+        QTest::newRow("push from a named pipe")
+            << QStringList{"--home", "HOME", "--push", "PIPE"} << 2 << QByteArray("not a regular file") << QByteArray();
+    }
+    void laterLaunchesHandOver()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, err);
+        QFETCH(QByteArray, readerLog);
+        const QString home = m_runningDir.filePath(QStringLiteral("home"));
+        if (!m_running) {
+            m_running.reset(run({"--home", home}));
+            QVERIFY(QTest::qWaitFor([&] { return listens(home); }, 60000));
+            QVERIFY(QFile::link(home, m_runningDir.filePath(QStringLiteral("link"))));
+            writeFile(m_runningDir.filePath(QStringLiteral("push.json")),
+                      R"({"aps":{"alert":"通知"},"msg_type":"3","title":"T","message":"M"})");
+            QByteArray numbers = R"({"msg_type":"3","n":[)";
+            while (numbers.size() < 60000)
+                numbers += "1e9,";
+            writeFile(m_runningDir.filePath(QStringLiteral("numbers.json")), numbers + "1]}");
+            QCOMPARE(::mkfifo(QFile::encodeName(m_runningDir.filePath(QStringLiteral("pipe.json"))).constData(), 0600),
+                     0);
+        }
+        QCOMPARE(m_running->state(), QProcess::Running);
+        arguments.replaceInStrings(QStringLiteral("HOME"), home);
+        arguments.replaceInStrings(QStringLiteral("LINK"), m_runningDir.filePath(QStringLiteral("link")));
+        arguments.replaceInStrings(QStringLiteral("PUSH"), m_runningDir.filePath(QStringLiteral("push.json")));
+        arguments.replaceInStrings(QStringLiteral("NUMBERS"), m_runningDir.filePath(QStringLiteral("numbers.json")));
+        arguments.replaceInStrings(QStringLiteral("PIPE"), m_runningDir.filePath(QStringLiteral("pipe.json")));
+        arguments.replaceInStrings(QStringLiteral("LONG_URL"),
+                                   QStringLiteral("wb987://response?code=") + QString(100 * 1024, QLatin1Char('a')));
+
+        std::unique_ptr<QProcess> launch(run(arguments));
+        QVERIFY2(launch->waitForFinished(40000), "the later launch runs beside the reader holding the home");
+        QCOMPARE(launch->exitStatus(), QProcess::NormalExit);
+        const QByteArray stdErr = launch->readAllStandardError();
+        QVERIFY2(stdErr.contains(err), stdErr.constData());
+        QCOMPARE(launch->exitCode(), exitCode);
+        if (exitCode != 0)
+            QCOMPARE(stdErr.count('\n'), 1); // one line that says what went wrong
+        if (!readerLog.isEmpty())
+            QVERIFY2(logs(*m_running, m_runningLog, readerLog), m_runningLog.constData());
+        QCOMPARE(m_running->state(), QProcess::Running);
+    }
+
+    // Two launches at the same moment leave one reader; when it is killed,
+    // the lock it leaves is taken by the next launch.
+    void launchesAtOnceLeaveOneReader()
+    {
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("home"));
+        std::unique_ptr<QProcess> first(run({"--home", home}));
+        std::unique_ptr<QProcess> second(run({"--home", home}));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return first->state() == QProcess::NotRunning || second->state() == QProcess::NotRunning; }, 60000));
+        const bool firstEnded = first->state() == QProcess::NotRunning;
+        QProcess *ended = firstEnded ? first.get() : second.get();
+        QProcess *reader = firstEnded ? second.get() : first.get();
+        QCOMPARE(ended->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(ended->exitCode(), 0);
+        QByteArray log;
+        QVERIFY(logs(*reader, log, "brought the window to the front"));
+        QCOMPARE(reader->state(), QProcess::Running);
+        // Made like every file of the app.
+        struct stat lock
+        {};
+        QCOMPARE(::lstat(QFile::encodeName(HomeLock::fileNameIn(home)).constData(), &lock), 0);
+        QVERIFY(S_ISREG(lock.st_mode));
+        QCOMPARE(lock.st_mode & 07777, mode_t(0600));
+
+        ::kill(pid_t(reader->processId()), SIGKILL);
+        QVERIFY(reader->waitForFinished(10000));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LANYU_REPORT_FIRST_FRAME", "1");
+        std::unique_ptr<QProcess> next(run({"--home", home}, env));
+        QVERIFY(next->waitForFinished(60000));
+        QCOMPARE(next->exitCode(), 0);
+        QVERIFY(next->readAllStandardOutput().startsWith("first-frame "));
+    }
+
+    // The graphics driver's shader cache is a folder of the app's: a link
+    // standing for it goes, and nothing is written where it pointed.
+    void shaderCacheStaysInTheHome()
+    {
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("home"));
+        const QString outside = dir.filePath(QStringLiteral("outside"));
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/Library/Caches")));
+        QVERIFY(QDir().mkpath(outside));
+        QVERIFY(QFile::link(outside, home + QStringLiteral("/Library/Caches/mesa")));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("MESA_SHADER_CACHE_DIR"));
+        env.insert("LANYU_REPORT_FIRST_FRAME", "1");
+        std::unique_ptr<QProcess> p(run({"--home", home}, env));
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(p->exitCode(), 0);
+        const QFileInfo cache(home + QStringLiteral("/Library/Caches/mesa"));
+        QVERIFY(!cache.isSymLink());
+        QVERIFY(cache.isDir());
+        QVERIFY(QDir(outside).isEmpty());
     }
 
     void badOptionsFail_data()

@@ -5,7 +5,9 @@
 #include "platform/core/UserDefaults.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalServer>
@@ -15,6 +17,13 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 Q_LOGGING_CATEGORY(lcPush, "lanyu.push")
 
 namespace {
@@ -22,22 +31,30 @@ namespace {
 const QString TokenKey = QStringLiteral("PushClientDeviceToken");
 // A line that carries a URL rather than a payload: this, then the URL's encoded form.
 const QByteArray UrlLine = QByteArrayLiteral("url ");
+// A line that asks the running app to show its window.
+const QByteArray ShowLine = QByteArrayLiteral("show");
 
 // Sends one line to the instance running with the current home and reads its answer.
-bool sendLine(const QByteArray &line, int connectTimeoutMs, int replyTimeoutMs)
+PushClient::Delivery sendLine(const QByteArray &line, int connectTimeoutMs, int replyTimeoutMs)
 {
+    using Delivery = PushClient::Delivery;
     QLocalSocket socket;
     socket.connectToServer(PushClient::socketName());
     if (!socket.waitForConnected(connectTimeoutMs))
-        return false;
+        return Delivery::NoInstance;
     socket.write(line + '\n');
-    if (!socket.waitForBytesWritten(replyTimeoutMs))
-        return false;
+    // An instance that refuses a line may answer and hang up before it has
+    // read all of it: its answer still counts.
+    const QDeadlineTimer deadline(replyTimeoutMs);
     while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(replyTimeoutMs))
-            return false;
+        const int left = int(qMax<qint64>(deadline.remainingTime(), 0));
+        const bool progressed =
+            socket.bytesToWrite() > 0 ? socket.waitForBytesWritten(left) : socket.waitForReadyRead(left);
+        if (progressed || socket.canReadLine())
+            continue;
+        return socket.error() == QLocalSocket::SocketTimeoutError ? Delivery::NoAnswer : Delivery::Refused;
     }
-    return socket.readLine().trimmed() == "ok";
+    return socket.readLine().trimmed() == "ok" ? Delivery::Taken : Delivery::Refused;
 }
 
 std::optional<QVariantMap> parsePayload(const QByteArray &data, QString *errorText)
@@ -106,7 +123,9 @@ void PushClient::handleNotification(const QVariantMap &payload)
 
 QString PushClient::socketName()
 {
-    const QByteArray home = Sandbox::homeDirectory().toUtf8();
+    const QString given = Sandbox::homeDirectory();
+    const QString real = QFileInfo(given).canonicalFilePath();
+    const QByteArray home = (real.isEmpty() ? given : real).toUtf8();
     return QStringLiteral("lanyu-reader-push-") +
            QString::fromLatin1(QCryptographicHash::hash(home, QCryptographicHash::Md5).toHex().left(16));
 }
@@ -120,43 +139,8 @@ bool PushClient::listen()
         m_server = new QLocalServer(this);
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
         connect(m_server, &QLocalServer::newConnection, this, [this] {
-            while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-                connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-                connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                    if (socket->bytesAvailable() > MaxPayloadBytes + 1) {
-                        qCWarning(lcPush) << "push payload too large; dropped";
-                        socket->abort();
-                        return;
-                    }
-                    // One payload per connection, ended by a newline.
-                    if (!socket->canReadLine())
-                        return;
-                    const QByteArray line = socket->readLine().trimmed();
-                    if (line.startsWith(UrlLine)) {
-                        const QUrl url = QUrl::fromEncoded(line.mid(UrlLine.size()), QUrl::StrictMode);
-                        const bool ok = url.isValid() && !url.scheme().isEmpty();
-                        socket->write(ok ? "ok\n" : "error\n");
-                        socket->flush();
-                        socket->disconnectFromServer();
-                        if (!ok) {
-                            qCWarning(lcPush) << "incoming URL refused: not a valid URL";
-                            return;
-                        }
-                        Q_EMIT urlReceived(url);
-                        return;
-                    }
-                    QString error;
-                    const std::optional<QVariantMap> payload = parsePayload(line, &error);
-                    socket->write(payload ? "ok\n" : "error\n");
-                    socket->flush();
-                    socket->disconnectFromServer();
-                    if (!payload) {
-                        qCWarning(lcPush) << "push payload refused:" << error;
-                        return;
-                    }
-                    Q_EMIT notificationReceived(*payload);
-                });
-            }
+            while (QLocalSocket *socket = m_server->nextPendingConnection())
+                serve(socket);
         });
     }
     {
@@ -173,30 +157,115 @@ bool PushClient::listen()
     return false;
 }
 
+// One line per connection, ended by a newline, answered "ok" or "error".
+void PushClient::serve(QLocalSocket *socket)
+{
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+        if (socket->property("answered").toBool()) {
+            socket->readAll(); // the rest of a line already refused
+            return;
+        }
+        const auto answer = [socket](bool ok) {
+            socket->setProperty("answered", true);
+            socket->write(ok ? "ok\n" : "error\n");
+            socket->flush();
+            socket->disconnectFromServer();
+        };
+        if (!socket->canReadLine()) {
+            if (socket->bytesAvailable() > MaxPayloadBytes + 1) {
+                qCWarning(lcPush) << "a line of more than" << MaxPayloadBytes << "bytes on the push socket; refused";
+                answer(false);
+            }
+            return;
+        }
+        const QByteArray line = socket->readLine(MaxPayloadBytes + 2).trimmed();
+        if (line.size() > MaxPayloadBytes) {
+            qCWarning(lcPush) << "a line of more than" << MaxPayloadBytes << "bytes on the push socket; refused";
+            answer(false);
+            return;
+        }
+        if (line == ShowLine) {
+            answer(true);
+            Q_EMIT showRequested();
+            return;
+        }
+        if (line.startsWith(UrlLine)) {
+            const QUrl url = QUrl::fromEncoded(line.mid(UrlLine.size()), QUrl::StrictMode);
+            const bool ok = url.isValid() && !url.scheme().isEmpty();
+            answer(ok);
+            if (!ok) {
+                qCWarning(lcPush) << "incoming URL refused: not a valid URL";
+                return;
+            }
+            Q_EMIT urlReceived(url);
+            return;
+        }
+        QString error;
+        const std::optional<QVariantMap> payload = parsePayload(line, &error);
+        answer(payload.has_value());
+        if (!payload) {
+            qCWarning(lcPush) << "push payload refused:" << error;
+            return;
+        }
+        Q_EMIT notificationReceived(*payload);
+    });
+}
+
 bool PushClient::isListening() const
 {
     return m_server && m_server->isListening();
 }
 
-bool PushClient::sendToRunningInstance(const QVariantMap &payload, int connectTimeoutMs, int replyTimeoutMs)
+QByteArray PushClient::payloadLine(const QVariantMap &payload)
 {
-    return sendLine(QJsonDocument(QJsonObject::fromVariantMap(payload)).toJson(QJsonDocument::Compact),
-                    connectTimeoutMs, replyTimeoutMs);
+    return QJsonDocument(QJsonObject::fromVariantMap(payload)).toJson(QJsonDocument::Compact);
 }
 
-bool PushClient::sendUrlToRunningInstance(const QUrl &url, int connectTimeoutMs, int replyTimeoutMs)
+PushClient::Delivery PushClient::sendToRunningInstance(const QVariantMap &payload, int connectTimeoutMs,
+                                                       int replyTimeoutMs)
+{
+    return sendLine(payloadLine(payload), connectTimeoutMs, replyTimeoutMs);
+}
+
+PushClient::Delivery PushClient::sendUrlToRunningInstance(const QUrl &url, int connectTimeoutMs, int replyTimeoutMs)
 {
     // The encoded form holds no space or line break, so it stays one line.
     return sendLine(UrlLine + url.toEncoded(), connectTimeoutMs, replyTimeoutMs);
 }
 
+PushClient::Delivery PushClient::sendShowToRunningInstance(int connectTimeoutMs, int replyTimeoutMs)
+{
+    return sendLine(ShowLine, connectTimeoutMs, replyTimeoutMs);
+}
+
 std::optional<QVariantMap> PushClient::readPayloadFile(const QString &path, QString *errorText)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto fail = [errorText](const QString &reason) {
         if (errorText)
-            *errorText = file.errorString();
+            *errorText = reason;
         return std::nullopt;
+    };
+    // Opened without waiting (a pipe would wait for a writer for ever), and
+    // read only when it is a plain file.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat status
+    {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return fail(QStringLiteral("not a regular file"));
     }
-    return parsePayload(file.read(MaxPayloadBytes + 1), errorText);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(file.errorString());
+    }
+    std::optional<QVariantMap> payload = parsePayload(file.read(MaxPayloadBytes + 1), errorText);
+    // The limit is what the socket takes: numbers can come out longer than
+    // they were written (1e9 as 1000000000).
+    if (payload && payloadLine(*payload).size() > MaxPayloadBytes)
+        return fail(QStringLiteral("the payload is larger than %1 bytes as sent").arg(MaxPayloadBytes));
+    return payload;
 }

@@ -111,6 +111,12 @@ void BSThemeManager::applyTheme(const QString &themeId)
     NotificationCenter::defaultCenter().post(TQChangeThemeNotification, themeId);
 }
 
+bool BSThemeManager::isThemeInPlace(const QString &themeId)
+{
+    return themeId == kDayTheme ||
+           QFileInfo::exists(TQDocumentManager::getThemePath() + QStringLiteral("/%1/themeConfig.txt").arg(themeId));
+}
+
 void BSThemeManager::changeTheme(const QString &themeId)
 {
     if (m_unpacking) {
@@ -119,22 +125,36 @@ void BSThemeManager::changeTheme(const QString &themeId)
         m_pendingThemeId = themeId;
         return;
     }
-    if (themeId == kDayTheme || QFileInfo::exists(TQDocumentManager::getThemePath() + QLatin1Char('/') + themeId)) {
+    if (isThemeInPlace(themeId)) {
         applyTheme(themeId);
         return;
     }
+    unpackThenApply(themeId, true);
+}
 
+void BSThemeManager::restoreSelectedTheme()
+{
+    const QString selected = themeId();
+    if (m_unpacking || isThemeInPlace(selected))
+        return;
+    qCWarning(lcTheme).noquote() << "the files of the selected theme" << selected << "are gone; unpacking them again";
+    unpackThenApply(selected, false);
+}
+
+void BSThemeManager::unpackThenApply(const QString &themeId, bool askedByReader)
+{
     m_unpacking = true;
     // The unpack starts first and the busy HUD is drawn meanwhile: the answer
     // comes back to this thread, after the HUD is up.
-    Dispatch::global(this, [this, themeId] {
+    Dispatch::global(this, [this, themeId, askedByReader] {
         const bool unpacked = decompressionThemeWithThemeId(themeId);
-        Dispatch::main(this, [this, themeId, unpacked] {
+        Dispatch::main(this, [this, themeId, askedByReader, unpacked] {
             m_unpacking = false;
-            hideHUD();
+            if (askedByReader)
+                hideHUD(); // the busy HUD serves the login flows too: only its own goes
             if (unpacked)
                 applyTheme(themeId);
-            else
+            else if (askedByReader)
                 MRVTQCustomHUD::showWithTitle(QStringLiteral("切换失败了,请再试一次"), 1.5, MRVTQCustomHUD::Failure);
             if (m_pendingThemeId) {
                 const QString next = *m_pendingThemeId;
@@ -143,7 +163,8 @@ void BSThemeManager::changeTheme(const QString &themeId)
             }
         });
     });
-    showHUDInWindowWithText(QStringLiteral("切换中..."));
+    if (askedByReader)
+        showHUDInWindowWithText(QStringLiteral("切换中..."));
 }
 
 bool BSThemeManager::decompressionThemeWithThemeId(const QString &themeId) const

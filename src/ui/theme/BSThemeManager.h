@@ -40,6 +40,16 @@ public:
     // then runs.
     void changeTheme(const QString &themeId);
     bool isUnpacking() const { return m_unpacking; }
+    // At launch: when the selected theme's files are not in place (its
+    // folder was removed, or its colour file), unpacks them again as a first
+    // switch does, off the main thread but without the busy HUD (the reader
+    // asked for nothing); the manager then posts the change, so screens made
+    // meanwhile re-skin. A failure is logged and the next launch tries again.
+    void restoreSelectedTheme();
+    // Whether a theme's files are in place: the day theme's always are (the
+    // app package's); another's when its colour file is, since an unpack puts
+    // the theme's folder in place whole.
+    static bool isThemeInPlace(const QString &themeId);
 
     // The busy HUD on the key window with the text as its label (created on
     // first use, put on the key window again at each call), and its removal.
@@ -95,6 +105,9 @@ public:
 private:
     BSThemeManager();
     void applyTheme(const QString &themeId);
+    // Unpacks the night package on the thread pool, then applies themeId
+    // (or reports the failure) and runs a change asked for meanwhile.
+    void unpackThenApply(const QString &themeId, bool askedByReader);
 
     QPointer<ProgressHUD> m_HUD;
     std::optional<QString> m_themeId;

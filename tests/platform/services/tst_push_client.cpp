@@ -1,3 +1,5 @@
+#include "platform/core/HomeLock.h"
+#include "platform/core/Sandbox.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/PushClient.h"
 #include "support/BuildPaths.h"
@@ -10,6 +12,8 @@
 #include <QUrl>
 
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -35,6 +39,12 @@ private Q_SLOTS:
         QTest::newRow("not JSON") << QByteArray("msg_type=4") << false;
         QTest::newRow("array") << QByteArray("[1,2]") << false;
         QTest::newRow("too large") << QByteArray(R"({"a":")" + QByteArray(70000, 'x') + R"("})") << false;
+        // Small in the file, over the socket's limit as sent.
+        QByteArray numbers = R"({"n":[)";
+        while (numbers.size() < 60000)
+            numbers += "1e9,";
+        numbers += "1]}";
+        QTest::newRow("larger as sent") << numbers << false;
     }
     void payloadFiles()
     {
@@ -45,6 +55,27 @@ private Q_SLOTS:
         QTEST(payload.has_value(), "ok");
         QCOMPARE(error.isEmpty(), payload.has_value());
         QVERIFY(!PushClient::readPayloadFile(dir.filePath("missing.json")).has_value());
+    }
+
+    // Nothing but a plain file is read: a pipe would wait for a writer for ever.
+    void nonFilesAreRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("named pipe") << QStringLiteral("FIFO");
+        QTest::newRow("device") << QStringLiteral("/dev/zero");
+        QTest::newRow("folder") << QStringLiteral("/");
+    }
+    void nonFilesAreRefusedAtOnce()
+    {
+        QFETCH(QString, path);
+        QTemporaryDir dir;
+        if (path == QLatin1String("FIFO")) {
+            path = dir.filePath("pipe.json");
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
+        QString error;
+        QVERIFY(!PushClient::readPayloadFile(path, &error).has_value());
+        QVERIFY2(error.contains("not a regular file"), qPrintable(error));
     }
 
     void deviceTokenIsKept()
@@ -70,11 +101,11 @@ private Q_SLOTS:
         QVERIFY(!second.listen());
 
         QSignalSpy received(first.get(), &PushClient::notificationReceived);
-        bool delivered = false;
+        PushClient::Delivery delivered = PushClient::Delivery::NoInstance;
         std::thread sender([&] { delivered = PushClient::sendToRunningInstance({{"msg_type", "3"}, {"title", "T"}}); });
         QTRY_COMPARE(received.size(), 1);
         sender.join();
-        QVERIFY(delivered);
+        QCOMPARE(delivered, PushClient::Delivery::Taken);
         QCOMPARE(received.at(0).at(0).toMap().value("title").toString(), QStringLiteral("T"));
 
         first.reset();
@@ -89,18 +120,36 @@ private Q_SLOTS:
         QSignalSpy urls(&running, &PushClient::urlReceived);
         QSignalSpy payloads(&running, &PushClient::notificationReceived);
         const QUrl url(QStringLiteral("wx12345://oauth?code=a b&state=澜屿#x"));
-        bool delivered = false;
+        PushClient::Delivery delivered = PushClient::Delivery::NoInstance;
         std::thread sender([&] { delivered = PushClient::sendUrlToRunningInstance(url); });
         QTRY_COMPARE(urls.size(), 1);
         sender.join();
-        QVERIFY(delivered);
+        QCOMPARE(delivered, PushClient::Delivery::Taken);
         QCOMPARE(urls.at(0).at(0).toUrl(), url);
         QCOMPARE(payloads.size(), 0);
+    }
+
+    // A line longer than the socket takes is answered with a refusal, not
+    // taken for a missing instance.
+    void overlongLineIsRefused()
+    {
+        PushClient running;
+        QVERIFY(running.listen());
+        QSignalSpy urls(&running, &PushClient::urlReceived);
+        const QUrl url(QStringLiteral("wb987://response?code=") + QString(100 * 1024, QLatin1Char('a')));
+        PushClient::Delivery delivered = PushClient::Delivery::NoInstance;
+        std::thread sender([&] { delivered = PushClient::sendUrlToRunningInstance(url); });
+        QTRY_VERIFY(delivered != PushClient::Delivery::NoInstance);
+        sender.join();
+        QCOMPARE(delivered, PushClient::Delivery::Refused);
+        QCOMPARE(urls.size(), 0);
     }
 
     // A launch with a message and a URL hands both to the running instance, the message first.
     void executableForwardsItsUrl()
     {
+        HomeLock home(Sandbox::homeDirectory()); // this process is the app holding the home
+        QCOMPARE(home.tryLock(), HomeLock::State::Held);
         PushClient running;
         QVERIFY(running.listen());
         QStringList order;
@@ -124,6 +173,8 @@ private Q_SLOTS:
 
     void executableForwardsItsPayload()
     {
+        HomeLock home(Sandbox::homeDirectory()); // this process is the app holding the home
+        QCOMPARE(home.tryLock(), HomeLock::State::Held);
         PushClient running;
         QVERIFY(running.listen());
         QSignalSpy received(&running, &PushClient::notificationReceived);

@@ -8,6 +8,7 @@
 #include "platform/widgets/ViewController.h"
 #include "platform/widgets/Window.h"
 #include "support/TestRegistry.h"
+#include "support/ThemeSwitch.h"
 #include "ui/NotificationNames.h"
 #include "ui/hud/MRVTQCustomHUD.h"
 #include "ui/theme/BSThemeManager.h"
@@ -167,6 +168,24 @@ private Q_SLOTS:
         // A later launch reads the stored id.
         manager->reset();
         QCOMPARE(manager->themeId(), QStringLiteral("1"));
+    }
+
+    // A night folder left without its colour file counts as no theme: the
+    // next switch unpacks it again, as a first one does.
+    void switchToAThemeMissingItsColourFileUnpacksAgain()
+    {
+        BSThemeManager *manager = BSThemeManager::shareThemeManager();
+        QVERIFY(lanyu::test::switchTheme(QStringLiteral("1")));
+        const QColor night = BSThemeManager::getColorWithColorUse(HomePage_list_bg);
+        QVERIFY(lanyu::test::switchTheme(QStringLiteral("0")));
+        QVERIFY(QFile::remove(TQDocumentManager::getThemePath() + "/1/themeConfig.txt"));
+
+        ThemePosts posts;
+        manager->changeTheme(QStringLiteral("1"));
+        QVERIFY(manager->isUnpacking());
+        QCOMPARE(manager->HUD()->labelText(), QStringLiteral("切换中..."));
+        QTRY_COMPARE(posts.ids, QStringList{"1"});
+        QCOMPARE(BSThemeManager::getColorWithColorUse(HomePage_list_bg), night);
     }
 
     void changeDuringUnpackWaitsForIt()
@@ -362,7 +381,10 @@ private Q_SLOTS:
         for (const QString &suffix : files)
             writePng(folder + name + suffix, 9);
         QDir().mkpath(folder);
-        BSThemeManager::shareThemeManager()->changeTheme(QStringLiteral("1")); // folder exists: immediate
+        QFile colours(folder + "themeConfig.txt");
+        QVERIFY(colours.open(QIODevice::WriteOnly));
+        colours.close();
+        BSThemeManager::shareThemeManager()->changeTheme(QStringLiteral("1")); // in place: immediate
         QCOMPARE(BSThemeManager::shareThemeManager()->themeId(), QStringLiteral("1"));
         Images::setScreenScale(scale);
 

@@ -1,0 +1,73 @@
+#include "app/HomeHandOver.h"
+
+#include "platform/core/Sandbox.h"
+#include "platform/services/PushClient.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+namespace {
+
+using Delivery = PushClient::Delivery;
+using Kind = HomeHandOver::Outcome::Kind;
+
+// A socket that is there answers a connection at once.
+constexpr int ConnectTimeoutMs = 500;
+// How often a launch looks again for the holder's socket (or a free lock).
+constexpr unsigned long RetryMs = 100;
+
+HomeHandOver::Outcome failed(const QString &message)
+{
+    return {Kind::Failed, 1, message};
+}
+
+HomeHandOver::Outcome notDelivered(Delivery delivery, const QString &what)
+{
+    const QString home = Sandbox::homeDirectory();
+    if (delivery == Delivery::NoAnswer)
+        return failed(QStringLiteral("the reader running with the home %1 did not answer").arg(home));
+    return failed(QStringLiteral("the reader running with the home %1 refused %2").arg(home, what));
+}
+
+} // namespace
+
+HomeHandOver::Outcome HomeHandOver::takeHomeOrHandOver(HomeLock &lock, const std::optional<QVariantMap> &payload,
+                                                       const QUrl &url, int waitMs)
+{
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        switch (lock.tryLock()) {
+        case HomeLock::State::Held:
+            return {Kind::Run, 0, {}};
+        case HomeLock::State::Failed:
+            return failed(
+                QStringLiteral("the home %1 cannot be locked: %2").arg(Sandbox::homeDirectory(), lock.errorText()));
+        case HomeLock::State::HeldByAnother:
+            break;
+        }
+        // The message first, then the URL, as they were given; a plain
+        // launch asks to see the app.
+        const Delivery first = payload         ? PushClient::sendToRunningInstance(*payload, ConnectTimeoutMs)
+                               : url.isEmpty() ? PushClient::sendShowToRunningInstance(ConnectTimeoutMs)
+                                               : PushClient::sendUrlToRunningInstance(url, ConnectTimeoutMs);
+        if (first == Delivery::NoInstance) {
+            // The holder is starting (it listens after its first frame) or
+            // has just ended (its lock is free at the next look).
+            if (deadline.hasExpired())
+                return failed(QStringLiteral("another reader holds the home %1 and does not answer")
+                                  .arg(Sandbox::homeDirectory()));
+            QThread::msleep(RetryMs);
+            continue;
+        }
+        if (first != Delivery::Taken)
+            return notDelivered(first, payload         ? QStringLiteral("the push message")
+                                       : url.isEmpty() ? QStringLiteral("to come to the front")
+                                                       : QStringLiteral("the URL"));
+        if (payload && !url.isEmpty()) {
+            if (const Delivery second = PushClient::sendUrlToRunningInstance(url, ConnectTimeoutMs);
+                second != Delivery::Taken)
+                return notDelivered(second, QStringLiteral("the URL"));
+        }
+        return {Kind::HandedOver, 0, {}};
+    }
+}
