@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <memory>
+#include <vector>
 
 using lanyu::test::PrivateAudioServer;
 
@@ -433,6 +434,49 @@ private Q_SLOTS:
         QCOMPARE(pcm.size(), 0);
         QVERIFY(AudioFileCodec::shared()->decode(tone, 44100, 1, 3.0, &pcm, &error));
         QCOMPARE(pcm.size(), 3 * 44100 * 2);
+    }
+
+    // A seek lands on the very frame asked for, inside a packet as well as
+    // on its edge, and past the end decodes nothing.
+    void aDecoderSeeksToTheFrame_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<qint64>("frame"); // the frame read next, -1: the end
+        QTest::newRow("back to the start") << 0.0 << qint64(0);
+        QTest::newRow("inside the third packet") << 9000 / 44100.0 << qint64(9000);
+        QTest::newRow("on a packet's edge") << 4096 / 44100.0 << qint64(4096);
+        QTest::newRow("back by half a second") << 0.5 << qint64(22050);
+        QTest::newRow("the last frame") << 88199 / 44100.0 << qint64(88199);
+        QTest::newRow("past the end") << 2.5 << qint64(-1);
+    }
+    void aDecoderSeeksToTheFrame()
+    {
+        QFETCH(double, seconds);
+        QFETCH(qint64, frame);
+        // Two seconds whose every sample holds its own frame number.
+        const QString path = filePath(QStringLiteral("numbered.caf"));
+        constexpr qint64 kFrames = 2 * 44100;
+        std::vector<qint16> numbered(static_cast<size_t>(kFrames));
+        for (qint64 i = 0; i < kFrames; ++i)
+            numbered[size_t(i)] = qint16(i % 30000);
+        QString error;
+        QVERIFY2(
+            AudioFileCodec::shared()->writeAppleLossless(path, numbered.data(), kFrames, 44100, 1, 44100, 1, &error),
+            qPrintable(error));
+        std::unique_ptr<AudioDecoder> decoder = AudioFileCodec::shared()->openDecoder(path, 44100, 1, 3.0, &error);
+        QVERIFY2(decoder, qPrintable(error));
+        qint16 pcm[8] = {};
+        QVERIFY(decoder->seek(1.0, &error)); // somewhere else first
+        QCOMPARE(decoder->read(pcm, 8, &error), 8);
+        QCOMPARE(pcm[7], qint16((44100 + 7) % 30000));
+        QVERIFY2(decoder->seek(seconds, &error), qPrintable(error));
+        const qint64 got = decoder->read(pcm, 1, &error);
+        if (frame < 0) {
+            QCOMPARE(got, 0);
+            return;
+        }
+        QCOMPARE(got, 1);
+        QCOMPARE(pcm[0], qint16(frame % 30000));
     }
 
     void anUnreadableFileGivesNoPlayerAndNoLength_data()
