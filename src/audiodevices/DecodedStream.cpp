@@ -14,8 +14,8 @@
 namespace {
 
 // How far decoding runs ahead of what the sink took, and the piece decoded at
-// a time. The audio server asks for up to two seconds at once (its target
-// buffer), so about as much stands ready.
+// a time. The audio server holds a fraction of a second; two seconds ready
+// (384 KB at 48 kHz stereo) ride out a busy machine.
 constexpr double kDecodeAheadSeconds = 2.0;
 constexpr double kDecodePieceSeconds = 0.25;
 

@@ -342,6 +342,7 @@ private Q_SLOTS:
         std::unique_ptr<AudioPlayer> player = AudioPlayer::open(path, &error);
         QVERIFY2(player, qPrintable(error));
         QCOMPARE(player->duration(), 5.0);
+        QTRY_COMPARE_WITH_TIMEOUT(playingStreams(), QStringList(), 30000); // what played before has gone
         QVERIFY(player->play());
         QTRY_VERIFY_WITH_TIMEOUT(!playingStreams().isEmpty(), 30000);
         QCOMPARE(playingStreams(), QStringList{played});
