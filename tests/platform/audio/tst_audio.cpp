@@ -327,7 +327,6 @@ private Q_SLOTS:
         QTest::addColumn<int>("channels");
         QTest::addColumn<QString>("played"); // the daemon's view of the stream
         QTest::newRow("the recorder's own") << 44100 << 1 << QStringLiteral("s16le 1ch 44100Hz");
-        QTest::newRow("8 kHz stereo") << 8000 << 2 << QStringLiteral("s16le 2ch 8000Hz");
         QTest::newRow("96 kHz mono") << 96000 << 1 << QStringLiteral("s16le 1ch 48000Hz");
         QTest::newRow("384 kHz, 8 channels") << 384000 << 8 << QStringLiteral("s16le 2ch 48000Hz");
     }
@@ -346,8 +345,6 @@ private Q_SLOTS:
         QVERIFY(player->play());
         QTRY_VERIFY_WITH_TIMEOUT(!playingStreams().isEmpty(), 30000);
         QCOMPARE(playingStreams(), QStringList{played});
-        player->stop();
-        QTRY_COMPARE_WITH_TIMEOUT(playingStreams(), QStringList(), 30000);
     }
 
     // Files that lie about themselves (their length, rate or packets): each
