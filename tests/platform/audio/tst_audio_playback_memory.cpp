@@ -22,8 +22,16 @@ class TestAudioPlaybackMemory : public QObject
 private:
     // Far above what playing holds (its decoding ahead, the decoder, the
     // file's packet index, the audio devices module and the first output
-    // stream), far below the first second of the whole sound.
-    static constexpr qint64 kMostGrowthKiB = 64 * 1024;
+    // stream), far below the first second of the whole sound. AddressSanitizer
+    // keeps what is freed aside for a while (its quarantine, 256 MB unless
+    // told otherwise), and the packet index of a long file grows by many
+    // small steps: under it, the bound leaves that room too.
+#ifdef __SANITIZE_ADDRESS__
+    static constexpr qint64 kFreedKeptKiB = 256 * 1024;
+#else
+    static constexpr qint64 kFreedKeptKiB = 0;
+#endif
+    static constexpr qint64 kMostGrowthKiB = 64 * 1024 + kFreedKeptKiB;
 
     QTemporaryDir m_dir;
 
