@@ -2,14 +2,14 @@
 // platform loads it with the first recording written or sound read.
 #include "platform/services/AudioFileCodec.h"
 
+#include "audio/FfmpegAudioDecoder.h"
+#include "audio/FfmpegSupport.h"
+
 #include <QFile>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
-#include <libswresample/swresample.h>
 }
 
 #include <algorithm>
@@ -17,132 +17,27 @@ extern "C" {
 #include <memory>
 #include <vector>
 
+namespace ffmpegaudio {
 namespace {
 
-QString avError(int code)
+// The encoder's own layout of that many channels: Apple Lossless names
+// some counts other than FFmpeg's defaults (7.1 wide for eight).
+void encoderLayout(const AVCodec *encoder, int channels, AVChannelLayout *layout)
 {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
-
-bool fail(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
-// A sound that did not decode leaves no half of it behind.
-bool failDecoding(QByteArray *pcm, QString *error, const QString &text)
-{
-    *pcm = QByteArray();
-    return fail(error, text);
-}
-
-struct InputCloser
-{
-    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
-};
-struct OutputCloser
-{
-    void operator()(AVFormatContext *context) const
-    {
-        if (context->pb)
-            avio_closep(&context->pb);
-        avformat_free_context(context);
+    for (const AVChannelLayout *own = encoder->ch_layouts; own && own->nb_channels > 0; ++own) {
+        if (own->nb_channels == channels && av_channel_layout_copy(layout, own) >= 0)
+            return;
     }
-};
-struct CodecCloser
-{
-    void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
-};
-struct FrameCloser
-{
-    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
-};
-struct PacketCloser
-{
-    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
-};
-struct ResamplerCloser
-{
-    void operator()(SwrContext *context) const { swr_free(&context); }
-};
-using Input = std::unique_ptr<AVFormatContext, InputCloser>;
-using Output = std::unique_ptr<AVFormatContext, OutputCloser>;
-using Codec = std::unique_ptr<AVCodecContext, CodecCloser>;
-using Frame = std::unique_ptr<AVFrame, FrameCloser>;
-using Packet = std::unique_ptr<AVPacket, PacketCloser>;
-using Resampler = std::unique_ptr<SwrContext, ResamplerCloser>;
-
-Resampler makeResampler(const AVChannelLayout &outLayout, AVSampleFormat outFormat, int outRate,
-                        const AVChannelLayout &inLayout, AVSampleFormat inFormat, int inRate)
-{
-    SwrContext *context = nullptr;
-    // This FFmpeg's prototype takes the layouts as mutable; it only reads them.
-    if (swr_alloc_set_opts2(&context, const_cast<AVChannelLayout *>(&outLayout), outFormat, outRate,
-                            const_cast<AVChannelLayout *>(&inLayout), inFormat, inRate, 0, nullptr) < 0)
-        return nullptr;
-    Resampler resampler(context);
-    if (swr_init(context) < 0)
-        return nullptr;
-    return resampler;
-}
-
-// Opens the file and finds its first audio stream; the header only, unless
-// probe is set (then a few packets are read to fill what the header lacks).
-Input openAudio(const QString &path, bool probe, int *streamIndex, QString *error)
-{
-    AVFormatContext *raw = nullptr;
-    const QByteArray name = QFile::encodeName(path);
-    int rc = avformat_open_input(&raw, name.constData(), nullptr, nullptr);
-    if (rc < 0) {
-        fail(error, avError(rc));
-        return nullptr;
-    }
-    Input input(raw);
-    if (probe && (rc = avformat_find_stream_info(raw, nullptr)) < 0) {
-        fail(error, avError(rc));
-        return nullptr;
-    }
-    const int index = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (index < 0) {
-        fail(error, QStringLiteral("no sound in the file"));
-        return nullptr;
-    }
-    const AVCodecParameters *parameters = raw->streams[index]->codecpar;
-    if (!avcodec_find_decoder(parameters->codec_id) || parameters->sample_rate <= 0 ||
-        parameters->ch_layout.nb_channels <= 0) {
-        fail(error, QStringLiteral("the sound's codec cannot be read"));
-        return nullptr;
-    }
-    // A rate or channel count no microphone makes is a file that lies: the
-    // resampler's tables for such a rate take gigabytes.
-    if (!AudioFileCodec::isPlausibleFormat(parameters->sample_rate, parameters->ch_layout.nb_channels)) {
-        fail(error, QStringLiteral("the sound's format (%1 Hz, %2 channels) is no voice note's")
-                        .arg(parameters->sample_rate)
-                        .arg(parameters->ch_layout.nb_channels));
-        return nullptr;
-    }
-    *streamIndex = index;
-    return input;
-}
-
-double durationOf(const AVFormatContext *input, const AVStream *stream)
-{
-    if (stream->duration > 0 && stream->duration != AV_NOPTS_VALUE)
-        return double(stream->duration) * av_q2d(stream->time_base);
-    if (input->duration > 0 && input->duration != AV_NOPTS_VALUE)
-        return double(input->duration) / AV_TIME_BASE;
-    return 0;
+    av_channel_layout_default(layout, channels);
 }
 
 // The interleaved input as one plane of samples per output channel, at the
-// output rate. The recorder's usual input (mono, 44.1 kHz) is only split.
-bool toPlanes(const qint16 *pcm, qint64 frames, int inRate, int inChannels, int outRate, int outChannels,
-              std::vector<std::vector<qint16>> *planes)
+// output rate and layout. The recorder's usual input (mono, 44.1 kHz) is only
+// split.
+bool toPlanes(const qint16 *pcm, qint64 frames, int inRate, int inChannels, int outRate,
+              const AVChannelLayout &outLayout, std::vector<std::vector<qint16>> *planes)
 {
+    const int outChannels = outLayout.nb_channels;
     planes->assign(size_t(outChannels), {});
     if (inRate == outRate && inChannels == outChannels) {
         for (int c = 0; c < outChannels; ++c) {
@@ -154,12 +49,9 @@ bool toPlanes(const qint16 *pcm, qint64 frames, int inRate, int inChannels, int 
         return true;
     }
     AVChannelLayout inLayout;
-    AVChannelLayout outLayout;
     av_channel_layout_default(&inLayout, inChannels);
-    av_channel_layout_default(&outLayout, outChannels);
     Resampler resampler = makeResampler(outLayout, AV_SAMPLE_FMT_S16P, outRate, inLayout, AV_SAMPLE_FMT_S16, inRate);
     av_channel_layout_uninit(&inLayout);
-    av_channel_layout_uninit(&outLayout);
     if (!resampler || frames > INT_MAX)
         return false;
     const int room = swr_get_out_samples(resampler.get(), int(frames)) + outRate / 10;
@@ -269,7 +161,7 @@ public:
         const QByteArray name = QFile::encodeName(path);
         int rc = avformat_alloc_output_context2(&rawOutput, nullptr, "caf", name.constData());
         if (rc < 0)
-            return fail(error, avError(rc));
+            return fail(error, errorText(rc));
         Output output(rawOutput);
 
         Codec codec(avcodec_alloc_context3(encoder));
@@ -277,30 +169,30 @@ public:
             return fail(error, QStringLiteral("out of memory"));
         codec->sample_fmt = AV_SAMPLE_FMT_S16P;
         codec->sample_rate = outRate;
-        av_channel_layout_default(&codec->ch_layout, outChannels);
+        encoderLayout(encoder, outChannels, &codec->ch_layout);
         codec->time_base = AVRational{1, outRate};
         // The best (slowest) compression: lossless keeps every sample either way.
         codec->compression_level = 2;
         if (output->oformat->flags & AVFMT_GLOBALHEADER)
             codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if ((rc = avcodec_open2(codec.get(), encoder, nullptr)) < 0)
-            return fail(error, avError(rc));
+            return fail(error, errorText(rc));
 
         AVStream *stream = avformat_new_stream(rawOutput, nullptr);
         if (!stream)
             return fail(error, QStringLiteral("out of memory"));
         stream->time_base = codec->time_base;
         if ((rc = avcodec_parameters_from_context(stream->codecpar, codec.get())) < 0)
-            return fail(error, avError(rc));
+            return fail(error, errorText(rc));
 
         std::vector<std::vector<qint16>> planes;
-        if (!toPlanes(pcm, frames, inRate, inChannels, outRate, outChannels, &planes))
+        if (!toPlanes(pcm, frames, inRate, inChannels, outRate, codec->ch_layout, &planes))
             return fail(error, QStringLiteral("the sound cannot be converted"));
 
         if ((rc = avio_open(&rawOutput->pb, name.constData(), AVIO_FLAG_WRITE)) < 0)
-            return fail(error, avError(rc));
+            return fail(error, errorText(rc));
         if ((rc = avformat_write_header(rawOutput, nullptr)) < 0)
-            return fail(error, avError(rc));
+            return fail(error, errorText(rc));
 
         Frame frame(av_frame_alloc());
         Packet packet(av_packet_alloc());
@@ -330,7 +222,7 @@ public:
             frame->sample_rate = outRate;
             if ((rc = av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout)) < 0 ||
                 (rc = av_frame_get_buffer(frame.get(), 0)) < 0)
-                return fail(error, avError(rc));
+                return fail(error, errorText(rc));
             for (int c = 0; c < outChannels; ++c)
                 std::copy_n(planes[size_t(c)].data() + at, frame->nb_samples,
                             reinterpret_cast<qint16 *>(frame->extended_data[c]));
@@ -338,14 +230,14 @@ public:
             rc = avcodec_send_frame(codec.get(), frame.get());
             av_frame_unref(frame.get());
             if (rc < 0 || (rc = drain()) < 0)
-                return fail(error, avError(rc));
+                return fail(error, errorText(rc));
         }
         if ((rc = avcodec_send_frame(codec.get(), nullptr)) < 0 || (rc = drain()) < 0)
-            return fail(error, avError(rc));
+            return fail(error, errorText(rc));
         if ((rc = av_write_trailer(rawOutput)) < 0)
-            return fail(error, avError(rc));
+            return fail(error, errorText(rc));
         if ((rc = avio_closep(&rawOutput->pb)) < 0)
-            return fail(error, avError(rc));
+            return fail(error, errorText(rc));
         if (!setValidFrames(path, total, frameSize))
             return fail(error, QStringLiteral("the packet table cannot be completed"));
         return true;
@@ -358,14 +250,14 @@ public:
         if (!input)
             return std::nullopt;
         const AVStream *stream = input->streams[index];
-        double duration = durationOf(input.get(), stream);
+        double duration = statedDuration(input.get(), stream);
         if (duration <= 0) {
             // A header without the sound's length: read on until it is known.
             input = openAudio(path, true, &index, error);
             if (!input)
                 return std::nullopt;
             stream = input->streams[index];
-            duration = durationOf(input.get(), stream);
+            duration = statedDuration(input.get(), stream);
         }
         if (QLatin1String(input->iformat->name) == QLatin1String("caf")) {
             const qint64 frames = validFrames(path);
@@ -387,102 +279,39 @@ public:
     bool decode(const QString &path, int rate, int channels, double maxSeconds, QByteArray *pcm,
                 QString *error) override
     {
-        if (rate <= 0 || channels <= 0 || !(maxSeconds >= 0))
-            return fail(error, QStringLiteral("no sound format"));
-        int index = -1;
-        Input input = openAudio(path, true, &index, error);
-        if (!input)
-            return false;
-        const AVStream *stream = input->streams[index];
-        const AVCodec *decoder = avcodec_find_decoder(stream->codecpar->codec_id);
-        Codec codec(avcodec_alloc_context3(decoder));
-        if (!codec)
-            return fail(error, QStringLiteral("out of memory"));
-        int rc = avcodec_parameters_to_context(codec.get(), stream->codecpar);
-        if (rc < 0 || (rc = avcodec_open2(codec.get(), decoder, nullptr)) < 0)
-            return fail(error, avError(rc));
-        if (!AudioFileCodec::isPlausibleFormat(codec->sample_rate, codec->ch_layout.nb_channels))
-            return fail(error, QStringLiteral("the sound's codec cannot be read"));
-
-        AVChannelLayout outLayout;
-        av_channel_layout_default(&outLayout, channels);
-        Resampler resampler =
-            makeResampler(outLayout, AV_SAMPLE_FMT_S16, rate, codec->ch_layout, codec->sample_fmt, codec->sample_rate);
-        av_channel_layout_uninit(&outLayout);
-        if (!resampler)
-            return fail(error, QStringLiteral("the sound cannot be converted"));
-
-        Frame frame(av_frame_alloc());
-        Packet packet(av_packet_alloc());
-        if (!frame || !packet)
-            return fail(error, QStringLiteral("out of memory"));
-        const int bytesPerFrame = 2 * channels;
+        // A sound that did not decode leaves no half of it behind.
         pcm->clear();
-        // What the output may hold; the header's length is not trusted for
-        // anything, not even for reserving memory.
-        const qint64 maxFrames = qint64(std::min(maxSeconds, 1e7) * rate);
-        const QString tooLong = QStringLiteral("the sound lasts longer than %1 s").arg(maxSeconds);
-        bool overLong = false;
-
-        auto convert = [&](const AVFrame *in) -> int {
-            const int samples = in ? in->nb_samples : 0;
-            // Counted before anything is allocated: a frame of a file that
-            // says 1 Hz turns into hours at the output's rate.
-            const qint64 coming = av_rescale_rnd(swr_get_delay(resampler.get(), codec->sample_rate) + samples, rate,
-                                                 codec->sample_rate, AV_ROUND_UP);
-            if (coming < 0 || pcm->size() / bytesPerFrame + coming > maxFrames + rate / 10) {
-                overLong = true;
-                return AVERROR(ERANGE);
-            }
-            const int room = swr_get_out_samples(resampler.get(), samples);
-            if (room <= 0)
-                return 0;
+        std::unique_ptr<AudioDecoder> decoder = openDecoder(path, rate, channels, maxSeconds, error);
+        if (!decoder)
+            return false;
+        const qint64 piece = rate; // a second at a time
+        const qsizetype bytesPerFrame = 2 * channels;
+        for (;;) {
             const qsizetype at = pcm->size();
-            pcm->resize(at + qsizetype(room) * bytesPerFrame);
-            auto *out = reinterpret_cast<uint8_t *>(pcm->data() + at);
-            const int got = swr_convert(resampler.get(), &out, room,
-                                        in ? const_cast<const uint8_t **>(in->extended_data) : nullptr, samples);
-            pcm->resize(at + qsizetype(std::max(got, 0)) * bytesPerFrame);
-            return got;
-        };
-        auto receive = [&]() -> int {
-            for (;;) {
-                int got = avcodec_receive_frame(codec.get(), frame.get());
-                if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
-                    return 0;
-                if (got < 0)
-                    return got;
-                got = convert(frame.get());
-                av_frame_unref(frame.get());
-                if (got < 0)
-                    return got;
+            pcm->resize(at + qsizetype(piece) * bytesPerFrame);
+            const qint64 got = decoder->read(reinterpret_cast<qint16 *>(pcm->data() + at), piece, error);
+            if (got < 0) {
+                pcm->clear();
+                return false;
             }
-        };
-
-        while ((rc = av_read_frame(input.get(), packet.get())) >= 0) {
-            if (packet->stream_index == index) {
-                rc = avcodec_send_packet(codec.get(), packet.get());
-                if (rc >= 0)
-                    rc = receive();
-            }
-            av_packet_unref(packet.get());
-            if (rc < 0)
-                return failDecoding(pcm, error, overLong ? tooLong : avError(rc));
+            pcm->resize(at + qsizetype(got) * bytesPerFrame);
+            if (got < piece)
+                return true;
         }
-        if (rc != AVERROR_EOF)
-            return failDecoding(pcm, error, avError(rc));
-        if ((rc = avcodec_send_packet(codec.get(), nullptr)) < 0 || (rc = receive()) < 0 || (rc = convert(nullptr)) < 0)
-            return failDecoding(pcm, error, overLong ? tooLong : avError(rc));
-        if (pcm->size() / bytesPerFrame > maxFrames)
-            return failDecoding(pcm, error, tooLong);
-        return true;
+    }
+
+    std::unique_ptr<AudioDecoder> openDecoder(const QString &path, int rate, int channels, double maxSeconds,
+                                              QString *error) override
+    {
+        return ffmpegaudio::openDecoder(path, rate, channels, maxSeconds, error);
     }
 };
 
 } // namespace
+} // namespace ffmpegaudio
 
 extern "C" Q_DECL_EXPORT AudioFileCodec *lanyuAudioFileCodec()
 {
-    static FfmpegAudioCodec codec;
+    static ffmpegaudio::FfmpegAudioCodec codec;
     return &codec;
 }

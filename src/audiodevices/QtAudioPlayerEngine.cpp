@@ -1,17 +1,16 @@
-// The player's work on the output, on Qt Multimedia's audio sink.
+// The player's work on the output, on Qt Multimedia's audio sink, fed as it
+// pulls by a stream decoded a little ahead on a queue of its own.
+#include "audiodevices/DecodedStream.h"
 #include "audiodevices/QtAudioEngines.h"
 
-#include "platform/core/Dispatch.h"
 #include "platform/services/AudioFileCodec.h"
 #include "platform/services/AudioPlayer.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
-#include <QBuffer>
 #include <QLoggingCategory>
 #include <QMediaDevices>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -19,7 +18,8 @@ Q_LOGGING_CATEGORY(lcPlayerEngine, "lanyu.audio.player")
 
 namespace {
 // How much longer than its header says a sound may turn out to be: a file
-// that holds more says something false about itself and does not play.
+// that holds more says something false about itself and does not play (or,
+// when only decoding shows it, stops there).
 constexpr double kPlayerLengthSlack = 1.0;
 
 class QtAudioPlayerEngine : public QObject, public AudioPlayerEngine
@@ -38,9 +38,9 @@ public:
     void setCurrentTime(double seconds) override;
 
 private:
-    bool openSink();
-    void decoded(bool ok, const QByteArray &pcm, const QString &error);
+    void streamFailed();
     void startFrom(double seconds);
+    void checkEnd();
     void sinkStateChanged();
     void closeSink();
 
@@ -54,13 +54,10 @@ struct QtAudioPlayerEngine::Private
     QString path;
     AudioFileInfo info;
     QAudioFormat format;
-    QByteArray pcm;
-    QBuffer buffer;
     QAudioDevice device;
+    DecodedStream *stream = nullptr;
     QAudioSink *sink = nullptr;
-    bool prepared = false;
-    bool decoding = false; // the sound is being decoded on the thread pool
-    bool broken = false;   // it did not decode: it never plays
+    bool broken = false; // it did not decode: it never plays (again)
     bool playing = false;
     bool suspended = false; // paused with the sink held
     double startedAt = 0;   // where the sink's current run began
@@ -85,9 +82,27 @@ double QtAudioPlayerEngine::duration() const
     return d->info.duration;
 }
 
+// The format the sound plays in: its own rate and channels up to 48 kHz
+// stereo (AudioFileCodec::kHighestPlaybackRate), or else the device's own
+// within the same bounds.
+QAudioFormat playbackFormat(const AudioFileInfo &info, const QAudioDevice &device)
+{
+    const auto bounded = [](QAudioFormat format) {
+        format.setSampleRate(std::min(format.sampleRate(), AudioFileCodec::kHighestPlaybackRate));
+        format.setChannelCount(std::min(format.channelCount(), AudioFileCodec::kMostPlaybackChannels));
+        format.setSampleFormat(QAudioFormat::Int16);
+        return format;
+    };
+    QAudioFormat format;
+    format.setSampleRate(info.sampleRate);
+    format.setChannelCount(info.channels);
+    format = bounded(format);
+    return device.isFormatSupported(format) ? format : bounded(device.preferredFormat());
+}
+
 bool QtAudioPlayerEngine::prepareToPlay()
 {
-    if (d->prepared || d->decoding)
+    if (d->sink)
         return true;
     if (d->broken)
         return false;
@@ -97,78 +112,46 @@ bool QtAudioPlayerEngine::prepareToPlay()
         qCWarning(lcPlayerEngine) << "no audio output for" << d->path;
         return false;
     }
-    QAudioFormat format;
-    format.setSampleRate(d->info.sampleRate);
-    format.setChannelCount(d->info.channels);
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (!d->device.isFormatSupported(format)) {
-        format = d->device.preferredFormat();
-        format.setSampleFormat(QAudioFormat::Int16);
-    }
-    d->format = format;
-    // Always on the thread pool: the header's length says nothing sure about
-    // what decoding a file costs (a small file can claim seconds and hold
-    // hours). A play() meanwhile starts once it is ready.
-    d->decoding = true;
-    const QPointer<QtAudioPlayerEngine> self(this);
-    const QString path = d->path;
+    d->format = playbackFormat(d->info, d->device);
+    // Decoded on a queue, a little ahead of the output, never whole: the
+    // header's length says nothing sure about what decoding a file costs (a
+    // small file can claim seconds and hold hours), and a long note at a high
+    // rate and many channels decoded whole takes gigabytes.
     const double stated = d->info.duration;
     const double limit = stated > 0 ? std::min(stated + kPlayerLengthSlack, AudioFileCodec::kLongestSound)
                                     : AudioFileCodec::kLongestSound;
-    Dispatch::global([self, codec, path, format, limit] {
-        QByteArray pcm;
-        QString error;
-        const bool ok = codec->decode(path, format.sampleRate(), format.channelCount(), limit, &pcm, &error);
-        Dispatch::main(nullptr, [self, ok, pcm, error] {
-            if (self)
-                self->decoded(ok, pcm, error);
-        });
+    d->stream = new DecodedStream(codec, d->path, d->format.sampleRate(), d->format.channelCount(), limit, this);
+    connect(d->stream, &DecodedStream::failed, this, &QtAudioPlayerEngine::streamFailed);
+    connect(d->stream, &DecodedStream::ended, this, [this] {
+        // The length the sound really has, not the one its header gave.
+        d->info.duration = d->stream->endTime();
+        checkEnd();
     });
-    return true;
-}
-
-void QtAudioPlayerEngine::decoded(bool ok, const QByteArray &pcm, const QString &error)
-{
-    d->decoding = false;
-    if (!ok) {
-        d->broken = true;
-        qCWarning(lcPlayerEngine).noquote() << "cannot decode" << d->path << error;
-        if (d->playing) {
-            d->playing = false;
-            Q_EMIT m_owner->finishedPlaying(false);
-        }
-        return;
-    }
-    d->pcm = pcm;
-    // The length the sound really has, not the one its header gave.
-    const int bytesPerSecond = d->format.bytesForDuration(1000000);
-    if (bytesPerSecond > 0)
-        d->info.duration = double(pcm.size()) / bytesPerSecond;
-    if (openSink() && d->playing) {
-        d->playing = false;
-        startFrom(d->position);
-    }
-}
-
-bool QtAudioPlayerEngine::openSink()
-{
-    d->buffer.setBuffer(&d->pcm);
+    d->stream->restartAt(0); // ready before play()
     d->sink = new QAudioSink(d->device, d->format, this);
     connect(d->sink, &QAudioSink::stateChanged, this, &QtAudioPlayerEngine::sinkStateChanged);
-    d->prepared = true;
     return true;
+}
+
+void QtAudioPlayerEngine::streamFailed()
+{
+    d->broken = true;
+    qCWarning(lcPlayerEngine).noquote() << "cannot decode" << d->path << d->stream->errorString();
+    if (!d->playing)
+        return;
+    d->playing = false;
+    d->position = 0;
+    d->sink->stop();
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT m_owner->finishedPlaying(false); }, Qt::QueuedConnection);
 }
 
 bool QtAudioPlayerEngine::play()
 {
     if (d->playing)
         return true;
-    if (!prepareToPlay())
+    if (!prepareToPlay() || d->broken)
         return false;
-    if (d->decoding) {
-        d->playing = true;
-        return true;
-    }
     if (d->suspended) {
         d->sink->resume();
         d->suspended = false;
@@ -182,15 +165,10 @@ bool QtAudioPlayerEngine::play()
 void QtAudioPlayerEngine::startFrom(double seconds)
 {
     d->sink->stop();
-    d->buffer.close();
-    d->buffer.open(QIODevice::ReadOnly);
-    const qint64 frameBytes = d->format.bytesPerFrame();
-    const qint64 offset = std::clamp<qint64>(
-        d->format.bytesForDuration(qint64(seconds * 1e6)) / frameBytes * frameBytes, 0, d->pcm.size());
-    d->buffer.seek(offset);
-    d->startedAt = double(d->format.durationForBytes(int(offset))) / 1e6;
+    d->stream->restartAt(seconds);
+    d->startedAt = seconds;
     d->playing = true;
-    d->sink->start(&d->buffer);
+    d->sink->start(d->stream);
     if (d->sink->error() != QAudio::NoError) {
         qCWarning(lcPlayerEngine) << "the output did not start for" << d->path << d->sink->error();
         d->sink->stop();
@@ -198,23 +176,32 @@ void QtAudioPlayerEngine::startFrom(double seconds)
     }
 }
 
+// Everything went out once the sink has taken the whole stream and idles.
+void QtAudioPlayerEngine::checkEnd()
+{
+    if (!d->playing || !d->sink || d->sink->state() != QAudio::IdleState || !d->stream->atEnd() ||
+        d->stream->hasFailed())
+        return;
+    // The player stands at the start again.
+    d->playing = false;
+    d->position = 0;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!d->playing && !d->suspended)
+                d->sink->stop();
+            Q_EMIT m_owner->finishedPlaying(true);
+        },
+        Qt::QueuedConnection);
+}
+
 void QtAudioPlayerEngine::sinkStateChanged()
 {
     if (!d->playing || !d->sink)
         return;
     const QAudio::State state = d->sink->state();
-    if (state == QAudio::IdleState && d->buffer.atEnd()) {
-        // Everything went out: the player stands at the start again.
-        d->playing = false;
-        d->position = 0;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!d->playing && !d->suspended)
-                    d->sink->stop();
-                Q_EMIT m_owner->finishedPlaying(true);
-            },
-            Qt::QueuedConnection);
+    if (state == QAudio::IdleState) {
+        checkEnd(); // or the decoding fell behind: the stream's readyRead() wakes the sink
     } else if (state == QAudio::StoppedState && d->sink->error() != QAudio::NoError) {
         d->position = currentTime();
         d->playing = false;
@@ -230,8 +217,6 @@ void QtAudioPlayerEngine::pause()
         return;
     d->position = currentTime();
     d->playing = false;
-    if (!d->sink)
-        return; // still decoding: play() starts from the position
     d->suspended = true;
     d->sink->suspend();
 }
@@ -247,12 +232,14 @@ void QtAudioPlayerEngine::stop()
 
 void QtAudioPlayerEngine::closeSink()
 {
-    if (!d->sink)
-        return;
-    d->sink->disconnect(this);
-    d->sink->stop();
-    delete d->sink;
-    d->sink = nullptr;
+    if (d->sink) {
+        d->sink->disconnect(this);
+        d->sink->stop();
+        delete d->sink;
+        d->sink = nullptr;
+    }
+    delete d->stream; // after the sink that reads it
+    d->stream = nullptr;
 }
 
 bool QtAudioPlayerEngine::isPlaying() const

@@ -1,7 +1,10 @@
 // Feeds arbitrary bytes as a voice-note file to the audio module's reader:
 // the header read every notes row makes, then the decoding a tap starts,
-// bounded as the player bounds it. Whatever the file holds, reading must
-// neither crash nor run past the length it was allowed.
+// bounded as the player bounds it: whole, and in pieces with a seek as the
+// player's output pulls. Whatever the file holds, reading must neither crash,
+// nor run past the length it was allowed, nor hand more than a piece asked
+// for (scripts/fuzz-voice also caps every single allocation: what decoding
+// holds must not grow with what a file says about itself).
 //   --seeds=DIR  writes small generated voice notes into DIR first (the
 //                seed corpus), with the module's own writer
 #include "platform/services/AudioFileCodec.h"
@@ -20,6 +23,7 @@ extern "C" {
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 extern "C" AudioFileCodec *lanyuAudioFileCodec();
@@ -29,13 +33,14 @@ namespace {
 QString g_path;
 
 // A tone of seconds at rate and channels, written as a voice note.
-void writeSeed(const QString &path, double seconds, int rate, int channels, int outRate, int outChannels)
+void writeSeed(const QString &path, double seconds, int rate, int channels, int outRate, int outChannels,
+               double loudness = 9000)
 {
     const qint64 frames = qint64(seconds * rate);
     std::vector<qint16> pcm(size_t(frames * channels));
     for (qint64 i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
-            pcm[size_t(i * channels + c)] = qint16(9000 * std::sin(2 * M_PI * (440 + 110 * c) * double(i) / rate));
+            pcm[size_t(i * channels + c)] = qint16(loudness * std::sin(2 * M_PI * (440 + 110 * c) * double(i) / rate));
     if (!lanyuAudioFileCodec()->writeAppleLossless(path, pcm.data(), frames, rate, channels, outRate, outChannels,
                                                    nullptr))
         std::abort();
@@ -49,6 +54,39 @@ void writeSeeds(const QString &folder)
     writeSeed(folder + QStringLiteral("/two-packets.caf"), 0.1, 44100, 1, 44100, 1);
     writeSeed(folder + QStringLiteral("/resampled.caf"), 0.05, 48000, 2, 44100, 1);
     writeSeed(folder + QStringLiteral("/empty.caf"), 0, 44100, 1, 44100, 1);
+    // The widest format the guards let through, in a few bytes.
+    writeSeed(folder + QStringLiteral("/silence-384000-8ch.caf"), 0.02, 384000, 8, 384000, 8, 0);
+}
+
+// As the player decodes: at the file's rate and channels up to 48 kHz
+// stereo, a piece at a time, with a seek to the middle after a few pieces.
+void decodeInPieces(AudioFileCodec &codec, const AudioFileInfo &info, double limit)
+{
+    const int rate = std::min(info.sampleRate, AudioFileCodec::kHighestPlaybackRate);
+    const int channels = std::min(info.channels, AudioFileCodec::kMostPlaybackChannels);
+    const std::unique_ptr<AudioDecoder> decoder = codec.openDecoder(g_path, rate, channels, limit, nullptr);
+    if (!decoder)
+        return;
+    constexpr qint64 kPiece = 1024;
+    std::vector<qint16> piece(size_t(kPiece * channels));
+    qint64 produced = 0; // from the start of the sound
+    for (int i = 0; i < 1000; ++i) {
+        const qint64 got = decoder->read(piece.data(), kPiece, nullptr);
+        if (got > kPiece)
+            std::abort(); // more than asked for
+        if (got < 0 && decoder->read(piece.data(), kPiece, nullptr) >= 0)
+            std::abort(); // a failed decoder went on
+        if (got <= 0)
+            break;
+        produced += got;
+        if (produced > qint64(limit * rate) + rate / 10 + kPiece)
+            std::abort(); // past the length allowed
+        if (i == 3) {
+            if (!decoder->seek(limit / 2, nullptr))
+                break;
+            produced = qint64(limit / 2 * rate);
+        }
+    }
 }
 
 } // namespace
@@ -93,5 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (pcm.size() > qsizetype(limit * rate) * 2 * channels || (!ok && !pcm.isEmpty()))
             std::abort(); // past the length allowed, or half a sound left after a failure
     }
+    if (info)
+        decodeInPieces(*codec, *info, limit);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // What a sound file's header says.
@@ -12,6 +13,24 @@ struct AudioFileInfo
     int sampleRate = 0;
     int channels = 0;
     double duration = 0; // seconds
+};
+
+// Decodes one sound in pieces, as an output takes it: PCM at the rate and
+// channels it was opened for, signed 16-bit, channels interleaved. Besides its
+// own state it holds at most one packet of the file and that packet's sound, so
+// what it takes does not grow with the file. One thread at a time.
+class AudioDecoder
+{
+public:
+    virtual ~AudioDecoder() = default;
+    // Up to frames frames into pcm; fewer only at the end of the sound, 0
+    // once there. -1 (with *error) when the sound cannot be decoded or runs
+    // past the length the decoder was opened with; it then stays failed.
+    virtual qint64 read(qint16 *pcm, qint64 frames, QString *error) = 0;
+    // Decoding goes on from seconds after the start (at the end, for a time
+    // past it). False (with *error) when the file cannot be read there; the
+    // decoder then stays failed.
+    virtual bool seek(double seconds, QString *error) = 0;
 };
 
 // Reads and writes sound files: the voice notes' Apple Lossless in a Core
@@ -40,6 +59,11 @@ public:
     // when it cannot be read, decoded or is longer.
     virtual bool decode(const QString &path, int rate, int channels, double maxSeconds, QByteArray *pcm,
                         QString *error) = 0;
+    // A decoder of the sound at path to PCM at rate/channels, bounded by
+    // maxSeconds as decode() is; null (with *error) when the file cannot be
+    // read as sound or its packets already say it lasts longer.
+    virtual std::unique_ptr<AudioDecoder> openDecoder(const QString &path, int rate, int channels, double maxSeconds,
+                                                      QString *error) = 0;
 
     // The longest sound the app plays: far beyond any voice note (a note
     // lasts as long as a finger holds the talk button). A file that says or
@@ -55,6 +79,15 @@ public:
     {
         return sampleRate >= kLowestRate && sampleRate <= kHighestRate && channels >= 1 && channels <= kMostChannels;
     }
+    // The most frames one Apple Lossless packet may say it holds: the
+    // decoder sizes its buffers by it (the phone's encoder and ours use 4096).
+    static constexpr int kMostFramesPerPacket = 16384;
+
+    // What a player decodes to: the file's own rate and channels, but never
+    // more than 48 kHz stereo. A voice needs no more, and what playback holds
+    // grows with both.
+    static constexpr int kHighestPlaybackRate = 48000;
+    static constexpr int kMostPlaybackChannels = 2;
 
     // The module's codec, loaded on the first call; null (logged once) when
     // the module cannot be loaded.

@@ -24,12 +24,14 @@ public:
 
     QString path() const;
     double duration() const;
-    // Starts decoding the sound on the thread pool (never on the caller's:
-    // a file's header says nothing sure about what that costs) and opens the
-    // output when it is done. False when there is no output device or the
-    // sound already failed to decode; a sound that fails now (unreadable, or
-    // longer than its header says or than AudioFileCodec::kLongestSound)
-    // never plays, and a play() waiting for it ends in finishedPlaying(false).
+    // Starts decoding the sound, off the caller's thread (a file's header
+    // says nothing sure about what that costs) and only a little ahead of the
+    // output: at the file's own rate and channels up to 48 kHz stereo, so
+    // that what playing holds stays small whatever the file. False when there
+    // is no output device or the sound already failed to decode. A sound that
+    // fails (unreadable, or longer than its header says or than
+    // AudioFileCodec::kLongestSound) never plays on: a play() under way or
+    // waiting ends in finishedPlaying(false).
     bool prepareToPlay();
     // Plays from currentTime() (preparing first when needed).
     bool play();

@@ -1,5 +1,6 @@
 #include "SoundFiles.h"
 
+#include "platform/services/AudioFileCodec.h"
 #include "platform/services/AudioRecorder.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace lanyu::test {
 
@@ -25,6 +27,102 @@ QByteArray sinePcm(double seconds, int rate)
 bool writeSineNote(const QString &path, double seconds)
 {
     return AudioRecorder::encodeAndWrite(path, AudioRecordSettings(), sinePcm(seconds), 44100, 1);
+}
+
+namespace {
+
+bool failWith(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// A length in a Core Audio packet table: seven bits a byte, most significant
+// first, the high bit set on all but the last.
+QByteArray variableLength(quint64 value)
+{
+    QByteArray bytes(1, char(value & 0x7f));
+    while ((value >>= 7) != 0)
+        bytes.prepend(char(0x80 | (value & 0x7f)));
+    return bytes;
+}
+
+QByteArray chunk(const char *type, const QByteArray &body)
+{
+    QByteArray bytes(type, 4);
+    bytes.resize(12);
+    putBig(bytes, 4, quint64(body.size()), 8);
+    return bytes + body;
+}
+
+} // namespace
+
+bool writeSilentNote(const QString &path, double seconds, int rate, int channels, QString *error)
+{
+    // Apple Lossless packets of the module's writer hold this many frames.
+    constexpr qint64 kPacketFrames = 4096;
+    AudioFileCodec *codec = AudioFileCodec::shared();
+    if (!codec)
+        return failWith(error, QStringLiteral("no audio module"));
+    const std::vector<qint16> silence(size_t(kPacketFrames * channels), 0);
+    if (!codec->writeAppleLossless(path, silence.data(), kPacketFrames, rate, channels, rate, channels, error))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failWith(error, file.errorString());
+    const QByteArray one = file.readAll();
+    file.close();
+
+    // The one packet, and every chunk but the packet table and the sound.
+    const qsizetype table = cafChunk(one, "pakt");
+    const qsizetype data = cafChunk(one, "data");
+    if (table < 0 || data < 0)
+        return failWith(error, QStringLiteral("no packet table or sound in the written file"));
+    // The packet's size, the table's first entry after its 24-byte head.
+    qint64 packetSize = 0;
+    for (qsizetype at = table + 24; at < one.size(); ++at) {
+        packetSize = (packetSize << 7) | (quint8(one[at]) & 0x7f);
+        if (!(quint8(one[at]) & 0x80))
+            break;
+    }
+    const QByteArray packet = one.mid(data + 4, qsizetype(packetSize)); // after the edit count
+    QByteArray head = one.left(8);
+    for (qsizetype at = 8; at + 12 <= one.size();) {
+        quint64 size = 0;
+        for (int i = 4; i < 12; ++i)
+            size = (size << 8) | quint8(one[at + i]);
+        const QByteArray type = one.mid(at, 4);
+        const qsizetype next = type == "data" ? one.size() : at + 12 + qsizetype(size);
+        if (type != "pakt" && type != "data" && type != "free")
+            head += one.mid(at, next - at);
+        at = next;
+    }
+    if (packet.size() != packetSize || packetSize == 0 || one.mid(table, 8) != QByteArray("\0\0\0\0\0\0\0\1", 8))
+        return failWith(error, QStringLiteral("the written file does not hold one packet"));
+
+    const qint64 frames = std::llround(seconds * rate);
+    const qint64 packets = (frames + kPacketFrames - 1) / kPacketFrames;
+    QByteArray tableBody(24, '\0');
+    putBig(tableBody, 0, quint64(packets), 8);
+    putBig(tableBody, 8, quint64(frames), 8);
+    putBig(tableBody, 20, quint64(packets * kPacketFrames - frames), 4); // frames left off the last packet
+    tableBody += variableLength(quint64(packet.size())).repeated(packets);
+
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return failWith(error, file.errorString());
+    QByteArray dataHead("data", 4);
+    dataHead.resize(16);
+    putBig(dataHead, 4, quint64(4 + packets * packet.size()), 8);
+    putBig(dataHead, 12, 0, 4); // edit count
+    bool written = file.write(head + chunk("pakt", tableBody) + dataHead) > 0;
+    constexpr qint64 kPacketsAWrite = 4096;
+    const QByteArray block = packet.repeated(kPacketsAWrite);
+    for (qint64 left = packets; written && left > 0; left -= kPacketsAWrite) {
+        const qsizetype count = qsizetype(std::min(left, kPacketsAWrite)) * packet.size();
+        written = file.write(block.constData(), count) == count;
+    }
+    return written || failWith(error, file.errorString());
 }
 
 QString probeWithFfprobe(const QString &path)
@@ -126,6 +224,20 @@ bool setStatedRate(const QString &path, int rate)
         if (at < 0 || at > cookie + 48)
             return false;
         putBig(caf, at, quint64(rate), 4);
+        return true;
+    });
+}
+
+bool setStatedPacketFrames(const QString &path, qint64 frames)
+{
+    return patchFile(path, [frames](QByteArray &caf) {
+        const qsizetype cookie = cafChunk(caf, "kuki");
+        if (cookie < 0)
+            return false;
+        // The ALACSpecificConfig, after the "frma" and "alac" atoms' heads
+        // where the cookie has them; its first field is the frame length.
+        const qsizetype config = caf.mid(cookie + 4, 4) == "frma" ? cookie + 24 : cookie;
+        putBig(caf, config, quint64(frames), 4);
         return true;
     });
 }

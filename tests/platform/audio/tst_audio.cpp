@@ -14,12 +14,14 @@
 #include <QThread>
 
 #include <memory>
+#include <vector>
 
 using lanyu::test::PrivateAudioServer;
 
 namespace {
 
-// The module's codec, with a note of the threads its decoding ran on.
+// The module's codec, with a note of the decoders opened: on which thread,
+// and whether the file passed.
 class WatchedCodec : public AudioFileCodec
 {
 public:
@@ -38,31 +40,36 @@ public:
     bool decode(const QString &path, int rate, int channels, double maxSeconds, QByteArray *pcm,
                 QString *error) override
     {
+        return m_real->decode(path, rate, channels, maxSeconds, pcm, error);
+    }
+    std::unique_ptr<AudioDecoder> openDecoder(const QString &path, int rate, int channels, double maxSeconds,
+                                              QString *error) override
+    {
         {
             const QMutexLocker lock(&m_mutex);
-            m_decodeThreads.append(QThread::currentThread());
+            m_openThreads.append(QThread::currentThread());
         }
-        const bool ok = m_real->decode(path, rate, channels, maxSeconds, pcm, error);
+        std::unique_ptr<AudioDecoder> decoder = m_real->openDecoder(path, rate, channels, maxSeconds, error);
         const QMutexLocker lock(&m_mutex);
-        m_decoded.append(ok);
-        return ok;
+        m_opened.append(bool(decoder));
+        return decoder;
     }
-    QList<QThread *> decodeThreads() const
+    QList<QThread *> openThreads() const
     {
         const QMutexLocker lock(&m_mutex);
-        return m_decodeThreads;
+        return m_openThreads;
     }
-    QList<bool> decoded() const
+    QList<bool> opened() const
     {
         const QMutexLocker lock(&m_mutex);
-        return m_decoded;
+        return m_opened;
     }
 
 private:
     AudioFileCodec *m_real;
     mutable QMutex m_mutex;
-    QList<QThread *> m_decodeThreads;
-    QList<bool> m_decoded;
+    QList<QThread *> m_openThreads;
+    QList<bool> m_opened;
 };
 
 // Recording and playback through the process's private PulseAudio daemon:
@@ -97,6 +104,20 @@ private:
         PrivateAudioServer::control({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")},
                                     &output);
         return output.trimmed();
+    }
+
+    // The sample formats of the streams playing to the daemon's sink.
+    static QStringList playingStreams()
+    {
+        QString output;
+        PrivateAudioServer::control({QStringLiteral("list"), QStringLiteral("sink-inputs")}, &output);
+        QStringList formats;
+        const QLatin1String label("Sample Specification:");
+        for (const QString &line : output.split(QLatin1Char('\n'))) {
+            if (line.trimmed().startsWith(label))
+                formats << line.trimmed().mid(label.size()).trimmed();
+        }
+        return formats;
     }
 
 private Q_SLOTS:
@@ -298,29 +319,64 @@ private Q_SLOTS:
         QCOMPARE(player->currentTime(), 0.0);
     }
 
-    // Files that lie about their length: each ends as "does not play", and
-    // nothing decodes on the main thread, whatever length a file states.
-    void aFileThatLiesAboutItsLengthDoesNotPlay_data()
+    // The output runs at the file's own rate and channels up to 48 kHz
+    // stereo: the recorder's notes as they are, wider files brought down.
+    void playsInTheFilesFormatUpTo48kHzStereo_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<QString>("played"); // the daemon's view of the stream
+        QTest::newRow("the recorder's own") << 44100 << 1 << QStringLiteral("s16le 1ch 44100Hz");
+        QTest::newRow("96 kHz mono") << 96000 << 1 << QStringLiteral("s16le 1ch 48000Hz");
+        QTest::newRow("384 kHz, 8 channels") << 384000 << 8 << QStringLiteral("s16le 2ch 48000Hz");
+    }
+    void playsInTheFilesFormatUpTo48kHzStereo()
+    {
+        QFETCH(int, rate);
+        QFETCH(int, channels);
+        QFETCH(QString, played);
+        const QString path = filePath(QStringLiteral("format.caf"));
+        QString error;
+        QVERIFY2(lanyu::test::writeSilentNote(path, 5, rate, channels, &error), qPrintable(error));
+        std::unique_ptr<AudioPlayer> player = AudioPlayer::open(path, &error);
+        QVERIFY2(player, qPrintable(error));
+        QCOMPARE(player->duration(), 5.0);
+        QTRY_COMPARE_WITH_TIMEOUT(playingStreams(), QStringList(), 30000); // what played before has gone
+        QVERIFY(player->play());
+        QTRY_VERIFY_WITH_TIMEOUT(!playingStreams().isEmpty(), 30000);
+        QCOMPARE(playingStreams(), QStringList{played});
+    }
+
+    // Files that lie about themselves (their length, rate or packets): each
+    // ends as "does not play", and nothing decodes on the main thread,
+    // whatever length a file states.
+    void aFileThatLiesAboutItselfDoesNotPlay_data()
     {
         QTest::addColumn<double>("seconds");      // tone written
         QTest::addColumn<qint64>("statedFrames"); // the packet table's count, -1: as written
         QTest::addColumn<int>("statedRate");      // the rate it states, 0: as written
+        QTest::addColumn<qint64>("packetFrames"); // the frames a packet may hold, 0: as written
         QTest::addColumn<bool>("opens");          // the header alone passes
-        QTest::newRow("says 2 s, holds 12 s") << 12.0 << qint64(2 * 44100) << 0 << true;
-        QTest::newRow("says 0.5 s, holds 8 s") << 8.0 << qint64(44100 / 2) << 0 << true;
-        QTest::newRow("says 2 s at 1 Hz") << 0.3 << qint64(2) << 1 << false;
-        QTest::newRow("at 1 Hz as written") << 0.3 << qint64(-1) << 1 << false;
+        QTest::newRow("says 2 s, holds 12 s") << 12.0 << qint64(2 * 44100) << 0 << qint64(0) << true;
+        QTest::newRow("says 0.5 s, holds 8 s") << 8.0 << qint64(44100 / 2) << 0 << qint64(0) << true;
+        QTest::newRow("says 2 s at 1 Hz") << 0.3 << qint64(2) << 1 << qint64(0) << false;
+        QTest::newRow("at 1 Hz as written") << 0.3 << qint64(-1) << 1 << qint64(0) << false;
         // The resampler's tables for such a rate would take gigabytes.
-        QTest::newRow("at 1 GHz") << 0.3 << qint64(-1) << 1000000000 << false;
-        QTest::newRow("at 3999 Hz") << 0.3 << qint64(-1) << 3999 << false;
-        QTest::newRow("says 3 hours") << 0.3 << qint64(3 * 3600 * 44100LL) << 0 << false;
-        QTest::newRow("says 31 minutes") << 0.3 << qint64(31 * 60 * 44100LL) << 0 << false;
+        QTest::newRow("at 1 GHz") << 0.3 << qint64(-1) << 1000000000 << qint64(0) << false;
+        QTest::newRow("at 3999 Hz") << 0.3 << qint64(-1) << 3999 << qint64(0) << false;
+        QTest::newRow("says 3 hours") << 0.3 << qint64(3 * 3600 * 44100LL) << 0 << qint64(0) << false;
+        QTest::newRow("says 31 minutes") << 0.3 << qint64(31 * 60 * 44100LL) << 0 << qint64(0) << false;
+        // The decoder's buffers and each packet's sound grow with it: a file
+        // of a few bytes would take a gigabyte.
+        QTest::newRow("packets of 16385 frames") << 0.3 << qint64(-1) << 0 << qint64(16385) << false;
+        QTest::newRow("packets of 16 M frames") << 0.3 << qint64(-1) << 0 << qint64(4096 * 4096) << false;
     }
-    void aFileThatLiesAboutItsLengthDoesNotPlay()
+    void aFileThatLiesAboutItselfDoesNotPlay()
     {
         QFETCH(double, seconds);
         QFETCH(qint64, statedFrames);
         QFETCH(int, statedRate);
+        QFETCH(qint64, packetFrames);
         QFETCH(bool, opens);
         const QString path = filePath(QStringLiteral("lying.caf"));
         QVERIFY(lanyu::test::writeSineNote(path, seconds));
@@ -328,6 +384,8 @@ private Q_SLOTS:
             QVERIFY(lanyu::test::setStatedRate(path, statedRate));
         if (statedFrames >= 0)
             QVERIFY(lanyu::test::setStatedFrames(path, statedFrames));
+        if (packetFrames > 0)
+            QVERIFY(lanyu::test::setStatedPacketFrames(path, packetFrames));
 
         WatchedCodec codec(AudioFileCodec::shared());
         AudioFileCodec::replaceShared(&codec);
@@ -344,16 +402,16 @@ private Q_SLOTS:
         QSignalSpy finished(player.get(), &AudioPlayer::finishedPlaying);
         player->prepareToPlay();
         player->play();
-        QTRY_COMPARE_WITH_TIMEOUT(codec.decoded().size(), 1, 60000);
-        QCOMPARE(codec.decoded(), QList<bool>{false});
+        QTRY_COMPARE_WITH_TIMEOUT(codec.opened().size(), 1, 60000);
+        QCOMPARE(codec.opened(), QList<bool>{false});
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).toBool(), false);
         QVERIFY(!player->isPlaying());
-        QVERIFY(codec.decodeThreads().at(0) != QThread::currentThread());
+        QVERIFY(codec.openThreads().at(0) != QThread::currentThread());
         // It stays a file that does not play.
         QVERIFY(!player->play());
         QVERIFY(!player->isPlaying());
-        QCOMPARE(codec.decodeThreads().size(), 1);
+        QCOMPARE(codec.openThreads().size(), 1);
     }
 
     // Decoding never outgrows the length asked for, also where a file's own
@@ -374,6 +432,49 @@ private Q_SLOTS:
         QCOMPARE(pcm.size(), 0);
         QVERIFY(AudioFileCodec::shared()->decode(tone, 44100, 1, 3.0, &pcm, &error));
         QCOMPARE(pcm.size(), 3 * 44100 * 2);
+    }
+
+    // A seek lands on the very frame asked for, inside a packet as well as
+    // on its edge, and past the end decodes nothing.
+    void aDecoderSeeksToTheFrame_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<qint64>("frame"); // the frame read next, -1: the end
+        QTest::newRow("back to the start") << 0.0 << qint64(0);
+        QTest::newRow("inside the third packet") << 9000 / 44100.0 << qint64(9000);
+        QTest::newRow("on a packet's edge") << 4096 / 44100.0 << qint64(4096);
+        QTest::newRow("back by half a second") << 0.5 << qint64(22050);
+        QTest::newRow("the last frame") << 88199 / 44100.0 << qint64(88199);
+        QTest::newRow("past the end") << 2.5 << qint64(-1);
+    }
+    void aDecoderSeeksToTheFrame()
+    {
+        QFETCH(double, seconds);
+        QFETCH(qint64, frame);
+        // Two seconds whose every sample holds its own frame number.
+        const QString path = filePath(QStringLiteral("numbered.caf"));
+        constexpr qint64 kFrames = 2 * 44100;
+        std::vector<qint16> numbered(static_cast<size_t>(kFrames));
+        for (qint64 i = 0; i < kFrames; ++i)
+            numbered[size_t(i)] = qint16(i % 30000);
+        QString error;
+        QVERIFY2(
+            AudioFileCodec::shared()->writeAppleLossless(path, numbered.data(), kFrames, 44100, 1, 44100, 1, &error),
+            qPrintable(error));
+        std::unique_ptr<AudioDecoder> decoder = AudioFileCodec::shared()->openDecoder(path, 44100, 1, 3.0, &error);
+        QVERIFY2(decoder, qPrintable(error));
+        qint16 pcm[8] = {};
+        QVERIFY(decoder->seek(1.0, &error)); // somewhere else first
+        QCOMPARE(decoder->read(pcm, 8, &error), 8);
+        QCOMPARE(pcm[7], qint16((44100 + 7) % 30000));
+        QVERIFY2(decoder->seek(seconds, &error), qPrintable(error));
+        const qint64 got = decoder->read(pcm, 1, &error);
+        if (frame < 0) {
+            QCOMPARE(got, 0);
+            return;
+        }
+        QCOMPARE(got, 1);
+        QCOMPARE(pcm[0], qint16(frame % 30000));
     }
 
     void anUnreadableFileGivesNoPlayerAndNoLength_data()
