@@ -10,6 +10,8 @@ namespace {
 
 // Half a point of slack: a glyph's last fraction of a point is its bearing.
 constexpr qreal kSlack = 0.5;
+// A line shows when no more than its descent's empty foot is cut.
+constexpr qreal kLineSlack = 1.5;
 
 QString withoutLineEnd(QString line)
 {
@@ -20,7 +22,7 @@ QString withoutLineEnd(QString line)
 
 // The whole lines of a wrapped text that fit the height (one at least), the
 // last one ending in "…" when more follows, placed as QPainter::drawText
-// places the lines of a wrapped text.
+// places the lines of a wrapped text; empty when every line fits.
 QString fittedLines(const QString &text, const QFont &font, const QSizeF &area)
 {
     const QFontMetricsF metrics(font);
@@ -40,7 +42,7 @@ QString fittedLines(const QString &text, const QFont &font, const QSizeF &area)
             break;
         line.setLineWidth(area.width());
         top = std::ceil(top + metrics.leading());
-        if (!lines.isEmpty() && top + line.height() > area.height() + kSlack) {
+        if (!lines.isEmpty() && top + line.height() > area.height() + kLineSlack) {
             more = true;
             break;
         }
@@ -49,20 +51,16 @@ QString fittedLines(const QString &text, const QFont &font, const QSizeF &area)
         lines << line;
     }
     layout.endLayout();
+    if (!more)
+        return {};
 
     QStringList shown;
     for (qsizetype i = 0; i + 1 < lines.size(); ++i)
         shown << withoutLineEnd(laid.mid(lines.at(i).textStart(), lines.at(i).textLength()));
-    const QTextLine &last = lines.last();
-    QString rest = laid.mid(last.textStart());
-    if (!more)
-        rest = rest.left(last.textLength());
+    // The last line shown runs on with the rest of the text, to its "…".
+    QString rest = laid.mid(lines.last().textStart());
     rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-    rest = withoutLineEnd(rest);
-    // A last line that runs on, or a word too long for any line, ends in "…".
-    shown << (more || metrics.horizontalAdvance(rest) > area.width() + kSlack
-                  ? metrics.elidedText(rest, Qt::ElideRight, area.width())
-                  : rest);
+    shown << metrics.elidedText(withoutLineEnd(rest), Qt::ElideRight, area.width());
     return shown.join(QLatin1Char('\n'));
 }
 
@@ -148,8 +146,12 @@ const Label::Fit &Label::fit() const
     const bool plain = textFormat() == Qt::PlainText && !current.isEmpty() && area.width() > 0 && area.height() > 0;
     if (m_truncatesTail && plain) {
         if (wordWrap()) {
-            if (whole.width() > area.width() + kSlack || whole.height() > area.height() + kSlack)
-                m_fit.shown = fittedLines(current, font(), area.size());
+            // Only lines below the bottom are cut short: a wrapped line may
+            // hang its closing punctuation past the edge, as drawn text does.
+            const QString fitted =
+                whole.height() > area.height() + kSlack ? fittedLines(current, font(), area.size()) : QString();
+            if (!fitted.isEmpty())
+                m_fit.shown = fitted;
         } else {
             QStringList lines = current.split(QLatin1Char('\n'));
             for (QString &line : lines) {

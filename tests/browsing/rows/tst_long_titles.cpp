@@ -2,6 +2,7 @@
 #include "browsing/topics/TopicCells.h"
 #include "platform/widgets/Window.h"
 #include "support/CutViews.h"
+#include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 
 #include <QLabel>
@@ -106,6 +107,7 @@ private Q_SLOTS:
         const QString shown = row.title->property("shownText").toString();
         QVERIFY2(shown.endsWith(QStringLiteral("…")), qPrintable(shown));
         QVERIFY(row.title->geometry().contains(lanyu::test::drawnTextRect(row.title).translated(row.title->pos())));
+        lanyu::test::grabScreenshot(row.cell.get(), QStringLiteral("long_title_%1").arg(QTest::currentDataTag()));
     }
 };
 
