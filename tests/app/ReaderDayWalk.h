@@ -59,6 +59,7 @@
 #include "store/SettingValue.h"
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
+#include "support/CutViews.h"
 #include "support/HudLog.h"
 #include "support/PrivateAudioServer.h"
 #include "support/QuietSpeechService.h"
@@ -135,6 +136,7 @@ inline void grabWhenStill(QWidget *window, const QString &name)
 {
     waitStill(window);
     grabScreenshot(window, shotPrefix() + name);
+    expectNothingCut(window, shotPrefix() + name);
 }
 
 // The theme's warnings while it lives: an image a screen asked for that the
@@ -203,6 +205,8 @@ class TestReaderDay : public QObject
 
     // The theme the day is walked in: "0" day, "1" night.
     virtual QString themeId() const { return QStringLiteral("0"); }
+    // The phone the day is walked on.
+    virtual QSize screenSize() const { return Window::defaultScreenSize(); }
 
     NavigationController *outer() const { return m_container->navigationController(); }
     BSMenuViewController *menu() const
@@ -286,6 +290,16 @@ class TestReaderDay : public QObject
     {
         return qobject_cast<VqSettingTableViewController *>(outer()->topViewController());
     }
+    // A row of the settings, scrolled into view first: the smallest phone
+    // shows the first rows only.
+    BSCurrentSetTableViewCell *settingsRow(int row) const
+    {
+        VqSettingTableViewController *settings = settingsScreen();
+        if (!settings)
+            return nullptr;
+        settings->tableView()->scrollToRowAtIndexPath(IndexPath::forRow(row, 0), TableViewScrollPosition::None, false);
+        return settings->cellForRow(row);
+    }
     // What a script in the page's web view answers.
     static QVariant scriptIn(WebView *web, const QString &script)
     {
@@ -329,7 +343,7 @@ private Q_SLOTS:
         Clock::setNow(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())));
 
         m_app = std::make_unique<AppDelegate>();
-        QVERIFY(m_app->didFinishLaunchingWithOptions({}));
+        QVERIFY(m_app->didFinishLaunchingWithOptions({}, screenSize()));
         m_window = m_app->window();
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
         QVERIFY(waitFor([&] { return m_app->centerStack() != nullptr; }, kServerTimeout));
@@ -969,8 +983,7 @@ private Q_SLOTS:
         minutesLater(1);
         QVERIFY(m_control.setVersionAnswer(
             {{"latest", "9.0.0"}, {"force", false}, {"desc", QStringLiteral("新版本：离线下载更快")}}));
-        VqSettingTableViewController *settings = settingsScreen();
-        tapFree(settings->cellForRow(2));
+        tapFree(settingsRow(2));
         QVERIFY(waitFor([&] { return !m_control.log(1141).isEmpty(); }, kServerTimeout));
         const QJsonObject sent = bodyOf(m_control.log(1141).last());
         QCOMPARE(sent.value("os").toInt(), 2);
@@ -991,7 +1004,7 @@ private Q_SLOTS:
     void settingsFeedback()
     {
         minutesLater(3);
-        tapFree(settingsScreen()->cellForRow(3));
+        tapFree(settingsRow(3));
         QVERIFY(waitFor([&] {
             return qobject_cast<FeedbackViewController *>(outer()->topViewController()) && !outer()->isInTransition();
         }));
@@ -1015,7 +1028,7 @@ private Q_SLOTS:
     void settingsAbout()
     {
         minutesLater(1);
-        tapFree(settingsScreen()->cellForRow(5));
+        tapFree(settingsRow(5));
         QVERIFY(waitFor([&] {
             return qobject_cast<AboutViewController *>(outer()->topViewController()) && !outer()->isInTransition();
         }));
@@ -1041,7 +1054,7 @@ private Q_SLOTS:
         minutesLater(30);
         VqSettingTableViewController *settings = settingsScreen();
         HudLog huds;
-        tapFree(settings->cellForRow(4));
+        tapFree(settingsRow(4));
         QVERIFY(waitFor([&] { return !m_control.log(1007).isEmpty(); }, kServerTimeout));
         QVERIFY(waitFor([&] { return huds.texts.contains(QStringLiteral("注销账户成功！")); }, kServerTimeout));
         const UserInfo record = UserInfo::readUserInfo().value_or(UserInfo());

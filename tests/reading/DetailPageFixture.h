@@ -67,8 +67,8 @@ struct OpenPage
     std::unique_ptr<Window> window;
     QPointer<DetailViewController> page;
 
-    explicit OpenPage(const ArticlesPtr &article)
-        : window(std::make_unique<Window>())
+    explicit OpenPage(const ArticlesPtr &article, QSize screen = Window::defaultScreenSize())
+        : window(std::make_unique<Window>(screen))
     {
         auto *home = new ViewController;
         auto *nav = new NavigationController(home);

@@ -25,6 +25,7 @@
 #include "store/SettingValue.h"
 #include "store/UserInfo.h"
 #include "store/VqDBManager.h"
+#include "support/CutViews.h"
 #include "support/Finger.h"
 #include "support/ScreenDriver.h"
 #include "support/ServerControl.h"
@@ -334,17 +335,23 @@ private Q_SLOTS:
         Storyboard::replaceScene(SceneName::MRScanWebViewController, previous);
     }
 
+    // The overlay's two hints show whole and apart on every phone, the
+    // smallest too.
+    void newcomerOverlayOncePerVersion_data() { lanyu::test::addPhoneRows(); }
     void newcomerOverlayOncePerVersion()
     {
+        QFETCH(QSize, screen);
         UserDefaults::standard().setInteger(0, DetailViewController::appearVersionKey());
         {
-            OpenPage open(record(kArticle));
+            OpenPage open(record(kArticle), screen);
             QVERIFY(open.waitForLoad());
             QVERIFY(open.page->mask());
             QCOMPARE(open.page->mask()->clearBoundsArray().size(), 2);
             QCOMPARE(open.page->mask()->parentWidget(), open.window.get());
             QTRY_VERIFY(open.page->loadingCover()->isHidden());
-            lanyu::test::grabScreenshot(open.window.get(), QStringLiteral("reading-newcomer-overlay"));
+            lanyu::test::expectNothingCut(open.page->mask(), QStringLiteral("the reading page's overlay"));
+            lanyu::test::grabScreenshot(open.window.get(),
+                                        QStringLiteral("reading-newcomer-overlay-%1").arg(screen.width()));
         }
         QCOMPARE(UserDefaults::standard().integerForKey(DetailViewController::appearVersionKey()), appVersion());
         OpenPage again(record(kArticle));

@@ -311,9 +311,15 @@ void BSMenuViewController::showMask()
     const QRectF taskArrow(capsule.right() + 5, capsule.center().y() - 28, 40, 28);
     addPicture(guide, "guide_sidetask_arrow", taskArrow);
     addPicture(guide, "guide_sidetask", QRectF(capsule.right() - 23, taskArrow.y() - 33, 121, 33));
-    const QRectF moneyArrow(row0.right() + 3, row0.center().y() - 3, 29, 11);
+    QRectF moneyArrow(row0.right() + 3, row0.center().y() - 3, 29, 11);
+    QRectF money(moneyArrow.right(), row0.center().y() - 12.5, 93, 25);
+    // On a narrow phone the hint would run past the screen's right edge: it
+    // moves left with its arrow until it ends there.
+    const qreal past = qMax<qreal>(0, money.right() - window->width());
+    moneyArrow.translate(-past, 0);
+    money.translate(-past, 0);
     addPicture(guide, "guide_monry_arrow", moneyArrow);
-    addPicture(guide, "guide_money", QRectF(moneyArrow.right(), row0.center().y() - 12.5, 93, 25));
+    addPicture(guide, "guide_money", money);
     const QRectF bookArrow(row3.center().x(), row3.bottom() + 3, 9, 44);
     addPicture(guide, "guide_tqbook_arrow", bookArrow);
     addPicture(guide, "guide_tqbook", QRectF(bookArrow.center().x() - 41, bookArrow.bottom(), 82, 17));

@@ -219,8 +219,9 @@ void ChannelArticleViewCell::initArticleViewCellWith(const ArticlesPtr &article,
     const qreal width = screenWidth - 156 - 15;
     QRectF box = metrics.boundingRect(QRectF(0, 0, width, 60), Qt::TextWordWrap, article->title);
     box.setHeight(qMin<qreal>(box.height(), 60));
+    // A longer title ends in "…" on the last line that fits.
     m_articleTitle->setGeometry(QRectF(156, m_thumbImg->y(), width, box.height()).toAlignedRect());
-    m_articleTitle->setText(metrics.elidedText(article->title, Qt::ElideRight, width * 2.9));
+    m_articleTitle->setText(article->title);
     Labels::setTextColour(m_articleTitle, topicsThemeRgb(QStringLiteral("tqbook_content_title_textColor")));
     m_articleSource->setText(article->sourceName);
     m_publishTime->setText(timeAgoSinceNow(article->publish));

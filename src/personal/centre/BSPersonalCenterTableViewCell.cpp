@@ -29,7 +29,9 @@ BSPersonalCenterTableViewCell::BSPersonalCenterTableViewCell(QWidget *parent)
     QFont font = m_title->font();
     font.setPixelSize(16);
     m_title->setFont(font);
-    m_line = new QWidget(contentView());
+    // The divider spans the row under the disclosure indicator too: the
+    // cell's, not the narrower content view's.
+    m_line = new QWidget(this);
     m_line->setObjectName(QStringLiteral("line"));
     m_line->setAutoFillBackground(true);
 }
@@ -57,4 +59,5 @@ void BSPersonalCenterTableViewCell::layoutSubviews()
     m_headImage->setGeometry(kInset, (content.height() - kIconSide) / 2, kIconSide, kIconSide);
     m_title->setGeometry(kTitleLeft, 0, qMax(0, content.width() - kTitleLeft), content.height());
     m_line->setGeometry(kLineInset, height() - 1, width() - 2 * kLineInset, 1);
+    m_line->raise();
 }

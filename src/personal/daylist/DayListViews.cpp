@@ -42,21 +42,26 @@ QWidget *makeHeader(int section, const QString &day, bool expanded, std::functio
     const int width = screenWidth();
     auto *header = new QWidget;
     header->setObjectName(QStringLiteral("dayHeader_%1").arg(section));
-    header->resize(width, kHeaderHeight);
-    // The band is 40 points high in a 35-point header: the header shows its top.
+    // The band is 40 points high in the 35 points the table gives the day:
+    // as on a phone it shows whole, over the top of the day's first row.
+    header->setMinimumHeight(kBandHeight);
+    header->resize(width, kBandHeight);
     auto *label = Labels::make(
         header, "dayHeaderLabel",
         Labels::size(15)
             .colour(BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_note_newsTime_textColor_nor")))
             .align(Qt::AlignLeft | Qt::AlignVCenter),
         QStringLiteral("    %1").arg(day));
-    label->setGeometry(10, 0, width - 40, 40);
+    label->setGeometry(10, 0, width - 40, kBandHeight);
     setBackground(label, BSThemeManager::getColorWithColorUse(QStringLiteral("BoardSide_note_timeclass_bg")));
     label->setProperty("tag", section);
-    // The arrow stands 40 points from the screen's right edge, centred on the band's visible part.
-    auto *arrow = new ImageView(label);
+    // The arrow stands 40 points from the screen's right edge, past the
+    // band's end, centred on the band: it is the header's, so that it shows
+    // whole where the band stops, and a tap on it reaches the band below.
+    auto *arrow = new ImageView(header);
     arrow->setObjectName(QStringLiteral("dayHeaderArrow"));
-    arrow->setGeometry(width - 40 - 10, (kHeaderHeight - 16) / 2, 16, 16);
+    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    arrow->setGeometry(width - 40, (kBandHeight - 16) / 2, 16, 16);
     arrow->setImage(BSThemeManager::themeImageNamed(expanded ? QStringLiteral("theme_btn_shrink")
                                                              : QStringLiteral("theme_btn_spread"))
                         .toImage());

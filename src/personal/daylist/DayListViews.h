@@ -16,8 +16,11 @@ class ViewController;
 namespace DayList {
 
 inline constexpr int kHeaderHeight = 35;
+// The day's band, taller than the header's room (see makeHeader).
+inline constexpr int kBandHeight = 40;
 
-// The header of a day: the day text after four spaces on the day band, with
+// The header of a day: the day text after four spaces on the 40-point day
+// band, which draws past the header's 35 points over the first row, with
 // the arrow "theme_btn_shrink" while the day is expanded and
 // "theme_btn_spread" while it is collapsed; a tap on the band calls tapped
 // with the section. Object names: "dayHeader_<section>", its band

@@ -1,5 +1,7 @@
 #include "personal/integral/BSIntegralViews.h"
 
+#include "personal/integral/MRIntegralTableViewCell.h"
+
 #include "ui/Labels.h"
 #include "ui/hud/HUDSupport.h"
 #include "ui/theme/BSThemeManager.h"
@@ -33,17 +35,33 @@ BSintegralHeadView::BSintegralHeadView()
     setObjectName(QStringLiteral("BSintegralHeadView"));
     resize(kWidth, 66);
     m_title = Labels::make(this, "title", Labels::size(12), QStringLiteral("每日完成任务即可获得积分"));
-    m_title->setGeometry(15, 6, 345, 22);
     m_startLabel = Labels::make(this, "startLabel", Labels::size(13), QStringLiteral("任务"));
-    m_startLabel->setGeometry(15, 36, 150, 22);
     m_middelLabel = Labels::make(this, "middelLabel", Labels::size(13).align(Qt::AlignCenter), QStringLiteral("进度"));
-    m_middelLabel->setGeometry(210, 36, 70, 22);
     m_lastLabel = Labels::make(this, "lastLabel", Labels::size(13).align(Qt::AlignRight | Qt::AlignVCenter),
                                QStringLiteral("完成度"));
-    m_lastLabel->setGeometry(285, 36, 80, 22);
     m_line = new QWidget(this);
     m_line->setObjectName(QStringLiteral("line"));
-    m_line->setGeometry(0, 65, kWidth, 1);
+    layOut();
+}
+
+void BSintegralHeadView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+// The captions stand over the rows' columns, which keep to the right edge
+// on every phone: the share over the bar, "完成度" over the percentage.
+void BSintegralHeadView::layOut()
+{
+    const int w = width();
+    m_title->setGeometry(15, 6, w - 30, 22);
+    m_lastLabel->setGeometry(w - MRIntegralTableViewCell::kColumnInset - MRIntegralTableViewCell::kPercentWidth, 36,
+                             MRIntegralTableViewCell::kPercentWidth, 22);
+    m_middelLabel->setGeometry(m_lastLabel->x() - MRIntegralTableViewCell::kBarGap - MRIntegralTableViewCell::kBarWidth,
+                               36, MRIntegralTableViewCell::kBarWidth, 22);
+    m_startLabel->setGeometry(15, 36, qMax(0, m_middelLabel->x() - 15), 22);
+    m_line->setGeometry(0, 65, w, 1);
 }
 
 void BSintegralHeadView::customInit()
@@ -67,11 +85,24 @@ BSIntegralFootView::BSIntegralFootView()
     resize(kWidth, 70);
     m_backGroundView = new QWidget(this);
     m_backGroundView->setObjectName(QStringLiteral("backGroundView"));
-    m_backGroundView->setGeometry(0, 10, kWidth, 60);
     m_label1 = Labels::make(m_backGroundView, "label1", Labels::size(14));
-    m_label1->setGeometry(15, 8, 345, 22);
     m_label2 = Labels::make(m_backGroundView, "label2", Labels::size(12), QStringLiteral("积分可在积分商城兑换礼品"));
-    m_label2->setGeometry(15, 32, 345, 18);
+    layOut();
+}
+
+void BSIntegralFootView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void BSIntegralFootView::layOut()
+{
+    const int w = width();
+    m_backGroundView->setGeometry(0, 10, w, 60);
+    m_label1->setGeometry(15, 8, w - 30, 22);
+    m_label2->setGeometry(15, 32, w - 30, 18);
+    HUDSupport::shrinkFontToFit(m_label1);
 }
 
 void BSIntegralFootView::customInit()

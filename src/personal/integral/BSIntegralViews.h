@@ -19,8 +19,12 @@ public:
     QLabel *lastLabel() const { return m_lastLabel; }
     QWidget *line() const { return m_line; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     BSintegralHeadView();
+    void layOut();
 
     QPointer<QLabel> m_title;
     QPointer<QLabel> m_startLabel;
@@ -43,8 +47,12 @@ public:
     // Sets the total's text, its font shrunk to fit.
     void setTotalText(const QString &text);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     BSIntegralFootView();
+    void layOut();
 
     QPointer<QLabel> m_label1;
     QPointer<QLabel> m_label2;

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kInset = 10;
-
 // A bar filled to a share of its width.
 class ProgressBar : public QWidget
 {
@@ -65,12 +63,12 @@ MRIntegralTableViewCell::MRIntegralTableViewCell()
     m_detailRole->setGeometry(15, 30, 190, 16);
     auto *bar = new ProgressBar(content);
     bar->setObjectName(QStringLiteral("progress"));
-    bar->setGeometry(210, 24, 70, 6);
+    bar->setGeometry(210, 24, kBarWidth, 6);
     m_progress = bar;
     m_integralLabel = Labels::make(content, "integralLabel",
                                    Labels::size(15).align(Qt::AlignRight | Qt::AlignVCenter).family(kFamily));
     m_integralLabel->setTextFormat(Qt::RichText);
-    m_integralLabel->setGeometry(285, 4, 80, 46);
+    m_integralLabel->setGeometry(285, 4, kPercentWidth, 46);
     m_line = new QWidget(content);
     m_line->setObjectName(QStringLiteral("line"));
     m_line->setAttribute(Qt::WA_StyledBackground);
@@ -143,7 +141,11 @@ void MRIntegralTableViewCell::resizeEvent(QResizeEvent *event)
 
 void MRIntegralTableViewCell::placeLine()
 {
-    m_line->setGeometry(kInset, rowHeight - 1, qMax(0, width() - 2 * kInset), 1);
-    m_integralLabel->move(width() - m_integralLabel->width() - kInset, m_integralLabel->y());
-    m_progress->move(m_integralLabel->x() - m_progress->width() - 6, m_progress->y());
+    m_line->setGeometry(kColumnInset, rowHeight - 1, qMax(0, width() - 2 * kColumnInset), 1);
+    m_integralLabel->move(width() - m_integralLabel->width() - kColumnInset, m_integralLabel->y());
+    m_progress->move(m_integralLabel->x() - m_progress->width() - kBarGap, m_progress->y());
+    // The task's texts end before the bar.
+    const int textWidth = qMax(0, m_progress->x() - 15 - 4);
+    m_nameLabel->resize(textWidth, m_nameLabel->height());
+    m_detailRole->resize(textWidth, m_detailRole->height());
 }

@@ -16,6 +16,13 @@ class MRIntegralTableViewCell : public TableViewCell
 public:
     static constexpr auto reuseIdentifier = "integralTableViewCell";
     static constexpr int rowHeight = 55;
+    // The right-hand columns, kept to the row's right edge on every phone
+    // (the header's captions stand over them): the percentage, and the bar
+    // left of it.
+    static constexpr int kColumnInset = 10;
+    static constexpr int kPercentWidth = 80;
+    static constexpr int kBarWidth = 70;
+    static constexpr int kBarGap = 6;
 
     static MRIntegralTableViewCell *loadFromNib();
 

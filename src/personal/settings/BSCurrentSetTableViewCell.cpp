@@ -67,6 +67,7 @@ void BSCurrentSetTableViewCell::setDic(const QVariantMap &dic)
 
     setBackgroundColor(Qt::transparent);
     placeDivider();
+    layoutSubviews();
 }
 
 void BSCurrentSetTableViewCell::placeDivider()
@@ -101,7 +102,11 @@ void BSCurrentSetTableViewCell::layoutSubviews()
     m_headImage->setGeometry(15, (h - kIconSize) / 2, kIconSize, kIconSize);
     m_titleLabel->setGeometry(47, 0, 150, h);
     const int right = contentView()->width() - 5;
-    m_subTitleLabel->setGeometry(200, 0, qMax(0, right - 200), h);
+    // The detail begins at 200, or sooner after the title's text on a narrow
+    // phone, so that "当前缓存1.25MB" fits beside the indicator.
+    const int titleEnd = 47 + m_titleLabel->fontMetrics().horizontalAdvance(m_titleLabel->text()) + 12;
+    const int left = qMin(200, titleEnd);
+    m_subTitleLabel->setGeometry(left, 0, qMax(0, right - left), h);
     m_subButton->setGeometry(right - 60, (h - 26) / 2, 60, 26);
     if (m_divider)
         m_divider->setGeometry(10, height() - 1, Window::mainScreenSize().width() - 20, 1);

@@ -537,7 +537,10 @@ void TableView::placeSectionViews()
                 // edge in view until the section's end pushes it away.
                 if (m_style == TableViewStyle::Plain && pinTop > y)
                     y = std::min(pinTop, section.bottom() - info.footer - info.header);
-                view->setGeometry(0, int(std::round(y)), width(), int(std::round(info.header)));
+                // A view taller than its room (its minimum height) keeps its
+                // height and draws over what follows, as a phone's does.
+                view->setGeometry(0, int(std::round(y)), width(),
+                                  std::max(int(std::round(info.header)), view->minimumHeight()));
                 view->show();
             }
         }

@@ -52,11 +52,15 @@ void DetailGuide::showMask()
         image->setObjectName(QLatin1String(name));
         image->setGeometry(frame.toRect());
     };
+    const QRectF play(listen.right() - 236, listen.bottom() + 20, 206, 60);
     picture("guide_playnews_arrow", QRectF(listen.x(), listen.bottom() + 3, 40, 48));
-    picture("guide_playnews", QRectF(listen.right() - 236, listen.bottom() + 20, 206, 60));
+    picture("guide_playnews", play);
     const QRectF arrow(share.center().x(), share.y() - 3 - 55, 24, 55);
     picture("guide_sharenews_arrow", arrow);
-    picture("guide_sharenews", QRectF(arrow.x() - 120, arrow.y() - 100, 180, 98));
+    // On a short phone the share hint would cover the listen hint's foot: it
+    // comes down onto its arrow's top instead.
+    const qreal shareTop = qMax(arrow.y() - 100, play.bottom() + 2);
+    picture("guide_sharenews", QRectF(arrow.x() - 120, shareTop, 180, 98));
     m_mask->show();
     m_mask->raise();
 

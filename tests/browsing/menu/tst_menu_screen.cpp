@@ -15,6 +15,7 @@
 #include "reading/MRScanWebViewController.h"
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
+#include "support/CutViews.h"
 #include "support/PicturesArrived.h"
 #include "support/RoundClip.h"
 #include "support/ScreenDriver.h"
@@ -79,10 +80,10 @@ class TestMenuScreen : public QObject
     QPointer<NavigationController> m_nav;
     QPointer<BSMenuViewController> m_menu;
 
-    void show()
+    void show(QSize screen = QSize())
     {
         m_menu = new BSMenuViewController;
-        QVERIFY(showInStack(m_menu, m_window, m_nav));
+        QVERIFY(showInStack(m_menu, m_window, m_nav, screen));
     }
     // Shows the menu and waits for its sign-in, which writes the server's user
     // id into the login record, before the login kind is written; a tap right
@@ -361,10 +362,13 @@ private Q_SLOTS:
         QCOMPARE(m_menu->baseBackGroundCoverColor(), QColor(0, 0, 0, int(255 * 0.7)));
     }
 
+    // The guide's hints show whole and apart on every phone, the smallest too.
+    void guideOncePerVersion_data() { addPhoneRows(); }
     void guideOncePerVersion()
     {
+        QFETCH(QSize, screen);
         UserDefaults::standard().removeObjectForKey(QLatin1String(BSMenuViewController::kGuideVersionKey));
-        show();
+        show(screen);
         NGNewcomerGuide *guide = nullptr;
         QTRY_VERIFY((guide = m_window->findChild<NGNewcomerGuide *>("menuGuide")) != nullptr);
         QCOMPARE(guide->clearBoundsArray().size(), 4);
@@ -374,7 +378,8 @@ private Q_SLOTS:
         QCOMPARE(row0.height(), icon.height() + 10);
         QVERIFY(guide->findChild<QWidget *>("guide_money"));
         QVERIFY(guide->findChild<QWidget *>("guide_tqbook"));
-        QVERIFY(!grabScreenshot(m_window.get(), "side_menu_guide").isEmpty());
+        expectNothingCut(guide, QStringLiteral("the menu's guide"));
+        QVERIFY(!grabScreenshot(m_window.get(), QStringLiteral("side_menu_guide_%1").arg(screen.width())).isEmpty());
         QCOMPARE(UserDefaults::standard().integerForKey(QLatin1String(BSMenuViewController::kGuideVersionKey)),
                  CheckVersionHelper::appVersion());
         delete guide;

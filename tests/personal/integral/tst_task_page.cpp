@@ -14,6 +14,7 @@
 #include "platform/widgets/Window.h"
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
+#include "support/CutViews.h"
 #include "support/ScreenDriver.h"
 #include "support/ServerRoundTrip.h"
 #include "support/TestRegistry.h"
@@ -38,11 +39,11 @@ class TestTaskPage : public QObject
     QPointer<BSMenuViewController> m_menu;
 
     // The side menu with the task page pushed on its stack, as its header opens it.
-    BSIntegralViewController *openPage(bool fromStore = false)
+    BSIntegralViewController *openPage(bool fromStore = false, QSize screen = Window::defaultScreenSize())
     {
         m_menu = new BSMenuViewController;
         m_nav = new NavigationController(m_menu);
-        m_window = std::make_unique<Window>();
+        m_window = std::make_unique<Window>(screen);
         m_window->setRootViewController(m_nav);
         m_window->makeKeyAndVisible();
         if (!QTest::qWaitForWindowExposed(m_window.get()))
@@ -159,6 +160,26 @@ private Q_SLOTS:
         // The rows come with the answer, and so would the guide.
         QTRY_VERIFY(!again->tasks().isEmpty());
         QVERIFY(!guide());
+    }
+
+    // The header's three captions, the rows, the footer and the guide's
+    // hints show whole on every phone, the smallest too.
+    void nothingCutOnEveryPhone_data() { addPhoneRows(); }
+    void nothingCutOnEveryPhone()
+    {
+        QFETCH(QSize, screen);
+        UserDefaults::standard().setObject(QStringLiteral("120"), QLatin1String(BSMenuDataController::kScoreKey));
+        BSIntegralViewController *page = openPage(false, screen);
+        QVERIFY(page);
+        QTRY_VERIFY(!page->tasks().isEmpty());
+        QTRY_VERIFY(guide());
+        QTRY_VERIFY(page->tableView()->tableFooterView() && !m_nav->isInTransition());
+        QCOMPARE(page->headView()->width(), screen.width());
+        expectNothingCut(m_window.get(), QStringLiteral("the task page"));
+        QCOMPARE(page->headView()->lastLabel()->text(), QStringLiteral("完成度"));
+        QVERIFY(
+            !grabScreenshot(m_window.get(), QStringLiteral("task_page_%1x%2").arg(screen.width()).arg(screen.height()))
+                 .isEmpty());
     }
 
     // An empty list shows the header and no rows, and no guide.

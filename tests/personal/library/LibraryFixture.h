@@ -94,10 +94,11 @@ inline QDateTime at(const QString &text)
 // A phone window whose navigation stack has a plain screen at its root.
 struct Stack
 {
-    std::unique_ptr<Window> window = std::make_unique<Window>();
+    std::unique_ptr<Window> window;
     QPointer<NavigationController> nav;
 
-    Stack()
+    explicit Stack(QSize screen = Window::defaultScreenSize())
+        : window(std::make_unique<Window>(screen))
     {
         nav = new NavigationController(new ViewController);
         window->setRootViewController(nav);

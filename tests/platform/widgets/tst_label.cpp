@@ -5,10 +5,13 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 // The app's label shows markup as it is and reads no file the markup names;
 // our own markup still shows as rich text when asked for.
@@ -44,6 +47,55 @@ private Q_SLOTS:
         rich.setTextFormat(Qt::RichText);
         rich.setText(QStringLiteral("<b>澜屿</b>"));
         QVERIFY(rich.sizeHint().width() < rich.fontMetrics().horizontalAdvance(QStringLiteral("<b>澜屿</b>")));
+    }
+
+    // A text that does not fit ends in "…" as on a phone: a line at the
+    // label's right edge, a wrapped text on the last whole line that fits.
+    void textThatDoesNotFitEndsInAnEllipsis_data()
+    {
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<int>("lines"); // the label's height, in lines of its font
+        QTest::addColumn<bool>("truncates");
+        QTest::addColumn<int>("linesShown"); // 0: the text as it is
+        QTest::newRow("one line") << false << 1 << true << 1;
+        QTest::newRow("two lines of five") << true << 2 << true << 2;
+        QTest::newRow("less than a line") << true << 0 << true << 1;
+        QTest::newRow("all five lines") << true << 6 << true << 0;
+        QTest::newRow("cut, when asked") << true << 2 << false << 0;
+    }
+    void textThatDoesNotFitEndsInAnEllipsis()
+    {
+        QFETCH(bool, wrap);
+        QFETCH(int, lines);
+        QFETCH(bool, truncates);
+        QFETCH(int, linesShown);
+        const QString text = QStringLiteral("澜屿晨报，一份城市的报纸。").repeated(5);
+        Label label(text);
+        label.setWordWrap(wrap);
+        label.setTruncatesTail(truncates);
+        label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        const QFontMetrics metrics(label.font());
+        // Five lines of the text at this width.
+        const int width = metrics.horizontalAdvance(text) / 5 + metrics.horizontalAdvance(QStringLiteral("澜"));
+        // Lines as drawn, in the font that draws the characters.
+        const QString oneAPerLine = QStringList(qMax(lines, 1), QStringLiteral("澜")).join(QLatin1Char('\n'));
+        const int height =
+            int(std::ceil(QFontMetricsF(label.font()).boundingRect(QRectF(0, 0, 1000, 1000), 0, oneAPerLine).height()));
+        label.resize(width, lines == 0 ? height / 2 : height + 1);
+        QCOMPARE(label.text(), text);
+        if (linesShown == 0) {
+            QCOMPARE(label.shownText(), text);
+            QVERIFY(!label.isTruncated());
+            return;
+        }
+        QVERIFY(label.isTruncated());
+        const QStringList shown = label.shownText().split(QLatin1Char('\n'));
+        QCOMPARE(shown.size(), linesShown);
+        QVERIFY(shown.last().endsWith(QStringLiteral("…")));
+        for (const QString &line : shown)
+            QVERIFY(metrics.horizontalAdvance(line) <= label.width());
+        QVERIFY(label.rect().contains(label.textRect()));
+        QVERIFY(!label.grab().isNull());
     }
 
     // Every label of the app is one of ours: a QLabel made anywhere else
