@@ -228,8 +228,9 @@ private Q_SLOTS:
     // a sign-in's as no session, and the commands queued behind it go on.
     void slowAnswersMeetTheDeadline()
     {
-        const auto restore = withRequestLimits([](HttpLimits &limits) { limits.deadlineMs = 300; });
-        QVERIFY(m_control.fault({{"kind", "delay"}, {"msgCode", 1001}, {"delayMs", 3000}}));
+        // The deadline leaves a loaded machine time for the answers that are not held back.
+        const auto restore = withRequestLimits([](HttpLimits &limits) { limits.deadlineMs = 1500; });
+        QVERIFY(m_control.fault({{"kind", "delay"}, {"msgCode", 1001}, {"delayMs", 6000}}));
         auto slowSignIn = send(1219);
         auto queuedBehind = send(1219);
         QTRY_COMPARE(slowSignIn->calls, 1);
@@ -238,7 +239,7 @@ private Q_SLOTS:
         QVERIFY2(queuedBehind->error.isNull(), qPrintable(queuedBehind->error));
         QCOMPARE(m_control.log(1219).size(), 1); // only the command that had a session was sent
 
-        QVERIFY(m_control.fault({{"kind", "delay"}, {"msgCode", 1219}, {"delayMs", 3000}}));
+        QVERIFY(m_control.fault({{"kind", "delay"}, {"msgCode", 1219}, {"delayMs", 6000}}));
         auto slowCommand = send(1219);
         QTRY_COMPARE(slowCommand->calls, 1);
         QCOMPARE(slowCommand->error, QStringLiteral("网络不给力"));
