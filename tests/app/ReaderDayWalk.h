@@ -60,6 +60,7 @@
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
 #include "support/HudLog.h"
+#include "support/Legibility.h"
 #include "support/PrivateAudioServer.h"
 #include "support/QuietSpeechService.h"
 #include "support/ScreenDriver.h"
@@ -135,6 +136,7 @@ inline void grabWhenStill(QWidget *window, const QString &name)
 {
     waitStill(window);
     grabScreenshot(window, shotPrefix() + name);
+    expectLegible(window, name);
 }
 
 // The theme's warnings while it lives: an image a screen asked for that the
