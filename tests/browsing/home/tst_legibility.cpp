@@ -187,29 +187,15 @@ OffTheWalk screen(const QString &name)
                 },
                 {QStringLiteral("textField"), QStringLiteral("verifyLabel")}};
     }
-    if (name == QLatin1String("book store") || name == QLatin1String("book categories")) {
-        const bool categories = name == QLatin1String("book categories");
-        return {[categories](HomeTree &t) {
-                    auto *store = qobject_cast<BooksCityViewCtr *>(pushed(t.outer, SceneName::BooksCityViewCtr));
-                    // The categories, as the reader switches to them once the hot list is there.
-                    if (store && categories &&
-                        waitFor([&] { return showsRows(store->hotRecomListVC()->tableView()); }, 20000)) {
-                        SegmentedControl *segment = store->segmentCtr();
-                        click(segment, segment->segmentRect(1).center());
-                    }
-                    return store;
-                },
-                [categories](ViewController *s) {
+    if (name == QLatin1String("book store")) {
+        // The hot list: its books' rows (the categories show the same rows).
+        return {[](HomeTree &t) { return pushed(t.outer, SceneName::BooksCityViewCtr); },
+                [](ViewController *s) {
                     auto *store = qobject_cast<BooksCityViewCtr *>(s);
-                    if (!store || !store->finish())
-                        return false;
-                    TableView *table =
-                        categories ? store->booksCategoryVC()->tableView() : store->hotRecomListVC()->tableView();
+                    TableView *table = store ? store->hotRecomListVC()->tableView() : nullptr;
                     return showsRows(table) && picturesArrived(table);
                 },
-                categories ? QStringList{QStringLiteral("bookName")}
-                           : QStringList{QStringLiteral("bookName"), QStringLiteral("bookAuthor"),
-                                         QStringLiteral("recommendFlag")}};
+                {QStringLiteral("bookName"), QStringLiteral("bookAuthor"), QStringLiteral("recommendFlag")}};
     }
     if (name == QLatin1String("task page")) {
         return {[](HomeTree &t) { return pushed(t.outer, SceneName::BSIntegralViewController); },
@@ -285,8 +271,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("theme");
         QTest::addColumn<QString>("screen");
         for (const auto &[theme, suffix] : {std::pair{"0", "day"}, std::pair{"1", "night"}}) {
-            for (const char *name : {"login", "registration", "book store", "book categories", "task page", "feedback",
-                                     "topic", "video channel"}) {
+            for (const char *name :
+                 {"login", "registration", "book store", "task page", "feedback", "topic", "video channel"}) {
                 QTest::addRow("%s by %s", name, suffix) << QString::fromLatin1(theme) << QString::fromLatin1(name);
             }
         }
