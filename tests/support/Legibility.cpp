@@ -408,11 +408,12 @@ QList<ShownText> shownTexts(QWidget *window)
             const QRect box = inWindow.boundingRect();
             const Overlay overlay = overlayOf(window, t.widget, box);
             const QColor seen = throughVeils(stroke.colour, overlay.veils);
-            const auto [contrast, under] =
-                contrastOn(ground, inWindow, overlay, box.topLeft(), seen, stroke.colour.alphaF() * opacity);
+            const double alpha = stroke.colour.alphaF() * opacity;
+            const auto [contrast, under] = contrastOn(ground, inWindow, overlay, box.topLeft(), seen, alpha);
             if (!under.isValid())
                 continue; // all of it hidden
-            shown << ShownText{where, t.text, seen, under, contrast, t.needed};
+            // A see-through text is told as it shows on that ground.
+            shown << ShownText{where, t.text, alpha < 1 ? over(seen, under, alpha) : seen, under, contrast, t.needed};
         }
     }
     return shown;

@@ -205,6 +205,16 @@ OffTheWalk screen(const QString &name)
                 },
                 {QStringLiteral("startLabel"), QStringLiteral("integralLabel"), QStringLiteral("label1")}};
     }
+    if (name == QLatin1String("first-run settings")) {
+        // As the first run shows it, empty, over what comes after.
+        return {[](HomeTree &t) { return Scenes::present(t.outer, SceneName::GuideSettingViewController); },
+                [](ViewController *s) {
+                    auto *grid = find<QWidget>(s->view(), QStringLiteral("GuideChannelsCell"));
+                    return grid && grid->isVisible();
+                },
+                {QStringLiteral("userNameTextField"), QStringLiteral("titleLabel"), QStringLiteral("skipButton"),
+                 QStringLiteral("saveButton")}};
+    }
     if (name == QLatin1String("feedback")) {
         return {[](HomeTree &t) { return pushed(t.outer, SceneName::FeedbackViewController); },
                 [](ViewController *) { return true; },
@@ -246,7 +256,8 @@ OffTheWalk screen(const QString &name)
 // Every text a reader meets on the screens the reader's day does not pass
 // (whose steps check their own screens), read by day and by night under the
 // home's veil: the login and registration forms, the book store, the points
-// task page, feedback, a topic, the video channel and the voice bar. Beside
+// task page, feedback, a topic, the video channel, the voice bar, an
+// article's web text, and by day the first run's set-up. Beside
 // them: read and unread rows differ, and the daily task reminder keeps to two
 // lines.
 class TestLegibility : public QObject
@@ -276,6 +287,8 @@ private Q_SLOTS:
                 QTest::addRow("%s by %s", name, suffix) << QString::fromLatin1(theme) << QString::fromLatin1(name);
             }
         }
+        // Only a first run shows it, before any theme is chosen.
+        QTest::newRow("first-run settings by day") << QStringLiteral("0") << QStringLiteral("first-run settings");
     }
     void screensOffTheWalk()
     {
