@@ -17,14 +17,17 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/GradientLabel.h"
 #include "platform/widgets/NavigationController.h"
+#include "platform/widgets/RefreshHeader.h"
 #include "platform/widgets/Scenes.h"
 #include "platform/widgets/TableView.h"
 #include "platform/widgets/TextInputs.h"
 #include "platform/widgets/Window.h"
 #include "reading/DetailViewController.h"
+#include "reading/OriginalWebViewController.h"
 #include "reading/RecordView.h"
 #include "support/AppServerFixture.h"
 #include "support/Contrast.h"
+#include "support/DeadAddress.h"
 #include "support/HomeGuides.h"
 #include "support/HomeTree.h"
 #include "support/Legibility.h"
@@ -149,6 +152,22 @@ QColor cssColour(const QString &text)
     return colour;
 }
 
+// The home's list on screen, once it shows its rows.
+HomePageNewsListViewController *shownList(HomeTree &tree)
+{
+    HomePageNewsListViewController *list = nullptr;
+    waitFor(
+        [&] {
+            for (HomePageNewsListViewController *l : tree.home->vcs()) {
+                if (showsRows(l->customTableView()))
+                    list = l;
+            }
+            return list != nullptr;
+        },
+        20000);
+    return list;
+}
+
 bool checked(const QList<ShownText> &texts, const QString &objectName)
 {
     return std::any_of(texts.cbegin(), texts.cend(),
@@ -214,6 +233,20 @@ OffTheWalk screen(const QString &name)
                 },
                 {QStringLiteral("userNameTextField"), QStringLiteral("titleLabel"), QStringLiteral("skipButton"),
                  QStringLiteral("saveButton")}};
+    }
+    if (name == QLatin1String("empty source page")) {
+        // An article's source page that cannot load: its empty page.
+        return {[](HomeTree &t) {
+                    auto *nav = qobject_cast<OriginalNavigationViewController *>(
+                        Scenes::present(t.outer, SceneName::OriginalNavigationViewController, {},
+                                        [](ViewController *s) { s->setValue(QStringLiteral("url"), deadAddress()); }));
+                    return nav ? nav->topViewController() : nullptr;
+                },
+                [](ViewController *s) {
+                    auto *page = qobject_cast<OriginalWebViewController *>(s);
+                    return page && page->noDataView() && page->noDataView()->isVisible();
+                },
+                {QStringLiteral("aboutLabel"), QStringLiteral("reminderLabel")}};
     }
     if (name == QLatin1String("feedback")) {
         return {[](HomeTree &t) { return pushed(t.outer, SceneName::FeedbackViewController); },
@@ -282,8 +315,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("theme");
         QTest::addColumn<QString>("screen");
         for (const auto &[theme, suffix] : {std::pair{"0", "day"}, std::pair{"1", "night"}}) {
-            for (const char *name :
-                 {"login", "registration", "book store", "task page", "feedback", "topic", "video channel"}) {
+            for (const char *name : {"login", "registration", "book store", "task page", "feedback", "topic",
+                                     "video channel", "empty source page"}) {
                 QTest::addRow("%s by %s", name, suffix) << QString::fromLatin1(theme) << QString::fromLatin1(name);
             }
         }
@@ -343,17 +376,8 @@ private Q_SLOTS:
         QFETCH(QString, theme);
         QVERIFY(switchTheme(theme));
         HomeTree tree;
-        // The list on screen, once it shows its rows.
-        HomePageNewsListViewController *list = nullptr;
-        QVERIFY(waitFor(
-            [&] {
-                for (HomePageNewsListViewController *l : tree.home->vcs()) {
-                    if (showsRows(l->customTableView()))
-                        list = l;
-                }
-                return list != nullptr;
-            },
-            20000));
+        HomePageNewsListViewController *list = shownList(tree);
+        QVERIFY(list);
         ArticlesPtr article;
         for (const ArticlesPtr &a : *list->dataArray()) {
             if (!article && a->type == 0)
@@ -378,6 +402,39 @@ private Q_SLOTS:
                                     .arg(t["tag"].toString(), t["text"].toString(), text.name(), ground.name())
                                     .arg(contrastRatio(text, ground), 0, 'f', 2)));
         }
+    }
+
+    // A list's load-more footer, as the reader reaches the end, and its pull
+    // header, as the reader pulls it down.
+    void listEdges_data() { addThemeRows(); }
+    void listEdges()
+    {
+        QFETCH(QString, theme);
+        QVERIFY(switchTheme(theme));
+        HomeTree tree;
+        HomePageNewsListViewController *list = shownList(tree);
+        QVERIFY(list);
+        QVERIFY(waitStill(tree.window.get()));
+        TableView *table = list->customTableView();
+        // Looked at before the next page can come: the footer says it loads.
+        // (The first scroll to the end puts the footer under the rows, the
+        // second shows it.)
+        for (int i = 0; i < 2; ++i)
+            table->setContentOffset(QPointF(0, table->contentSize().height() - table->height()));
+        const QList<ShownText> atTheEnd = shownTexts(tree.window.get());
+        QVERIFY(checked(atTheEnd, QStringLiteral("refreshLabel")));
+        expectLegible(atTheEnd, QStringLiteral("list end"));
+
+        // The header paints its own text: read as drawn, in its text's band.
+        table->setContentOffset(QPointF(0, -40));
+        RefreshHeader *header = table->findChild<RefreshHeader *>();
+        QVERIFY(header && header->isVisible());
+        const QImage shown = tree.window->grab().toImage();
+        const QRect band(header->mapTo(tree.window.get(), QPoint(header->width() / 4, header->height() / 2 - 8)),
+                         QSize(header->width() / 2, 16));
+        const DrawnText drawn = drawnText(shown, band);
+        QVERIFY2(drawn.contrast() >= kTextContrast, qPrintable(describe(drawn)));
+        table->setContentOffset(QPointF(0, 0));
     }
 
     // A read row's grey title stands clearly apart from an unread one, which
