@@ -19,6 +19,7 @@
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/RefreshHeader.h"
 #include "platform/widgets/Scenes.h"
+#include "platform/widgets/SocialLoginSheet.h"
 #include "platform/widgets/TableView.h"
 #include "platform/widgets/TextInputs.h"
 #include "platform/widgets/Window.h"
@@ -248,6 +249,23 @@ OffTheWalk screen(const QString &name)
                 },
                 {QStringLiteral("aboutLabel"), QStringLiteral("reminderLabel")}};
     }
+    if (name == QLatin1String("social login sheet")) {
+        // The stand-in for a platform's login, as the login screen's buttons
+        // bring it up over the screen.
+        return {[](HomeTree &t) -> ViewController * {
+                    SocialLoginSheet::show(
+                        SocialPlatform::Microblog,
+                        LocalSocialClient::trialAccount(SocialPlatform::Microblog, QString()), [](bool) {},
+                        t.window.get());
+                    return t.home;
+                },
+                [](ViewController *s) {
+                    QWidget *card = findWidget(s->view()->window(), QStringLiteral("socialLoginSheetCard"));
+                    return card && card->isVisible();
+                },
+                {QStringLiteral("socialLoginSheetUid"), QStringLiteral("socialLoginSheetNote"),
+                 QStringLiteral("socialLoginSheetAuthorise")}};
+    }
     if (name == QLatin1String("feedback")) {
         return {[](HomeTree &t) { return pushed(t.outer, SceneName::FeedbackViewController); },
                 [](ViewController *) { return true; },
@@ -289,8 +307,10 @@ OffTheWalk screen(const QString &name)
 // Every text a reader meets on the screens the reader's day does not pass
 // (whose steps check their own screens), read by day and by night under the
 // home's veil: the login and registration forms, the book store, the points
-// task page, feedback, a topic, the video channel, the voice bar, an
-// article's web text, and by day the first run's set-up. Beside
+// task page, feedback, a topic, the video channel, a source page that
+// cannot load, the social login sheet, the voice bar, a list's footer and
+// pull header, an article's web text, and by day the first run's set-up.
+// Beside
 // them: read and unread rows differ, and the daily task reminder keeps to two
 // lines.
 class TestLegibility : public QObject
@@ -316,7 +336,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("screen");
         for (const auto &[theme, suffix] : {std::pair{"0", "day"}, std::pair{"1", "night"}}) {
             for (const char *name : {"login", "registration", "book store", "task page", "feedback", "topic",
-                                     "video channel", "empty source page"}) {
+                                     "video channel", "empty source page", "social login sheet"}) {
                 QTest::addRow("%s by %s", name, suffix) << QString::fromLatin1(theme) << QString::fromLatin1(name);
             }
         }
