@@ -310,9 +310,8 @@ OffTheWalk screen(const QString &name)
 // task page, feedback, a topic, the video channel, a source page that
 // cannot load, the social login sheet, the voice bar, a list's footer and
 // pull header, an article's web text, and by day the first run's set-up.
-// Beside
-// them: read and unread rows differ, and the daily task reminder keeps to two
-// lines.
+// Beside them: read and unread rows differ, and the daily task reminder
+// keeps to two lines.
 class TestLegibility : public QObject
 {
     Q_OBJECT
