@@ -31,6 +31,13 @@ namespace {
 const QColor GridBackground(252, 252, 252);
 const QColor SelectedName(229, 142, 122);
 const QColor PlainName(124, 116, 109);
+// Our own texts beside them, a shade darker to read at 4.5:1 on the grid's
+// white: the captions, and the coral of the buttons (their titles on white,
+// and white on it).
+const QColor CaptionGrey(110, 103, 97);
+const QColor ButtonCoral(184, 82, 62);
+const QColor FieldText(51, 51, 51);
+const QColor FieldPlaceholder(140, 140, 140);
 constexpr int LogoSize = 50;
 constexpr int MarkSize = 20;
 constexpr int PortraitSize = 80;
@@ -97,7 +104,8 @@ GuideChannelsCell::GuideChannelsCell(QWidget *parent)
     m_logoImageView = new ImageView(contentView());
     m_logoImageView->setObjectName(QStringLiteral("logoImageView"));
     m_logoImageView->setContentMode(ImageView::ContentMode::ScaleAspectFill);
-    m_titleLabel = Labels::make(contentView(), "titleLabel", Labels::size(13).colour(PlainName).align(Qt::AlignCenter));
+    m_titleLabel =
+        Labels::make(contentView(), "titleLabel", Labels::size(13).colour(CaptionGrey).align(Qt::AlignCenter));
     m_selectedImage = new ImageView(Images::imageNamed(QStringLiteral("guide_channel_selected")), contentView());
     m_selectedImage->setObjectName(QStringLiteral("selectedImage"));
     m_selectedImage->hide();
@@ -209,7 +217,9 @@ void GuideSettingViewController::loadView()
     m_portraitButton->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
     connect(m_portraitButton, &QPushButton::clicked, this, [this] { changePortrait(); });
 
-    const QString fieldStyle = QStringLiteral("QLineEdit { background: #ffffff; color: #333333; border: 1px solid "
+    // The text's colour goes through the palette: a style sheet's colour would
+    // set the placeholder's too (half as strong), over the one given here.
+    const QString fieldStyle = QStringLiteral("QLineEdit { background: #ffffff; border: 1px solid "
                                               "#dcdcdc; border-radius: 4px; padding: 0 8px; font-size: 15px; }");
     m_userNameTextField = new TextField(root);
     m_userNameTextField->setObjectName(QStringLiteral("userNameTextField"));
@@ -219,24 +229,27 @@ void GuideSettingViewController::loadView()
     m_signatureTextField->setPlaceholderText(QStringLiteral("个性签名"));
     for (TextField *field : {m_userNameTextField.data(), m_signatureTextField.data()}) {
         field->setStyleSheet(fieldStyle);
-        field->setPlaceholderColor(QColor(0xb4, 0xb4, 0xb4));
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Text, FieldText);
+        field->setPalette(palette);
+        field->setPlaceholderColor(FieldPlaceholder);
     }
 
     m_channelsLabel =
-        Labels::make(root, "channelsLabel", Labels::size(14).colour(PlainName), QStringLiteral("选择你感兴趣的频道"));
+        Labels::make(root, "channelsLabel", Labels::size(14).colour(CaptionGrey), QStringLiteral("选择你感兴趣的频道"));
 
     m_referenceView = new QWidget(root);
     m_referenceView->setObjectName(QStringLiteral("referenceView"));
 
-    const QString buttonStyle = QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid #e58e7a; "
+    const QString buttonStyle = QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; "
                                                "border-radius: 21px; font-size: 16px; }");
     m_skipButton = new QPushButton(QStringLiteral("跳过"), root);
     m_skipButton->setObjectName(QStringLiteral("skipButton"));
-    m_skipButton->setStyleSheet(buttonStyle.arg(QStringLiteral("#e58e7a"), QStringLiteral("#ffffff")));
+    m_skipButton->setStyleSheet(buttonStyle.arg(ButtonCoral.name(), QStringLiteral("#ffffff"), ButtonCoral.name()));
     connect(m_skipButton, &QPushButton::clicked, this, [this] { skip(); });
     m_saveButton = new QPushButton(QStringLiteral("完成"), root);
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
-    m_saveButton->setStyleSheet(buttonStyle.arg(QStringLiteral("#ffffff"), QStringLiteral("#e58e7a")));
+    m_saveButton->setStyleSheet(buttonStyle.arg(QStringLiteral("#ffffff"), ButtonCoral.name(), ButtonCoral.name()));
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
 
     root->installEventFilter(this);

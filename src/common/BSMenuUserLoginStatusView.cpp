@@ -97,7 +97,7 @@ BSMenuUserLoginStatusView::BSMenuUserLoginStatusView(QWidget *parent)
     m_noLoginStatus1 = Labels::make(this, "noLoginStatus1", Labels::size(13).colour(QColor(255, 255, 255, 200)),
                                     QStringLiteral("登录后赚积分，换好礼"));
     m_noLoginStatus1->setGeometry(24, 80, 210, 20);
-    m_noLoginStatus2 = Labels::make(this, "noLoginStatus2", Labels::size(12).colour(QColor(255, 255, 255, 160)),
+    m_noLoginStatus2 = Labels::make(this, "noLoginStatus2", Labels::size(12).colour(QColor(255, 255, 255, 184)),
                                     QStringLiteral("其他账号登录"));
     m_noLoginStatus2->setGeometry(24, 106, 210, 18);
     m_loginContainView = new QWidget(this);

@@ -61,6 +61,7 @@
 #include "support/AppServerFixture.h"
 #include "support/CutViews.h"
 #include "support/HudLog.h"
+#include "support/Legibility.h"
 #include "support/PrivateAudioServer.h"
 #include "support/QuietSpeechService.h"
 #include "support/ScreenDriver.h"
@@ -137,6 +138,7 @@ inline void grabWhenStill(QWidget *window, const QString &name)
     waitStill(window);
     grabScreenshot(window, shotPrefix() + name);
     expectNothingCut(window, shotPrefix() + name);
+    expectLegible(window, shotPrefix() + name);
 }
 
 // The theme's warnings while it lives: an image a screen asked for that the

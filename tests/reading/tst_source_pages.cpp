@@ -3,12 +3,12 @@
 #include "platform/widgets/Window.h"
 #include "reading/AdvertWebViewController.h"
 #include "reading/OriginalWebViewController.h"
+#include "support/DeadAddress.h"
 #include "support/ScreenDriver.h"
 #include "support/ServerControl.h"
 #include "support/TestRegistry.h"
 #include "ui/SceneNames.h"
 
-#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -18,16 +18,6 @@ using namespace lanyu::test;
 namespace {
 
 constexpr qint64 kSourceArticle = 3000001001LL;
-
-// An address where nothing answers.
-QString deadAddress()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:%1/gone.html").arg(port);
-}
 
 // The page's answer to a script, a round trip through the engine.
 QVariant scriptAnswer(WebView *view, const QString &script)

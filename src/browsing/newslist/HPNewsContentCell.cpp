@@ -15,7 +15,6 @@ namespace {
 
 constexpr qreal kMeasureWidth = 150; // widest source name or badge measured
 constexpr qreal kTitleMaxHeight = 60;
-const QColor kReadGrey(170, 170, 170); // the platform's light grey
 
 QColor rgbColor(uint rgb)
 {
@@ -181,8 +180,10 @@ void HPNewsContentCell::showKindBadge(QLabel *sourceLabel, const Articles &a)
 void HPNewsContentCell::showReadState(QLabel *sourceLabel, const Articles &a)
 {
     if (isRead(a)) {
-        Labels::setTextColour(m_title, kReadGrey);
-        Labels::setTextColour(sourceLabel, kReadGrey);
+        // By day the platform's light grey; by night a lighter one, to be read through the veil.
+        const QColor grey = BSThemeManager::getColorWithColorUse(HomePage_news_hasRead_textColor);
+        Labels::setTextColour(m_title, grey);
+        Labels::setTextColour(sourceLabel, grey);
     } else {
         Labels::setTextColour(m_title, rgbColor(BSThemeManager::getThemeColor(HomePage_news_title_textColor_nor)));
         Labels::setTextColour(sourceLabel, rgbColor(BSThemeManager::getThemeColor(HomePage_news_time_textColor_nor)));

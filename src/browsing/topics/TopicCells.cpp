@@ -215,6 +215,8 @@ void ChannelArticleViewCell::initArticleViewCellWith(const ArticlesPtr &article,
     m_thumbImg->setImageWithURL(QUrl(article->smallImage),
                                 Images::named(QStringLiteral("HomePage_default_small")).toImage());
     m_thumbImg->setGeometry(12, 12, 132, 90);
+    // The night veil dims the picture; the texts have night colours of their own.
+    m_maskView->setGeometry(m_thumbImg->geometry());
     const QFontMetricsF metrics(m_articleTitle->font());
     const qreal width = screenWidth - 156 - 15;
     QRectF box = metrics.boundingRect(QRectF(0, 0, width, 60), Qt::TextWordWrap, article->title);
@@ -225,6 +227,10 @@ void ChannelArticleViewCell::initArticleViewCellWith(const ArticlesPtr &article,
     Labels::setTextColour(m_articleTitle, topicsThemeRgb(QStringLiteral("tqbook_content_title_textColor")));
     m_articleSource->setText(article->sourceName);
     m_publishTime->setText(timeAgoSinceNow(article->publish));
+    // Source and age as the news rows show them, in the theme's grey.
+    const QColor grey = topicsThemeRgb(HomePage_news_time_textColor_nor);
+    Labels::setTextColour(m_articleSource, grey);
+    Labels::setTextColour(m_publishTime, grey);
 }
 
 void ChannelArticleViewCell::resizeEvent(QResizeEvent *event)
@@ -232,7 +238,6 @@ void ChannelArticleViewCell::resizeEvent(QResizeEvent *event)
     TableViewCell::resizeEvent(event);
     m_articleSource->setGeometry(156, height() - 30, 120, 18);
     m_publishTime->setGeometry(width() - 115, height() - 30, 100, 18);
-    m_maskView->setGeometry(rect());
 }
 
 // --- NoImgTopicsCell
@@ -306,5 +311,6 @@ void BooksListShowCell::resizeEvent(QResizeEvent *event)
     m_bookAuthor->setGeometry(80, 38, width() - 95, 18);
     m_bookCategory->setGeometry(80, 60, width() - 95, 18);
     m_indicatorLine->setGeometry(0, 0, 3, height());
-    m_maskView->setGeometry(rect());
+    // The night veil dims the cover; the texts have night colours of their own.
+    m_maskView->setGeometry(m_bookImg->geometry());
 }

@@ -76,7 +76,8 @@ void AboutViewController::buildPage()
         above = contact;
     }
 
-    // Blue and underlined over its whole length, and the only part that takes taps.
+    // A link's blue (lighter by night) and underlined over its whole length,
+    // and the only part that takes taps.
     m_telephone = addLineBelow(above, m_contents.telephoneLine(), "telephoneLabel");
     QFont underlined = m_telephone->font();
     underlined.setUnderline(true);
@@ -124,7 +125,7 @@ void AboutViewController::applyColours()
     Labels::setTextColour(m_cooperation, colour);
     for (const QPointer<QLabel> &contact : std::as_const(m_contacts))
         Labels::setTextColour(contact, colour);
-    Labels::setTextColour(m_telephone, Qt::blue);
+    Labels::setTextColour(m_telephone, BSThemeManager::getColorWithColorUse(BoardSide_aboutUs_tel_textColor));
 }
 
 void AboutViewController::clickTel()

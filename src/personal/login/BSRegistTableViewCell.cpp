@@ -33,7 +33,7 @@ BSRegistTableViewCell::BSRegistTableViewCell(QWidget *parent)
     m_verifyLabel = new Label(this);
     m_verifyLabel->setObjectName(QStringLiteral("verifyLabel"));
     m_verifyLabel->setAlignment(Qt::AlignCenter);
-    m_verifyLabel->setStyleSheet(QStringLiteral("QLabel { background: #f0ece4; color: #c8102e; font-size: 17px;"
+    m_verifyLabel->setStyleSheet(QStringLiteral("QLabel { background: #f0ece4; color: #a00d25; font-size: 17px;"
                                                 " font-weight: 600; letter-spacing: 2px; }"));
     layoutField();
 }

@@ -84,7 +84,7 @@ void ActionSheet::build()
         title->setObjectName(QStringLiteral("actionSheetTitle"));
         title->setAlignment(Qt::AlignCenter);
         title->setWordWrap(true);
-        title->setStyleSheet(QStringLiteral("font-size: 13px; color: #8f8f8f;"));
+        title->setStyleSheet(QStringLiteral("font-size: 13px; color: #555555;"));
         textColumn->addWidget(title);
         titleBlock = new ScrollingBlock(texts, group);
         titleBlock->setObjectName(QStringLiteral("actionSheetTexts"));
@@ -97,7 +97,7 @@ void ActionSheet::build()
         button->setFocusPolicy(Qt::NoFocus);
         const bool destructive = index == m_destructiveIndex;
         button->setStyleSheet(
-            buttonStyle(destructive ? QStringLiteral("#ff3b30") : QStringLiteral("#007aff"), index == m_cancelIndex));
+            buttonStyle(destructive ? QStringLiteral("#b3261e") : QStringLiteral("#0050a8"), index == m_cancelIndex));
         connect(button, &QPushButton::clicked, this, [this, index] { buttonPressed(index); });
         return button;
     };

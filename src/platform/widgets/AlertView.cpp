@@ -18,7 +18,7 @@ constexpr int kWindowMargin = 30;
 QString buttonStyle(bool bold)
 {
     return QStringLiteral("QPushButton { border: none; border-top: 1px solid #d8d8dc; background: transparent;"
-                          " color: #007aff; font-size: 17px; font-weight: %1; }"
+                          " color: #0050a8; font-size: 17px; font-weight: %1; }"
                           "QPushButton:pressed { background: #e5e5ea; }")
         .arg(bold ? QStringLiteral("600") : QStringLiteral("400"));
 }

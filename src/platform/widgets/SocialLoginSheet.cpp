@@ -67,10 +67,10 @@ void SocialLoginSheet::build(Overlay *overlay)
                                              account));
     texts->addWidget(SocialSheetParts::label(QStringLiteral("socialLoginSheetUid"),
                                              QStringLiteral("账号: %1").arg(m_user.uid),
-                                             QStringLiteral("font-size: 12px; color: #777777;"), account));
+                                             QStringLiteral("font-size: 12px; color: #555555;"), account));
     texts->addWidget(SocialSheetParts::label(QStringLiteral("socialLoginSheetNote"),
                                              QStringLiteral("授权后，澜屿晨报将获得你的昵称和头像"),
-                                             QStringLiteral("font-size: 12px; color: #999999;"), account));
+                                             QStringLiteral("font-size: 12px; color: #5e5e5e;"), account));
     row->addLayout(texts, 1);
     column->addWidget(account);
 

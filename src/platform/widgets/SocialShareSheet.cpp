@@ -62,7 +62,7 @@ void SocialShareSheet::build(Overlay *overlay)
                                                  post));
     if (!m_content.url.isEmpty())
         texts->addWidget(SocialSheetParts::label(QStringLiteral("socialShareSheetLink"), m_content.url,
-                                                 QStringLiteral("font-size: 12px; color: #2b6cb0;"), post));
+                                                 QStringLiteral("font-size: 12px; color: #1f5a99;"), post));
     texts->addStretch();
     postRow->addLayout(texts, 1);
     if (!m_content.image.isNull() || !m_content.imageUrl.isEmpty()) {

@@ -61,9 +61,9 @@ QPushButton *SocialSheetParts::button(const QString &objectName, const QString &
     button->setFixedHeight(44);
     button->setFocusPolicy(Qt::NoFocus);
     button->setStyleSheet(primary
-                              ? QStringLiteral("QPushButton { border: none; border-radius: 6px; background: #ff6a67;"
+                              ? QStringLiteral("QPushButton { border: none; border-radius: 6px; background: #b00e28;"
                                                " color: white; font-size: 16px; font-weight: 600; }"
-                                               "QPushButton:pressed { background: #e0504d; }")
+                                               "QPushButton:pressed { background: #8c0b20; }")
                               : QStringLiteral("QPushButton { border: 1px solid #d0d0d4; border-radius: 6px;"
                                                " background: white; color: #333333; font-size: 16px; }"
                                                "QPushButton:pressed { background: #ececf0; }"));

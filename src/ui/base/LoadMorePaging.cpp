@@ -1,6 +1,23 @@
 #include "ui/base/LoadMorePaging.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "ui/NotificationNames.h"
+#include "ui/theme/BSThemeManager.h"
+
+namespace {
+
+// The header's and the footer's texts, in the theme's grey for a list's hints.
+void skinEdges(RefreshHeader *header, TessioLoadMoreFootView *foot)
+{
+    const QColor grey = BSThemeManager::getColorWithColorUse(HomePage_news_tip_main_textColor_nor);
+    if (header)
+        header->setTextColor(grey);
+    if (foot)
+        foot->setTextColour(grey);
+}
+
+} // namespace
 
 LoadMorePaging::~LoadMorePaging()
 {
@@ -18,6 +35,11 @@ void LoadMorePaging::attach(TableView *tableView, TessioLoadMoreFootViewDelegate
     foot->setDelegate(delegate);
     foot->setType(TessioLoadMoreFootView::Loading);
     footView = foot;
+    skinEdges(refreshHeader, foot);
+    NotificationCenter::defaultCenter().addObserver(
+        tableView, TQChangeThemeNotification, QVariant(),
+        [header = QPointer<RefreshHeader>(refreshHeader),
+         foot = QPointer<TessioLoadMoreFootView>(foot)](const Notification &) { skinEdges(header, foot); });
 }
 
 bool LoadMorePaging::loadMoreDue(ScrollView *scrollView)

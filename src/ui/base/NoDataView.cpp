@@ -9,16 +9,18 @@
 
 // The nib: a 120 x 120 logo near the upper third, the main text and the hint
 // under it, each label across the screen's width at a fixed height;
-// connecting the two labels lays the view out over the screen.
+// connecting the two labels lays the view out over the screen. The web pages
+// it stands in for are white in both themes, so its greys are dark enough
+// to read there under the night veil too.
 NoDataView *NoDataView::loadFromNib(QWidget *parent)
 {
     auto *view = new NoDataView(parent);
     const int width = Window::mainScreenSize().width();
     QLabel *about =
-        Labels::make(view, "aboutLabel", Labels::size(17).colour(QColor(102, 102, 102)).align(Qt::AlignCenter));
+        Labels::make(view, "aboutLabel", Labels::size(17).colour(QColor(68, 68, 68)).align(Qt::AlignCenter));
     about->setGeometry(0, 330, width, 17 + 8);
     QLabel *reminder =
-        Labels::make(view, "reminderLabel", Labels::size(14).colour(QColor(153, 153, 153)).align(Qt::AlignCenter));
+        Labels::make(view, "reminderLabel", Labels::size(14).colour(QColor(90, 90, 90)).align(Qt::AlignCenter));
     reminder->setGeometry(0, 360, width, 14 + 8);
     view->setAboutLabel(about);
     view->setReminderLabel(reminder);

@@ -49,8 +49,8 @@ private:
     int m_step = 0;
 };
 
-// Every state's text.
-const Labels::Style kStateText = Labels::size(14).colour(QColor(136, 136, 136)).align(Qt::AlignCenter);
+// Every state's text; its colour comes from the list's theme.
+const Labels::Style kStateText = Labels::size(14).align(Qt::AlignCenter);
 
 } // namespace
 
@@ -117,6 +117,13 @@ void TessioLoadMoreFootView::getNewestNewsTapped()
 {
     if (auto *d = m_delegate.get())
         d->getNewestNews();
+}
+
+void TessioLoadMoreFootView::setTextColour(const QColor &colour)
+{
+    for (QLabel *label : {m_refreshLabel.data(), m_retrylabel.data(), m_noMoreLabel.data(), m_getNewest.data()})
+        if (label)
+            Labels::setTextColour(label, colour);
 }
 
 void TessioLoadMoreFootView::setType(int type)

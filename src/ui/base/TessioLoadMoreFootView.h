@@ -47,6 +47,8 @@ public:
     // Never written by setType, so always 0.
     int type() const { return m_type; }
     void setType(int type);
+    // The colour of every state's text.
+    void setTextColour(const QColor &colour);
 
     // Taps: the retry text retries, the get-newest text reloads.
     void addGesture();

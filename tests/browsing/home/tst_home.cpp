@@ -1,4 +1,3 @@
-#include "app/AppDelegate.h"
 #include "browsing/books/BooksCityViewCtr.h"
 #include "browsing/home/HPIntegralView.h"
 #include "browsing/home/HPLastShowMissionTime.h"
@@ -28,6 +27,7 @@
 #include "support/AppServerFixture.h"
 #include "support/ClockAt.h"
 #include "support/Finger.h"
+#include "support/HomeTree.h"
 #include "support/PicturesArrived.h"
 #include "support/ScreenDriver.h"
 #include "support/ServerRoundTrip.h"
@@ -55,40 +55,6 @@ using namespace lanyu::test;
 namespace {
 
 const QString kGuideKey = QString::fromLatin1(SUNSlideSwitchDemoViewController::kGuideVersionKey);
-
-// The home tree as the start-up builds it (storyboard scenes, swipe-back
-// stacks), on a key window that exists before the home loads.
-struct HomeTree
-{
-    HomeTree()
-    {
-        window = std::make_unique<Window>();
-        window->makeKeyAndVisible();
-        outer = qobject_cast<NavigationController *>(AppDelegate::buildHomeTree(&centre));
-        if (!outer || !centre) {
-            qWarning("the home tree was not built");
-            return;
-        }
-        container = qobject_cast<TQSideMenuViewController *>(outer->viewControllers().value(0));
-        menu = container ? container->leftViewController() : nullptr;
-        home = qobject_cast<SUNSlideSwitchDemoViewController *>(centre->viewControllers().value(0));
-        window->setRootViewController(outer);
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qWarning("home window was not exposed");
-    }
-    ~HomeTree()
-    {
-        // The overlays on the window go with it.
-        window.reset();
-    }
-
-    std::unique_ptr<Window> window;
-    TQSideMenuViewController *container = nullptr;
-    ViewController *menu = nullptr;
-    SUNSlideSwitchDemoViewController *home = nullptr;
-    NavigationController *centre = nullptr;
-    NavigationController *outer = nullptr;
-};
 
 QList<int> scoreTypesSent(ServerControl &control)
 {

@@ -1,22 +1,40 @@
 #include "browsing/books/BooksCityViewCtr.h"
 #include "browsing/home/SUNSlideSwitchDemoViewController.h"
 #include "browsing/newslist/HPNewsContentCell.h"
-#include "browsing/topics/TopicCells.h"
+#include "browsing/newslist/HomePageNewsListViewController.h"
+#include "browsing/slideswitch/SUNSlideSwitchView.h"
+#include "browsing/topics/NewsSubjectViewController.h"
 #include "common/BSMenuDataController.h"
 #include "net/CheckVersionHelper.h"
+#include "personal/feedback/FeedbackViewController.h"
 #include "personal/integral/BSIntegralViewController.h"
 #include "personal/integral/BSIntegralViews.h"
-#include "personal/integral/MRIntegralTableViewCell.h"
+#include "personal/login/BSRegistTableViewCell.h"
+#include "personal/login/BSSystemLoginViewController.h"
+#include "personal/login/BSSystemRegistViewController.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/widgets/Animation.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/GradientLabel.h"
 #include "platform/widgets/NavigationController.h"
+#include "platform/widgets/RefreshHeader.h"
 #include "platform/widgets/Scenes.h"
+#include "platform/widgets/SocialLoginSheet.h"
+#include "platform/widgets/TableView.h"
+#include "platform/widgets/TextInputs.h"
 #include "platform/widgets/Window.h"
+#include "reading/DetailViewController.h"
+#include "reading/OriginalWebViewController.h"
 #include "reading/RecordView.h"
 #include "support/AppServerFixture.h"
 #include "support/Contrast.h"
+#include "support/DeadAddress.h"
+#include "support/HomeGuides.h"
+#include "support/HomeTree.h"
+#include "support/Legibility.h"
 #include "support/LoneVoiceBar.h"
+#include "support/PageScript.h"
+#include "support/PicturesArrived.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
@@ -24,10 +42,15 @@
 #include "ui/hud/MRCustomHUD.h"
 #include "ui/theme/BSThemeManager.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
-#include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -35,17 +58,18 @@ using namespace lanyu::test;
 
 namespace {
 
-constexpr double kTextContrast = 4.5;
+// The channel the sample server fills with videos.
+constexpr qint64 kVideoChannel = 10;
+// A topic of the sample server, with a header picture and sections.
+constexpr qint64 kTopic = 1;
 
-ArticlesPtr row(qint64 type, qint64 recommended, bool read = false)
+ArticlesPtr row(bool read)
 {
     ArticlesPtr a = Articles::create();
     a->id = 1;
     a->articleId = 1;
     a->title = QStringLiteral("澜屿港新航线开通 首班货轮今晨靠岸");
     a->sourceName = QStringLiteral("澜屿晨报");
-    a->type = type;
-    a->isRecommended = recommended;
     if (read)
         a->hasRead = QDateTime::currentDateTime();
     return a;
@@ -87,22 +111,207 @@ int textLines(const QImage &picture)
     return lines;
 }
 
-// The text of label as drawn in shown (a grab of root), within part of the
-// label's own rectangle (the whole label when part is empty).
-DrawnText drawnLabel(const QImage &shown, QWidget *root, const QLabel *label, QRect part = QRect())
+bool showsRows(TableView *table)
 {
-    if (part.isEmpty())
-        part = label->rect();
-    const QPoint at = label->mapTo(root, part.topLeft());
-    return drawnText(shown, QRect(at, part.size()));
+    return table && table->isVisible() && !table->indexPathsForVisibleRows().isEmpty();
+}
+
+// Each element of the page that holds text, with its colour and the colour
+// of the ground it lies on (its own or its nearest parent's), as the engine
+// computes them.
+constexpr auto kPageTexts = R"(
+(() => {
+  const ground = (e) => {
+    for (; e; e = e.parentElement) {
+      const c = getComputedStyle(e).backgroundColor;
+      if (c !== 'rgba(0, 0, 0, 0)' && c !== 'transparent') return c;
+    }
+    return 'rgb(255, 255, 255)';
+  };
+  const texts = [];
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  while (walker.nextNode()) {
+    const e = walker.currentNode.parentElement;
+    const box = e.getBoundingClientRect();
+    if (!walker.currentNode.textContent.trim() || box.width === 0 || box.height === 0) continue;
+    texts.push({tag: e.tagName, text: walker.currentNode.textContent.trim().slice(0, 12),
+                colour: getComputedStyle(e).color, ground: ground(e)});
+  }
+  return JSON.stringify(texts);
+})())";
+
+// A colour as the engine writes it: "rgb(r, g, b)" or "rgba(r, g, b, a)".
+QColor cssColour(const QString &text)
+{
+    static const QRegularExpression rgb(QStringLiteral(R"(rgba?\((\d+), (\d+), (\d+)(?:, ([\d.]+))?\))"));
+    const QRegularExpressionMatch m = rgb.match(text);
+    if (!m.hasMatch())
+        return {};
+    QColor colour(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (m.hasCaptured(4))
+        colour.setAlphaF(m.captured(4).toFloat());
+    return colour;
+}
+
+// The home's list on screen, once it shows its rows.
+HomePageNewsListViewController *shownList(HomeTree &tree)
+{
+    HomePageNewsListViewController *list = nullptr;
+    waitFor(
+        [&] {
+            for (HomePageNewsListViewController *l : tree.home->vcs()) {
+                if (showsRows(l->customTableView()))
+                    list = l;
+            }
+            return list != nullptr;
+        },
+        20000);
+    return list;
+}
+
+bool checked(const QList<ShownText> &texts, const QString &objectName)
+{
+    return std::any_of(texts.cbegin(), texts.cend(),
+                       [&](const ShownText &t) { return t.where.section(QLatin1Char('/'), -1) == objectName; });
+}
+
+// A screen off the reader's day, as the reader reaches it from the home:
+// how it is opened, when it is ready to be read, and which texts it must
+// show (so that the check sees them, not only passes them by).
+struct OffTheWalk
+{
+    std::function<ViewController *(HomeTree &)> open;
+    std::function<bool(ViewController *)> ready;
+    QStringList mustShow;
+};
+
+ViewController *pushed(NavigationController *stack, const QString &scene)
+{
+    return Scenes::push(stack, scene);
+}
+
+OffTheWalk screen(const QString &name)
+{
+    if (name == QLatin1String("login")) {
+        // Both fields empty: their placeholders, the other accounts' line.
+        return {[](HomeTree &t) { return pushed(t.outer, SceneName::BSSystemLoginViewController); },
+                [](ViewController *) { return true; },
+                {QStringLiteral("uidTextField"), QStringLiteral("pwdTextField"), QStringLiteral("bottomTitle")}};
+    }
+    if (name == QLatin1String("registration")) {
+        // The form empty but for the server's code.
+        return {[](HomeTree &t) { return pushed(t.outer, SceneName::BSSystemRegistViewController); },
+                [](ViewController *s) {
+                    auto *form = qobject_cast<BSSystemRegistViewController *>(s);
+                    return form && form->cellForRow(4) && !form->cellForRow(4)->verifyLabel()->text().isEmpty();
+                },
+                {QStringLiteral("textField"), QStringLiteral("verifyLabel")}};
+    }
+    if (name == QLatin1String("book store")) {
+        // The hot list: its books' rows (the categories show the same rows).
+        return {[](HomeTree &t) { return pushed(t.outer, SceneName::BooksCityViewCtr); },
+                [](ViewController *s) {
+                    auto *store = qobject_cast<BooksCityViewCtr *>(s);
+                    TableView *table = store ? store->hotRecomListVC()->tableView() : nullptr;
+                    return showsRows(table) && picturesArrived(table);
+                },
+                {QStringLiteral("bookName"), QStringLiteral("bookAuthor"), QStringLiteral("recommendFlag")}};
+    }
+    if (name == QLatin1String("task page")) {
+        return {[](HomeTree &t) { return pushed(t.outer, SceneName::BSIntegralViewController); },
+                [](ViewController *s) {
+                    auto *page = qobject_cast<BSIntegralViewController *>(s);
+                    return page && !page->tasks().isEmpty() && page->footView()->isVisible();
+                },
+                {QStringLiteral("startLabel"), QStringLiteral("integralLabel"), QStringLiteral("label1")}};
+    }
+    if (name == QLatin1String("first-run settings")) {
+        // As the first run shows it, empty, over what comes after.
+        return {[](HomeTree &t) { return Scenes::present(t.outer, SceneName::GuideSettingViewController); },
+                [](ViewController *s) {
+                    auto *grid = find<QWidget>(s->view(), QStringLiteral("GuideChannelsCell"));
+                    return grid && grid->isVisible();
+                },
+                {QStringLiteral("userNameTextField"), QStringLiteral("titleLabel"), QStringLiteral("skipButton"),
+                 QStringLiteral("saveButton")}};
+    }
+    if (name == QLatin1String("empty source page")) {
+        // An article's source page that cannot load: its empty page.
+        return {[](HomeTree &t) {
+                    auto *nav = qobject_cast<OriginalNavigationViewController *>(
+                        Scenes::present(t.outer, SceneName::OriginalNavigationViewController, {},
+                                        [](ViewController *s) { s->setValue(QStringLiteral("url"), deadAddress()); }));
+                    return nav ? nav->topViewController() : nullptr;
+                },
+                [](ViewController *s) {
+                    auto *page = qobject_cast<OriginalWebViewController *>(s);
+                    return page && page->noDataView() && page->noDataView()->isVisible();
+                },
+                {QStringLiteral("aboutLabel"), QStringLiteral("reminderLabel")}};
+    }
+    if (name == QLatin1String("social login sheet")) {
+        // The stand-in for a platform's login, as the login screen's buttons
+        // bring it up over the screen.
+        return {[](HomeTree &t) -> ViewController * {
+                    SocialLoginSheet::show(
+                        SocialPlatform::Microblog,
+                        LocalSocialClient::trialAccount(SocialPlatform::Microblog, QString()), [](bool) {},
+                        t.window.get());
+                    return t.home;
+                },
+                [](ViewController *s) {
+                    QWidget *card = findWidget(s->view()->window(), QStringLiteral("socialLoginSheetCard"));
+                    return card && card->isVisible();
+                },
+                {QStringLiteral("socialLoginSheetUid"), QStringLiteral("socialLoginSheetNote"),
+                 QStringLiteral("socialLoginSheetAuthorise")}};
+    }
+    if (name == QLatin1String("feedback")) {
+        return {[](HomeTree &t) { return pushed(t.outer, SceneName::FeedbackViewController); },
+                [](ViewController *) { return true; },
+                {QStringLiteral("placeHolderLabel"), QStringLiteral("sendButton")}};
+    }
+    if (name == QLatin1String("topic")) {
+        return {[](HomeTree &t) {
+                    auto *topic = new NewsSubjectViewController;
+                    topic->setTopicsId(kTopic);
+                    t.centre->pushViewController(topic, false);
+                    return topic;
+                },
+                [](ViewController *s) {
+                    auto *topic = qobject_cast<NewsSubjectViewController *>(s);
+                    return topic && showsRows(topic->tableView()) && picturesArrived(topic->tableView());
+                },
+                {QStringLiteral("articleTitle")}};
+    }
+    // The video channel's list, its rows with their badges.
+    return {[](HomeTree &t) -> ViewController * {
+                const QList<HomePageNewsListViewController *> lists = t.home->vcs();
+                for (int i = 0; i < lists.size(); ++i) {
+                    if (lists.at(i)->channel().id == kVideoChannel) {
+                        click(t.home->slideSwitchView()->tabAt(i));
+                        return lists.at(i);
+                    }
+                }
+                return nullptr;
+            },
+            [](ViewController *s) {
+                auto *list = qobject_cast<HomePageNewsListViewController *>(s);
+                return list && showsRows(list->customTableView()) && picturesArrived(list->customTableView());
+            },
+            {QStringLiteral("detailType"), QStringLiteral("hitCountLabel")}};
 }
 
 } // namespace
 
-// What the lists and the book store print on coloured grounds, the voice
-// bar's talk area and the points task page, in both themes, reaches the
-// contrast text needs; read and unread rows differ; the
-// daily task reminder keeps to two lines.
+// Every text a reader meets on the screens the reader's day does not pass
+// (whose steps check their own screens), read by day and by night under the
+// home's veil: the login and registration forms, the book store, the points
+// task page, feedback, a topic, the video channel, a source page that
+// cannot load, the social login sheet, the voice bar, a list's footer and
+// pull header, an article's web text, and by day the first run's set-up.
+// Beside them: read and unread rows differ, and the daily task reminder
+// keeps to two lines.
 class TestLegibility : public QObject
 {
     Q_OBJECT
@@ -110,66 +319,51 @@ class TestLegibility : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_control.startWithStore()); }
-    void init() { QVERIFY(m_control.freshReader()); }
+    void init()
+    {
+        QVERIFY(m_control.freshReader());
+        markHomeGuidesSeen();
+        UserDefaults::standard().setInteger(CheckVersionHelper::appVersion(),
+                                            QLatin1String(BSIntegralViewController::guideVersionKey));
+        UserDefaults::standard().setObject(QStringLiteral("120"), QLatin1String(BSMenuDataController::kScoreKey));
+    }
     void cleanupTestCase() { QVERIFY(switchTheme(QStringLiteral("0"))); }
 
-    void rowBadges_data() { addThemeRows(); }
-    void rowBadges()
+    void screensOffTheWalk_data()
     {
-        QFETCH(QString, theme);
-        QVERIFY(switchTheme(theme));
-        const struct
-        {
-            qint64 type;
-            const char *caption;
-        } kinds[] = {{2, "专题"}, {3, "视频"}};
-        for (const auto &kind : kinds) {
-            std::unique_ptr<HPNewsContentCell> cell(HPNewsContentNormalTableViewCell::fromNib());
-            cell->setNews(row(kind.type, 1));
-            cell->show();
-            for (QPushButton *badge : {cell->mark(), cell->detailType()}) {
-                QVERIFY(badge->isVisible());
-                const DrawnText drawn = drawnText(badge->grab().toImage());
-                QVERIFY2(drawn.contrast() >= kTextContrast,
-                         qPrintable(badge->text() + QLatin1Char(' ') + describe(drawn)));
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("screen");
+        for (const auto &[theme, suffix] : {std::pair{"0", "day"}, std::pair{"1", "night"}}) {
+            for (const char *name : {"login", "registration", "book store", "task page", "feedback", "topic",
+                                     "video channel", "empty source page", "social login sheet"}) {
+                QTest::addRow("%s by %s", name, suffix) << QString::fromLatin1(theme) << QString::fromLatin1(name);
             }
-            QCOMPARE(cell->detailType()->text(), QString::fromUtf8(kind.caption));
         }
-
-        // The book rows' recommended flag, under the night veil by night.
-        BooksListShowCell book;
-        book.resize(375, 90);
-        ArticlesPtr recommended = row(0, 1);
-        recommended->author = QStringLiteral("林屿");
-        book.showBook(recommended, QStringLiteral("小说"));
-        book.show();
-        QLabel *flag = book.findChild<QLabel *>(QStringLiteral("recommendFlag"));
-        QVERIFY(flag && flag->isVisible());
-        const QImage shown = book.grab().toImage();
-        const DrawnText drawn = drawnText(shown, flag->geometry());
-        QVERIFY2(drawn.contrast() >= kTextContrast, qPrintable(describe(drawn)));
+        // Only a first run shows it, before any theme is chosen.
+        QTest::newRow("first-run settings by day") << QStringLiteral("0") << QStringLiteral("first-run settings");
     }
-
-    // The book store's switch on its header: both segments' titles.
-    void bookStoreSegments_data() { addThemeRows(); }
-    void bookStoreSegments()
+    void screensOffTheWalk()
     {
         QFETCH(QString, theme);
+        QFETCH(QString, screen);
         QVERIFY(switchTheme(theme));
-        auto *store = new BooksCityViewCtr;
-        Window window;
-        window.setRootViewController(new NavigationController(store));
-        window.makeKeyAndVisible();
-        SegmentedControl *segment = store->segmentCtr();
-        QVERIFY(waitFor([&] { return segment->isVisible(); }));
-        const QImage shown = window.grab().toImage();
-        for (int i = 0; i < 2; ++i) {
-            const QRect inside = segment->segmentRect(i).adjusted(3, 3, -3, -3);
-            const DrawnText drawn = drawnText(shown, QRect(segment->mapTo(&window, inside.topLeft()), inside.size()));
-            QVERIFY2(drawn.contrast() >= kTextContrast,
-                     qPrintable(segment->items().at(i) + QLatin1Char(' ') + describe(drawn)));
-        }
-        grabScreenshot(&window, QStringLiteral("book_store_switch") + themeSuffix(theme));
+        HomeTree tree;
+        QVERIFY(tree.home);
+        const OffTheWalk way = ::screen(screen);
+        ViewController *shown = way.open(tree);
+        QVERIFY(shown);
+        QVERIFY(waitFor([&] { return !tree.outer->isInTransition() && !tree.centre->isInTransition(); }));
+        QVERIFY(waitFor([&] { return way.ready(shown); }, 20000));
+        QVERIFY(waitStill(tree.window.get()));
+        const QList<ShownText> texts = shownTexts(tree.window.get());
+        for (const QString &name : way.mustShow)
+            QVERIFY2(checked(texts, name), qPrintable(name));
+        expectLegible(texts, screen);
+        if (auto *store = qobject_cast<BooksCityViewCtr *>(shown))
+            checkSegments(tree.window.get(), store->segmentCtr());
+        grabScreenshot(tree.window.get(), QStringLiteral("legibility_") +
+                                              QString(screen).replace(QLatin1Char(' '), QLatin1Char('_')) +
+                                              themeSuffix(theme));
     }
 
     // The voice bar's talk area keeps its fixed grey in both themes: its
@@ -179,81 +373,87 @@ private Q_SLOTS:
     {
         QFETCH(QString, theme);
         QVERIFY(switchTheme(theme));
-        Window window;
-        RecordView *bar = showLoneVoiceBar(window);
+        HomeTree tree;
+        RecordView *bar = showLoneVoiceBar(*tree.window);
         QLabel *talk = bar->talkView();
         QVERIFY(waitFor([&] { return talk->isVisible(); }));
-        // Inside the rounded corners, where the bar's own ground shows.
-        const QRect inside = talk->rect().adjusted(4, 4, -4, -4);
-        const DrawnText idle = drawnLabel(window.grab().toImage(), &window, talk, inside);
-        QVERIFY2(idle.contrast() >= kTextContrast, qPrintable(talk->text() + QLatin1Char(' ') + describe(idle)));
+        QVERIFY(checked(shownTexts(tree.window.get()), talk->objectName()));
+        expectLegible(tree.window.get(), talk->text());
         QTest::mousePress(bar, Qt::LeftButton, {}, talk->geometry().center());
         QVERIFY(bar->isRecord());
-        const DrawnText recording = drawnLabel(window.grab().toImage(), &window, talk, inside);
-        QVERIFY2(recording.contrast() >= kTextContrast,
-                 qPrintable(talk->text() + QLatin1Char(' ') + describe(recording)));
-        grabScreenshot(&window, QStringLiteral("voice_bar") + themeSuffix(theme));
+        expectLegible(tree.window.get(), talk->text());
+        grabScreenshot(tree.window.get(), QStringLiteral("voice_bar") + themeSuffix(theme));
         QTest::mouseRelease(bar, Qt::LeftButton, {}, talk->geometry().center());
         QVERIFY(!bar->isRecord());
     }
 
-    // The points task page keeps its white ground by night too: the
-    // header's captions, a row's name, limit, percentage and what is left,
-    // and the footer's total read on their grounds.
-    void taskPage_data() { addThemeRows(); }
-    void taskPage()
+    // The article's text, which the reading page writes into its web page in
+    // the theme's colours, reads on the page's ground.
+    void articleBody_data() { addThemeRows(); }
+    void articleBody()
     {
         QFETCH(QString, theme);
         QVERIFY(switchTheme(theme));
-        UserDefaults::standard().setInteger(CheckVersionHelper::appVersion(),
-                                            QLatin1String(BSIntegralViewController::guideVersionKey));
-        UserDefaults::standard().setObject(QStringLiteral("120"), QLatin1String(BSMenuDataController::kScoreKey));
-        auto *nav = new NavigationController(new ViewController);
-        Window window;
-        window.setRootViewController(nav);
-        window.makeKeyAndVisible();
-        auto *page = qobject_cast<BSIntegralViewController *>(Scenes::push(nav, SceneName::BSIntegralViewController));
+        HomeTree tree;
+        HomePageNewsListViewController *list = shownList(tree);
+        QVERIFY(list);
+        ArticlesPtr article;
+        for (const ArticlesPtr &a : *list->dataArray()) {
+            if (!article && a->type == 0)
+                article = a;
+        }
+        QVERIFY(article);
+        auto *page = qobject_cast<DetailViewController *>(
+            Scenes::push(tree.centre, SceneName::DetailViewController,
+                         {{QStringLiteral("articlesId"), article->articleId},
+                          {QStringLiteral("outArticles"), QVariant::fromValue(article)}}));
         QVERIFY(page);
-        QVERIFY(waitFor([&] { return !page->tasks().isEmpty() && page->footView()->isVisible(); }));
-        // A task with some left: its percentage and its "还差" line.
-        int withSomeLeft = -1;
-        for (int i = 0; i < page->tasks().size() && withSomeLeft < 0; ++i) {
-            const BSIntegeralModel &task = page->tasks().at(i);
-            if (task.totalTimes > task.doneTimes)
-                withSomeLeft = i;
+        QVERIFY(waitFor([&] { return page->loadingCover()->isHidden() && !page->relateView()->isHidden(); }, 60000));
+        const QJsonArray texts =
+            QJsonDocument::fromJson(evaluateScript(page->webView(), QLatin1String(kPageTexts)).toString().toUtf8())
+                .array();
+        QVERIFY(!texts.isEmpty());
+        for (const QJsonValue &t : texts) {
+            const QColor text = asSeen(tree.window.get(), page->webView(), cssColour(t["colour"].toString()));
+            const QColor ground = asSeen(tree.window.get(), page->webView(), cssColour(t["ground"].toString()));
+            QVERIFY2(contrastRatio(text, ground) >= kTextContrast,
+                     qPrintable(QStringLiteral("<%1> \"%2\": %3 on %4, %5:1")
+                                    .arg(t["tag"].toString(), t["text"].toString(), text.name(), ground.name())
+                                    .arg(contrastRatio(text, ground), 0, 'f', 2)));
         }
-        QVERIFY(withSomeLeft >= 0);
-        QVERIFY(waitFor([&] { return page->tableView()->cellForRowAtIndexPath({0, withSomeLeft}) != nullptr; }));
-        QVERIFY(waitFor([&] { return !nav->isInTransition(); }));
-        auto *cell =
-            static_cast<MRIntegralTableViewCell *>(page->tableView()->cellForRowAtIndexPath({0, withSomeLeft}));
-        const QImage shown = window.grab().toImage();
-        QLabel *integral = cell->integralLabel();
-        const QRect upper(0, 0, integral->width(), integral->height() / 2);
-        const QRect lower(0, integral->height() / 2, integral->width(), integral->height() / 2);
-        const struct
-        {
-            const QLabel *label;
-            QRect part;
-            const char *what;
-        } texts[] = {{page->headView()->title(), {}, "header title"},
-                     {page->headView()->startLabel(), {}, "header task caption"},
-                     {page->headView()->middelLabel(), {}, "header progress caption"},
-                     {page->headView()->lastLabel(), {}, "header completion caption"},
-                     {cell->nameLabel(), {}, "task name"},
-                     {cell->detailRole(), {}, "times a day"},
-                     {integral, upper, "percentage"},
-                     {integral, lower, "what is left"},
-                     {page->footView()->label1(), {}, "total"},
-                     {page->footView()->label2(), {}, "footer note"}};
-        for (const auto &t : texts) {
-            if (t.label->text().isEmpty())
-                continue;
-            const DrawnText drawn = drawnLabel(shown, &window, t.label, t.part);
-            QVERIFY2(drawn.contrast() >= kTextContrast,
-                     qPrintable(QLatin1String(t.what) + QLatin1Char(' ') + describe(drawn)));
-        }
-        grabScreenshot(&window, QStringLiteral("task_page") + themeSuffix(theme));
+    }
+
+    // A list's load-more footer, as the reader reaches the end, and its pull
+    // header, as the reader pulls it down.
+    void listEdges_data() { addThemeRows(); }
+    void listEdges()
+    {
+        QFETCH(QString, theme);
+        QVERIFY(switchTheme(theme));
+        HomeTree tree;
+        HomePageNewsListViewController *list = shownList(tree);
+        QVERIFY(list);
+        QVERIFY(waitStill(tree.window.get()));
+        TableView *table = list->customTableView();
+        // Looked at before the next page can come: the footer says it loads.
+        // (The first scroll to the end puts the footer under the rows, the
+        // second shows it.)
+        for (int i = 0; i < 2; ++i)
+            table->setContentOffset(QPointF(0, table->contentSize().height() - table->height()));
+        const QList<ShownText> atTheEnd = shownTexts(tree.window.get());
+        QVERIFY(checked(atTheEnd, QStringLiteral("refreshLabel")));
+        expectLegible(atTheEnd, QStringLiteral("list end"));
+
+        // The header paints its own text: read as drawn, in its text's band.
+        table->setContentOffset(QPointF(0, -40));
+        RefreshHeader *header = table->findChild<RefreshHeader *>();
+        QVERIFY(header && header->isVisible());
+        const QImage shown = tree.window->grab().toImage();
+        const QRect band(header->mapTo(tree.window.get(), QPoint(header->width() / 4, header->height() / 2 - 8)),
+                         QSize(header->width() / 2, 16));
+        const DrawnText drawn = drawnText(shown, band);
+        QVERIFY2(drawn.contrast() >= kTextContrast, qPrintable(describe(drawn)));
+        table->setContentOffset(QPointF(0, 0));
     }
 
     // A read row's grey title stands clearly apart from an unread one, which
@@ -264,9 +464,9 @@ private Q_SLOTS:
         QFETCH(QString, theme);
         QVERIFY(switchTheme(theme));
         std::unique_ptr<HPNewsContentCell> cell(HPNewsContentPicTableViewCell::fromNib());
-        cell->setNews(row(0, 0));
+        cell->setNews(row(false));
         const QColor unread = textColour(cell->title());
-        cell->setNews(row(0, 0, true));
+        cell->setNews(row(true));
         const QColor read = textColour(cell->title());
         QVERIFY2(contrastRatio(unread, read) >= 1.5,
                  qPrintable(QStringLiteral("%1 / %2").arg(unread.name(), read.name())));
@@ -298,6 +498,20 @@ private Q_SLOTS:
         QCOMPARE(textLines(shown), 2);
         QVERIFY(label->heightForWidth(label->width()) <= label->height());
         grabScreenshot(&window, QStringLiteral("task_reminder_") + QString::number(count));
+    }
+
+private:
+    // The book store's switch paints its own titles: both segments' read on
+    // their grounds as drawn.
+    static void checkSegments(QWidget *window, SegmentedControl *segment)
+    {
+        const QImage shown = window->grab().toImage();
+        for (int i = 0; i < 2; ++i) {
+            const QRect inside = segment->segmentRect(i).adjusted(3, 3, -3, -3);
+            const DrawnText drawn = drawnText(shown, QRect(segment->mapTo(window, inside.topLeft()), inside.size()));
+            QVERIFY2(drawn.contrast() >= kTextContrast,
+                     qPrintable(segment->items().at(i) + QLatin1Char(' ') + describe(drawn)));
+        }
     }
 };
 
