@@ -9,6 +9,7 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 }
 
@@ -19,6 +20,10 @@ extern "C" {
 
 namespace ffmpegaudio {
 namespace {
+
+// The largest single block ffmpeg may allocate for this module: a voice
+// note's biggest (its packet table, a decoded frame) stays within a few MB.
+constexpr size_t kLargestBlock = 32 * 1024 * 1024;
 
 // The encoder's own layout of that many channels: Apple Lossless names
 // some counts other than FFmpeg's defaults (7.1 wide for eight).
@@ -146,7 +151,15 @@ qint64 validFrames(const QString &path)
 class FfmpegAudioCodec : public AudioFileCodec
 {
 public:
-    FfmpegAudioCodec() { av_log_set_level(AV_LOG_ERROR); }
+    FfmpegAudioCodec()
+    {
+        av_log_set_level(AV_LOG_ERROR);
+        // A header may state a block of any size (a CAF "kuki" chunk of 1.6 GB
+        // is a few bytes): the demuxers take such a statement at its word.
+        // Nothing a voice note needs comes near this; ffmpeg serves only this
+        // module in the app's process.
+        av_max_alloc(kLargestBlock);
+    }
 
     bool writeAppleLossless(const QString &path, const qint16 *pcm, qint64 frames, int inRate, int inChannels,
                             int outRate, int outChannels, QString *error) override
