@@ -35,18 +35,26 @@ QStringList HtmlParser::parserVideoSrc(const QString &html)
 
 QString HtmlParser::filterHtmlTag(const QString &text)
 {
-    QString result = text;
+    // One pass, each tag cut where it stands. A "<" with a ">" after it
+    // either opens a tag or lies inside one, so every place where a tag's
+    // text occurs is inside some tag: cutting the tags cuts every
+    // occurrence, in time linear in the text.
+    if (text.isEmpty())
+        return text;
+    QString result;
+    result.reserve(text.size());
+    const QStringView whole(text);
     qsizetype at = 0;
-    while (at < text.size()) {
-        const qsizetype open = text.indexOf(QLatin1Char('<'), at);
+    while (at < whole.size()) {
+        const qsizetype open = whole.indexOf(QLatin1Char('<'), at);
         if (open < 0)
             break;
-        const qsizetype close = text.indexOf(QLatin1Char('>'), open);
+        const qsizetype close = whole.indexOf(QLatin1Char('>'), open);
         if (close < 0)
             break;
-        // Every occurrence of this tag goes, also where it comes again later.
-        result.remove(text.mid(open, close - open + 1));
-        at = close;
+        result += whole.mid(at, open - at);
+        at = close + 1;
     }
+    result += whole.mid(at);
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
@@ -74,9 +75,9 @@ public:
     void setDelegate(WebViewDelegate *delegate) { m_delegate = delegate; }
     WebViewDelegate *delegate() const { return m_delegate; }
 
-    // Loads a page from text. Without a base URL the page has an opaque
-    // origin: it can load images by absolute address but no local files.
-    // Texts over the engine's limit (about 2 MB) fail the load.
+    // Loads a page from text of any size, at the base URL's address and
+    // origin. Without a base URL the page has an opaque origin: it can load
+    // images by absolute address but no local files.
     void loadHTMLString(const QString &html, const QUrl &baseURL = QUrl());
     void loadRequest(const QUrl &url);
 
@@ -136,6 +137,8 @@ private:
     void applyScrollStyle();
     void watchEngineChildren(QObject *object);
     void failLater(const QUrl &url, const QString &description);
+    // Drops the texts of all but the last `kept` pages loaded from text.
+    void forgetPages(qsizetype kept);
     WebPageBackend *page() const { return m_page.get(); }
 
     std::unique_ptr<Events> m_events;
@@ -150,4 +153,5 @@ private:
     bool m_scrollEnabled = true;
     bool m_showsScrollIndicators = true;
     bool m_tapUnused = false; // a tap on the page no link click has used yet
+    QStringList m_pageTokens; // of the pages loaded from text it keeps, oldest first
 };
