@@ -124,7 +124,7 @@ QString largeBody(qsizetype bytes)
 // The page text of article i as the reading page renders it.
 QString pageText(int i)
 {
-    return DetailPageHtml::page(articleBody(i), DetailStyle::pageStyle(), DetailPageHtml::videoCacheFolder()).html;
+    return DetailPageHtml::page(articleBody(i), DetailStyle::pageStyle());
 }
 
 // What the page runs once loaded: the text size, then the height.

@@ -7,8 +7,10 @@
 
 #include <QChildEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -30,7 +32,7 @@ bool g_engineStarted = false;
 
 // What the app's page scheme answers, by the token in the address: the
 // writing scripts of pages given as text (WebPageText), while a view shows
-// them or may go back to them.
+// them or may go back to them, and the files views show their pages.
 QHash<QString, WebLocalScheme::Reply> &pageResources()
 {
     static QHash<QString, WebLocalScheme::Reply> resources;
@@ -63,6 +65,10 @@ WebLocalScheme pageScheme()
     scheme.answer = [](const QUrl &url) -> std::optional<WebLocalScheme::Reply> {
         const auto found = pageResources().constFind(url.path().mid(1));
         if (found == pageResources().constEnd())
+            return std::nullopt;
+        // Only a file that is still a plain file: opening anything else
+        // could block the thread.
+        if (!found->filePath.isEmpty() && !QFileInfo(found->filePath).isFile())
             return std::nullopt;
         return *found;
     };
@@ -177,6 +183,8 @@ WebView::~WebView()
     m_delegate = nullptr;
     m_closing = true;
     forgetPages(0);
+    for (const QString &token : std::as_const(m_fileTokens))
+        pageResources().remove(token);
     // The page goes before the widget that shows it.
     m_page.reset();
 }
@@ -221,7 +229,7 @@ void WebView::loadHTMLString(const QString &html, const QUrl &baseURL)
         return;
     }
     const QString token = newToken();
-    pageResources().insert(token, {QByteArrayLiteral("text/javascript"), WebPageText::writerScript(html)});
+    pageResources().insert(token, {QByteArrayLiteral("text/javascript"), WebPageText::writerScript(html), {}});
     m_pageTokens.append(token);
     forgetPages(kKeptPages);
     m_page->setContent(WebPageText::document(html, pageResourceUrl(token)), baseURL);
@@ -231,6 +239,19 @@ void WebView::forgetPages(qsizetype kept)
 {
     while (m_pageTokens.size() > kept)
         pageResources().remove(m_pageTokens.takeFirst());
+}
+
+QUrl WebView::localFileAddress(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QString &token = m_fileTokens[absolute];
+    if (token.isEmpty()) {
+        token = newToken();
+        const QByteArray type =
+            QMimeDatabase().mimeTypeForFile(absolute, QMimeDatabase::MatchExtension).name().toLatin1();
+        pageResources().insert(token, {type, {}, absolute});
+    }
+    return pageResourceUrl(token);
 }
 
 void WebView::loadRequest(const QUrl &url)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -80,6 +81,12 @@ public:
     // images by absolute address but no local files.
     void loadHTMLString(const QString &html, const QUrl &baseURL = QUrl());
     void loadRequest(const QUrl &url);
+    // An address of the app's own scheme that answers with the file at
+    // `path` (while it is a plain file) as long as this view lives, the same
+    // address for the same file: so that a page given as text shows a file of
+    // the app's (a cached video) without a file: base URL, which would give
+    // all its scripts the files and take the web's pictures from it.
+    QUrl localFileAddress(const QString &path);
 
     // Runs a script in the page; the completion (optional) gets its result
     // on the main thread, and never once the view is gone.
@@ -152,6 +159,7 @@ private:
     qreal m_contentHeight = 0;
     bool m_scrollEnabled = true;
     bool m_showsScrollIndicators = true;
-    bool m_tapUnused = false; // a tap on the page no link click has used yet
-    QStringList m_pageTokens; // of the pages loaded from text it keeps, oldest first
+    bool m_tapUnused = false;             // a tap on the page no link click has used yet
+    QStringList m_pageTokens;             // of the pages loaded from text it keeps, oldest first
+    QHash<QString, QString> m_fileTokens; // of the files it shows, by path
 };
