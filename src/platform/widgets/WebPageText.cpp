@@ -32,20 +32,15 @@ QString stringLiteral(QStringView text)
         case u'\r':
             out += QLatin1String("\\r");
             continue;
-        case u'\u2028':
-        case u'\u2029':
-            appendEscape(out, unit);
-            continue;
         default:
             break;
         }
-        if (unit < 0x20) {
-            appendEscape(out, unit);
-        } else if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(text[i + 1].unicode())) {
+        if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(text[i + 1].unicode())) {
             out += text[i];
             out += text[++i];
-        } else if (QChar::isSurrogate(unit)) {
-            // A lone half stays itself, which UTF-8 could not carry.
+        } else if (unit < 0x20 || unit == u'\u2028' || unit == u'\u2029' || QChar::isSurrogate(unit)) {
+            // Characters a literal cannot hold as they are, and a lone half of
+            // a pair, which UTF-8 could not carry.
             appendEscape(out, unit);
         } else {
             out += text[i];
