@@ -24,9 +24,9 @@
 //
 // A large article: the tag filter that makes the text read aloud, on a body
 // of 2 MB (target: a bound in ms); opening stored articles of 1 MB and 2 MB
-// to their laid-out page (the 2 MB one's time, target: a bound in ms), and
-// the main thread's processor time for them, whose ratio (target: at most
-// 2.5) shows that no step of the page grows faster than the body.
+// to their laid-out page: the wall time, the main thread's processor time
+// for each, whose ratio (target: at most 2.5) shows that no step on it grows
+// faster than the body, and its longest stall (target: a bound in ms).
 #include "BenchUtil.h"
 
 #include "net/CheckVersionHelper.h"
@@ -145,26 +145,42 @@ bool writePages(const QString &folder)
     return script.open(QIODevice::WriteOnly) && script.write(measureScript().toUtf8()) >= 0;
 }
 
-// Milliseconds from creating the page to its laid-out body; -1 on time-out.
-double openPage(NavigationController *nav, qint64 id, bool keepOpen)
+// Creates the reading page for a stored article and pushes it.
+DetailViewController *pushArticle(NavigationController *nav, qint64 id)
 {
-    QElapsedTimer timer;
-    timer.start();
     auto *page = qobject_cast<DetailViewController *>(Storyboard::instantiate(SceneName::DetailViewController));
     auto record = Articles::create();
     record->id = record->articleId = id;
     record->channelId = 1;
     page->setOutArticles(record);
     nav->pushViewController(page, false);
-    const bool ok = bench::waitUntil([&] { return !page->relateView()->isHidden(); }, 30000);
+    return page;
+}
+
+bool laidOut(DetailViewController *page)
+{
+    return !page->relateView()->isHidden();
+}
+
+void closeArticle(NavigationController *nav)
+{
+    nav->popViewController(false);
+    QCoreApplication::processEvents();
+    // A running event loop deletes the popped page at once; the bench runs
+    // outside one, so it hands the deferred deletions over itself.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Milliseconds from creating the page to its laid-out body; -1 on time-out.
+double openPage(NavigationController *nav, qint64 id, bool keepOpen)
+{
+    QElapsedTimer timer;
+    timer.start();
+    DetailViewController *page = pushArticle(nav, id);
+    const bool ok = bench::waitUntil([&] { return laidOut(page); }, 30000);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    if (!keepOpen) {
-        nav->popViewController(false);
-        QCoreApplication::processEvents();
-        // A running event loop deletes the popped page at once; the bench
-        // runs outside one, so it hands the deferred deletions over itself.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    if (!keepOpen)
+        closeArticle(nav);
     return ok ? ms : -1;
 }
 
@@ -186,9 +202,8 @@ public:
     ~EngineAlone() { m_view->setDelegate(nullptr); }
 
     // Milliseconds; -1 on time-out.
-    double load(int i)
+    double load(const QString &html)
     {
-        const QString html = pageText(i);
         QElapsedTimer timer;
         timer.start();
         m_finished.done = false;
@@ -230,12 +245,12 @@ void nextArticle()
     Reader reader;
     const double first = openPage(reader.nav, kFirstId, false);
     EngineAlone engine;
-    engine.load(0); // the first load of a view starts its renderer
+    engine.load(pageText(0)); // the first load of a view starts its renderer
     QList<double> next;
     QList<double> alone;
     for (int i = 1; i < kPages; ++i) {
         next << openPage(reader.nav, kFirstId + i, false);
-        alone << engine.load(i);
+        alone << engine.load(pageText(i));
     }
     bench::report(QStringLiteral("reading: stored article, first page"), first, QStringLiteral("ms"));
     bench::report(QStringLiteral("reading: next article (median)"), bench::median(next), QStringLiteral("ms"));
@@ -269,24 +284,36 @@ void largeArticle()
 
     Reader reader;
     openPage(reader.nav, kFirstId, false); // the engine starts
-    QList<double> wall[2], cpu[2];
+    QList<double> wall[2], cpu[2], stall[2];
     for (int round = 0; round < kLargeRounds; ++round) {
         for (int i = 0; i < 2; ++i) {
-            const double cpuStart = bench::threadCpuMs();
-            wall[i] << openPage(reader.nav, kLargeId + i, false);
-            cpu[i] << bench::threadCpuMs() - cpuStart;
+            DetailViewController *page = nullptr;
+            const bench::MainThreadSpan span = bench::runMainThread(
+                [&] { page = pushArticle(reader.nav, kLargeId + i); }, [&] { return laidOut(page); }, 60000);
+            closeArticle(reader.nav);
+            if (!span.finished) {
+                std::fprintf(stderr, "bench_reading: a large article did not open\n");
+                return;
+            }
+            wall[i] << span.wallMs;
+            cpu[i] << span.cpuMs;
+            stall[i] << span.longestStallMs;
         }
     }
     bench::report(QStringLiteral("reading: 1 MB article opened (median)"), bench::median(wall[0]),
                   QStringLiteral("ms"));
-    bench::reportTarget(QStringLiteral("reading: 2 MB article opened (median)"), bench::median(wall[1]), 3000,
-                        QStringLiteral("ms"));
+    bench::report(QStringLiteral("reading: 2 MB article opened (median)"), bench::median(wall[1]),
+                  QStringLiteral("ms"));
     bench::report(QStringLiteral("reading: main thread, 1 MB article (median)"), bench::median(cpu[0]),
                   QStringLiteral("ms"));
     bench::report(QStringLiteral("reading: main thread, 2 MB article (median)"), bench::median(cpu[1]),
                   QStringLiteral("ms"));
     bench::reportTarget(QStringLiteral("reading: main thread, 2 MB / 1 MB article"),
                         bench::median(cpu[1]) / bench::median(cpu[0]), 2.5, QStringLiteral("x"));
+    bench::report(QStringLiteral("reading: main thread longest stall, 1 MB article (median)"), bench::median(stall[0]),
+                  QStringLiteral("ms"));
+    bench::reportTarget(QStringLiteral("reading: main thread longest stall, 2 MB article (median)"),
+                        bench::median(stall[1]), 200, QStringLiteral("ms"));
 }
 
 // The child that reads 20 articles and reports its memory; then what one

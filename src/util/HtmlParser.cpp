@@ -11,6 +11,14 @@ LibraryModule &htmlModule()
     return module;
 }
 
+// Only a start tag makes an element: a body without one of the element
+// (most have no video) need not be parsed, the most of the work of opening
+// a long one.
+bool holdsStartTag(const QString &html, QLatin1String tag)
+{
+    return html.contains(tag, Qt::CaseInsensitive);
+}
+
 } // namespace
 
 QStringList HtmlParser::attributeValues(const QString &html, const char *xpath, const char *attribute)
@@ -25,12 +33,12 @@ QStringList HtmlParser::attributeValues(const QString &html, const char *xpath, 
 
 QStringList HtmlParser::parserImgSrc(const QString &html)
 {
-    return attributeValues(html, "//img", "src");
+    return holdsStartTag(html, QLatin1String("<img")) ? attributeValues(html, "//img", "src") : QStringList();
 }
 
 QStringList HtmlParser::parserVideoSrc(const QString &html)
 {
-    return attributeValues(html, "//video", "src");
+    return holdsStartTag(html, QLatin1String("<video")) ? attributeValues(html, "//video", "src") : QStringList();
 }
 
 QString HtmlParser::filterHtmlTag(const QString &text)

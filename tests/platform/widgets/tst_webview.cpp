@@ -146,23 +146,26 @@ private Q_SLOTS:
         QTest::newRow("3 MB, no base") << 3 * 1024 * 1024 << QUrl();
         QTest::newRow("3 MB, web base") << 3 * 1024 * 1024 << web;
     }
+    // (The filler is raw text: what matters is that all of it arrives, not
+    // the engine laying it out.)
     void textOfAnySizeShowsAtItsBaseUrl()
     {
         QFETCH(int, fillerBytes);
         QFETCH(QUrl, base);
         const QString raw = QStringLiteral("引号\"'\\ \n\r\t\u0001 \u2028\u2029 😀 ${x} ` &amp; <b>");
-        QString filler;
-        for (qsizetype bytes = 0; bytes < fillerBytes; bytes += 3 * 40 + 7)
-            filler += QStringLiteral("<p>%1</p>").arg(QString(40, QChar(0x6F9C))); // 澜
+        const QString filler(fillerBytes / 3, QChar(0x6F9C)); // 澜, three bytes in UTF-8
         const QString html = QStringLiteral("<!DOCTYPE html><html><head><title>澜屿晨报</title></head><body>"
                                             "<script type='text/plain' id='raw'>%1</script>"
-                                            "<a id='link' href='2.jhtml'>下一篇</a>%2<p id='end'>完</p></body></html>")
+                                            "<a id='link' href='2.jhtml'>下一篇</a>"
+                                            "<script type='text/plain' id='filler'>%2</script><p id='end'>完</p>"
+                                            "</body></html>")
                                  .arg(raw, filler);
         WebView view;
         RecordingWebDelegate delegate;
         view.setDelegate(&delegate);
         QVERIFY(loadAndWait(view, delegate, [&] { view.loadHTMLString(html, base); }));
         QCOMPARE(delegate.count("fail"), 0);
+        QCOMPARE(evaluate(view, "document.getElementById('filler').textContent.length").toInt(), filler.size());
         QCOMPARE(evaluate(view, "document.getElementById('end').textContent").toString(), QStringLiteral("完"));
         // The parser reads a lone carriage return as a line feed, text or no text.
         QCOMPARE(evaluate(view, "document.getElementById('raw').textContent").toString(),
