@@ -3,11 +3,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QMultiHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -223,6 +225,39 @@ bool bench::waitUntil(const std::function<bool()> &condition, int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
+}
+
+bench::MainThreadSpan bench::runMainThread(const std::function<void()> &start, const std::function<bool()> &finished,
+                                           int timeoutMs)
+{
+    MainThreadSpan span;
+    QEventLoop loop;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = qMax(longest, now - last);
+        last = now;
+        if (finished()) {
+            span.finished = true;
+            loop.quit();
+        } else if (now > qint64(timeoutMs) * 1000000) {
+            loop.quit();
+        }
+    });
+    const double cpuStart = threadCpuMs();
+    clock.start();
+    ticker.start();
+    start();
+    loop.exec();
+    span.wallMs = double(clock.nsecsElapsed()) / 1e6;
+    span.cpuMs = threadCpuMs() - cpuStart;
+    span.longestStallMs = double(qMax(longest, clock.nsecsElapsed() - last)) / 1e6;
+    return span;
 }
 
 qint64 bench::treeMemoryKiB(qint64 leftOut)

@@ -57,6 +57,21 @@ void readingEnvironment(const QString &home);
 // Runs the event loop until `condition` holds; false after `timeoutMs`.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs);
 
+// What the main thread went through while some work ran: its wall time, its
+// own processor time (the event loop sleeps while it waits, so this is the
+// work done on it) and its longest stall (the longest gap between the ticks
+// of a 1 ms timer on it, which any longer step delays).
+struct MainThreadSpan
+{
+    bool finished = false; // false: the time ran out first
+    double wallMs = 0;
+    double cpuMs = 0;
+    double longestStallMs = 0;
+};
+// Starts the work, then runs the event loop until `finished` holds (looked
+// at every millisecond) or `timeoutMs` have passed.
+MainThreadSpan runMainThread(const std::function<void()> &start, const std::function<bool()> &finished, int timeoutMs);
+
 // The resident memory of this process and all its descendants (a web
 // engine's processes and their page renderers) in KiB, each physical page
 // once however many of them map it: what the tree holds in memory, whatever

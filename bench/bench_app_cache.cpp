@@ -12,8 +12,6 @@
 #include "util/TQDocumentManager.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -73,29 +71,15 @@ qint64 duBytes(const QStringList &paths)
     return lines.isEmpty() ? 0 : lines.last().split('\t').first().toLongLong();
 }
 
-// The longest gap between the ticks of a 1 ms timer on the main thread while
-// start's work runs until it calls finished.
+// The longest stall of the main thread (bench::runMainThread) while start's
+// work runs until it calls finished.
 double longestStall(const std::function<void(std::function<void()> finished)> &start, double *elapsedMs)
 {
-    QEventLoop loop;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = qMax(longest, now - last);
-        last = now;
-    });
-    clock.start();
-    ticker.start();
-    start([&] { loop.quit(); });
-    loop.exec();
-    *elapsedMs = double(clock.nsecsElapsed()) / 1e6;
-    longest = qMax(longest, clock.nsecsElapsed() - last);
-    return double(longest) / 1e6;
+    bool done = false;
+    const bench::MainThreadSpan span =
+        bench::runMainThread([&] { start([&] { done = true; }); }, [&] { return done; }, 600000);
+    *elapsedMs = span.wallMs;
+    return span.longestStallMs;
 }
 
 } // namespace

@@ -21,6 +21,12 @@
 // Beside them, for information: the first page (the engine starts), the
 // first page with the web view prepared beforehand, and what one and two
 // open pages add.
+//
+// A large article: the tag filter that makes the text read aloud, on a body
+// of 2 MB (target: a bound in ms); opening stored articles of 1 MB and 2 MB
+// to their laid-out page: the wall time, the main thread's processor time
+// for each, whose ratio (target: at most 2.5) shows that no step on it grows
+// faster than the body, and its longest stall (target: a bound in ms).
 #include "BenchUtil.h"
 
 #include "net/CheckVersionHelper.h"
@@ -36,6 +42,7 @@
 #include "store/ArticlesHelper.h"
 #include "store/VqDBManager.h"
 #include "ui/SceneNames.h"
+#include "util/HtmlParser.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,6 +53,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -53,6 +61,8 @@ constexpr int kPages = 30;       // next-article rounds
 constexpr int kMemoryPages = 20; // articles before the memory is measured
 constexpr int kMemoryRounds = 5; // processes of each side
 constexpr qint64 kFirstId = 8000;
+constexpr qint64 kLargeId = 8900; // and the next: the 1 MB and 2 MB articles
+constexpr int kLargeRounds = 5;
 
 // Each article's body differs a little, as articles do.
 QString articleBody(int n)
@@ -66,29 +76,55 @@ QString articleBody(int n)
     return body;
 }
 
-void storeArticles()
+// Stores complete articles (id, title, body), returning once they are in.
+void storeArticles(const QList<std::tuple<qint64, QString, QString>> &articles)
 {
     ArticlesHelper helper;
-    for (int i = 0; i <= kPages; ++i) {
+    for (const auto &[id, title, html] : articles) {
         auto a = Articles::create();
-        a->id = a->articleId = kFirstId + i;
+        a->id = a->articleId = id;
         a->channelId = 1;
-        a->title = QStringLiteral("基准文章 %1").arg(i);
+        a->title = title;
         a->sourceName = QStringLiteral("澜屿晨报");
         a->publish = QDateTime::currentDateTime().addSecs(-600);
-        a->html = articleBody(i);
+        a->html = html;
         helper.addArticles(a, Store::noOwner);
         helper.updateArticles(a, Store::noOwner);
     }
     bool done = false;
-    helper.findArticlesById(kFirstId + kPages, Store::noOwner, [&](const ArticlesPtr &) { done = true; });
-    bench::waitUntil([&] { return done; }, 10000);
+    helper.findArticlesById(std::get<0>(articles.last()), Store::noOwner, [&](const ArticlesPtr &) { done = true; });
+    bench::waitUntil([&] { return done; }, 30000);
+}
+
+void storeArticles()
+{
+    QList<std::tuple<qint64, QString, QString>> articles;
+    for (int i = 0; i <= kPages; ++i)
+        articles.append({kFirstId + i, QStringLiteral("基准文章 %1").arg(i), articleBody(i)});
+    storeArticles(articles);
+}
+
+// A body of at least `bytes` in UTF-8: paragraphs of news text with the
+// markup an article has, each of its own.
+QString largeBody(qsizetype bytes)
+{
+    QString body;
+    for (qsizetype n = 0, written = 0; written < bytes; ++n) {
+        const QString paragraph =
+            QStringLiteral("<p class='p%1'>澜屿港区第%1段长篇报道，记者从有关部门获悉，<b>相关工作</b>"
+                           "正在按计划推进，市民可以通过<a href='/newss/%1.jhtml'>官方渠道</a>"
+                           "了解最新进展。</p>")
+                .arg(n);
+        body += paragraph;
+        written += paragraph.toUtf8().size();
+    }
+    return body;
 }
 
 // The page text of article i as the reading page renders it.
 QString pageText(int i)
 {
-    return DetailPageHtml::page(articleBody(i), DetailStyle::pageStyle(), DetailPageHtml::videoCacheFolder()).html;
+    return DetailPageHtml::page(articleBody(i), DetailStyle::pageStyle());
 }
 
 // What the page runs once loaded: the text size, then the height.
@@ -109,26 +145,42 @@ bool writePages(const QString &folder)
     return script.open(QIODevice::WriteOnly) && script.write(measureScript().toUtf8()) >= 0;
 }
 
-// Milliseconds from creating the page to its laid-out body; -1 on time-out.
-double openPage(NavigationController *nav, qint64 id, bool keepOpen)
+// Creates the reading page for a stored article and pushes it.
+DetailViewController *pushArticle(NavigationController *nav, qint64 id)
 {
-    QElapsedTimer timer;
-    timer.start();
     auto *page = qobject_cast<DetailViewController *>(Storyboard::instantiate(SceneName::DetailViewController));
     auto record = Articles::create();
     record->id = record->articleId = id;
     record->channelId = 1;
     page->setOutArticles(record);
     nav->pushViewController(page, false);
-    const bool ok = bench::waitUntil([&] { return !page->relateView()->isHidden(); }, 30000);
+    return page;
+}
+
+bool laidOut(DetailViewController *page)
+{
+    return !page->relateView()->isHidden();
+}
+
+void closeArticle(NavigationController *nav)
+{
+    nav->popViewController(false);
+    QCoreApplication::processEvents();
+    // A running event loop deletes the popped page at once; the bench runs
+    // outside one, so it hands the deferred deletions over itself.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Milliseconds from creating the page to its laid-out body; -1 on time-out.
+double openPage(NavigationController *nav, qint64 id, bool keepOpen)
+{
+    QElapsedTimer timer;
+    timer.start();
+    DetailViewController *page = pushArticle(nav, id);
+    const bool ok = bench::waitUntil([&] { return laidOut(page); }, 30000);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    if (!keepOpen) {
-        nav->popViewController(false);
-        QCoreApplication::processEvents();
-        // A running event loop deletes the popped page at once; the bench
-        // runs outside one, so it hands the deferred deletions over itself.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    if (!keepOpen)
+        closeArticle(nav);
     return ok ? ms : -1;
 }
 
@@ -150,9 +202,8 @@ public:
     ~EngineAlone() { m_view->setDelegate(nullptr); }
 
     // Milliseconds; -1 on time-out.
-    double load(int i)
+    double load(const QString &html)
     {
-        const QString html = pageText(i);
         QElapsedTimer timer;
         timer.start();
         m_finished.done = false;
@@ -194,12 +245,12 @@ void nextArticle()
     Reader reader;
     const double first = openPage(reader.nav, kFirstId, false);
     EngineAlone engine;
-    engine.load(0); // the first load of a view starts its renderer
+    engine.load(pageText(0)); // the first load of a view starts its renderer
     QList<double> next;
     QList<double> alone;
     for (int i = 1; i < kPages; ++i) {
         next << openPage(reader.nav, kFirstId + i, false);
-        alone << engine.load(i);
+        alone << engine.load(pageText(i));
     }
     bench::report(QStringLiteral("reading: stored article, first page"), first, QStringLiteral("ms"));
     bench::report(QStringLiteral("reading: next article (median)"), bench::median(next), QStringLiteral("ms"));
@@ -210,6 +261,59 @@ void nextArticle()
                   QStringLiteral("ms"));
     bench::reportTarget(QStringLiteral("reading: next article / web engine alone"),
                         bench::median(next) / bench::median(alone), 1.5, QStringLiteral("x"));
+}
+
+// The tag filter on a 2 MB body; opening 1 MB and 2 MB stored articles.
+void largeArticle()
+{
+    const QString body = largeBody(2 * 1024 * 1024);
+    QList<double> filter;
+    for (int i = 0; i < kLargeRounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const QString text = HtmlParser::filterHtmlTag(body);
+        filter << double(timer.nsecsElapsed()) / 1e6;
+        if (text.size() >= body.size())
+            std::fprintf(stderr, "bench_reading: the filter left the tags\n");
+    }
+    bench::reportTarget(QStringLiteral("reading: tag filter, 2 MB body (median)"), bench::median(filter), 50,
+                        QStringLiteral("ms"));
+
+    storeArticles({{kLargeId, QStringLiteral("长篇报道 1 MB"), largeBody(1024 * 1024)},
+                   {kLargeId + 1, QStringLiteral("长篇报道 2 MB"), body}});
+
+    Reader reader;
+    openPage(reader.nav, kFirstId, false); // the engine starts
+    QList<double> wall[2], cpu[2], stall[2];
+    for (int round = 0; round < kLargeRounds; ++round) {
+        for (int i = 0; i < 2; ++i) {
+            DetailViewController *page = nullptr;
+            const bench::MainThreadSpan span = bench::runMainThread(
+                [&] { page = pushArticle(reader.nav, kLargeId + i); }, [&] { return laidOut(page); }, 60000);
+            closeArticle(reader.nav);
+            if (!span.finished) {
+                std::fprintf(stderr, "bench_reading: a large article did not open\n");
+                return;
+            }
+            wall[i] << span.wallMs;
+            cpu[i] << span.cpuMs;
+            stall[i] << span.longestStallMs;
+        }
+    }
+    bench::report(QStringLiteral("reading: 1 MB article opened (median)"), bench::median(wall[0]),
+                  QStringLiteral("ms"));
+    bench::report(QStringLiteral("reading: 2 MB article opened (median)"), bench::median(wall[1]),
+                  QStringLiteral("ms"));
+    bench::report(QStringLiteral("reading: main thread, 1 MB article (median)"), bench::median(cpu[0]),
+                  QStringLiteral("ms"));
+    bench::report(QStringLiteral("reading: main thread, 2 MB article (median)"), bench::median(cpu[1]),
+                  QStringLiteral("ms"));
+    bench::reportTarget(QStringLiteral("reading: main thread, 2 MB / 1 MB article"),
+                        bench::median(cpu[1]) / bench::median(cpu[0]), 2.5, QStringLiteral("x"));
+    bench::report(QStringLiteral("reading: main thread longest stall, 1 MB article (median)"), bench::median(stall[0]),
+                  QStringLiteral("ms"));
+    bench::reportTarget(QStringLiteral("reading: main thread longest stall, 2 MB article (median)"),
+                        bench::median(stall[1]), 200, QStringLiteral("ms"));
 }
 
 // The child that reads 20 articles and reports its memory; then what one
@@ -344,6 +448,7 @@ int main(int argc, char *argv[])
 
     storeArticles();
     nextArticle();
+    largeArticle();
     runChild(QCoreApplication::applicationFilePath(),
              {QStringLiteral("--prepared"), QString::number(port), ownHome.path()});
     memoryAfterArticles(port, ownHome.path());

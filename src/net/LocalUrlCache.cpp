@@ -40,7 +40,7 @@ void LocalUrlCache::installOn(WebProfile &profile)
         const std::optional<CachedResponse> response = cachedResponseForRequest(originalUrlOf(localUrl));
         if (!response)
             return std::nullopt;
-        return WebLocalScheme::Reply{response->mimeType.toLatin1(), response->data};
+        return WebLocalScheme::Reply{response->mimeType.toLatin1(), response->data, {}};
     };
     profile.addLocalScheme(local);
     profile.setRequestRedirect([this](const QUrl &url, WebResourceType type) {

@@ -38,22 +38,25 @@ QString colorOf(const QString &themeText, const QString &fallback)
     return match.hasMatch() ? match.captured(1) : fallback;
 }
 
-Page page(const QString &bodyHtml, const Style &style, const QString &videoCacheFolder)
+std::optional<VideoSource> cachedVideo(const QString &bodyHtml, const QString &videoCacheFolder)
 {
-    Page result;
+    if (videoCacheFolder.isEmpty())
+        return std::nullopt;
+    const QStringList videos = HtmlParser::parserVideoSrc(bodyHtml);
+    if (videos.isEmpty())
+        return std::nullopt;
+    const QString fileName = videoCacheFileName(videos.first());
+    const QString path = QDir(videoCacheFolder).filePath(fileName);
+    if (fileName.isEmpty() || !QFileInfo(path).isFile())
+        return std::nullopt;
+    return VideoSource{videos.first(), path, QUrl()};
+}
+
+QString page(const QString &bodyHtml, const Style &style, const std::optional<VideoSource> &video)
+{
     QString body = bodyHtml;
-    if (!videoCacheFolder.isEmpty()) {
-        const QStringList videos = HtmlParser::parserVideoSrc(body);
-        if (!videos.isEmpty()) {
-            const QString &address = videos.first();
-            const QString fileName = videoCacheFileName(address);
-            const QString path = QDir(videoCacheFolder).filePath(fileName);
-            if (!fileName.isEmpty() && QFileInfo(path).isFile()) {
-                body.replace(address, QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
-                result.baseUrl = QUrl::fromLocalFile(QDir(videoCacheFolder).absolutePath() + QLatin1Char('/'));
-            }
-        }
-    }
+    if (video && !video->address.isEmpty() && !video->playFrom.isEmpty())
+        body.replace(video->address, video->playFrom.toString(QUrl::FullyEncoded));
 
     const QString background = colorOf(style.backgroundColorText, QStringLiteral("f0f0f0"));
     QString head;
@@ -66,8 +69,7 @@ Page page(const QString &bodyHtml, const Style &style, const QString &videoCache
         head = QStringLiteral("<style type='text/css'>%1</style><body bgcolor=").arg(QLatin1String(kColumnWideMedia));
     }
     head += QStringLiteral("\"#%1\"").arg(background);
-    result.html = head + fontBlock(style.screenWidth) + body + QStringLiteral("</font></body>");
-    return result;
+    return head + fontBlock(style.screenWidth) + body + QStringLiteral("</font></body>");
 }
 
 float textSizeOf(float stored)

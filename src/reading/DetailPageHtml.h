@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 // The reading page's HTML: the article body inside the app's own page, with
 // the theme's colours. Pure functions of their arguments (and, for the video
 // rewrite, of what the video cache folder holds), so a page is the same text
@@ -24,17 +26,22 @@ struct Style
 // the text is missing or not a colour. Only such digits reach the page.
 QString colorOf(const QString &themeText, const QString &fallback);
 
-struct Page
+// The body's first video as the page plays it.
+struct VideoSource
 {
-    QString html;
-    QUrl baseUrl; // empty unless the body plays a cached video from disk
+    QString address; // in the body
+    QString path;    // its file in the video cache
+    QUrl playFrom;   // where the page plays it from; empty: from its address
 };
 
-// The first video of the body is played from the video cache folder when
-// its file (videoCacheFileName) is there (every occurrence of its address becomes a file: URL);
-// the page then gets that folder as its base, its only file access.
-// videoCacheFolder empty: no rewrite.
-Page page(const QString &bodyHtml, const Style &style, const QString &videoCacheFolder = QString());
+// The body's first video when its file (videoCacheFileName) is in the
+// folder; playFrom is left for the caller, who serves the file.
+std::optional<VideoSource> cachedVideo(const QString &bodyHtml, const QString &videoCacheFolder);
+
+// The page, loaded without a base URL (an opaque origin: the web's pictures,
+// no files). With a video to play from elsewhere, every occurrence of its
+// address in the body becomes that place.
+QString page(const QString &bodyHtml, const Style &style, const std::optional<VideoSource> &video = std::nullopt);
 
 // The text sizes the reader can choose, in percent.
 constexpr float kMinTextSize = 80;

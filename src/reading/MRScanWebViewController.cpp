@@ -335,6 +335,7 @@ bool MRScanWebViewController::webView(WebView *, const QUrl &url, WebNavigationT
         OutsideLinks::shared()->openUrl(url);
     else
         qCInfo(lcScanWeb).noquote() << "refused a navigation to a" << Log::outsideText(scheme, 20) << "address";
+    Q_EMIT navigationRefused(url);
     return false;
 }
 

@@ -87,6 +87,11 @@ public:
     // before one without a scheme; one with a scheme kept as it is.
     static QUrl addressOf(const QString &text);
 
+Q_SIGNALS:
+    // The page stayed where it was instead of going to `url`; a tel: or
+    // mailto: address went to the desktop first.
+    void navigationRefused(const QUrl &url);
+
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

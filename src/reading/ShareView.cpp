@@ -202,7 +202,8 @@ void ShareView::getArticlewith(std::function<void(const ArticlesPtr &)> block)
 
 ShareContent ShareView::contentFor(int platform, const Articles &article, qint64 articlesId)
 {
-    const QString link = QStringLiteral("%1/newss/%2.jhtml").arg(Settings::shared().dataBaseAddress()).arg(articlesId);
+    const QString host = Settings::shared().dataBaseAddress();
+    const QString link = QStringLiteral("%1/newss/%2.jhtml").arg(host).arg(articlesId);
     const QString text = article.summary.size() >= 2 ? article.summary : QStringLiteral("来自澜屿晨报");
     const QString title = orDefault(article.title, QStringLiteral("标题"));
 
@@ -216,7 +217,8 @@ ShareContent ShareView::contentFor(int platform, const Articles &article, qint64
     content.content = text;
     content.title = title;
     content.url = link;
-    // Every target describes the article by its summary.
+    // Every target describes the article by its summary: WeChat friends get
+    // it too, not a test word in its place.
     content.description = article.summary;
     switch (platform) {
     case SocialPlatform::Microblog:
@@ -225,7 +227,8 @@ ShareContent ShareView::contentFor(int platform, const Articles &article, qint64
         content.url.clear();
         break;
     case SocialPlatform::QZone:
-        content.content = link;
+        // QZone's text names the page under "/news/"; its link is the others'.
+        content.content = QStringLiteral("%1/news/%2.jhtml").arg(host).arg(articlesId);
         break;
     default:
         break;

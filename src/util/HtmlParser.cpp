@@ -11,6 +11,14 @@ LibraryModule &htmlModule()
     return module;
 }
 
+// Only a start tag makes an element: a body without one of the element
+// (most have no video) need not be parsed, the most of the work of opening
+// a long one.
+bool holdsStartTag(const QString &html, QLatin1String tag)
+{
+    return html.contains(tag, Qt::CaseInsensitive);
+}
+
 } // namespace
 
 QStringList HtmlParser::attributeValues(const QString &html, const char *xpath, const char *attribute)
@@ -25,28 +33,36 @@ QStringList HtmlParser::attributeValues(const QString &html, const char *xpath, 
 
 QStringList HtmlParser::parserImgSrc(const QString &html)
 {
-    return attributeValues(html, "//img", "src");
+    return holdsStartTag(html, QLatin1String("<img")) ? attributeValues(html, "//img", "src") : QStringList();
 }
 
 QStringList HtmlParser::parserVideoSrc(const QString &html)
 {
-    return attributeValues(html, "//video", "src");
+    return holdsStartTag(html, QLatin1String("<video")) ? attributeValues(html, "//video", "src") : QStringList();
 }
 
 QString HtmlParser::filterHtmlTag(const QString &text)
 {
-    QString result = text;
+    // One pass, each tag cut where it stands. A "<" with a ">" after it
+    // either opens a tag or lies inside one, so every place where a tag's
+    // text occurs is inside some tag: cutting the tags cuts every
+    // occurrence, in time linear in the text.
+    if (text.isEmpty())
+        return text;
+    QString result;
+    result.reserve(text.size());
+    const QStringView whole(text);
     qsizetype at = 0;
-    while (at < text.size()) {
-        const qsizetype open = text.indexOf(QLatin1Char('<'), at);
+    while (at < whole.size()) {
+        const qsizetype open = whole.indexOf(QLatin1Char('<'), at);
         if (open < 0)
             break;
-        const qsizetype close = text.indexOf(QLatin1Char('>'), open);
+        const qsizetype close = whole.indexOf(QLatin1Char('>'), open);
         if (close < 0)
             break;
-        // Every occurrence of this tag goes, also where it comes again later.
-        result.remove(text.mid(open, close - open + 1));
-        at = close;
+        result += whole.mid(at, open - at);
+        at = close + 1;
     }
+    result += whole.mid(at);
     return result;
 }

@@ -112,6 +112,15 @@ public:
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
+        if (!reply->filePath.isEmpty()) {
+            auto *file = new QFile(reply->filePath, job);
+            if (!file->open(QIODevice::ReadOnly)) {
+                job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+                return;
+            }
+            job->reply(reply->mimeType, file);
+            return;
+        }
         auto *buffer = new QBuffer(job);
         buffer->setData(reply->data);
         buffer->open(QIODevice::ReadOnly);

@@ -113,9 +113,8 @@ private Q_SLOTS:
         ScriptErrors errors;
         QStringList failures;
         for (const auto &[id, content] : std::as_const(articles)) {
-            const DetailPageHtml::Page page = DetailPageHtml::page(content, style, DetailPageHtml::videoCacheFolder());
             const int loads = finished.loads;
-            view.loadHTMLString(page.html, page.baseUrl);
+            view.loadHTMLString(DetailPageHtml::page(content, style));
             // The page's scripts may meet the document at any point of its
             // load (a finish reported late, a page closed as it finishes):
             // they run over and over while it loads, and once it is whole.

@@ -20,6 +20,17 @@
 #include <QPushButton>
 #include <QUrlQuery>
 
+namespace {
+
+// A desktop with no program for mailto: links.
+class NoMailProgram : public OutsideLinks
+{
+protected:
+    bool hand(const QUrl &) override { return false; }
+};
+
+} // namespace
+
 // Sending the article by mail from the share panel, through the platform's
 // composer, whose send hands a mailto: link to the desktop (recorded here).
 class TestDetailMail : public QObject
@@ -75,16 +86,22 @@ private Q_SLOTS:
     }
 
     // Sent: the composer goes, the share is counted, "分享成功", then points;
-    // cancelled: only the composer goes. The share panel closes either way.
-    void sentAndCancelled_data()
+    // cancelled: only the composer goes; with no mail program to take it, the
+    // composer goes and says why. The share panel closes in every case.
+    void composerOutcomes_data()
     {
         QTest::addColumn<bool>("send");
-        QTest::newRow("sent") << true;
-        QTest::newRow("cancelled") << false;
+        QTest::addColumn<bool>("mailProgram");
+        QTest::newRow("sent") << true << true;
+        QTest::newRow("cancelled") << false << true;
+        QTest::newRow("no mail program") << true << false;
     }
-    void sentAndCancelled()
+    void composerOutcomes()
     {
         QFETCH(bool, send);
+        QFETCH(bool, mailProgram);
+        if (!mailProgram)
+            OutsideLinks::setShared(std::make_shared<NoMailProgram>());
         storeCompleteRow(kArticle, QStringLiteral("邮件<标题>"), QStringLiteral("<p>正文。</p>"));
         OpenPage open(record(kArticle));
         QVERIFY(openLoaded(open));
@@ -106,9 +123,10 @@ private Q_SLOTS:
         QCOMPARE(open.page->panels()->showMenuType(), 0);
         // Held time past the HUD's second and its fade.
         constexpr int pastHud = 3000;
-        if (!send) {
+        if (!send || !mailProgram) {
             QCOMPARE(m_links->opened().size(), 0);
             time.advance(pastHud);
+            QCOMPARE(huds.texts, send ? QStringList{QStringLiteral("没有可用的邮件程序")} : QStringList{});
             QVERIFY(lanyu::test::serverRepliesSettled());
             QCOMPARE(m_control.log(1217).size(), counted);
             QCOMPARE(awardsOf(m_control, 3).size(), 0);

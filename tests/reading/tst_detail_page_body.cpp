@@ -6,10 +6,14 @@
 #include "platform/widgets/ScrollView.h"
 #include "store/UserInfo.h"
 #include "store/VqDBManager.h"
+#include "support/Contrast.h"
+#include "support/OwnDisplay.h"
 #include "support/ServerControl.h"
 #include "support/TestRegistry.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QScreen>
 #include <QTest>
 
 #include <cmath>
@@ -41,6 +45,34 @@ bool untilTrue(const OpenPage &open, const QString &script)
 QRectF seen(DetailViewController *page)
 {
     return QRectF(page->scrollview()->contentOffset(), page->scrollview()->size());
+}
+
+// A body of at least `bytes` in UTF-8, in paragraphs of Chinese text with
+// the markup an article has, ending in a paragraph "end".
+QString largeBody(qsizetype bytes)
+{
+    QString body;
+    for (qsizetype n = 0, written = 0; written < bytes; ++n) {
+        const QString paragraph =
+            QStringLiteral("<p>第%1段：澜屿港今日迎来新航线，<b>市民</b>可通过官方渠道了解最新进展，"
+                           "相关部门表示将继续做好服务保障工作。</p>")
+                .arg(n);
+        body += paragraph;
+        written += paragraph.toUtf8().size();
+    }
+    return body + QStringLiteral("<p id='end'>全文完</p>");
+}
+
+// What the X server shows of the body's web view where the reader sees it.
+QImage shownBody(const OpenPage &open)
+{
+    WebView *web = open.page->webView();
+    ScrollView *scroll = open.page->scrollview();
+    const QRect inWindow = QRect(web->mapTo(open.window.get(), QPoint(0, 0)), web->size())
+                               .intersected(QRect(scroll->mapTo(open.window.get(), QPoint(0, 0)), scroll->size()));
+    return open.window->screen()
+        ->grabWindow(open.window->winId(), inWindow.x(), inWindow.y(), inWindow.width(), inWindow.height())
+        .toImage();
 }
 
 } // namespace
@@ -111,6 +143,44 @@ private Q_SLOTS:
         scroll->setContentOffset(QPointF(0, 0));
         QTRY_VERIFY(seen(page).contains(onPage(page, QStringLiteral("first"))));
         QVERIFY(bounded());
+    }
+
+    // A body of 2 MB (a long feature; the engine takes a page given as text
+    // only up to about 700 KB of Chinese) shows on a real display, stored or
+    // just answered by the server, and its end is there.
+    void largeBodyShowsOnTheDisplay_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("stored") << true;
+        QTest::newRow("from the server") << false;
+    }
+    void largeBodyShowsOnTheDisplay()
+    {
+        LANYU_ON_OWN_DISPLAY();
+        QFETCH(bool, stored);
+        const QString body = largeBody(2 * 1024 * 1024);
+        if (stored) {
+            storeCompleteRow(9300, QStringLiteral("长篇"), body);
+        } else {
+            const QJsonObject item{{"content", body},
+                                   {"title", QStringLiteral("长篇")},
+                                   {"summary", QStringLiteral("长篇报道")},
+                                   {"date", QDateTime::currentDateTime().addSecs(-600).toString("yyyyMMddHHmmss")},
+                                   {"sourceName", QStringLiteral("澜屿晨报")},
+                                   {"source", 1},
+                                   {"channelId", 1},
+                                   {"url", QString()}};
+            QVERIFY(m_control.fault(
+                {{"kind", "body"}, {"msgCode", 1023}, {"body", QJsonObject{{"articleDetailList", QJsonArray{item}}}}}));
+        }
+        OpenPage open(record(stored ? 9300 : kArticle));
+        QVERIFY(open.waitForLoad());
+        QVERIFY(!open.showsEmptyState());
+        QVERIFY(open.script(QStringLiteral("document.getElementById('end') !== null")).toBool());
+        QVERIFY(open.page->scrollview()->contentSize().height() > 100 * Window::mainScreenSize().height());
+        // The text is drawn where the reader looks, not an empty page.
+        QVERIFY(lanyu::test::waitFor([&] { return lanyu::test::drawnText(shownBody(open)).contrast() > 4.5; }, 10000));
+        lanyu::test::grabScreenshot(open.window.get(), QStringLiteral("large-body-%1").arg(QTest::currentDataTag()));
     }
 
     // An article's pictures arrive and take the text column's width.

@@ -166,9 +166,11 @@ private Q_SLOTS:
                                              << "摘要"
                                              << "\nLINK\n"
                                              << "标题" << false;
+        // QZone's text names the article's page under "/news/"; its link is the
+        // others' "/newss/".
         QTest::newRow("qzone") << SocialPlatform::QZone << "标题一"
                                << "摘要"
-                               << "LINK"
+                               << "HOST/news/77.jhtml"
                                << "标题一" << true;
     }
     void shareContent()
@@ -184,7 +186,9 @@ private Q_SLOTS:
         article.summary = summary;
         const QString link = Settings::shared().dataBaseAddress() + QStringLiteral("/newss/77.jhtml");
         const ShareContent shared = ShareView::contentFor(platform, article, 77);
-        QCOMPARE(shared.content, QString(content).replace(QStringLiteral("LINK"), link));
+        QCOMPARE(shared.content, QString(content)
+                                     .replace(QStringLiteral("LINK"), link)
+                                     .replace(QStringLiteral("HOST"), Settings::shared().dataBaseAddress()));
         QCOMPARE(shared.defaultContent, QStringLiteral("澜屿晨报"));
         QCOMPARE(shared.title, sharedTitle);
         QCOMPARE(shared.url, hasUrl ? link : QString());

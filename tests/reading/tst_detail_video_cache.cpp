@@ -39,14 +39,35 @@ class TestDetailVideoCache : public QObject
         return m_control.server().baseUrl().toString() + QStringLiteral("media/video/lanyu-harbour.webm") + query;
     }
     // A stored video article whose body plays `src` (its player fetches
-    // nothing before it is played).
+    // nothing before it is played) with a picture of the server's.
     ArticlesPtr videoArticle(qint64 id, const QString &src)
     {
-        storeCompleteRow(
-            id, QStringLiteral("视频%1").arg(id),
-            QStringLiteral("<p>港口</p><p><video src=\"%1\" preload=\"none\" controls=\"controls\"></video></p>")
-                .arg(src));
+        storeCompleteRow(id, QStringLiteral("视频%1").arg(id),
+                         QStringLiteral("<p>港口</p><p><video src=\"%1\" preload=\"none\" controls=\"controls\" "
+                                        "poster=\"%2images/article/%3_1.jpg\"></video></p>")
+                             .arg(src, m_control.server().baseUrl().toString())
+                             .arg(id));
         return record(id, 1, 3);
+    }
+    // The page plays the video from the cached file, through the app, and
+    // shows the video's picture, which comes from the web.
+    static bool playsFromTheCacheWithItsPicture(const OpenPage &open)
+    {
+        if (!open.script(QStringLiteral("document.querySelector('video').src"))
+                 .toString()
+                 .startsWith(QLatin1String("lanyu-page:")))
+            return false;
+        open.script(QStringLiteral("(function(){var v=document.querySelector('video');v.preload='metadata';v.load();"
+                                   "window.poster=new Image();window.poster.src=v.poster;})()"));
+        return waitFor(
+            [&] {
+                return open
+                    .script(QStringLiteral("(function(){var v=document.querySelector('video');"
+                                           "return v.readyState>=1&&v.duration>0&&window.poster.complete&&"
+                                           "window.poster.naturalWidth>0;})()"))
+                    .toBool();
+            },
+            30000);
     }
     static QString cached(const QString &src)
     {
@@ -109,14 +130,17 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return m_huds.texts.contains(QStringLiteral("视频已经缓存成功")); }, 30000));
         QVERIFY(QFileInfo(cached(src)).size() > 0);
         QVERIFY(m_state->downloadVideoOperationDic.isEmpty());
-        // The page was loaded again from the file.
+        // The page was loaded again from the file, its picture kept.
         QVERIFY(waitFor(
             [&] {
-                return open.script(QStringLiteral("document.querySelector('video').src"))
-                    .toString()
-                    .startsWith(QLatin1String("file://"));
+                return !open.script(QStringLiteral("document.querySelector('video').src"))
+                            .toString()
+                            .startsWith(QLatin1String("http"));
             },
             30000));
+        QVERIFY(playsFromTheCacheWithItsPicture(open));
+        lanyu::test::grabScreenshot(open.window.get(),
+                                    QStringLiteral("detail_video_cached") + lanyu::test::themeSuffix(theme));
         QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("下载"));
     }
 
@@ -185,9 +209,7 @@ private Q_SLOTS:
         second->type = type;
         OpenPage open(second);
         QVERIFY(open.waitForLoad());
-        QVERIFY(open.script(QStringLiteral("document.querySelector('video').src"))
-                    .toString()
-                    .startsWith(QLatin1String("file://")));
+        QVERIFY(playsFromTheCacheWithItsPicture(open));
         QVERIFY(waitFor([&] { return open.page->speakLabel()->text() == QStringLiteral("下载"); }));
         QVERIFY(cacheOf(open)->isArmed());
 

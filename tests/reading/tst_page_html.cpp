@@ -21,20 +21,18 @@ private Q_SLOTS:
     void dayPageIsHeadFontBlockBodyAndClose()
     {
         const Style day{QStringLiteral("0"), QStringLiteral("0xf5f5f5"), QStringLiteral("0x111111"), 320};
-        const DetailPageHtml::Page page = DetailPageHtml::page(QStringLiteral("<p>正文</p>"), day);
-        QCOMPARE(page.html,
+        QCOMPARE(DetailPageHtml::page(QStringLiteral("<p>正文</p>"), day),
                  QStringLiteral("<style type='text/css'>img{width:100% !important; height:auto !important;}"
                                 "video{width:100% !important; height:auto !important;}</style>"
                                 "<body bgcolor=\"#f5f5f5\"'><font style='color: #33332e;display: block;position: "
                                 "absolute;left: 15px;top: 5px;width: 290.000000px;height: auto;word-break: "
                                 "break-all;line-height:1.529; font-size:17px'><p>正文</p></font></body>"));
-        QVERIFY(page.baseUrl.isEmpty());
     }
 
     void nightPageColoursTextBlocks()
     {
         const Style night{QStringLiteral("1"), QStringLiteral("1e1e1e"), QStringLiteral("0x8a8a8a"), 375};
-        const QString html = DetailPageHtml::page(QStringLiteral("<p>x</p>"), night).html;
+        const QString html = DetailPageHtml::page(QStringLiteral("<p>x</p>"), night);
         QVERIFY(
             html.startsWith(QStringLiteral("<style type='text/css'>img{width:100% !important; height:auto !important;}"
                                            "video{width:100% !important; height:auto !important;}p{color:#8a8a8a}"
@@ -72,7 +70,7 @@ private Q_SLOTS:
     void fallbacksAreLightGreyAndWhite()
     {
         const Style night{QStringLiteral("1"), QString(), QStringLiteral("bad"), 375};
-        const QString html = DetailPageHtml::page(QString(), night).html;
+        const QString html = DetailPageHtml::page(QString(), night);
         QVERIFY(html.contains(QLatin1String("p{color:#ffffff}")));
         QVERIFY(html.contains(QLatin1String("bgcolor=\"#f0f0f0\"")));
     }
@@ -82,7 +80,7 @@ private Q_SLOTS:
         const QLocale saved;
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         const char *const c = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-        const QString html = DetailPageHtml::page(QString(), Style{QStringLiteral("0"), {}, {}, 414.5}).html;
+        const QString html = DetailPageHtml::page(QString(), Style{QStringLiteral("0"), {}, {}, 414.5});
         const QString script = DetailPageHtml::textSizeScript(120);
         std::setlocale(LC_NUMERIC, "C");
         QLocale::setDefault(saved);
@@ -92,7 +90,9 @@ private Q_SLOTS:
         QVERIFY(script.contains(QLatin1String("'20.400000px'")));
     }
 
-    void cachedFirstVideoPlaysFromDisk()
+    // The first video, once its file is in the cache, plays from where the
+    // page is given: every occurrence of its address, and no other video.
+    void cachedFirstVideoPlaysFromItsFile()
     {
         QTemporaryDir cache;
         const QString first = QStringLiteral("http://127.0.0.1:9/media/harbour.webm");
@@ -104,19 +104,20 @@ private Q_SLOTS:
                                  .arg(first, second);
         const Style day{QStringLiteral("0"), {}, {}, 375};
 
-        const DetailPageHtml::Page page = DetailPageHtml::page(body, day, cache.path());
-        const QString local = QUrl::fromLocalFile(file.fileName()).toString();
-        QVERIFY(local.startsWith(QLatin1String("file:///")));
-        QCOMPARE(page.html.count(local), 2);
-        QVERIFY(!page.html.contains(first));
-        QVERIFY(page.html.contains(second));
-        QCOMPARE(page.baseUrl, QUrl::fromLocalFile(cache.path() + QLatin1Char('/')));
+        std::optional<DetailPageHtml::VideoSource> video = DetailPageHtml::cachedVideo(body, cache.path());
+        QVERIFY(video);
+        QCOMPARE(video->address, first);
+        QCOMPARE(video->path, file.fileName());
+        video->playFrom = QUrl(QStringLiteral("lanyu-page:/file-token"));
+        const QString html = DetailPageHtml::page(body, day, video);
+        QCOMPARE(html.count(QLatin1String("lanyu-page:/file-token")), 2);
+        QVERIFY(!html.contains(first));
+        QVERIFY(html.contains(second));
 
-        // Not cached: the body is left alone and the page gets no folder.
+        // Not cached: no video to play from elsewhere.
         QVERIFY(QFile::remove(file.fileName()));
-        const DetailPageHtml::Page online = DetailPageHtml::page(body, day, cache.path());
-        QVERIFY(online.html.contains(first));
-        QVERIFY(online.baseUrl.isEmpty());
+        QVERIFY(!DetailPageHtml::cachedVideo(body, cache.path()));
+        QVERIFY(!DetailPageHtml::cachedVideo(body, QString()));
     }
 
     void videoFileNamesAreTheWholeAddressesDigest_data()
@@ -148,13 +149,8 @@ private Q_SLOTS:
         QFile file(QDir(cache.path()).filePath(DetailPageHtml::videoCacheFileName(one)));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        const Style day{QStringLiteral("0"), {}, {}, 375};
-        QVERIFY(!DetailPageHtml::page(QStringLiteral("<video src=\"%1\"></video>").arg(one), day, cache.path())
-                     .baseUrl.isEmpty());
-        const DetailPageHtml::Page other =
-            DetailPageHtml::page(QStringLiteral("<video src=\"%1\"></video>").arg(two), day, cache.path());
-        QVERIFY(other.baseUrl.isEmpty());
-        QVERIFY(other.html.contains(two));
+        QVERIFY(DetailPageHtml::cachedVideo(QStringLiteral("<video src=\"%1\"></video>").arg(one), cache.path()));
+        QVERIFY(!DetailPageHtml::cachedVideo(QStringLiteral("<video src=\"%1\"></video>").arg(two), cache.path()));
     }
 };
 

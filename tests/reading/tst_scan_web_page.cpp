@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -453,11 +454,16 @@ private Q_SLOTS:
         const QString start = dataUrl(QStringLiteral("/pages/link/%1.html").arg(kLinkArticle));
         MRScanWebViewController *page = open([&](ViewController *p) { p->setValue(QStringLiteral("url"), start); });
         QVERIFY(waitFor([&] { return !page->title().isEmpty() && !page->showsStop(); }, 30000));
-        // A link the reader taps, and the same address set by script.
+        // A link the reader taps, and the same address set by script. The
+        // engine asks the page about some of them only (none about a file,
+        // none about a scheme set by script): a later tap that the page
+        // refuses shows that both have had their answer.
+        QSignalSpy refused(page, &MRScanWebViewController::navigationRefused);
         QVERIFY(tapLink(page->webview(), target));
-        QTest::qWait(500);
         evaluate(page->webview(), QStringLiteral("location.href = '%1'").arg(target));
-        QTest::qWait(800);
+        const QUrl after(QStringLiteral("lanyu-cache://after"));
+        QVERIFY(tapLink(page->webview(), after.toString()));
+        QVERIFY(waitFor([&] { return !refused.isEmpty() && refused.last().at(0).toUrl() == after; }));
         QCOMPARE(page->webview()->url().toString(), start);
         QCOMPARE(m_links->opened(), handedOn ? QList<QUrl>{QUrl(target)} : QList<QUrl>{});
     }

@@ -52,6 +52,28 @@ private Q_SLOTS:
         QTest::newRow("tag then lone open") << "<i>x</i> 3 < 4"
                                             << "x 3 < 4";
         QTest::newRow("null") << QString() << QString();
+        // Where a tag's text also stands inside another tag, both go.
+        QTest::newRow("tag inside a tag") << "<b> <a<b>x"
+                                          << " x";
+        QTest::newRow("lone closes stay") << "> a <i>b</i> >"
+                                          << "> a b >";
+
+        // An article body of 2 MB (in UTF-8), as a large 1023 answer brings:
+        // many tags, most of them distinct.
+        QString body;
+        QString plain;
+        for (qsizetype n = 0, bytes = 0; bytes < 2 * 1024 * 1024; ++n) {
+            const QString text =
+                QStringLiteral("第%1段：澜屿港今日迎来新航线，市民可通过官方渠道了解最新进展。").arg(n);
+            const QString paragraph =
+                QStringLiteral("<p id='p%1' class=\"para\">%2<b>要闻</b><img src=\"http://127.0.0.1/%1.jpg\"/></p>\n")
+                    .arg(n)
+                    .arg(text);
+            body += paragraph;
+            bytes += paragraph.toUtf8().size();
+            plain += text + QStringLiteral("要闻\n");
+        }
+        QTest::newRow("2 MB body") << body << plain;
     }
     void filterTags()
     {

@@ -88,6 +88,9 @@ struct WebLocalScheme
     {
         QByteArray mimeType;
         QByteArray data;
+        // When set, the reply is this file, read as the engine asks for it
+        // (a video need not fit in memory); data is not used.
+        QString filePath;
     };
 
     QByteArray name;

@@ -3,11 +3,16 @@
 #include "platform/widgets/ScriptBridge.h"
 #include "platform/widgets/WebEngineBackend.h"
 #include "platform/widgets/WebEngineModule.h"
+#include "platform/widgets/WebPageText.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
+#include <QMimeDatabase>
 #include <QPointer>
+#include <QUuid>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -25,14 +30,63 @@ std::function<void(WebProfile &)> &engineSetup()
 
 bool g_engineStarted = false;
 
-// The engine, with the app's setup run on its profile before its first page.
+// What the app's page scheme answers, by the token in the address: the
+// writing scripts of pages given as text (WebPageText), while a view shows
+// them or may go back to them, and the files views show their pages.
+QHash<QString, WebLocalScheme::Reply> &pageResources()
+{
+    static QHash<QString, WebLocalScheme::Reply> resources;
+    return resources;
+}
+
+QUrl pageResourceUrl(const QString &token)
+{
+    QUrl url;
+    url.setScheme(QLatin1String(WebPageText::kScheme));
+    url.setPath(QLatin1Char('/') + token);
+    return url;
+}
+
+QString newToken()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// The pages given as text that a view keeps for its back list, the one on
+// show included; going back further shows an empty page.
+constexpr qsizetype kKeptPages = 8;
+
+WebLocalScheme pageScheme()
+{
+    WebLocalScheme scheme;
+    scheme.name = WebPageText::kScheme;
+    // Secure, so that pages of https origins load their text as well.
+    scheme.secure = true;
+    scheme.answer = [](const QUrl &url) -> std::optional<WebLocalScheme::Reply> {
+        const auto found = pageResources().constFind(url.path().mid(1));
+        if (found == pageResources().constEnd())
+            return std::nullopt;
+        // Only a file that is still a plain file: opening anything else
+        // could block the thread.
+        if (!found->filePath.isEmpty() && !QFileInfo(found->filePath).isFile())
+            return std::nullopt;
+        return *found;
+    };
+    return scheme;
+}
+
+// The engine, with its own scheme and the app's setup on its profile before
+// its first page.
 WebEngineBackend *startedEngine()
 {
     const bool first = !g_engineStarted;
     g_engineStarted = true;
     WebEngineBackend *engine = WebEngineModule::backend();
-    if (first && engine && engineSetup())
-        engineSetup()(*engine->profile());
+    if (first && engine) {
+        engine->profile()->addLocalScheme(pageScheme());
+        if (engineSetup())
+            engineSetup()(*engine->profile());
+    }
     return engine;
 }
 
@@ -54,9 +108,6 @@ const char *const kNoScrollStyleScript = R"JS(
   else apply();
 })();
 )JS";
-
-// Above this the engine refuses a page given as text.
-constexpr qsizetype kMaxHtmlBytes = 2 * 1024 * 1024 - 64 * 1024;
 
 } // namespace
 
@@ -131,6 +182,9 @@ WebView::~WebView()
 {
     m_delegate = nullptr;
     m_closing = true;
+    forgetPages(0);
+    for (const QString &token : std::as_const(m_fileTokens))
+        pageResources().remove(token);
     // The page goes before the widget that shows it.
     m_page.reset();
 }
@@ -174,13 +228,30 @@ void WebView::loadHTMLString(const QString &html, const QUrl &baseURL)
         failLater(baseURL, QStringLiteral("no web engine"));
         return;
     }
-    const QByteArray bytes = html.toUtf8();
-    if (bytes.size() > kMaxHtmlBytes) {
-        qCWarning(lcWebView) << "page text too large to show:" << bytes.size() << "bytes";
-        failLater(baseURL, QStringLiteral("page text too large"));
-        return;
+    const QString token = newToken();
+    pageResources().insert(token, {QByteArrayLiteral("text/javascript"), WebPageText::writerScript(html), {}});
+    m_pageTokens.append(token);
+    forgetPages(kKeptPages);
+    m_page->setContent(WebPageText::document(html, pageResourceUrl(token)), baseURL);
+}
+
+void WebView::forgetPages(qsizetype kept)
+{
+    while (m_pageTokens.size() > kept)
+        pageResources().remove(m_pageTokens.takeFirst());
+}
+
+QUrl WebView::localFileAddress(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QString &token = m_fileTokens[absolute];
+    if (token.isEmpty()) {
+        token = newToken();
+        const QByteArray type =
+            QMimeDatabase().mimeTypeForFile(absolute, QMimeDatabase::MatchExtension).name().toLatin1();
+        pageResources().insert(token, {type, {}, absolute});
     }
-    m_page->setContent(bytes, baseURL);
+    return pageResourceUrl(token);
 }
 
 void WebView::loadRequest(const QUrl &url)
@@ -279,6 +350,7 @@ void WebView::clearHistory()
 {
     if (m_page)
         m_page->clearHistory();
+    forgetPages(1);
 }
 
 int WebView::historyCount() const

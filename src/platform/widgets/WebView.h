@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
@@ -74,11 +76,17 @@ public:
     void setDelegate(WebViewDelegate *delegate) { m_delegate = delegate; }
     WebViewDelegate *delegate() const { return m_delegate; }
 
-    // Loads a page from text. Without a base URL the page has an opaque
-    // origin: it can load images by absolute address but no local files.
-    // Texts over the engine's limit (about 2 MB) fail the load.
+    // Loads a page from text of any size, at the base URL's address and
+    // origin. Without a base URL the page has an opaque origin: it can load
+    // images by absolute address but no local files.
     void loadHTMLString(const QString &html, const QUrl &baseURL = QUrl());
     void loadRequest(const QUrl &url);
+    // An address of the app's own scheme that answers with the file at
+    // `path` (while it is a plain file) as long as this view lives, the same
+    // address for the same file: so that a page given as text shows a file of
+    // the app's (a cached video) without a file: base URL, which would give
+    // all its scripts the files and take the web's pictures from it.
+    QUrl localFileAddress(const QString &path);
 
     // Runs a script in the page; the completion (optional) gets its result
     // on the main thread, and never once the view is gone.
@@ -136,6 +144,8 @@ private:
     void applyScrollStyle();
     void watchEngineChildren(QObject *object);
     void failLater(const QUrl &url, const QString &description);
+    // Drops the texts of all but the last `kept` pages loaded from text.
+    void forgetPages(qsizetype kept);
     WebPageBackend *page() const { return m_page.get(); }
 
     std::unique_ptr<Events> m_events;
@@ -149,5 +159,7 @@ private:
     qreal m_contentHeight = 0;
     bool m_scrollEnabled = true;
     bool m_showsScrollIndicators = true;
-    bool m_tapUnused = false; // a tap on the page no link click has used yet
+    bool m_tapUnused = false;             // a tap on the page no link click has used yet
+    QStringList m_pageTokens;             // of the pages loaded from text it keeps, oldest first
+    QHash<QString, QString> m_fileTokens; // of the files it shows, by path
 };

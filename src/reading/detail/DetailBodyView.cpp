@@ -29,9 +29,14 @@ DetailBodyView::~DetailBodyView()
 
 void DetailBodyView::load(const QString &html)
 {
-    const DetailPageHtml::Page page =
-        DetailPageHtml::page(html, DetailStyle::pageStyle(), DetailPageHtml::videoCacheFolder());
-    m_webView->loadHTMLString(page.html, page.baseUrl);
+    // A cached video plays through the view, which serves its one file: a
+    // page at the cache folder could not show the web's pictures (the
+    // video's own among them) and would give the body's scripts the files.
+    std::optional<DetailPageHtml::VideoSource> video =
+        DetailPageHtml::cachedVideo(html, DetailPageHtml::videoCacheFolder());
+    if (video)
+        video->playFrom = m_webView->localFileAddress(video->path);
+    m_webView->loadHTMLString(DetailPageHtml::page(html, DetailStyle::pageStyle(), video));
     m_webView->setShowsScrollIndicators(false);
 }
 

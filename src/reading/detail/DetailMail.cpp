@@ -43,9 +43,11 @@ void DetailMail::sendMail()
 
 void DetailMail::mailComposeController(MailComposeViewController *controller, int result, const QString &error)
 {
-    Q_UNUSED(error);
     controller->setMailComposeDelegate(nullptr);
     controller->dismiss(true);
+    // A mail that could not leave says why, as the page's other failures do.
+    if (result == MailComposeViewController::Failed && !error.isEmpty())
+        m_page->showHUDWith(MRVTQCustomHUD::Failure, error, 1.0);
     if (result == MailComposeViewController::Sent) {
         TQCountDataController::share()->countArticle(m_page->articles(), TQCountDataController::Shared);
         QPointer<DetailViewController> page(m_page);

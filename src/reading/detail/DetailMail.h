@@ -8,7 +8,8 @@ class DetailViewController;
 
 // Sending the article by mail from the share panel: the composer with the
 // title and the article's link; a sent mail counts a share (1217), says
-// "分享成功" and then earns points type 3. The share panel closes once the
+// "分享成功" and then earns points type 3; one that could not leave shows the
+// composer's reason in a failure HUD. The share panel closes once the
 // composer has answered.
 class DetailMail : public QObject, public MailComposeViewControllerDelegate
 {

@@ -56,7 +56,7 @@ void prepare()
     // A short page of the app's own kind warms the renderer's fonts and
     // styles too, which an empty one leaves for the first article.
     keep(new WebView(window), window,
-         DetailPageHtml::page(QStringLiteral("<p>澜屿晨报</p>"), DetailStyle::pageStyle()).html);
+         DetailPageHtml::page(QStringLiteral("<p>澜屿晨报</p>"), DetailStyle::pageStyle()));
 }
 
 } // namespace DetailWebViewPool

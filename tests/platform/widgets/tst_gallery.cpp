@@ -10,6 +10,7 @@
 #include "platform/widgets/StretchableHeader.h"
 #include "platform/widgets/TextInputs.h"
 #include "platform/widgets/WebView.h"
+#include "support/Contrast.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 
@@ -212,8 +213,10 @@ private Q_SLOTS:
                                 "<p style='line-height:1.529;font-size:17px;color:#33332e'>"
                                 "清晨六点，澜屿港的汽笛声划破了海面上的薄雾。</p></body>");
         }));
-        // Gallery only: the engine's compositor shows the loaded page a moment later.
-        QTest::qWait(300);
+        // The engine's compositor shows the loaded page a little after the
+        // load: its heading drawn on the page's ground.
+        QVERIFY(lanyu::test::waitFor(
+            [&] { return lanyu::test::drawnText(screen.window.grab(view.geometry()).toImage()).contrast() > 4.5; }));
         save(&screen.window, "web-view");
     }
 };

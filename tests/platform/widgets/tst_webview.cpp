@@ -132,14 +132,55 @@ private Q_SLOTS:
         QCOMPARE(view.title(), QStringLiteral("A"));
     }
 
-    void tooLargeTextFailsInsteadOfShowingNothing()
+    // A page given as text shows whatever its size (the engine takes such a
+    // text only inside an address, refused past about 2 MB: far less for
+    // Chinese), at its base URL's address and origin, relative links resolved
+    // against it, its characters as written and its doctype's mode.
+    void textOfAnySizeShowsAtItsBaseUrl_data()
     {
+        QTest::addColumn<int>("fillerBytes");
+        QTest::addColumn<QUrl>("base");
+        const QUrl web(QStringLiteral("http://127.0.0.1:9/newss/1.jhtml"));
+        QTest::newRow("short, no base") << 0 << QUrl();
+        QTest::newRow("short, web base") << 0 << web;
+        QTest::newRow("3 MB, no base") << 3 * 1024 * 1024 << QUrl();
+        QTest::newRow("3 MB, web base") << 3 * 1024 * 1024 << web;
+    }
+    // (The filler is raw text: what matters is that all of it arrives, not
+    // the engine laying it out.)
+    void textOfAnySizeShowsAtItsBaseUrl()
+    {
+        QFETCH(int, fillerBytes);
+        QFETCH(QUrl, base);
+        const QString raw = QStringLiteral("引号\"'\\ \n\r\t\u0001 \u2028\u2029 😀 ${x} ` &amp; <b>");
+        const QString filler(fillerBytes / 3, QChar(0x6F9C)); // 澜, three bytes in UTF-8
+        const QString html = QStringLiteral("<!DOCTYPE html><html><head><title>澜屿晨报</title></head><body>"
+                                            "<script type='text/plain' id='raw'>%1</script>"
+                                            "<a id='link' href='2.jhtml'>下一篇</a>"
+                                            "<script type='text/plain' id='filler'>%2</script><p id='end'>完</p>"
+                                            "</body></html>")
+                                 .arg(raw, filler);
         WebView view;
         RecordingWebDelegate delegate;
         view.setDelegate(&delegate);
-        view.loadHTMLString(QString(3 * 1024 * 1024, QLatin1Char('x')));
-        QVERIFY(waitFor([&] { return delegate.count("fail") == 1; }));
-        QCOMPARE(delegate.count("start"), 0);
+        QVERIFY(loadAndWait(view, delegate, [&] { view.loadHTMLString(html, base); }));
+        QCOMPARE(delegate.count("fail"), 0);
+        QCOMPARE(evaluate(view, "document.getElementById('filler').textContent.length").toInt(), filler.size());
+        QCOMPARE(evaluate(view, "document.getElementById('end').textContent").toString(), QStringLiteral("完"));
+        // The parser reads a lone carriage return as a line feed, text or no text.
+        QCOMPARE(evaluate(view, "document.getElementById('raw').textContent").toString(),
+                 QString(raw).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        QCOMPARE(evaluate(view, "document.compatMode").toString(), QStringLiteral("CSS1Compat"));
+        QCOMPARE(evaluate(view, "document.querySelectorAll('script[src]').length").toInt(), 0);
+        QCOMPARE(view.title(), QStringLiteral("澜屿晨报"));
+        if (base.isEmpty()) {
+            QCOMPARE(evaluate(view, "location.origin").toString(), QStringLiteral("null"));
+        } else {
+            QCOMPARE(view.url(), base);
+            QCOMPARE(evaluate(view, "location.origin").toString(), QStringLiteral("http://127.0.0.1:9"));
+            QCOMPARE(evaluate(view, "document.getElementById('link').href").toString(),
+                     base.resolved(QUrl(QStringLiteral("2.jhtml"))).toString());
+        }
     }
 
     void shouldStartCanRefuseANavigation()
