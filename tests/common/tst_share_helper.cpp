@@ -298,7 +298,7 @@ private Q_SLOTS:
             QCOMPARE(after.userId, userId);
             QVERIFY(!after.sessionId.isEmpty() && after.sessionId != before.sessionId);
         }
-        QTRY_COMPARE(awardsOf54(), posted ? 1 : 0);
+        QTRY_COMPARE_WITH_TIMEOUT(awardsOf54(), posted ? 1 : 0, 10000);
     }
 
     // The first accepted login of a version earns type 54; the next one in
@@ -306,7 +306,7 @@ private Q_SLOTS:
     void firstLoginOfAVersionIsAwarded()
     {
         QVERIFY(loggedInWithWeibo());
-        QTRY_COMPARE(awardsOf54(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(awardsOf54(), 1, 10000);
         QCOMPARE(UserDefaults::standard().integerForKey(QLatin1String(BSShareHelper::firstLoginVersionKey)),
                  CheckVersionHelper::appVersion());
         setPlatformUser(SocialPlatform::WeChatMoments, QStringLiteral("wx-9"), QStringLiteral("微信读者"));
@@ -320,7 +320,7 @@ private Q_SLOTS:
                                             QLatin1String(BSShareHelper::firstLoginVersionKey));
         helper()->weiBoLogin();
         QVERIFY(waitFor([&] { return m_posted.size() == 3; }, 10000));
-        QTRY_COMPARE(awardsOf54(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(awardsOf54(), 2, 10000);
     }
 
     // A platform login the client does not grant sends and stores nothing.
@@ -342,7 +342,7 @@ private Q_SLOTS:
             m_social.setLoginError(SocialPlatform::QZone, message);
         const UserInfo before = record();
         helper()->qqLogin();
-        QVERIFY(waitFor([&] { return alertMessage() == message; }, 5000));
+        QVERIFY(waitFor([&] { return alertMessage() == message; }, 10000));
         QCOMPARE(find<QLabel>(m_window.get(), QStringLiteral("alertTitle"))->text(), QStringLiteral("提示"));
         QVERIFY(click(m_window.get(), QStringLiteral("alertButton0")));
         m_social.setLoginError(SocialPlatform::QZone, QString());

@@ -145,44 +145,6 @@ private Q_SLOTS:
         QVERIFY(bounded());
     }
 
-    // A body of 2 MB (a long feature; the engine takes a page given as text
-    // only up to about 700 KB of Chinese) shows on a real display, stored or
-    // just answered by the server, and its end is there.
-    void largeBodyShowsOnTheDisplay_data()
-    {
-        QTest::addColumn<bool>("stored");
-        QTest::newRow("stored") << true;
-        QTest::newRow("from the server") << false;
-    }
-    void largeBodyShowsOnTheDisplay()
-    {
-        LANYU_ON_OWN_DISPLAY();
-        QFETCH(bool, stored);
-        const QString body = largeBody(2 * 1024 * 1024);
-        if (stored) {
-            storeCompleteRow(9300, QStringLiteral("长篇"), body);
-        } else {
-            const QJsonObject item{{"content", body},
-                                   {"title", QStringLiteral("长篇")},
-                                   {"summary", QStringLiteral("长篇报道")},
-                                   {"date", QDateTime::currentDateTime().addSecs(-600).toString("yyyyMMddHHmmss")},
-                                   {"sourceName", QStringLiteral("澜屿晨报")},
-                                   {"source", 1},
-                                   {"channelId", 1},
-                                   {"url", QString()}};
-            QVERIFY(m_control.fault(
-                {{"kind", "body"}, {"msgCode", 1023}, {"body", QJsonObject{{"articleDetailList", QJsonArray{item}}}}}));
-        }
-        OpenPage open(record(stored ? 9300 : kArticle));
-        QVERIFY(open.waitForLoad());
-        QVERIFY(!open.showsEmptyState());
-        QVERIFY(open.script(QStringLiteral("document.getElementById('end') !== null")).toBool());
-        QVERIFY(open.page->scrollview()->contentSize().height() > 100 * Window::mainScreenSize().height());
-        // The text is drawn where the reader looks, not an empty page.
-        QVERIFY(lanyu::test::waitFor([&] { return lanyu::test::drawnText(shownBody(open)).contrast() > 4.5; }, 10000));
-        lanyu::test::grabScreenshot(open.window.get(), QStringLiteral("large-body-%1").arg(QTest::currentDataTag()));
-    }
-
     // An article's pictures arrive and take the text column's width.
     void picturesArriveInTheTextColumn()
     {
@@ -229,6 +191,46 @@ private Q_SLOTS:
                                 .arg(columnLeft)
                                 .arg(columnRight)));
         QVERIFY(boxes[4].toDouble() > 0);
+    }
+
+    // (Last of the class: the web engine's renderer may still be laying the
+    // page out after it closed, which a page opened next would wait behind.)
+    // A body of 2 MB (a long feature; the engine takes a page given as text
+    // only up to about 700 KB of Chinese) shows on a real display, stored or
+    // just answered by the server, and its end is there.
+    void largeBodyShowsOnTheDisplay_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("stored") << true;
+        QTest::newRow("from the server") << false;
+    }
+    void largeBodyShowsOnTheDisplay()
+    {
+        LANYU_ON_OWN_DISPLAY();
+        QFETCH(bool, stored);
+        const QString body = largeBody(2 * 1024 * 1024);
+        if (stored) {
+            storeCompleteRow(9300, QStringLiteral("长篇"), body);
+        } else {
+            const QJsonObject item{{"content", body},
+                                   {"title", QStringLiteral("长篇")},
+                                   {"summary", QStringLiteral("长篇报道")},
+                                   {"date", QDateTime::currentDateTime().addSecs(-600).toString("yyyyMMddHHmmss")},
+                                   {"sourceName", QStringLiteral("澜屿晨报")},
+                                   {"source", 1},
+                                   {"channelId", 1},
+                                   {"url", QString()}};
+            QVERIFY(m_control.fault(
+                {{"kind", "body"}, {"msgCode", 1023}, {"body", QJsonObject{{"articleDetailList", QJsonArray{item}}}}}));
+        }
+        OpenPage open(record(stored ? 9300 : kArticle));
+        QVERIFY(open.waitForLoad());
+        QVERIFY(!open.showsEmptyState());
+        QVERIFY(open.script(QStringLiteral("document.getElementById('end') !== null")).toBool());
+        QVERIFY(open.page->scrollview()->contentSize().height() > 100 * Window::mainScreenSize().height());
+        // The text is drawn where the reader looks, not an empty page.
+        QVERIFY(lanyu::test::waitFor([&] { return lanyu::test::drawnText(shownBody(open)).contrast() > 4.5; }, 10000));
+        lanyu::test::grabScreenshot(open.window.get(), QStringLiteral("large-body-%1").arg(QTest::currentDataTag()));
     }
 };
 
