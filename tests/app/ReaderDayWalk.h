@@ -38,6 +38,7 @@
 #include "platform/widgets/ImageButton.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/ProgressHUD.h"
+#include "platform/widgets/RefreshHeader.h"
 #include "platform/widgets/TextInputs.h"
 #include "platform/widgets/WebView.h"
 #include "platform/widgets/Window.h"
@@ -903,9 +904,17 @@ private Q_SLOTS:
                 tab = i;
         }
         QVERIFY(tab >= 0);
-        tapFree(home->slideSwitchView()->tabAt(tab));
         HomePageNewsListViewController *list = home->vcs().at(tab);
+        // Half an hour after its last refresh the list refreshes itself a
+        // moment after it comes on screen; with the server gone the refresh
+        // ends at once and the content springs back. A tap on a list still
+        // moving only stops it, so the reader taps once it is at rest.
+        list->view();
+        QVERIFY(list->refreshHeader());
+        QSignalSpy refreshes(list->refreshHeader(), &RefreshHeader::stateChanged);
+        tapFree(home->slideSwitchView()->tabAt(tab));
         QVERIFY(waitFor([&] { return currentList(home) == list && showsRows(list); }, 10000));
+        QVERIFY(waitFor([&] { return !refreshes.isEmpty() && !list->refreshHeader()->isRefreshing(); }, 10000));
         qsizetype withPictures = -1;
         for (qsizetype i = 0; i < list->dataArray()->size() && withPictures < 0; ++i) {
             const ArticlesPtr kept = ArticlesHelper().findArticlesById(list->dataArray()->at(i)->articleId);
@@ -917,6 +926,8 @@ private Q_SLOTS:
         m_offlineArticle = kept->articleId;
         TableView *table = list->customTableView();
         table->scrollToRowAtIndexPath(IndexPath::forRow(int(withPictures), 0), TableViewScrollPosition::Middle, false);
+        QVERIFY(waitFor(
+            [&] { return table->contentOffset() == table->targetContentOffset() && !table->isDecelerating(); }));
         waitStill(m_window);
         tapFree(table->cellForRowAtIndexPath(IndexPath::forRow(int(withPictures), 0)));
         QVERIFY(waitFor([&] { return m_centre->viewControllers().size() == 2; }));
