@@ -22,6 +22,7 @@
 #include "support/AppServerFixture.h"
 #include "support/BuildPaths.h"
 #include "support/ScreenDriver.h"
+#include "support/TestEnvironment.h"
 #include "support/TestRegistry.h"
 #include "ui/guide/NGNewcomerGuide.h"
 #include "ui/theme/BSThemeManager.h"
@@ -30,9 +31,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace lanyu::test;
@@ -84,7 +87,7 @@ private Q_SLOTS:
     {
         QTemporaryDir home;
         std::unique_ptr<QProcess> app = startReader(home.path(), {});
-        QVERIFY(waitFor([&] { return !m_control.log(1021).isEmpty(); }, kLaunchTimeout));
+        QVERIFY(launchReaches(*app, [&] { return !m_control.log(1021).isEmpty(); }));
         app->kill();
         app->waitForFinished(10000);
         const QList<int> sent = commandsSent(m_control);
@@ -99,9 +102,9 @@ private Q_SLOTS:
         QTemporaryDir home;
         QTemporaryDir dir;
         std::unique_ptr<QProcess> app = startReader(home.path(), {QStringLiteral("--push"), writeArticlePayload(dir)});
-        QVERIFY(waitFor([&] { return !m_control.log(1023).isEmpty(); }, kLaunchTimeout));
+        QVERIFY(launchReaches(*app, [&] { return !m_control.log(1023).isEmpty(); }));
         // A first launch, yet the home below the article has its channels and asks for their news.
-        QVERIFY(waitFor([&] { return !m_control.log(1021).isEmpty(); }, kLaunchTimeout));
+        QVERIFY(launchReaches(*app, [&] { return !m_control.log(1021).isEmpty(); }));
         app->kill();
         app->waitForFinished(10000);
         QCOMPARE(bodyOf(m_control.log(1023).first()).value(QLatin1String("articleId")).toString(),
@@ -349,9 +352,48 @@ private:
                   << QStringLiteral("--data-host") << server;
         auto app = std::make_unique<QProcess>();
         app->setStandardOutputFile(QProcess::nullDevice());
-        app->setStandardErrorFile(QProcess::nullDevice());
+        app->setStandardErrorFile(launchLog());
         app->start(paths::reader(), arguments);
         return app;
+    }
+
+    // The log of the reader this test function launched (the run on a
+    // private X display keeps its own beside the offscreen run's).
+    static QString launchLog()
+    {
+        const QString suffix = qgetenv("LANYU_TEST_DISPLAY") == "xvfb" ? QStringLiteral("_xvfb") : QString();
+        return outputDirectory() +
+               QStringLiteral("/first_minutes_%1%2.log").arg(QString::fromLatin1(QTest::currentTestFunction()), suffix);
+    }
+
+    // Waits for a launched reader to reach the server. When it does not in
+    // time, the failure shows where it stands: the end of its log and, where
+    // gdb is installed, its main thread's stack.
+    static bool launchReaches(QProcess &app, const std::function<bool()> &reached)
+    {
+        if (waitFor(reached, kLaunchTimeout))
+            return true;
+        QFile log(launchLog());
+        if (log.open(QIODevice::ReadOnly)) {
+            log.seek(qMax<qint64>(0, log.size() - 4000));
+            qWarning().noquote() << "the end of the reader's log:\n" << QString::fromLocal8Bit(log.readAll());
+        }
+        const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb"));
+        if (!gdb.isEmpty() && app.state() == QProcess::Running) {
+            QProcess stack;
+            stack.start(gdb, {QStringLiteral("-p"), QString::number(app.processId()), QStringLiteral("-batch"),
+                              QStringLiteral("-ex"), QStringLiteral("thread 1"), QStringLiteral("-ex"),
+                              QStringLiteral("bt 40")});
+            stack.waitForFinished(60000);
+            // Only the frames, not gdb's notes on the threads it found.
+            QStringList frames;
+            for (const QString &line : QString::fromLocal8Bit(stack.readAll()).split(QLatin1Char('\n'))) {
+                if (line.startsWith(QLatin1Char('#')) && !frames.contains(line))
+                    frames << line;
+            }
+            qWarning().noquote() << "the reader's main thread:\n" << frames.join(QLatin1Char('\n'));
+        }
+        return false;
     }
 };
 
