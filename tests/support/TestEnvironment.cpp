@@ -70,6 +70,14 @@ void lanyu::test::prepareProcessEnvironment()
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // With no session bus named, the first window on an X display has its
+    // accessibility bridge ask D-Bus to autolaunch one: a fork of this
+    // many-threaded process that now and then never execs, which leaves the
+    // process (and every reader it launches) waiting at its first window for
+    // good. A bus that is not there fails at once; a test that wants a bus
+    // starts its own (PrivateSessionBus).
+    if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lanyu-test-bus");
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
