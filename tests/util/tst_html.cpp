@@ -52,7 +52,8 @@ private Q_SLOTS:
         QTest::newRow("tag then lone open") << "<i>x</i> 3 < 4"
                                             << "x 3 < 4";
         QTest::newRow("null") << QString() << QString();
-        // Where a tag's text also stands inside another tag, both go.
+        // A "<" inside a tag: each tag is cut where it stands, in one pass
+        // (removing each tag's text everywhere as it is met would leave " <ax").
         QTest::newRow("tag inside a tag") << "<b> <a<b>x"
                                           << " x";
         QTest::newRow("lone closes stay") << "> a <i>b</i> >"

@@ -111,6 +111,13 @@ private Q_SLOTS:
         QCOMPARE(listBody[QStringLiteral("refresh")].toString(), QStringLiteral("0"));
         QVERIFY(listBody.contains(QStringLiteral("userId")));
         QVERIFY(!m_server.lastBody(1023).contains(QStringLiteral("userId")));
+        // ...sent with no Content-Type of any spelling, as that engine sent it.
+        for (const int msgCode : {1021, 1023}) {
+            const QStringList headers =
+                m_server.log(msgCode).last().toObject()[QStringLiteral("headers")].toObject().keys();
+            QVERIFY2(!headers.contains(QStringLiteral("content-type"), Qt::CaseInsensitive),
+                     qPrintable(headers.join(QLatin1Char(' '))));
+        }
 
         // 1, then one post per body, then done with "index", then the end.
         // Posts carry the shared list itself, so the entries are read as
