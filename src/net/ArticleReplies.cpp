@@ -85,11 +85,6 @@ QList<QJsonObject> ArticleItems::of(const QJsonArray &list)
     return keptOf(list, &hasArticleId);
 }
 
-std::optional<QJsonObject> ArticleItems::advertItem(const QJsonValue &element)
-{
-    return kept(element, &isAdvertItem);
-}
-
 QList<QJsonObject> ArticleItems::advertsOf(const QJsonArray &list)
 {
     return keptOf(list, &isAdvertItem);

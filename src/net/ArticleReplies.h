@@ -48,8 +48,6 @@ public:
     std::optional<QJsonObject> item(const QJsonValue &element);
     // The article items of a list, in order.
     QList<QJsonObject> of(const QJsonArray &list);
-    // The element as an advert item; none (and counted) when it is not one.
-    std::optional<QJsonObject> advertItem(const QJsonValue &element);
     // The advert items of a list, in order.
     QList<QJsonObject> advertsOf(const QJsonArray &list);
     int leftOut() const { return m_leftOut; }
