@@ -47,7 +47,19 @@ QString LoginKinds::storeIdentity(const UserInfo &record)
            QStringLiteral("&type=") + QString::number(kind ? kind->serverType : 0);
 }
 
+QString LoginKinds::withIdentity(const QString &address, const QString &identity)
+{
+    if (identity.isEmpty() || address.contains(QLatin1Char('#')))
+        return address + identity;
+    const QStringView fields = QStringView(identity).mid(identity.startsWith(QLatin1Char('&')) ? 1 : 0);
+    if (!address.contains(QLatin1Char('?')))
+        return address + QLatin1Char('?') + fields;
+    if (address.endsWith(QLatin1Char('?')))
+        return address + fields;
+    return address + QLatin1Char('&') + fields;
+}
+
 QString LoginKinds::storeAddress(const UserInfo &record)
 {
-    return Settings::shared().dataBaseAddress() + QLatin1String(kStorePath) + storeIdentity(record);
+    return withIdentity(Settings::shared().dataBaseAddress() + QLatin1String(kStorePath), storeIdentity(record));
 }

@@ -26,6 +26,15 @@ const LoginKind *of(int loginStaus);
 // "&userId=…&token=…&type=…" with each value percent-encoded; empty while
 // nobody is logged in.
 QString storeIdentity(const UserInfo &record);
+// The address with an identity suffix ("&…", as storeIdentity gives it)
+// joined to its query: an address without a query yet starts one, so that
+// the suffix does not run on into the path ("page.html&userId=…" names no
+// page), and one whose query is still empty ("…?") takes the suffix without
+// its "&". An address with a fragment ("#…") takes the suffix at its end, as
+// it always has: there the suffix belongs to the fragment, which the page's
+// own scripts read, and no path is lengthened. An empty suffix leaves the
+// address as it is.
+QString withIdentity(const QString &address, const QString &identity);
 // The exchange store's address on the data host with that suffix.
 QString storeAddress(const UserInfo &record);
 

@@ -38,6 +38,16 @@ bool hasArticleId(const QJsonObject &item)
     return id && *id != 0;
 }
 
+qint32 advertType(const QJsonObject &item)
+{
+    return qint32(JsonFields::number(field(item, "type")));
+}
+
+bool isAdvertItem(const QJsonObject &item)
+{
+    return advertType(item) != 0 || hasArticleId(item);
+}
+
 ArticleItems::~ArticleItems()
 {
     if (m_leftOut > 0)
@@ -45,24 +55,39 @@ ArticleItems::~ArticleItems()
                                               << " items left out, no article or no valid article id";
 }
 
-std::optional<QJsonObject> ArticleItems::item(const QJsonValue &element)
+std::optional<QJsonObject> ArticleItems::kept(const QJsonValue &element, bool (*usable)(const QJsonObject &))
 {
     ++m_read;
-    if (element.isObject() && hasArticleId(element.toObject()))
+    if (element.isObject() && usable(element.toObject()))
         return element.toObject();
     ++m_leftOut;
     return std::nullopt;
 }
 
-QList<QJsonObject> ArticleItems::of(const QJsonArray &list)
+QList<QJsonObject> ArticleItems::keptOf(const QJsonArray &list, bool (*usable)(const QJsonObject &))
 {
     QList<QJsonObject> items;
     items.reserve(list.size());
     for (const QJsonValue &element : list) {
-        if (std::optional<QJsonObject> article = item(element))
-            items << std::move(*article);
+        if (std::optional<QJsonObject> one = kept(element, usable))
+            items << std::move(*one);
     }
     return items;
+}
+
+std::optional<QJsonObject> ArticleItems::item(const QJsonValue &element)
+{
+    return kept(element, &hasArticleId);
+}
+
+QList<QJsonObject> ArticleItems::of(const QJsonArray &list)
+{
+    return keptOf(list, &hasArticleId);
+}
+
+QList<QJsonObject> ArticleItems::advertsOf(const QJsonArray &list)
+{
+    return keptOf(list, &isAdvertItem);
 }
 
 QList<QJsonObject> articleItems(const QJsonArray &list, int msgCode)

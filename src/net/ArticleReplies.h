@@ -19,10 +19,21 @@ namespace ArticleReplies {
 // id 0.
 bool hasArticleId(const QJsonObject &item);
 
+// An advert's type (1027 "imageList"): 0 opens an article, anything else a
+// web page.
+qint32 advertType(const QJsonObject &item);
+
+// Whether an advert item can be shown and opened: one that opens a web page
+// whatever its id, or an article advert with an article id. An article advert
+// without one was stored as an advert of id 0, and its tap asked for article
+// 0.
+bool isAdvertItem(const QJsonObject &item);
+
 // Reads the items of one reply (msgCode), from one list or from several (the
 // sections of a topic or of the book categories), leaving out every element
-// that is no article: one that is not an object or has no article id. What
-// was left out is logged once for the whole reply, when the reader goes.
+// that is no article: one that is not an object or has no article id (for
+// adverts: is no advert item). What was left out is logged once for the whole
+// reply, when the reader goes.
 class ArticleItems
 {
 public:
@@ -37,9 +48,14 @@ public:
     std::optional<QJsonObject> item(const QJsonValue &element);
     // The article items of a list, in order.
     QList<QJsonObject> of(const QJsonArray &list);
+    // The advert items of a list, in order.
+    QList<QJsonObject> advertsOf(const QJsonArray &list);
     int leftOut() const { return m_leftOut; }
 
 private:
+    std::optional<QJsonObject> kept(const QJsonValue &element, bool (*usable)(const QJsonObject &));
+    QList<QJsonObject> keptOf(const QJsonArray &list, bool (*usable)(const QJsonObject &));
+
     int m_msgCode;
     int m_read = 0;
     int m_leftOut = 0;

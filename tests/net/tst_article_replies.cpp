@@ -31,6 +31,20 @@ void addColumns()
     QTest::addColumn<QVariantMap>("changes");
 }
 
+// What a reply left out is logged once for the reply, naming how many; and
+// nothing when it left out none.
+void expectLeftOutLogged(int msgCode, qsizetype leftOut, qsizetype read)
+{
+    if (leftOut > 0)
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            qPrintable(QStringLiteral("reply %1: %2 of %3 items left out, no article or no valid article id")
+                           .arg(msgCode)
+                           .arg(leftOut)
+                           .arg(read)));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("left out")));
+}
+
 // The record equals an empty one but for `changes`, field by field.
 void compareRecord(const ArticlesPtr &record, const QVariantMap &changes)
 {
@@ -312,19 +326,51 @@ private Q_SLOTS:
         QFETCH(QByteArray, list);
         QFETCH(QList<qint64>, kept);
         const QJsonArray elements = QJsonDocument::fromJson(list).array();
-        const qsizetype leftOut = elements.size() - kept.size();
-        // Logged once for the reply, naming how many were left out.
-        if (leftOut > 0)
-            QTest::ignoreMessage(QtWarningMsg,
-                                 qPrintable(QStringLiteral("reply 1021: %1 of %2 items left out, no article or no "
-                                                           "valid article id")
-                                                .arg(leftOut)
-                                                .arg(elements.size())));
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("left out")));
+        expectLeftOutLogged(1021, elements.size() - kept.size(), elements.size());
         QList<qint64> ids;
         for (const QJsonObject &item : ArticleReplies::articleItems(elements, 1021))
             ids << ArticleReplies::newsItem(item)->id;
         QCOMPARE(ids, kept);
+    }
+
+    // Which elements of an advert list (1027) can be shown and opened: an
+    // article advert needs an article id (without one it was an advert of id
+    // 0 whose tap asked for article 0), a web-page advert keeps its place
+    // whatever its id.
+    void advertItems_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QList<int>>("kept"); // the indices of the elements kept, in order
+        QTest::newRow("article and web-page adverts")
+            << QByteArray(R"([{"type":0,"articleId":41},{"type":1,"articleId":42},{"type":"0","articleId":"43"}])")
+            << QList<int>{0, 1, 2};
+        QTest::newRow("web-page adverts whatever their id")
+            << QByteArray(R"([{"type":1},{"type":2,"articleId":null},{"type":1,"articleId":"12abc"},
+                 {"type":"1","articleId":0},{"type":1,"articleId":1e30}])")
+            << QList<int>{0, 1, 2, 3, 4};
+        QTest::newRow("article adverts without a usable id")
+            << QByteArray(R"([{"type":0},{"articleId":0},{"type":0,"articleId":null},{"type":0,"articleId":"12abc"},
+                 {"type":0,"articleId":3.7},{"type":0,"articleId":1e30},{"type":null,"articleId":""},
+                 {"type":0,"articleId":true},{"type":0,"articleId":44}])")
+            << QList<int>{8};
+        // The type as the advert's record reads it: these open the reading page.
+        QTest::newRow("types that read as 0")
+            << QByteArray(R"([{"type":"x","articleId":0},{"type":4294967296},{"type":0.4},{"type":"2"}])")
+            << QList<int>{3};
+        QTest::newRow("elements that are not objects")
+            << QByteArray(R"([null,42,"广告",true,[{"type":1}],{"type":1,"url":"u"}])") << QList<int>{5};
+        QTest::newRow("empty list") << QByteArray("[]") << QList<int>();
+    }
+    void advertItems()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(QList<int>, kept);
+        const QJsonArray elements = QJsonDocument::fromJson(list).array();
+        expectLeftOutLogged(1027, elements.size() - kept.size(), elements.size());
+        QList<QJsonObject> expected;
+        for (int index : kept)
+            expected << elements.at(index).toObject();
+        QCOMPARE(ArticleReplies::ArticleItems(1027).advertsOf(elements), expected);
     }
 
     // The sections of one reply are one reply: what they leave out is

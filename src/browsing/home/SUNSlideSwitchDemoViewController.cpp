@@ -4,6 +4,7 @@
 #include "browsing/home/TQSideMenuViewController.h"
 #include "browsing/newslist/HomePageNewsListViewController.h"
 #include "common/BSIntegralOperation.h"
+#include "common/LoginKinds.h"
 #include "net/CheckVersionHelper.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
@@ -262,8 +263,8 @@ QString SUNSlideSwitchDemoViewController::getUserInfoIdentifier()
 
 QString SUNSlideSwitchDemoViewController::exchangeStoreAddress()
 {
-    return Settings::shared().dataBaseAddress() + QStringLiteral("/goods/index.jhtml?client=1") +
-           getUserInfoIdentifier();
+    return LoginKinds::withIdentity(
+        Settings::shared().dataBaseAddress() + QStringLiteral("/goods/index.jhtml?client=1"), getUserInfoIdentifier());
 }
 
 void SUNSlideSwitchDemoViewController::clickTheRightButton()

@@ -232,7 +232,7 @@ void BSMenuViewController::didSelectRowAtIndexPath(TableView *tableView, const I
         if (item.url.isEmpty())
             return;
         openScene(SceneName::MRScanWebViewController,
-                  {{QStringLiteral("url"), QVariant(item.url + getUserInfoIdentifier())}});
+                  {{QStringLiteral("url"), QVariant(LoginKinds::withIdentity(item.url, getUserInfoIdentifier()))}});
     }
 }
 

@@ -29,7 +29,7 @@ Advertisement HomePageNewsListDataController::advertisementFromItem(const QJsonO
     ad.imageUrl = JsonFields::nullSafeText(item.value(QLatin1String("imageUrl")));
     ad.title = JsonFields::nullSafeText(item.value(QLatin1String("title")));
     ad.url = JsonFields::nullSafeText(item.value(QLatin1String("url")));
-    ad.type = qint32(JsonFields::number(item.value(QLatin1String("type"))));
+    ad.type = ArticleReplies::advertType(item);
     ad.channelsId = channelId;
     return ad;
 }
@@ -116,10 +116,11 @@ void HomePageNewsListDataController::getNewsListAdvertsWithChannel(const Channel
                                    if (error.isNull() && result.isObject()) {
                                        AdvertisementHelper table;
                                        table.deleteAdvertisementByChannelsId(channel.id);
-                                       const QJsonArray items =
-                                           result.toObject().value(QLatin1String("imageList")).toArray();
-                                       for (const QJsonValue &item : items) {
-                                           const Advertisement ad = advertisementFromItem(item.toObject(), channel.id);
+                                       // Elements that are no advert are left out (and logged).
+                                       const QList<QJsonObject> items = ArticleReplies::ArticleItems(1027).advertsOf(
+                                           result.toObject().value(QLatin1String("imageList")).toArray());
+                                       for (const QJsonObject &item : items) {
+                                           const Advertisement ad = advertisementFromItem(item, channel.id);
                                            table.addAdvertisement(ad);
                                            adverts << ad;
                                        }

@@ -3,6 +3,7 @@
 #include "browsing/menu/BSMenuViewController.h"
 #include "common/BSMenuDataController.h"
 #include "common/BSMenuUserLoginStatusView.h"
+#include "common/LoginKinds.h"
 #include "net/CheckVersionHelper.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
@@ -319,6 +320,63 @@ private Q_SLOTS:
         QVERIFY(page);
         QCOMPARE(page->url(), QString("http://127.0.0.1:1/weather?a=1&userId=1024&token=wb-77&type=1"));
         QVERIFY(!page->isIntegralStore());
+    }
+
+    // The login suffix joins an address's query, or starts one: run on into
+    // the path, it named no page.
+    void loginSuffixJoinsTheQuery_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("identity");
+        QTest::addColumn<QString>("joined");
+        const QString id = QStringLiteral("&userId=7&token=a%26b&type=6");
+        QTest::newRow("no query") << "http://h/pages/weather.html" << id
+                                  << "http://h/pages/weather.html?userId=7&token=a%26b&type=6";
+        QTest::newRow("a query") << "http://h/goods/index.jhtml?client=1" << id
+                                 << "http://h/goods/index.jhtml?client=1&userId=7&token=a%26b&type=6";
+        QTest::newRow("an empty query") << "http://h/p.html?" << id << "http://h/p.html?userId=7&token=a%26b&type=6";
+        QTest::newRow("host only") << "http://h" << id << "http://h?userId=7&token=a%26b&type=6";
+        // A fragment keeps the suffix at the end, in the fragment, as it always has.
+        QTest::newRow("a fragment") << "http://h/p.html#top" << id << "http://h/p.html#top&userId=7&token=a%26b&type=6";
+        QTest::newRow("a query and a fragment")
+            << "http://h/p.html?a=1#top" << id << "http://h/p.html?a=1#top&userId=7&token=a%26b&type=6";
+        QTest::newRow("logged out, no query")
+            << "http://h/pages/weather.html" << QString() << "http://h/pages/weather.html";
+        QTest::newRow("logged out, a query") << "http://h/p.html?a=1" << QString() << "http://h/p.html?a=1";
+    }
+    void loginSuffixJoinsTheQuery()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, identity);
+        QFETCH(QString, joined);
+        QCOMPARE(LoginKinds::withIdentity(address, identity), joined);
+    }
+
+    // Logged in, a server entry's page opens with the reader's identity in
+    // its query, not as a longer path the data host has no page for.
+    void serverLinkEntryOpensItsPageLoggedIn()
+    {
+        showLoggedIn(UserInfo::LoginWeibo);
+        QTRY_COMPARE(m_menu->tableView()->numberOfRowsInSection(0), 9);
+        QCOMPARE(cell(5)->item().menuName, QString("澜屿天气"));
+        QVERIFY(QUrl(cell(5)->item().url).query().isEmpty());
+        tapRow(5);
+        QTRY_COMPARE(m_nav->viewControllers().size(), 2);
+        auto *page = qobject_cast<MRScanWebViewController *>(m_nav->topViewController());
+        QVERIFY(page);
+        QJsonObject asked;
+        QVERIFY(waitFor(
+            [&] {
+                for (const QJsonValue &entry : m_control.requests()) {
+                    if (entry["path"].toString().startsWith("/pages/weather.html"))
+                        asked = entry.toObject();
+                }
+                return !asked.isEmpty();
+            },
+            30000));
+        QCOMPARE(asked["path"].toString(), QString("/pages/weather.html"));
+        QCOMPARE(asked["query"].toObject(), (QJsonObject{{"userId", "1024"}, {"token", "wb-77"}, {"type", "1"}}));
+        QVERIFY(waitFor([&] { return page->title() == QString("澜屿天气") && !page->showsStop(); }, 30000));
     }
 
     void headerTapsOpenTasksAndLogin()

@@ -302,6 +302,33 @@ private Q_SLOTS:
         QVERIFY(table.listAdvertisementByChannelsId(99).isEmpty());
     }
 
+    // Elements of an advert list that name no article to open are neither
+    // stored nor handed on; a web-page advert is kept whatever its id.
+    void advertsWithoutAnArticleToOpenAreLeftOut()
+    {
+        const QJsonArray list{QJsonObject{{"type", 0}, {"articleId", qint64(3000001002)}, {"title", "文章"}},
+                              QJsonValue::Null,
+                              42,
+                              QStringLiteral("广告"),
+                              QJsonObject{{"type", 0}, {"articleId", "12abc"}, {"title", "坏"}},
+                              QJsonObject{{"title", "坏"}},
+                              QJsonObject{{"type", 1}, {"url", "http://127.0.0.1:1/p.html"}, {"title", "网页"}}};
+        QVERIFY(
+            m_control.fault(serverFault(QStringLiteral("body"), 1027, {{"body", QJsonObject{{"imageList", list}}}})));
+        QTest::ignoreMessage(QtWarningMsg, "reply 1027: 5 of 7 items left out, no article or no valid article id");
+        m_ctl->getNewsListAdvertsWithChannel(channel(9904), true);
+        const QList<Advertisement> adverts = awaitAdverts();
+        const QList<Advertisement> stored = AdvertisementHelper().listAdvertisementByChannelsId(9904);
+        for (const QList<Advertisement> &kept : {adverts, stored}) {
+            QCOMPARE(kept.size(), 2);
+            QCOMPARE(kept.at(0).title, QStringLiteral("文章"));
+            QCOMPARE(kept.at(0).articleId, 3000001002);
+            QCOMPARE(kept.at(1).title, QStringLiteral("网页"));
+            QCOMPARE(kept.at(1).type, 1);
+            QCOMPARE(kept.at(1).articleId, 0);
+        }
+    }
+
     void advertMapping()
     {
         const Advertisement ad = HomePageNewsListDataController::advertisementFromItem(

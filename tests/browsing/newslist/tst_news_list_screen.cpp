@@ -1,3 +1,4 @@
+#include "browsing/carousel/CWCycleScrollView.h"
 #include "browsing/newslist/HPNewsContentCell.h"
 #include "browsing/newslist/HPNewsContentLastRefreshOperation.h"
 #include "browsing/newslist/HomePageNewsListViewController.h"
@@ -7,7 +8,9 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/services/ImageLoader.h"
 #include "platform/services/NetworkMonitor.h"
+#include "platform/widgets/ImageView.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Window.h"
 #include "store/AdvertisementHelper.h"
@@ -522,6 +525,71 @@ private Q_SLOTS:
         // No adverts: no carousel.
         h.list->getAdverts({});
         QVERIFY(!h.list->customTableView()->tableHeaderView());
+    }
+
+    // The carousel has a page for each advert there is something to open
+    // for: elements of the server's advert list without one showed as blank
+    // pages, and a tap on one asked for article 0 and stored a blank row.
+    void carouselPagesAreAdvertsThatOpen()
+    {
+        const QUrl server = m_control.server().baseUrl();
+        const QString articlePicture = server.resolved(QUrl(QStringLiteral("/images/ad/1_1.jpg"))).toString();
+        const QString pagePicture = server.resolved(QUrl(QStringLiteral("/images/ad/1_2.jpg"))).toString();
+        const QJsonArray list{
+            QJsonObject{
+                {"type", 0}, {"articleId", qint64(3000001002)}, {"imageUrl", articlePicture}, {"title", "文章广告"}},
+            QJsonValue::Null,
+            42,
+            QStringLiteral("广告"),
+            QJsonObject{{"type", 0}, {"articleId", "12abc"}, {"imageUrl", articlePicture}, {"title", "坏广告"}},
+            QJsonObject{{"imageUrl", articlePicture}},
+            QJsonObject{{"type", 1},
+                        {"url", server.resolved(QUrl(QStringLiteral("/pages/ad/3000001903.html"))).toString()},
+                        {"imageUrl", pagePicture},
+                        {"title", "网页广告"}}};
+        QVERIFY(m_control.fault({{"kind", "body"}, {"msgCode", 1027}, {"body", QJsonObject{{"imageList", list}}}}));
+        Home h(namedChannel(1));
+        h.list->loadCurrentChannel();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_control.log(1027).isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(h.list->customTableView()->tableHeaderView() == h.list->cycleScrollView(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!h.refreshing(), 15000);
+        // A press while the list still slides back from its refresh only stops it.
+        TableView *table = h.list->customTableView();
+        QTRY_COMPARE(table->contentOffset(), QPointF(0, -table->contentInset().top));
+        CWCycleScrollView *carousel = h.list->cycleScrollView();
+        QCOMPARE(carousel->pageControl()->numberOfPages(), 2);
+
+        const struct
+        {
+            QString picture;
+            QString title;
+            const char *opens;
+        } pages[] = {{articlePicture, QStringLiteral("文章广告"), "DetailViewController"},
+                     {pagePicture, QStringLiteral("网页广告"), "MRScanWebViewController"}};
+        for (const auto &page : pages) {
+            ImageView *centre = carousel->imageViews().value(1);
+            QVERIFY(centre);
+            QCOMPARE(centre->imageURL().toString(), page.picture);
+            QTRY_VERIFY_WITH_TIMEOUT(!ImageLoader::shared()->cachedImage(QUrl(page.picture)).isNull(), 15000);
+            QTRY_VERIFY(!centre->image().isNull());
+            QCOMPARE(carousel->titleLabel()->text(), page.title);
+            QVERIFY(click(carousel->backGroundScrollView()));
+            QTRY_COMPARE(classOf(h.top()), QString::fromLatin1(page.opens));
+            h.nav->popToRootViewController(false);
+            QTRY_COMPARE(h.top(), h.home);
+            // On to the next page.
+            carousel->backGroundScrollView()->setContentOffset(
+                QPointF(2 * carousel->backGroundScrollView()->width(), 0));
+        }
+        QCOMPARE(carousel->currentPage(), 1); // round to the first again
+
+        // The article advert asked for its own article, and nothing asked for article 0.
+        QVERIFY(serverRoundTrip());
+        const QJsonArray asked = m_control.log(1023);
+        QVERIFY(!asked.isEmpty());
+        for (const QJsonValue &request : asked)
+            QCOMPARE(bodyOf(request).value(QLatin1String("articleId")).toString(), QStringLiteral("3000001002"));
+        QCOMPARE(ArticlesHelper().findArticlesById(0)->channelId, 0); // no row of id 0
     }
 };
 
