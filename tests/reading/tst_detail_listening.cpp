@@ -46,14 +46,20 @@ class TestDetailListening : public QObject
     ServerControl m_control;
     QPointer<RecordingSpeechSynthesizer> m_speech;
 
+    // The class's synthesizers: the recording double, kept in m_speech.
+    SpeechSynthesizer::Factory recording()
+    {
+        return [this](QObject *parent) {
+            m_speech = new RecordingSpeechSynthesizer(parent);
+            return m_speech.data();
+        };
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(startPageServer(m_control));
-        SpeechSynthesizer::setFactory([this](QObject *parent) {
-            m_speech = new RecordingSpeechSynthesizer(parent);
-            return m_speech.data();
-        });
+        SpeechSynthesizer::setFactory(recording());
     }
     void cleanupTestCase() { SpeechSynthesizer::setFactory({}); }
     void init() { QVERIFY(resetPageCase(m_control)); }
@@ -150,10 +156,7 @@ private Q_SLOTS:
     void resumeContinuesWithTheSpeechService()
     {
         LANYU_NEEDS_SPEECH_SERVICE();
-        const lanyu::test::RealSpeechService service([this](QObject *parent) {
-            m_speech = new RecordingSpeechSynthesizer(parent);
-            return m_speech.data();
-        });
+        const lanyu::test::RealSpeechService service(recording());
         QVERIFY(service.isQuiet());
         const QString body = lanyu::test::longSampleArticle(6, lanyu::test::SampleMarkup::Paragraphs);
         storeCompleteRow(kArticle, QStringLiteral("听新闻"), body);
@@ -188,10 +191,7 @@ private Q_SLOTS:
     void silentSpeechServiceLeavesThePageUsable()
     {
         LANYU_NEEDS_SPEECH_SERVICE();
-        const lanyu::test::SilentSpeechService silent([this](QObject *parent) {
-            m_speech = new RecordingSpeechSynthesizer(parent);
-            return m_speech.data();
-        });
+        const lanyu::test::SilentSpeechService silent(recording());
         QVERIFY(silent.isListening());
         storeCompleteRow(kArticle, QStringLiteral("听新闻"), QStringLiteral("<p>第一段。</p>"));
         OpenPage open(record(kArticle));
@@ -232,11 +232,7 @@ private Q_SLOTS:
     void engineTriedAgainAtTheNextTap()
     {
         LANYU_NEEDS_SPEECH_SERVICE();
-        const SpeechSynthesizer::Factory recording = [this](QObject *parent) {
-            m_speech = new RecordingSpeechSynthesizer(parent);
-            return m_speech.data();
-        };
-        std::optional<lanyu::test::SilentSpeechService> silent(std::in_place, recording);
+        std::optional<lanyu::test::SilentSpeechService> silent(std::in_place, recording());
         QVERIFY(silent->isListening());
         storeCompleteRow(kArticle, QStringLiteral("听新闻"), QStringLiteral("<p>第一段。</p>"));
         OpenPage open(record(kArticle));
@@ -255,7 +251,7 @@ private Q_SLOTS:
         QTRY_COMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
         QCOMPARE(huds.texts, QStringList{QStringLiteral("语音服务暂不可用")});
 
-        const lanyu::test::RealSpeechService service(recording);
+        const lanyu::test::RealSpeechService service(recording());
         QVERIFY(service.isQuiet());
         tapOn(open, page->speakButton());
         QCOMPARE(page->speakLabel()->text(), QStringLiteral("暂停"));
