@@ -23,6 +23,21 @@
 #include <QSignalSpy>
 #include <QTextToSpeech>
 
+#include <optional>
+
+namespace {
+
+// The text of the failure HUD the page shows now, or none.
+QString failureShown(DetailViewController *page)
+{
+    const auto *hud = page->view()->findChild<MRVTQCustomHUD *>();
+    if (!hud || !hud->isVisible() || hud->type() != MRVTQCustomHUD::Failure)
+        return QString();
+    return hud->title()->text();
+}
+
+} // namespace
+
 // Listening to the article on the reading page, against the sample server
 // with a recording synthesizer.
 class TestDetailListening : public QObject
@@ -31,14 +46,20 @@ class TestDetailListening : public QObject
     ServerControl m_control;
     QPointer<RecordingSpeechSynthesizer> m_speech;
 
+    // The class's synthesizers: the recording double, kept in m_speech.
+    SpeechSynthesizer::Factory recording()
+    {
+        return [this](QObject *parent) {
+            m_speech = new RecordingSpeechSynthesizer(parent);
+            return m_speech.data();
+        };
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(startPageServer(m_control));
-        SpeechSynthesizer::setFactory([this](QObject *parent) {
-            m_speech = new RecordingSpeechSynthesizer(parent);
-            return m_speech.data();
-        });
+        SpeechSynthesizer::setFactory(recording());
     }
     void cleanupTestCase() { SpeechSynthesizer::setFactory({}); }
     void init() { QVERIFY(resetPageCase(m_control)); }
@@ -96,15 +117,46 @@ private Q_SLOTS:
         QTRY_COMPARE(awardsOf(m_control, 7).size(), 2);
     }
 
+    // The end of listening: a text read to its end says nothing; one that
+    // ended unread, the speech engine never having come up, says so in the
+    // failure HUD. Either way the control is back at rest and the next press
+    // starts anew; the points came with the press.
+    void endOfListening_data()
+    {
+        QTest::addColumn<bool>("unavailable");
+        QTest::addColumn<QStringList>("huds");
+        QTest::newRow("read to its end") << false << QStringList();
+        QTest::newRow("engine never came up") << true << QStringList{QStringLiteral("语音服务暂不可用")};
+    }
+    void endOfListening()
+    {
+        QFETCH(bool, unavailable);
+        QFETCH(QStringList, huds);
+        storeCompleteRow(kArticle, QStringLiteral("听新闻"), QStringLiteral("<p>第一段。</p>"));
+        OpenPage open(record(kArticle));
+        QVERIFY(openLoaded(open));
+        DetailViewController *page = open.page;
+        HudLog shown(page->view());
+        tapOn(open, page->speakButton());
+        QTRY_COMPARE(awardsOf(m_control, 7), QList<qint64>{kArticle});
+        if (unavailable)
+            m_speech->failUtterance();
+        else
+            m_speech->finishUtterance();
+        QCOMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
+        QVERIFY(!page->listening()->isSpeaking());
+        QCOMPARE(shown.texts, huds);
+        tapOn(open, page->speakButton());
+        QCOMPARE(page->speakLabel()->text(), QStringLiteral("暂停"));
+        QCOMPARE(m_speech->calls, (QStringList{"speak", "speak"}));
+    }
+
     // Through the real speech service: a pause holds the reading, and the
     // next press goes on with it: no new start, no second listening points.
     void resumeContinuesWithTheSpeechService()
     {
         LANYU_NEEDS_SPEECH_SERVICE();
-        const lanyu::test::RealSpeechService service([this](QObject *parent) {
-            m_speech = new RecordingSpeechSynthesizer(parent);
-            return m_speech.data();
-        });
+        const lanyu::test::RealSpeechService service(recording());
         QVERIFY(service.isQuiet());
         const QString body = lanyu::test::longSampleArticle(6, lanyu::test::SampleMarkup::Paragraphs);
         storeCompleteRow(kArticle, QStringLiteral("听新闻"), body);
@@ -133,15 +185,13 @@ private Q_SLOTS:
 
     // A speech service that takes the connection and never answers: the
     // page answers all along (a panel opens and closes), and once the
-    // engine's deadline has passed the control is back at rest, the reason
-    // logged; going back works.
+    // engine's deadline has passed the control is back at rest, the failure
+    // HUD says the speech service is not there, the reason is logged, and
+    // the points stay those of the press; going back works.
     void silentSpeechServiceLeavesThePageUsable()
     {
         LANYU_NEEDS_SPEECH_SERVICE();
-        const lanyu::test::SilentSpeechService silent([this](QObject *parent) {
-            m_speech = new RecordingSpeechSynthesizer(parent);
-            return m_speech.data();
-        });
+        const lanyu::test::SilentSpeechService silent(recording());
         QVERIFY(silent.isListening());
         storeCompleteRow(kArticle, QStringLiteral("听新闻"), QStringLiteral("<p>第一段。</p>"));
         OpenPage open(record(kArticle));
@@ -150,11 +200,13 @@ private Q_SLOTS:
         SpeechSynthesizer *speech = page->listening()->speechSynthesizer();
         QVERIFY(qobject_cast<TextToSpeechSynthesizer *>(speech));
         QSignalSpy finished(speech, &SpeechSynthesizer::finished);
-        lanyu::test::TestTime time; // the engine's deadline and the panel's slides run on held time
+        HudLog huds(page->view());
+        lanyu::test::TestTime time; // the engine's deadline, the HUD and the panel's slides run on held time
 
         tapOn(open, page->speakButton());
         QCOMPARE(page->speakLabel()->text(), QStringLiteral("暂停"));
         QTRY_COMPARE(silent.connections(), 1);
+        QTRY_COMPARE(awardsOf(m_control, 7), QList<qint64>{kArticle});
         tapOn(open, page->buttonShare());
         ADVANCE_VERIFY(page->panels()->shareBackView() && page->panels()->shareBackView()->isVisible());
         tapOn(open, page->buttonShare());
@@ -166,9 +218,47 @@ private Q_SLOTS:
         QCOMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
         QCOMPARE(finished.size(), 1);
         QVERIFY(!speech->isSpeaking() && !speech->isPaused());
+        QCOMPARE(huds.texts, QStringList{QStringLiteral("语音服务暂不可用")});
+        QCOMPARE(failureShown(page), QStringLiteral("语音服务暂不可用"));
+        QCOMPARE(awardsOf(m_control, 7), QList<qint64>{kArticle});
 
         tapOn(open, page->topBar()->backButton());
         ADVANCE_VERIFY(open.nav()->viewControllers().size() == 1 && !open.nav()->isInTransition());
+    }
+
+    // The speech service goes away while the page's engine starts: the
+    // control is back at rest with the failure HUD, and once a service
+    // answers, the next tap reads the article.
+    void engineTriedAgainAtTheNextTap()
+    {
+        LANYU_NEEDS_SPEECH_SERVICE();
+        std::optional<lanyu::test::SilentSpeechService> silent(std::in_place, recording());
+        QVERIFY(silent->isListening());
+        storeCompleteRow(kArticle, QStringLiteral("听新闻"), QStringLiteral("<p>第一段。</p>"));
+        OpenPage open(record(kArticle));
+        QVERIFY(openLoaded(open));
+        DetailViewController *page = open.page;
+        SpeechSynthesizer *speech = page->listening()->speechSynthesizer();
+        QVERIFY(qobject_cast<TextToSpeechSynthesizer *>(speech));
+        QSignalSpy started(speech, &SpeechSynthesizer::started);
+        QSignalSpy finished(speech, &SpeechSynthesizer::finished);
+        HudLog huds(page->view());
+
+        tapOn(open, page->speakButton());
+        QTRY_COMPARE(silent->connections(), 1);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech engine could not start")));
+        silent.reset();
+        QTRY_COMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
+        QCOMPARE(huds.texts, QStringList{QStringLiteral("语音服务暂不可用")});
+
+        const lanyu::test::RealSpeechService service(recording());
+        QVERIFY(service.isQuiet());
+        tapOn(open, page->speakButton());
+        QCOMPARE(page->speakLabel()->text(), QStringLiteral("暂停"));
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
+        QCOMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
+        QCOMPARE(huds.texts.size(), 1); // read to its end: nothing more said
     }
 
     // Leaving the page, by a pop or with another page pushed over it,

@@ -146,6 +146,14 @@ void ReadLaterReader::speechSynthesizerDidFinish(SpeechSynthesizer *synthesizer)
 {
     if (synthesizer != m_speechSynthesizer)
         return;
+    if (synthesizer->finishedUnavailable()) {
+        if (m_bar)
+            m_bar->playOrPauseButton()->setSelected(false);
+        changeButtonStatus();
+        setSpeaking(false);
+        Q_EMIT speechUnavailable();
+        return;
+    }
     const int count = int(m_listData.size());
     if (m_readIndex + 1 == count && m_awaitingRest) {
         m_finishedAwaitingRest = synthesizer;

@@ -19,6 +19,11 @@ class SpeechSynthesizer;
 //   Paused   paused, button off                 -> tap: resume where it paused
 //   Stopped  not speaking or paused, button on  -> tap: Idle, nothing spoken
 //
+// An article that ends unread because the speech service never came up
+// ends the reading there: the bar is back at rest (Idle, the marker on that
+// article, so the next tap tries it again) and speechUnavailable() lets the
+// screen say so, rather than running through the list unread.
+//
 // Every change the list shows (the marker and its animation) is announced
 // with changed(); the screen reloads its table then.
 class ReadLaterReader : public QObject
@@ -73,6 +78,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void speechUnavailable();
 
 private:
     SpeechSynthesizer *makeSynthesizer();

@@ -1,5 +1,6 @@
 #include "personal/readlater/ReadLaterTableViewController.h"
 
+#include "common/SpeechUnavailable.h"
 #include "personal/daylist/DayListViews.h"
 #include "personal/daylist/LibraryListLoad.h"
 #include "personal/daylist/LibraryScreen.h"
@@ -86,6 +87,7 @@ void ReadLaterTableViewController::viewDidLoad()
         if (m_tableView)
             m_tableView->reloadData();
     });
+    connect(m_reader, &ReadLaterReader::speechUnavailable, this, [this] { SpeechUnavailable::showHUD(this); });
     connect(preButton(), &QPushButton::clicked, this, [this] { clickPrevious(preButton()); });
     connect(playOrPauseButton(), &QPushButton::clicked, this, [this] { clickPlayOrPause(playOrPauseButton()); });
     connect(nextButton(), &QPushButton::clicked, this, [this] { clickNext(nextButton()); });

@@ -41,6 +41,12 @@ void SpeechSynthesizer::setFactory(Factory factory)
     factorySlot() = std::move(factory);
 }
 
+void SpeechSynthesizer::finish(bool unavailable)
+{
+    m_finishedUnavailable = unavailable;
+    Q_EMIT finished();
+}
+
 double SpeechSynthesizer::engineRate(double platformRate)
 {
     return qBound(-1.0, (platformRate - 0.5) * 2.0, 1.0);
@@ -63,7 +69,16 @@ void TextToSpeechSynthesizer::setEngineDeadline(double seconds)
 
 void TextToSpeechSynthesizer::startEngine()
 {
+    // The engine that could not start goes, at the next turn: a speak() from
+    // a finished() handler runs inside that engine's up().
+    if (m_speech) {
+        m_speech->disconnect(this);
+        m_speech->deleteLater();
+    }
     m_status = EngineStatus::Starting;
+    m_engineState = int(SpeechEngine::State::Ready);
+    ++m_engineStarts;
+    m_deadlineArmed = false;
     m_speech = new QueuedSpeechEngine(m_engineName, this);
     connect(m_speech, &QueuedSpeechEngine::up, this, &TextToSpeechSynthesizer::engineUp);
     connect(m_speech, &QueuedSpeechEngine::stateChanged, this, &TextToSpeechSynthesizer::onStateChanged);
@@ -112,31 +127,25 @@ void TextToSpeechSynthesizer::speak(const QString &text, const QString &language
         finishSoon();
         return;
     }
-    if (m_status == EngineStatus::None)
+    // An engine that could not start is tried anew: the service may be back.
+    if (m_status == EngineStatus::None || m_status == EngineStatus::Down)
         startEngine();
-    switch (m_status) {
-    case EngineStatus::None:
-    case EngineStatus::Starting:
-        if (QueuedSpeechEngine::isThreadStalled()) {
-            qCInfo(lcSpeech) << "speech: the speech service still has not answered; nothing is read";
-            finishSoon();
-            return;
-        }
-        m_waiting = true;
-        if (!m_deadlineArmed) {
-            m_deadlineArmed = true;
-            Dispatch::after(engineDeadline(), this, [this] { engineOverran(); });
-        }
-        return;
-    case EngineStatus::Up:
+    if (m_status == EngineStatus::Up) {
         if (SpeechEngine::State(m_engineState) == SpeechEngine::State::Error)
             finishSoon();
         else
             beginUtterance();
         return;
-    case EngineStatus::Down:
-        finishSoon();
+    }
+    if (QueuedSpeechEngine::isThreadStalled()) {
+        qCInfo(lcSpeech) << "speech: the speech service still has not answered; nothing is read";
+        finishSoon(true);
         return;
+    }
+    m_waiting = true;
+    if (!m_deadlineArmed) {
+        m_deadlineArmed = true;
+        Dispatch::after(engineDeadline(), this, [this, start = m_engineStarts] { engineOverran(start); });
     }
 }
 
@@ -149,18 +158,19 @@ void TextToSpeechSynthesizer::engineUp(bool ok)
         qCWarning(lcSpeech) << "speech: the speech engine could not start; nothing is read";
     if (!m_active || !m_waiting)
         return;
-    m_waiting = false;
     if (ok) {
+        m_waiting = false;
         beginUtterance();
         return;
     }
-    m_active = false;
-    m_paused = false;
-    Q_EMIT finished();
+    endUnavailable();
 }
 
-void TextToSpeechSynthesizer::engineOverran()
+void TextToSpeechSynthesizer::engineOverran(quint64 start)
 {
+    // A deadline of an engine already let go is not this one's.
+    if (start != m_engineStarts)
+        return;
     m_deadlineArmed = false;
     if (m_status != EngineStatus::Starting)
         return;
@@ -170,10 +180,15 @@ void TextToSpeechSynthesizer::engineOverran()
         return;
     qCWarning(lcSpeech) << "speech: the speech service did not answer within" << engineDeadline()
                         << "s; the utterance ends unread";
+    endUnavailable();
+}
+
+void TextToSpeechSynthesizer::endUnavailable()
+{
     m_waiting = false;
     m_active = false;
     m_paused = false;
-    Q_EMIT finished();
+    finish(true);
 }
 
 void TextToSpeechSynthesizer::beginUtterance()
@@ -189,13 +204,13 @@ void TextToSpeechSynthesizer::sayPiece()
     m_speech->say(m_pieces.at(m_piece));
 }
 
-void TextToSpeechSynthesizer::finishSoon()
+void TextToSpeechSynthesizer::finishSoon(bool unavailable)
 {
-    QTimer::singleShot(0, this, [this, utterance = m_utterance] {
+    QTimer::singleShot(0, this, [this, utterance = m_utterance, unavailable] {
         if (!m_active || utterance != m_utterance)
             return;
         m_active = false;
-        Q_EMIT finished();
+        finish(unavailable);
     });
 }
 
@@ -275,11 +290,11 @@ void TextToSpeechSynthesizer::onStateChanged(int state)
             break;
         }
         m_active = false;
-        Q_EMIT finished();
+        finish(false);
         break;
     case SpeechEngine::State::Error:
         m_active = false;
-        Q_EMIT finished();
+        finish(false);
         break;
     }
 }
@@ -329,9 +344,19 @@ void RecordingSpeechSynthesizer::stop()
 
 void RecordingSpeechSynthesizer::finishUtterance()
 {
+    end(false);
+}
+
+void RecordingSpeechSynthesizer::failUtterance()
+{
+    end(true);
+}
+
+void RecordingSpeechSynthesizer::end(bool unavailable)
+{
     if (!m_speaking && !m_paused)
         return;
     m_speaking = false;
     m_paused = false;
-    Q_EMIT finished();
+    finish(unavailable);
 }

@@ -20,6 +20,13 @@ class QueuedSpeechEngine;
 // that replaces it), so that a listener tells a stop it asked for from a
 // natural end. An utterance ends with exactly one of finished() and
 // cancelled(); an empty text finishes at once, without started().
+//
+// A finish also tells whether there was a speech service to read with:
+// finishedUnavailable() is true for an utterance that ended unread because
+// the speech engine never came up (it could not start, it did not within
+// its deadline, or the speech thread is still held by one that did not),
+// so that a screen can say why nothing was read; false for a text read to
+// its end and for an empty one. Ask it in a finished() handler.
 class SpeechSynthesizer : public QObject
 {
     Q_OBJECT
@@ -34,6 +41,8 @@ public:
     virtual void stop() = 0;
     virtual bool isSpeaking() const = 0;
     virtual bool isPaused() const = 0;
+    // Whether the last finish came from the speech engine never coming up.
+    bool finishedUnavailable() const { return m_finishedUnavailable; }
 
     // A new synthesizer: the QTextToSpeech one, or what a test installed.
     static SpeechSynthesizer *create(QObject *parent = nullptr);
@@ -48,6 +57,13 @@ Q_SIGNALS:
     void paused();
     void continued();
     void cancelled();
+
+protected:
+    // The utterance's end: finished(), after noting why.
+    void finish(bool unavailable);
+
+private:
+    bool m_finishedUnavailable = false;
 };
 
 // On QTextToSpeech (speech-dispatcher with espeak-ng, or flite). The engine is
@@ -57,10 +73,13 @@ Q_SIGNALS:
 // thread (QueuedSpeechEngine), so that a speech service that never answers
 // holds no screen. An utterance waits for the engine to come up; when it has
 // not within engineDeadline() (the speech service took the connection and is
-// silent), the utterance ends as though read, and so does every later one at
-// once while the speech thread is still held.
-// Without the module, or with an engine in error, nothing is read, and every
-// utterance ends at once.
+// silent), the utterance ends unread (finishedUnavailable()), and so does
+// every later one at once while the speech thread is still held. An engine
+// that could not start (no module, no service, or the service went away
+// while it started) is let go at the next speak(), which starts a new one
+// and waits for it again: a speech service that comes back reads again.
+// An engine that came up and then reported an error reads nothing: its
+// utterances end at once.
 //
 // The voice is the engine's nearest to the language (SpeechVoices::choose).
 // speech-dispatcher can neither report nor resume a pause, so the text is
@@ -97,10 +116,13 @@ public:
 private:
     enum class EngineStatus { None, Starting, Up, Down };
 
+    // A new engine in place of any earlier one (which could not start).
     void startEngine();
     void engineUp(bool ok);
-    // The deadline has passed with the engine still not up.
-    void engineOverran();
+    // The deadline of the engine's start has passed with it still not up.
+    void engineOverran(quint64 start);
+    // The waiting utterance ends unread: the engine has not come up.
+    void endUnavailable();
     // The waiting utterance is handed to the engine that has come up.
     void beginUtterance();
     void sayPiece();
@@ -109,12 +131,13 @@ private:
     void cancelCurrent();
     // The current utterance ends at the next turn of the event loop, unless
     // it is cancelled or replaced first.
-    void finishSoon();
+    void finishSoon(bool unavailable = false);
 
     QString m_engineName;
     QueuedSpeechEngine *m_speech = nullptr;
     EngineStatus m_status = EngineStatus::None;
-    int m_engineState = 0; // the engine's last reported SpeechEngine::State
+    int m_engineState = 0;      // the engine's last reported SpeechEngine::State
+    quint64 m_engineStarts = 0; // counts engines started, so a late deadline finds its own
     bool m_deadlineArmed = false;
     QString m_language; // the utterance's language and rate, for the engine
     double m_rate = 0;
@@ -131,7 +154,8 @@ private:
 
 // For tests: records every call and changes state like a real synthesizer,
 // reporting each change at once (started, paused, continued, cancelled);
-// finishUtterance() plays the end of the text.
+// finishUtterance() plays the end of the text, failUtterance() an end unread
+// because the speech engine never came up.
 class RecordingSpeechSynthesizer : public SpeechSynthesizer
 {
     Q_OBJECT
@@ -153,10 +177,13 @@ public:
     bool isPaused() const override { return m_paused; }
 
     void finishUtterance();
+    void failUtterance();
     QList<Utterance> utterances;
     QStringList calls; // "speak", "pause", "continue", "stop" in order
 
 private:
+    void end(bool unavailable);
+
     bool m_speaking = false;
     bool m_paused = false;
 };

@@ -1,6 +1,7 @@
 #include "reading/detail/DetailListening.h"
 
 #include "common/SpeechRate.h"
+#include "common/SpeechUnavailable.h"
 #include "platform/services/SpeechSynthesizer.h"
 #include "reading/DetailViewController.h"
 #include "reading/detail/DetailPoints.h"
@@ -56,6 +57,9 @@ void DetailListening::didFinish()
 {
     m_speaking = false;
     m_page->speakLabel()->setText(QStringLiteral("收听"));
+    // Nothing was read: the reader must not take it for the article's end.
+    if (m_speechSynthesizer->finishedUnavailable())
+        SpeechUnavailable::showHUD(m_page);
 }
 
 void DetailListening::silence()

@@ -7,6 +7,7 @@
 #include "platform/services/NowPlayingInfoCenter.h"
 #include "platform/services/SpeechSynthesizer.h"
 #include "platform/widgets/ImageView.h"
+#include "support/HudLog.h"
 #include "support/PrivateSessionBus.h"
 #include "support/QuietSpeechService.h"
 #include "support/ServerControl.h"
@@ -14,6 +15,7 @@
 #include "support/TestRegistry.h"
 #include "support/TestTime.h"
 #include "ui/SceneNames.h"
+#include "ui/hud/MRVTQCustomHUD.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -178,6 +180,7 @@ private Q_SLOTS:
         storeThree();
         open();
         QTRY_COMPARE(m_screen->listData().size(), 3);
+        const lanyu::test::HudLog huds(m_screen->view());
         QVERIFY(!m_screen->preButton()->isEnabled());
         QVERIFY(m_screen->nextButton()->isEnabled());
         QVERIFY(tap(m_screen->playOrPauseButton()));
@@ -198,6 +201,7 @@ private Q_SLOTS:
         QCOMPARE(marker(2), QString());
         QVERIFY(!m_screen->isSpeaking());
         QVERIFY(m_screen->playOrPauseButton()->isSelected());
+        QVERIFY(huds.texts.isEmpty()); // read to their end: nothing to say
 
         QVERIFY(tap(m_screen->playOrPauseButton()));
         QVERIFY(!m_screen->playOrPauseButton()->isSelected());
@@ -226,6 +230,44 @@ private Q_SLOTS:
         QCOMPARE(speech()->calls, QStringList({"speak", "pause", "continue"}));
         QCOMPARE(marker(0), QStringLiteral("BoardSide_late_playing@50"));
         QVERIFY(m_screen->nextButton()->isEnabled());
+    }
+
+    // An article that ends unread, the speech engine never having come up,
+    // ends the reading there rather than running through the list: the
+    // failure HUD says why, the bar is back at rest with the marker on that
+    // article, and the next tap reads it from its beginning.
+    void unreadEndStopsTheReader_data()
+    {
+        QTest::addColumn<bool>("pausedMeanwhile");
+        QTest::newRow("reading") << false;
+        QTest::newRow("paused meanwhile") << true;
+    }
+    void unreadEndStopsTheReader()
+    {
+        QFETCH(bool, pausedMeanwhile);
+        storeThree();
+        open();
+        QTRY_COMPARE(m_screen->listData().size(), 3);
+        const lanyu::test::HudLog huds(m_screen->view());
+        QVERIFY(tap(m_screen->playOrPauseButton()));
+        speech()->finishUtterance();
+        QCOMPARE(m_screen->readIndex(), 1);
+        if (pausedMeanwhile)
+            QVERIFY(tap(m_screen->playOrPauseButton()));
+        speech()->failUtterance();
+        QCOMPARE(huds.texts, QStringList{QStringLiteral("语音服务暂不可用")});
+        QCOMPARE(spoken(), QStringList({"第一篇", "第二篇"}));
+        QCOMPARE(m_screen->readIndex(), 1);
+        QCOMPARE(marker(1), QStringLiteral("BoardSide_late_p@50"));
+        QVERIFY(!m_screen->isSpeaking());
+        QVERIFY(!m_screen->playOrPauseButton()->isSelected());
+        QVERIFY(m_screen->preButton()->isEnabled());
+        QVERIFY(m_screen->nextButton()->isEnabled());
+
+        QVERIFY(tap(m_screen->playOrPauseButton()));
+        QCOMPARE(spoken(), QStringList({"第一篇", "第二篇", "第二篇"}));
+        QVERIFY(m_screen->playOrPauseButton()->isSelected());
+        QCOMPARE(marker(1), QStringLiteral("BoardSide_late_playing@50"));
     }
 
     // Through the real speech service: a paused article goes on where it
@@ -262,8 +304,8 @@ private Q_SLOTS:
 
     // A speech service that takes the connection and never answers: the
     // screen answers all along (an article opens over it and closes), and
-    // once the engine's deadline has passed the reader has gone through the
-    // list unread and stopped, the marker back on the first row.
+    // once the engine's deadline has passed the reader stops on the article
+    // it could not read, the bar at rest and the failure HUD saying why.
     void silentSpeechService()
     {
         LANYU_NEEDS_SPEECH_SERVICE();
@@ -277,6 +319,7 @@ private Q_SLOTS:
         SpeechSynthesizer *speech = m_screen->speechSynthesizer();
         QVERIFY(qobject_cast<TextToSpeechSynthesizer *>(speech));
         QSignalSpy finished(speech, &SpeechSynthesizer::finished);
+        const lanyu::test::HudLog huds(m_screen->view());
         QVERIFY(tap(m_screen->playOrPauseButton()));
         QTRY_COMPARE(silent.connections(), 1);
         QTest::mouseClick(m_screen->tableView()->cellForRowAtIndexPath({0, 1}), Qt::LeftButton);
@@ -287,11 +330,18 @@ private Q_SLOTS:
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service did not answer")));
         time.advance(qint64(TextToSpeechSynthesizer::engineDeadline() * 1000));
-        QTRY_COMPARE(finished.size(), 3);
+        QCOMPARE(finished.size(), 1);
         QVERIFY(!speech->isSpeaking());
+        QCOMPARE(huds.texts, QStringList{QStringLiteral("语音服务暂不可用")});
+        auto *hud = m_screen->view()->findChild<MRVTQCustomHUD *>();
+        QVERIFY(hud && hud->isVisible());
+        QCOMPARE(hud->type(), qint64(MRVTQCustomHUD::Failure));
         QCOMPARE(m_screen->readIndex(), 0);
         QCOMPARE(marker(0), QStringLiteral("BoardSide_late_p@50"));
-        QVERIFY(m_screen->playOrPauseButton()->isSelected());
+        QVERIFY(!m_screen->playOrPauseButton()->isSelected());
+        QVERIFY(m_screen->nextButton()->isEnabled());
+        QVERIFY(lanyu::test::passTurn());
+        QCOMPARE(finished.size(), 1); // nothing more was tried
     }
 
     // The title at the reading index goes to the desktop's now-playing

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTextToSpeech>
 
+#include <optional>
+
 using lanyu::test::longSampleArticle;
 using lanyu::test::RealSpeechService;
 using lanyu::test::SampleMarkup;
@@ -154,6 +156,16 @@ private Q_SLOTS:
         fake.stop(); // nothing under way
         QCOMPARE(events, QStringList({"started", "paused", "continued", "finished", "started", "cancelled", "started",
                                       "cancelled"}));
+        QVERIFY(!fake.finishedUnavailable());
+
+        // It also plays an end unread, the speech engine never having come up.
+        fake.speak("四", "zh-TW", 0.05);
+        fake.failUtterance();
+        QCOMPARE(events.last(), QStringLiteral("finished"));
+        QVERIFY(fake.finishedUnavailable());
+        fake.speak("五", "zh-TW", 0.05);
+        fake.finishUtterance();
+        QVERIFY(!fake.finishedUnavailable());
     }
 
     // With the real engines: an utterance always comes to an end, also where
@@ -186,6 +198,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QCOMPARE(started.size(), 1);
         QCOMPARE(cancelled.size(), 0);
+        QVERIFY(!synthesizer.finishedUnavailable());
         // Chinese is read by espeak-ng's Mandarin, which the service lists without a locale.
         QVERIFY2(synthesizer.voice().startsWith(QStringLiteral("Chinese (Mandarin")), qPrintable(synthesizer.voice()));
 
@@ -202,13 +215,15 @@ private Q_SLOTS:
         QTRY_COMPARE(finished.size(), 2);
         QCOMPARE(started.size(), 2);
         QCOMPARE(cancelled.size(), 1);
+        QVERIFY(!synthesizer.finishedUnavailable()); // nothing to read is no failure
     }
 
     // A speech service that takes the connection and never answers holds
     // only the speech thread: the utterance waits (a pause and a resume
     // meanwhile are the app's own), ends unread once the engine's deadline
     // has passed, and while the thread is held a later utterance, of this
-    // synthesizer or a new one, ends at once.
+    // synthesizer or a new one, ends at once; each such end says the engine
+    // never came up.
     void silentServiceEndsTheUtterance()
     {
         LANYU_NEEDS_SPEECH_SERVICE();
@@ -234,16 +249,77 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service did not answer")));
         time.advance(1);
         QCOMPARE(finished.size(), 1);
+        QVERIFY(synthesizer.finishedUnavailable());
         QVERIFY(!synthesizer.isSpeaking() && !synthesizer.isPaused());
 
         synthesizer.speak(QStringLiteral("第二篇。"), QStringLiteral("zh-TW"), 0.5);
         QTRY_COMPARE(finished.size(), 2);
+        QVERIFY(synthesizer.finishedUnavailable());
         TextToSpeechSynthesizer another(nullptr, QStringLiteral("speechd"));
         QSignalSpy anotherFinished(&another, &SpeechSynthesizer::finished);
         another.speak(QStringLiteral("第三篇。"), QStringLiteral("zh-TW"), 0.5);
         QTRY_COMPARE(anotherFinished.size(), 1);
+        QVERIFY(another.finishedUnavailable());
         QCOMPARE(started.size(), 0);
         QCOMPARE(cancelled.size(), 0);
+    }
+
+    // An engine that could not start (the service went away while it
+    // started) is let go at the next utterance, which starts a new one and
+    // waits for it under a deadline of its own; once the held thread is free
+    // and a service answers, the same synthesizer reads again.
+    void engineIsTriedAgainOnTheNextUtterance()
+    {
+        LANYU_NEEDS_SPEECH_SERVICE();
+        std::optional<lanyu::test::SilentSpeechService> silent(std::in_place);
+        QVERIFY(silent->isListening());
+        lanyu::test::TestTime time;
+        TextToSpeechSynthesizer synthesizer(nullptr, QStringLiteral("speechd"));
+        QSignalSpy started(&synthesizer, &SpeechSynthesizer::started);
+        QSignalSpy finished(&synthesizer, &SpeechSynthesizer::finished);
+        const qint64 deadline = qint64(TextToSpeechSynthesizer::engineDeadline() * 1000);
+        synthesizer.speak(QStringLiteral("第一篇。"), QStringLiteral("zh-TW"), 0.5);
+        QTRY_COMPARE(silent->connections(), 1);
+        time.advance(deadline / 2);
+        // The service goes away while the engine starts: it cannot start.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech engine could not start")));
+        silent.reset();
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(synthesizer.finishedUnavailable());
+
+        // The next utterance tries a new engine, and waits for it the whole deadline.
+        silent.emplace();
+        QVERIFY(silent->isListening());
+        synthesizer.speak(QStringLiteral("第二篇。"), QStringLiteral("zh-TW"), 0.5);
+        QVERIFY(synthesizer.isSpeaking());
+        QTRY_COMPARE(silent->connections(), 1);
+        auto *engine = synthesizer.findChild<QueuedSpeechEngine *>();
+        QVERIFY(engine);
+        QSignalSpy engineUp(engine, &QueuedSpeechEngine::up);
+        time.advance(deadline / 2); // the first engine's deadline, which is not this one's
+        QVERIFY(lanyu::test::passTurn());
+        QCOMPARE(finished.size(), 1);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service did not answer")));
+        time.advance(deadline - deadline / 2);
+        QCOMPARE(finished.size(), 2);
+        QVERIFY(synthesizer.finishedUnavailable());
+        // The thread is held: the next ends at once.
+        synthesizer.speak(QStringLiteral("第三篇。"), QStringLiteral("zh-TW"), 0.5);
+        QTRY_COMPARE(finished.size(), 3);
+        QVERIFY(synthesizer.finishedUnavailable());
+
+        // The held call fails and frees the thread; with a service that
+        // answers, the next utterance is read.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech engine could not start")));
+        silent.reset();
+        QTRY_COMPARE(engineUp.size(), 1);
+        QCOMPARE(engineUp.at(0).at(0).toBool(), false);
+        const RealSpeechService service;
+        QVERIFY(service.isQuiet());
+        synthesizer.speak(QStringLiteral("第四篇。"), QStringLiteral("zh-TW"), 0.5);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 4, 30000);
+        QCOMPARE(started.size(), 1);
+        QVERIFY(!synthesizer.finishedUnavailable());
     }
 
     // Through speech-dispatcher: a pause holds the utterance, and going on
