@@ -29,7 +29,7 @@ constexpr int Looks = 8;
 // How long a launch waits while another clears the lock file's place (a
 // matter of microseconds), and how often it looks meanwhile.
 constexpr int ClearingWaitMs = 2000;
-constexpr unsigned long ClearingPollMs = 5;
+constexpr unsigned long ClearingPollMs = 1;
 
 QString systemError(const char *what)
 {
