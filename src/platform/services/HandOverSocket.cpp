@@ -87,7 +87,7 @@ bool makeHomeFolderPrivate(const QString &home, const QString &folder, QString *
 QString HandOverSocket::pathFor(const QString &home)
 {
     const QString root = realHome(home);
-    const QString inHome = root + QLatin1Char('/') + HomeFolder + QLatin1Char('/') + HomeSocket;
+    QString inHome = root + QLatin1Char('/') + HomeFolder + QLatin1Char('/') + HomeSocket;
     if (fits(inHome))
         return inHome;
     const QString runtime = runtimeFolder();
@@ -100,7 +100,7 @@ QString HandOverSocket::pathFor(const QString &home)
 
 QString HandOverSocket::prepare(const QString &home, QString *error)
 {
-    const QString path = pathFor(home);
+    QString path = pathFor(home);
     if (path.isEmpty()) {
         *error = QStringLiteral("the home's path is too long for a local socket in it (%1 bytes at most with "
                                 "%2/%3), and XDG_RUNTIME_DIR names no folder of the user's that only the user "

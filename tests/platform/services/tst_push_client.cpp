@@ -347,10 +347,8 @@ private Q_SLOTS:
         if (runtime == QLatin1String("open")) {
             QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0711), 0);
         } else if (runtime == QLatin1String("link")) {
-            folder = runtimeRoot.filePath(QStringLiteral("link"));
-            QVERIFY(QFile::link(QDir::tempPath(), folder));
-            QVERIFY(QFile::link(runtimeRoot.path(), folder + QStringLiteral("2")));
-            folder += QStringLiteral("2");
+            folder = runtimeRoot.filePath(QStringLiteral("link")); // to a folder that would do
+            QVERIFY(QFile::link(runtimeRoot.path(), folder));
         } else if (runtime == QLatin1String("other")) {
             folder = runtimeRoot.filePath(QStringLiteral("other"));
             QVERIFY(QDir().mkdir(folder));
