@@ -24,6 +24,9 @@ HomeHandOver::Outcome failed(const QString &message)
 HomeHandOver::Outcome notDelivered(Delivery delivery, const QString &what)
 {
     const QString home = Sandbox::homeDirectory();
+    if (delivery == Delivery::OtherUser)
+        return failed(QStringLiteral("another user listens on the socket %1 of the home %2; nothing was handed to it")
+                          .arg(PushClient::socketName(), home));
     if (delivery == Delivery::NoAnswer)
         return failed(QStringLiteral("the reader running with the home %1 did not answer").arg(home));
     return failed(QStringLiteral("the reader running with the home %1 refused %2").arg(home, what));
@@ -45,6 +48,11 @@ HomeHandOver::Outcome HomeHandOver::takeHomeOrHandOver(HomeLock &lock, const std
         case HomeLock::State::HeldByAnother:
             break;
         }
+        if (PushClient::socketName().isEmpty())
+            return failed(QStringLiteral("another reader holds the home %1, and nothing reaches it: the home's path "
+                                         "is too long for its local socket, and XDG_RUNTIME_DIR names no private "
+                                         "folder of the user's")
+                              .arg(Sandbox::homeDirectory()));
         // The message first, then the URL, as they were given; a plain
         // launch asks to see the app.
         const Delivery first = payload         ? PushClient::sendToRunningInstance(*payload, ConnectTimeoutMs)

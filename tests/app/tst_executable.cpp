@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -292,6 +293,57 @@ private Q_SLOTS:
         QVERIFY(next->waitForFinished(60000));
         QCOMPARE(next->exitCode(), 0);
         QVERIFY(next->readAllStandardOutput().startsWith("first-frame "));
+    }
+
+    // A folder where the lock file belongs: an empty one goes like any
+    // stranger there and the launch goes on (here to find no display); one
+    // with something in it ends the launch, naming what to remove.
+    void folderWhereTheLockBelongs_data()
+    {
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("empty") << true << QByteArray("DISPLAY");
+        QTest::newRow("not empty") << false << QByteArray("remove LOCK");
+    }
+    void folderWhereTheLockBelongs()
+    {
+        QFETCH(bool, empty);
+        QFETCH(QByteArray, err);
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("home"));
+        const QString lock = HomeLock::fileNameIn(home);
+        QVERIFY(QDir().mkpath(lock));
+        if (!empty)
+            writeFile(lock + QStringLiteral("/kept"), "the reader's");
+        err.replace("LOCK", QFile::encodeName(lock));
+        std::unique_ptr<QProcess> p(run({"--home", home}, withoutDisplay()));
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitCode(), 1);
+        const QByteArray stdErr = p->readAllStandardError();
+        QVERIFY2(stdErr.contains(err), stdErr.constData());
+        if (!empty)
+            QCOMPARE(stdErr.count('\n'), 1); // one line that says what to do
+        QCOMPARE(QFileInfo(lock).isFile(), empty);
+        QCOMPARE(QFileInfo::exists(lock + QStringLiteral("/kept")), !empty);
+    }
+
+    // A home too deep for a local socket in it, with no runtime folder to
+    // take one: a later launch says at once that the running reader cannot
+    // be reached, rather than waiting for it.
+    void homeTooDeepForItsSocket()
+    {
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QString(80, QLatin1Char('d')) + QStringLiteral("/home"));
+        HomeLock holder(home); // this process is the reader holding the home
+        QCOMPARE(holder.tryLock(), HomeLock::State::Held);
+        QProcessEnvironment env = withoutDisplay();
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        std::unique_ptr<QProcess> p(run({"--home", home}, env));
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(p->exitCode(), 1);
+        const QByteArray stdErr = p->readAllStandardError();
+        QVERIFY2(stdErr.contains("too long for its local socket"), stdErr.constData());
+        QCOMPARE(stdErr.count('\n'), 1);
     }
 
     // The graphics driver's shader cache is a folder of the app's: a link

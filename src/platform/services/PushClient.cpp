@@ -3,11 +3,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/services/HandOverSocket.h"
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalServer>
@@ -38,10 +37,18 @@ const QByteArray ShowLine = QByteArrayLiteral("show");
 PushClient::Delivery sendLine(const QByteArray &line, int connectTimeoutMs, int replyTimeoutMs)
 {
     using Delivery = PushClient::Delivery;
+    const QString name = PushClient::socketName();
+    if (name.isEmpty())
+        return Delivery::NoInstance;
     QLocalSocket socket;
-    socket.connectToServer(PushClient::socketName());
+    socket.connectToServer(name);
     if (!socket.waitForConnected(connectTimeoutMs))
         return Delivery::NoInstance;
+    // Nothing goes to a listener of another user's: it is not the app.
+    if (!HandOverSocket::peerIsOwnUser(socket.socketDescriptor())) {
+        socket.abort();
+        return Delivery::OtherUser;
+    }
     socket.write(line + '\n');
     // An instance that refuses a line may answer and hang up before it has
     // read all of it: its answer still counts.
@@ -123,32 +130,50 @@ void PushClient::handleNotification(const QVariantMap &payload)
 
 QString PushClient::socketName()
 {
-    const QString given = Sandbox::homeDirectory();
-    const QString real = QFileInfo(given).canonicalFilePath();
-    const QByteArray home = (real.isEmpty() ? given : real).toUtf8();
-    return QStringLiteral("lanyu-reader-push-") +
-           QString::fromLatin1(QCryptographicHash::hash(home, QCryptographicHash::Md5).toHex().left(16));
+    return HandOverSocket::pathFor(Sandbox::homeDirectory());
 }
 
 bool PushClient::listen()
 {
     if (isListening())
         return true;
-    const QString name = socketName();
+    QString error;
+    const QString name = HandOverSocket::prepare(Sandbox::homeDirectory(), &error);
+    if (name.isEmpty()) {
+        qCWarning(lcPush).noquote() << "later launches on this home cannot reach the app:" << error;
+        return false;
+    }
     if (!m_server) {
         m_server = new QLocalServer(this);
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
         connect(m_server, &QLocalServer::newConnection, this, [this] {
-            while (QLocalSocket *socket = m_server->nextPendingConnection())
+            while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+                // Another user's process is not served, nor is a byte of it read.
+                qint64 peer = -1;
+                if (!HandOverSocket::peerIsOwnUser(socket->socketDescriptor(), &peer)) {
+                    qCWarning(lcPush).noquote()
+                        << QStringLiteral("a connection of another user (uid %1) on the hand-over socket; closed "
+                                          "unanswered")
+                               .arg(peer);
+                    socket->abort();
+                    socket->deleteLater();
+                    continue;
+                }
                 serve(socket);
+            }
         });
     }
     {
         // A live instance answers; a socket file left by a crash does not and is replaced.
         QLocalSocket probe;
         probe.connectToServer(name);
-        if (probe.waitForConnected(500))
-            return false;
+        qint64 peer = -1;
+        if (probe.waitForConnected(500)) {
+            if (HandOverSocket::peerIsOwnUser(probe.socketDescriptor(), &peer))
+                return false;
+            qCWarning(lcPush).noquote()
+                << QStringLiteral("another user (uid %1) listened on the hand-over socket; replaced").arg(peer);
+        }
     }
     QLocalServer::removeServer(name);
     if (m_server->listen(name))

@@ -15,8 +15,9 @@ class QLocalSocket;
 // service: a payload (a JSON object such as {"aps":{"alert":"…"},"msg_type":"4",
 // "article_id":"…"}) arrives with `lanyu-reader --push FILE` — at launch, or,
 // when an instance with the same home already runs, through this client's
-// local socket to that instance. The socket is per sandbox home and open to
-// the same user only. It also takes the URLs handed to the app
+// local socket to that instance. The socket is per sandbox home, in a folder
+// only the user can enter, and each end serves or sends to the same user
+// only (HandOverSocket). It also takes the URLs handed to the app
 // (`lanyu-reader --open-url URL`), the desktop's stand-in for another app
 // opening one of the app's addresses, and a later plain launch's wish to see
 // the running app (its window comes to the front).
@@ -33,6 +34,7 @@ public:
         Refused,    // it answered no, or hung up without answering
         NoAnswer,   // it took the connection but gave no answer in time
         NoInstance, // nobody listens on the home's socket
+        OtherUser,  // another user's process listens there: nothing was sent
     };
 
     static PushClient *shared();
@@ -52,11 +54,12 @@ public:
     void handleNotification(const QVariantMap &payload);
 
     // Opens the local socket of the current home; false when another live
-    // instance holds it.
+    // instance holds it, or when the home has no socket (logged).
     bool listen();
     bool isListening() const;
-    // Of the current sandbox home, by its real path: every spelling of one
-    // home (a link to it, a relative path) meets at one socket, as at one lock.
+    // The socket's path for the current sandbox home, by its real path: every
+    // spelling of one home (a link to it, a relative path) meets at one
+    // socket, as at one lock. Empty when the home has none (HandOverSocket::pathFor).
     static QString socketName();
 
     // Hands payload to the instance running with the current home. An

@@ -1,0 +1,134 @@
+#include "platform/services/HandOverSocket.h"
+
+#include "platform/core/Sandbox.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// In the home, beside the app's other folders.
+const QString HomeFolder = QStringLiteral("Library/Sockets");
+const QString HomeSocket = QStringLiteral("hand-over");
+
+constexpr mode_t openBits = S_IRWXG | S_IRWXO;
+
+bool fits(const QString &path)
+{
+    return QFile::encodeName(path).size() <= HandOverSocket::MaxPathBytes;
+}
+
+QString realHome(const QString &home)
+{
+    const QString real = QFileInfo(home).canonicalFilePath();
+    return real.isEmpty() ? home : real;
+}
+
+// A folder itself, not a link, of this user's, that nobody else can enter.
+bool isPrivateFolder(const QString &path)
+{
+    struct stat status
+    {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::geteuid() && (status.st_mode & openBits) == 0;
+}
+
+// $XDG_RUNTIME_DIR when the session's runtime folder is what it should be;
+// taken as it is, never made or changed.
+QString runtimeFolder()
+{
+    const QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty() || QDir::isRelativePath(folder) || !isPrivateFolder(folder))
+        return {};
+    return QDir::cleanPath(folder);
+}
+
+// The home's socket folder as one of the app's own: a folder of this user's,
+// narrowed to it. Another user's folder standing there is removed and made anew.
+bool makeHomeFolderPrivate(const QString &home, const QString &folder, QString *error)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // Through the home as given, which Sandbox knows; it is the same folder.
+        if (!Sandbox::ownFolder(home + QLatin1Char('/') + HomeFolder)) {
+            *error = QStringLiteral("cannot make the folder %1").arg(folder);
+            return false;
+        }
+        struct stat status
+        {};
+        if (::lstat(name.constData(), &status) == 0 && status.st_uid != ::geteuid()) {
+            Sandbox::removeTree(folder); // another user's: not a folder to listen in
+            continue;
+        }
+        // Narrowed through the folder itself, never through a link.
+        const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const bool own = fd >= 0 && ::fstat(fd, &status) == 0 && status.st_uid == ::geteuid() &&
+                         ((status.st_mode & openBits) == 0 || ::fchmod(fd, S_IRWXU) == 0);
+        if (fd >= 0)
+            ::close(fd);
+        if (own)
+            return true;
+    }
+    *error = QStringLiteral("the folder %1 cannot be made one that only the user can enter").arg(folder);
+    return false;
+}
+
+} // namespace
+
+QString HandOverSocket::pathFor(const QString &home)
+{
+    const QString root = realHome(home);
+    QString inHome = root + QLatin1Char('/') + HomeFolder + QLatin1Char('/') + HomeSocket;
+    if (fits(inHome))
+        return inHome;
+    const QString runtime = runtimeFolder();
+    if (runtime.isEmpty())
+        return {};
+    const QByteArray hash = QCryptographicHash::hash(root.toUtf8(), QCryptographicHash::Md5).toHex().left(16);
+    const QString inRuntime = runtime + QStringLiteral("/lanyu-reader-push-") + QString::fromLatin1(hash);
+    return fits(inRuntime) ? inRuntime : QString();
+}
+
+QString HandOverSocket::prepare(const QString &home, QString *error)
+{
+    QString path = pathFor(home);
+    if (path.isEmpty()) {
+        *error = QStringLiteral("the home's path is too long for a local socket in it (%1 bytes at most with "
+                                "%2/%3), and XDG_RUNTIME_DIR names no folder of the user's that only the user "
+                                "can enter")
+                     .arg(MaxPathBytes)
+                     .arg(HomeFolder, HomeSocket);
+        return {};
+    }
+    const QString folder = QFileInfo(path).path();
+    if (folder == realHome(home) + QLatin1Char('/') + HomeFolder) {
+        if (!makeHomeFolderPrivate(home, folder, error))
+            return {};
+    } else if (!isPrivateFolder(folder)) {
+        *error = QStringLiteral("the folder %1 is no longer one that only the user can enter").arg(folder);
+        return {};
+    }
+    return path;
+}
+
+bool HandOverSocket::peerIsOwnUser(qintptr descriptor, qint64 *peerUid)
+{
+    struct ucred credentials
+    {};
+    socklen_t size = sizeof credentials;
+    const bool known = descriptor >= 0 &&
+                       ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
+                       size == sizeof credentials;
+    if (peerUid)
+        *peerUid = known ? qint64(credentials.uid) : -1;
+    return known && credentials.uid == ::geteuid();
+}
