@@ -1,10 +1,12 @@
 #include "platform/core/HomeLock.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/services/PushClient.h"
 #include "support/BuildPaths.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -67,16 +69,16 @@ class TestExecutable : public QObject
     std::unique_ptr<QProcess> m_running;
     QByteArray m_runningLog;
 
-    // Whether process has printed text, waiting for it a while; what it
-    // printed gathers in log.
-    static bool logs(QProcess &process, QByteArray &log, const QByteArray &text)
+    // Whether process has printed text, waiting for it up to timeoutMs; what
+    // it printed gathers in log.
+    static bool logs(QProcess &process, QByteArray &log, const QByteArray &text, int timeoutMs = 15000)
     {
         return QTest::qWaitFor(
             [&] {
                 log += process.readAllStandardOutput() + process.readAllStandardError();
                 return log.contains(text);
             },
-            15000);
+            timeoutMs);
     }
 
 private Q_SLOTS:
@@ -314,6 +316,47 @@ private Q_SLOTS:
         QVERIFY(!cache.isSymLink());
         QVERIFY(cache.isDir());
         QVERIFY(QDir(outside).isEmpty());
+    }
+
+    // A colour file of the selected night theme that is no file to read (a
+    // named pipe, which a plain open waits on for good, or an empty file)
+    // neither stops the launch nor stays: the theme is unpacked again.
+    void hostileNightColourFileIsReplaced_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("named pipe") << true;
+        QTest::newRow("empty file") << false;
+    }
+    void hostileNightColourFileIsReplaced()
+    {
+        QFETCH(bool, pipe);
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("home"));
+        const QString theme = home + QStringLiteral("/Documents/Theme/1");
+        QVERIFY(QDir().mkpath(theme));
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/Library/Preferences")));
+        UserDefaults(home + QStringLiteral("/Library/Preferences/defaults.cbor"))
+            .setObject(QStringLiteral("1"), QStringLiteral("TQCurrentThemeID"));
+        const QString colours = theme + QStringLiteral("/themeConfig.txt");
+        if (pipe)
+            QCOMPARE(::mkfifo(QFile::encodeName(colours).constData(), 0600), 0);
+        else
+            writeFile(colours, QByteArray());
+
+        std::unique_ptr<QProcess> reader(run({"--home", home}));
+        // Bounded, so that a launch held in an open fails here: after its
+        // first frame the reader finds the theme not in place.
+        QByteArray log;
+        QVERIFY2(logs(*reader, log, "unpacking them again", 60000), log.constData());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(colours).isFile() && QFileInfo(colours).size() > 0, 30000);
+        QFile restored(colours);
+        QVERIFY(restored.open(QIODevice::ReadOnly));
+        QFile packaged(lanyu::test::paths::sourceDir() + QStringLiteral("/resources/theme/1/themeConfig.txt"));
+        QVERIFY(packaged.open(QIODevice::ReadOnly));
+        QCOMPARE(restored.readAll(), packaged.readAll());
+        QCOMPARE(reader->state(), QProcess::Running);
+        reader->kill();
+        QVERIFY(reader->waitForFinished(10000));
     }
 
     void badOptionsFail_data()
