@@ -297,25 +297,63 @@ private Q_SLOTS:
     }
 
     // The graphics driver's shader cache is a folder of the app's: a link
-    // standing for it goes, and nothing is written where it pointed.
+    // standing for it, or for what the driver writes in it, goes as a link
+    // (a file with a name outside as well loses its name inside), and
+    // nothing is written where it pointed.
+    void shaderCacheStaysInTheHome_data()
+    {
+        QTest::addColumn<QString>("inCache"); // below Library/Caches
+        QTest::addColumn<QString>("kind");    // "link" to a folder outside, "file link" or "hard link" to a file
+        QTest::newRow("the cache folder") << QStringLiteral("mesa") << QStringLiteral("link");
+        QTest::newRow("the driver's folder") << QStringLiteral("mesa/mesa_shader_cache") << QStringLiteral("link");
+        QTest::newRow("the database folder") << QStringLiteral("mesa/mesa_shader_cache_db") << QStringLiteral("link");
+        QTest::newRow("a folder of shaders") << QStringLiteral("mesa/mesa_shader_cache/de") << QStringLiteral("link");
+        QTest::newRow("the index") << QStringLiteral("mesa/mesa_shader_cache/index") << QStringLiteral("file link");
+        QTest::newRow("the index, hard linked")
+            << QStringLiteral("mesa/mesa_shader_cache/index") << QStringLiteral("hard link");
+        QTest::newRow("a shader, hard linked")
+            << QStringLiteral("mesa/mesa_shader_cache/de/7b91b636ccfe6855343f001b1be01e60f1dc9e")
+            << QStringLiteral("hard link");
+        QTest::newRow("a database file") << QStringLiteral("mesa/mesa_shader_cache_db/mesa_cache.db")
+                                         << QStringLiteral("file link");
+    }
     void shaderCacheStaysInTheHome()
     {
+        QFETCH(QString, inCache);
+        QFETCH(QString, kind);
         QTemporaryDir dir;
         const QString home = dir.filePath(QStringLiteral("home"));
+        const QString caches = home + QStringLiteral("/Library/Caches");
+        const QString at = caches + QLatin1Char('/') + inCache;
         const QString outside = dir.filePath(QStringLiteral("outside"));
-        QVERIFY(QDir().mkpath(home + QStringLiteral("/Library/Caches")));
+        const QString outsideFile = dir.filePath(QStringLiteral("outside.txt"));
+        QVERIFY(QDir().mkpath(QFileInfo(at).path()));
         QVERIFY(QDir().mkpath(outside));
-        QVERIFY(QFile::link(outside, home + QStringLiteral("/Library/Caches/mesa")));
+        writeFile(outsideFile, "the user's own");
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(outside, at));
+        else if (kind == QLatin1String("file link"))
+            QVERIFY(QFile::link(outsideFile, at));
+        else
+            QCOMPARE(::link(QFile::encodeName(outsideFile).constData(), QFile::encodeName(at).constData()), 0);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("MESA_SHADER_CACHE_DIR"));
         env.insert("LANYU_REPORT_FIRST_FRAME", "1");
         std::unique_ptr<QProcess> p(run({"--home", home}, env));
         QVERIFY(p->waitForFinished(60000));
         QCOMPARE(p->exitCode(), 0);
-        const QFileInfo cache(home + QStringLiteral("/Library/Caches/mesa"));
+        const QFileInfo cache(caches + QStringLiteral("/mesa"));
         QVERIFY(!cache.isSymLink());
         QVERIFY(cache.isDir());
+        QVERIFY(!QFileInfo(at).isSymLink());
+        struct stat status
+        {};
+        QCOMPARE(::stat(QFile::encodeName(outsideFile).constData(), &status), 0);
+        QCOMPARE(status.st_nlink, nlink_t(1)); // no name left in the cache
         QVERIFY(QDir(outside).isEmpty());
+        QFile kept(outsideFile);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("the user's own"));
     }
 
     // A colour file of the selected night theme that is no file to read (a
