@@ -2,9 +2,11 @@
 // 16-bit) as Apple Lossless and writing its Core Audio file, through the
 // path the recorder runs at stop() on the thread pool, against the length of
 // the recording (target: under 2 %). Beside it: the longest stall of the
-// main thread's event loop meanwhile (the save runs off it), and decoding the
-// same note for playback.
+// main thread's event loop meanwhile (the save runs off it), decoding the
+// same note for playback, and reading its header (what opening a player does
+// on the main thread), also with a million empty chunks put in the header.
 #include "BenchUtil.h"
+#include "SoundFiles.h"
 #include "platform/core/Dispatch.h"
 #include "platform/services/AudioFileCodec.h"
 #include "platform/services/AudioRecorder.h"
@@ -12,6 +14,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -97,6 +100,24 @@ int main(int argc, char *argv[])
         decodes << double(clock.nsecsElapsed()) / 1e6;
     }
 
+    // A file of a million empty chunks (12 MB) before its packet table.
+    const QString chunky = dir.filePath(QStringLiteral("chunky.caf"));
+    if (!QFile::copy(path, chunky) || !lanyu::test::addEmptyChunks(chunky, 1000000)) {
+        std::fprintf(stderr, "the chunky note was not written\n");
+        return 1;
+    }
+    QList<double> headers;
+    QList<double> chunkyHeaders;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        AudioFileCodec::shared()->readInfo(path, nullptr);
+        headers << double(clock.nsecsElapsed()) / 1e6;
+        clock.restart();
+        AudioFileCodec::shared()->readInfo(chunky, nullptr);
+        chunkyHeaders << double(clock.nsecsElapsed()) / 1e6;
+    }
+
     const double save = bench::median(saves);
     bench::report(QStringLiteral("save a 60 s voice note (encode + write, thread pool)"), save, QStringLiteral("ms"));
     bench::report(QStringLiteral("save a 60 s voice note, share of its length (target < 2)"),
@@ -105,6 +126,10 @@ int main(int argc, char *argv[])
     bench::report(QStringLiteral("file size of the 60 s note"), double(QFileInfo(path).size()) / 1024,
                   QStringLiteral("KiB"));
     bench::report(QStringLiteral("decode a 60 s voice note for playback"), bench::median(decodes),
+                  QStringLiteral("ms"));
+    bench::report(QStringLiteral("read a 60 s voice note's header (opening its player, main thread)"),
+                  bench::median(headers), QStringLiteral("ms"));
+    bench::report(QStringLiteral("read the header of a note with a million empty chunks"), bench::median(chunkyHeaders),
                   QStringLiteral("ms"));
     return 0;
 }

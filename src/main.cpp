@@ -6,6 +6,7 @@
 #include "platform/core/HomeLock.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
+#include "platform/core/ShaderCache.h"
 #include "platform/services/PushClient.h"
 #include "platform/widgets/Window.h"
 #include "reading/DetailViewController.h"
@@ -83,10 +84,11 @@ int main(int argc, char *argv[])
         VqWelcomeViewControViewController::prefetchHoldPicture(options.screen);
     // Everything the reader writes stays in its home, the graphics driver's
     // shader cache too (read when the application object starts the driver),
-    // in a folder of the app's own like every other.
+    // in a folder of the app's own like every other, with no link in it that
+    // the driver would write through.
     if (qEnvironmentVariableIsEmpty("MESA_SHADER_CACHE_DIR")) {
         const QString shaderCache = Sandbox::cachesDirectory() + QStringLiteral("/mesa");
-        if (Sandbox::ownFolder(shaderCache))
+        if (ShaderCache::prepare(shaderCache))
             qputenv("MESA_SHADER_CACHE_DIR", shaderCache.toLocal8Bit());
         else
             qputenv("MESA_SHADER_CACHE_DISABLE", "true"); // rather none than one outside the home

@@ -15,6 +15,7 @@ extern "C" {
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -80,25 +81,36 @@ bool toPlanes(const qint16 *pcm, qint64 frames, int inRate, int inChannels, int 
 }
 
 // The Core Audio file's packet table ("pakt"): where its body starts, or -1.
-// Chunks follow the 8-byte file header, each a type, a 64-bit size and the body.
+// Chunks follow the 8-byte file header, each a type, a 64-bit size and the
+// body. The heads are read from a window of the file, so that a header of
+// many small chunks costs a read per window, not a seek and a read per chunk.
 qint64 packetTableAt(QFile &file)
 {
-    qint64 at = 8;
-    for (;;) {
-        if (!file.seek(at))
-            return -1;
-        const QByteArray head = file.read(12);
-        if (head.size() < 12)
-            return -1;
-        qint64 size = 0;
-        for (int i = 4; i < 12; ++i)
+    constexpr qint64 kHead = 12;
+    constexpr qint64 kWindow = 64 * 1024;
+    const qint64 fileSize = file.size();
+    QByteArray window;
+    qint64 windowAt = 0;
+    for (qint64 at = 8; at + kHead <= fileSize;) {
+        if (at < windowAt || at + kHead > windowAt + window.size()) {
+            if (!file.seek(at))
+                return -1;
+            window = file.read(kWindow);
+            windowAt = at;
+            if (window.size() < kHead)
+                return -1;
+        }
+        const char *head = window.constData() + (at - windowAt);
+        quint64 size = 0;
+        for (int i = 4; i < kHead; ++i)
             size = (size << 8) | quint8(head[i]);
-        if (head.startsWith("pakt"))
-            return at + 12;
-        if (size < 0 || size > file.size())
+        if (std::memcmp(head, "pakt", 4) == 0)
+            return at + kHead;
+        if (size > quint64(fileSize - at - kHead))
             return -1;
-        at += 12 + size;
+        at += kHead + qint64(size);
     }
+    return -1;
 }
 
 qint64 readBig(const QByteArray &bytes, int at, int count)

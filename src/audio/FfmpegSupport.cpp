@@ -4,6 +4,10 @@
 
 #include <QFile>
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
 namespace ffmpegaudio {
 
 QString errorText(int code)
@@ -52,8 +56,25 @@ qint64 framesPerAppleLosslessPacket(const AVCodecParameters *parameters)
 
 Input openAudio(const QString &path, bool probe, int *streamIndex, QString *error)
 {
-    AVFormatContext *raw = nullptr;
     const QByteArray name = QFile::encodeName(path);
+    // Refused before a byte is read: a named pipe would hold the caller
+    // until something wrote to it, and a file far larger than any note
+    // (a header of a hundred million chunks, say) costs its reading.
+    struct stat status
+    {};
+    if (::stat(name.constData(), &status) != 0) {
+        fail(error, errorText(AVERROR(errno)));
+        return nullptr;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        fail(error, QStringLiteral("not a regular file"));
+        return nullptr;
+    }
+    if (status.st_size > AudioFileCodec::kLargestFile) {
+        fail(error, QStringLiteral("the file (%1 bytes) is larger than any voice note").arg(status.st_size));
+        return nullptr;
+    }
+    AVFormatContext *raw = nullptr;
     int rc = avformat_open_input(&raw, name.constData(), nullptr, nullptr);
     if (rc < 0) {
         fail(error, errorText(rc));

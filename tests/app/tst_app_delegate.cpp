@@ -308,23 +308,29 @@ private Q_SLOTS:
         QCOMPARE(welcome->appearance(), ViewController::Appearance::Appeared);
     }
 
-    // A selected night theme whose files have gone is unpacked again at
-    // launch, and the home built meanwhile takes it on.
+    // A selected night theme whose files have gone (or whose colour file is
+    // empty) is unpacked again at launch, and the home built meanwhile takes
+    // it on.
     void missingNightThemeComesBack_data()
     {
         QTest::addColumn<QString>("removed");
-        QTest::newRow("folder") << QStringLiteral("/1");
-        QTest::newRow("colour file") << QStringLiteral("/1/themeConfig.txt");
+        QTest::addColumn<bool>("emptied"); // the colour file is left there, 0 bytes long
+        QTest::newRow("folder") << QStringLiteral("/1") << false;
+        QTest::newRow("colour file") << QStringLiteral("/1/themeConfig.txt") << false;
+        QTest::newRow("colour file emptied") << QStringLiteral("/1/themeConfig.txt") << true;
     }
     void missingNightThemeComesBack()
     {
         QFETCH(QString, removed);
+        QFETCH(bool, emptied);
         BSThemeManager *theme = BSThemeManager::shareThemeManager();
         const auto toDay = qScopeGuard([theme] { QVERIFY(switchTheme(QStringLiteral("0"))); });
         QVERIFY(switchTheme(QStringLiteral("1")));
         const QColor night = BSThemeManager::getColorWithColorUse(HomePage_list_bg);
         const QString colours = TQDocumentManager::getThemePath() + QStringLiteral("/1/themeConfig.txt");
         QVERIFY(Sandbox::removeTree(TQDocumentManager::getThemePath() + removed));
+        if (emptied)
+            QVERIFY(QFile(colours).open(QIODevice::WriteOnly));
         theme->reset(); // as a new process reads it
         QStringList posts;
         QObject observer;
@@ -334,7 +340,7 @@ private Q_SLOTS:
         AppDelegate app;
         app.setApplicationActiveOverride(false);
         app.didFinishLaunchingWithOptions({{"msg_type", "2"}}); // the home at once
-        QTRY_VERIFY(QFile::exists(colours));
+        QTRY_VERIFY(QFileInfo(colours).size() > 0);
         QTRY_COMPARE(posts, QStringList{"1"});
         QCOMPARE(theme->themeId(), QStringLiteral("1"));
         QCOMPARE(BSThemeManager::getColorWithColorUse(HomePage_list_bg), night);

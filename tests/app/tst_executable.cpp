@@ -1,4 +1,5 @@
 #include "platform/core/HomeLock.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/services/PushClient.h"
 #include "support/BuildPaths.h"
 #include "support/TestRegistry.h"
@@ -68,16 +69,16 @@ class TestExecutable : public QObject
     std::unique_ptr<QProcess> m_running;
     QByteArray m_runningLog;
 
-    // Whether process has printed text, waiting for it a while; what it
-    // printed gathers in log.
-    static bool logs(QProcess &process, QByteArray &log, const QByteArray &text)
+    // Whether process has printed text, waiting for it up to timeoutMs; what
+    // it printed gathers in log.
+    static bool logs(QProcess &process, QByteArray &log, const QByteArray &text, int timeoutMs = 15000)
     {
         return QTest::qWaitFor(
             [&] {
                 log += process.readAllStandardOutput() + process.readAllStandardError();
                 return log.contains(text);
             },
-            15000);
+            timeoutMs);
     }
 
 private Q_SLOTS:
@@ -347,25 +348,104 @@ private Q_SLOTS:
     }
 
     // The graphics driver's shader cache is a folder of the app's: a link
-    // standing for it goes, and nothing is written where it pointed.
+    // standing for it, or for what the driver writes in it, goes as a link
+    // (a file with a name outside as well loses its name inside), and
+    // nothing is written where it pointed.
+    void shaderCacheStaysInTheHome_data()
+    {
+        QTest::addColumn<QString>("inCache"); // below Library/Caches
+        QTest::addColumn<QString>("kind");    // "link" to a folder outside, "file link" or "hard link" to a file
+        QTest::newRow("the cache folder") << QStringLiteral("mesa") << QStringLiteral("link");
+        QTest::newRow("the driver's folder") << QStringLiteral("mesa/mesa_shader_cache") << QStringLiteral("link");
+        QTest::newRow("the database folder") << QStringLiteral("mesa/mesa_shader_cache_db") << QStringLiteral("link");
+        QTest::newRow("a folder of shaders") << QStringLiteral("mesa/mesa_shader_cache/de") << QStringLiteral("link");
+        QTest::newRow("the index") << QStringLiteral("mesa/mesa_shader_cache/index") << QStringLiteral("file link");
+        QTest::newRow("the index, hard linked")
+            << QStringLiteral("mesa/mesa_shader_cache/index") << QStringLiteral("hard link");
+        QTest::newRow("a shader, hard linked")
+            << QStringLiteral("mesa/mesa_shader_cache/de/7b91b636ccfe6855343f001b1be01e60f1dc9e")
+            << QStringLiteral("hard link");
+        QTest::newRow("a database file") << QStringLiteral("mesa/mesa_shader_cache_db/mesa_cache.db")
+                                         << QStringLiteral("file link");
+    }
     void shaderCacheStaysInTheHome()
     {
+        QFETCH(QString, inCache);
+        QFETCH(QString, kind);
         QTemporaryDir dir;
         const QString home = dir.filePath(QStringLiteral("home"));
+        const QString caches = home + QStringLiteral("/Library/Caches");
+        const QString at = caches + QLatin1Char('/') + inCache;
         const QString outside = dir.filePath(QStringLiteral("outside"));
-        QVERIFY(QDir().mkpath(home + QStringLiteral("/Library/Caches")));
+        const QString outsideFile = dir.filePath(QStringLiteral("outside.txt"));
+        QVERIFY(QDir().mkpath(QFileInfo(at).path()));
         QVERIFY(QDir().mkpath(outside));
-        QVERIFY(QFile::link(outside, home + QStringLiteral("/Library/Caches/mesa")));
+        writeFile(outsideFile, "the user's own");
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(outside, at));
+        else if (kind == QLatin1String("file link"))
+            QVERIFY(QFile::link(outsideFile, at));
+        else
+            QCOMPARE(::link(QFile::encodeName(outsideFile).constData(), QFile::encodeName(at).constData()), 0);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("MESA_SHADER_CACHE_DIR"));
         env.insert("LANYU_REPORT_FIRST_FRAME", "1");
         std::unique_ptr<QProcess> p(run({"--home", home}, env));
         QVERIFY(p->waitForFinished(60000));
         QCOMPARE(p->exitCode(), 0);
-        const QFileInfo cache(home + QStringLiteral("/Library/Caches/mesa"));
+        const QFileInfo cache(caches + QStringLiteral("/mesa"));
         QVERIFY(!cache.isSymLink());
         QVERIFY(cache.isDir());
+        QVERIFY(!QFileInfo(at).isSymLink());
+        struct stat status
+        {};
+        QCOMPARE(::stat(QFile::encodeName(outsideFile).constData(), &status), 0);
+        QCOMPARE(status.st_nlink, nlink_t(1)); // no name left in the cache
         QVERIFY(QDir(outside).isEmpty());
+        QFile kept(outsideFile);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("the user's own"));
+    }
+
+    // A colour file of the selected night theme that is no file to read (a
+    // named pipe, which a plain open waits on for good, or an empty file)
+    // neither stops the launch nor stays: the theme is unpacked again.
+    void hostileNightColourFileIsReplaced_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("named pipe") << true;
+        QTest::newRow("empty file") << false;
+    }
+    void hostileNightColourFileIsReplaced()
+    {
+        QFETCH(bool, pipe);
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("home"));
+        const QString theme = home + QStringLiteral("/Documents/Theme/1");
+        QVERIFY(QDir().mkpath(theme));
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/Library/Preferences")));
+        UserDefaults(home + QStringLiteral("/Library/Preferences/defaults.cbor"))
+            .setObject(QStringLiteral("1"), QStringLiteral("TQCurrentThemeID"));
+        const QString colours = theme + QStringLiteral("/themeConfig.txt");
+        if (pipe)
+            QCOMPARE(::mkfifo(QFile::encodeName(colours).constData(), 0600), 0);
+        else
+            writeFile(colours, QByteArray());
+
+        std::unique_ptr<QProcess> reader(run({"--home", home}));
+        // Bounded, so that a launch held in an open fails here: after its
+        // first frame the reader finds the theme not in place.
+        QByteArray log;
+        QVERIFY2(logs(*reader, log, "unpacking them again", 60000), log.constData());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(colours).isFile() && QFileInfo(colours).size() > 0, 30000);
+        QFile restored(colours);
+        QVERIFY(restored.open(QIODevice::ReadOnly));
+        QFile packaged(lanyu::test::paths::sourceDir() + QStringLiteral("/resources/theme/1/themeConfig.txt"));
+        QVERIFY(packaged.open(QIODevice::ReadOnly));
+        QCOMPARE(restored.readAll(), packaged.readAll());
+        QCOMPARE(reader->state(), QProcess::Running);
+        reader->kill();
+        QVERIFY(reader->waitForFinished(10000));
     }
 
     void badOptionsFail_data()

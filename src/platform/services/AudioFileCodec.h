@@ -69,6 +69,16 @@ public:
     // lasts as long as a finger holds the talk button). A file that says or
     // turns out to hold more does not play.
     static constexpr double kLongestSound = 30 * 60;
+    // The largest sound file read at all: a bigger one (or anything but a
+    // regular file) is refused before its header is read. The recorder
+    // writes 44.1 kHz mono 16-bit Apple Lossless and no note plays longer
+    // than kLongestSound: 1800 s x 44100 frames x 2 bytes = 159 MB of
+    // samples. Apple Lossless stores no packet larger than its samples and a
+    // few bytes, the packet table takes at most 5 bytes a packet (19,380
+    // packets: under 100 KB) and the other chunks a few hundred bytes, so the
+    // longest note is about 160 MB at most. 1 GiB leaves more than six times
+    // that (a 30-minute note at 96 kHz stereo fits too).
+    static constexpr qint64 kLargestFile = qint64(1) << 30;
 
     // The rates and channel counts a voice file may have: what microphones
     // and the phone's recorder make, with room to spare.

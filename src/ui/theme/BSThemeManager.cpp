@@ -14,10 +14,13 @@
 #include "util/TQDocumentManager.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcTheme, "lanyu.theme")
 
@@ -52,6 +55,30 @@ double leadingFloat(const QString &text)
 {
     const QByteArray bytes = text.trimmed().toLatin1();
     return std::strtod(bytes.constData(), nullptr);
+}
+
+QString colourFileOf(const QString &themeId)
+{
+    return TQDocumentManager::getThemePath() + QStringLiteral("/%1/themeConfig.txt").arg(themeId);
+}
+
+// The colour file at path, opened, when it is in place: a regular file (not
+// a link), readable and not empty; -1 otherwise. The open never waits (a named
+// pipe there would hold it until something wrote to it), and the kind is
+// checked on what was opened, not on the name.
+int openColourFile(const QString &path)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat status
+    {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
@@ -113,8 +140,13 @@ void BSThemeManager::applyTheme(const QString &themeId)
 
 bool BSThemeManager::isThemeInPlace(const QString &themeId)
 {
-    return themeId == kDayTheme ||
-           QFileInfo::exists(TQDocumentManager::getThemePath() + QStringLiteral("/%1/themeConfig.txt").arg(themeId));
+    if (themeId == kDayTheme)
+        return true;
+    const int fd = openColourFile(colourFileOf(themeId));
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 void BSThemeManager::changeTheme(const QString &themeId)
@@ -197,12 +229,22 @@ void BSThemeManager::hideHUD()
 std::optional<BSThemeManager::ThemeConfig> BSThemeManager::getThemeConfig()
 {
     const QString id = shareThemeManager()->themeId();
-    const QString path = id.toInt() == 0
-                             ? QStringLiteral(":/themeConfig.txt")
-                             : TQDocumentManager::getThemePath() + QStringLiteral("/%1/themeConfig.txt").arg(id);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    QFile file;
+    if (id.toInt() == 0) {
+        file.setFileName(QStringLiteral(":/themeConfig.txt"));
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+    } else {
+        // Read only what counts as the theme being in place, so that a file
+        // that does not is unpacked again (restoreSelectedTheme).
+        const int fd = openColourFile(colourFileOf(id));
+        if (fd < 0)
+            return std::nullopt;
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return std::nullopt;
+        }
+    }
     return parseThemeConfig(QString::fromUtf8(file.readAll()));
 }
 

@@ -47,8 +47,9 @@ public:
     // meanwhile re-skin. A failure is logged and the next launch tries again.
     void restoreSelectedTheme();
     // Whether a theme's files are in place: the day theme's always are (the
-    // app package's); another's when its colour file is, since an unpack puts
-    // the theme's folder in place whole.
+    // app package's); another's when its colour file is (a regular file, not
+    // a link, readable and not empty; a named pipe there is never waited
+    // on), since an unpack puts the theme's folder in place whole.
     static bool isThemeInPlace(const QString &themeId);
 
     // The busy HUD on the key window with the text as its label (created on
@@ -88,7 +89,7 @@ public:
     // one the table lacks.
     static uint getThemeColor(const QString &key);
     // Reads and parses the current theme's colour file; nullopt when it is
-    // missing or unreadable.
+    // not in place (see isThemeInPlace).
     static std::optional<ThemeConfig> getThemeConfig();
     // Parses colour file text (one "key=value" per line, "alpha=" removed).
     static ThemeConfig parseThemeConfig(const QString &text);

@@ -242,4 +242,21 @@ bool setStatedPacketFrames(const QString &path, qint64 frames)
     });
 }
 
+bool addEmptyChunks(const QString &path, qint64 count)
+{
+    return patchFile(path, [count](QByteArray &caf) {
+        // After the description, which must come first.
+        const qsizetype desc = cafChunk(caf, "desc");
+        if (desc < 0 || count < 0)
+            return false;
+        qsizetype after = desc;
+        quint64 size = 0;
+        for (int i = -8; i < 0; ++i)
+            size = (size << 8) | quint8(caf[desc + i]);
+        after += qsizetype(size);
+        caf.insert(after, chunk("free", QByteArray()).repeated(qsizetype(count)));
+        return true;
+    });
+}
+
 } // namespace lanyu::test

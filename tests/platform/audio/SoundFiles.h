@@ -31,5 +31,7 @@ bool setStatedFrames(const QString &path, qint64 frames);
 bool setStatedRate(const QString &path, int rate);
 // The file's Apple Lossless cookie says a packet holds up to frames frames.
 bool setStatedPacketFrames(const QString &path, qint64 frames);
+// count empty "free" chunks (12 bytes each) after the file's "desc".
+bool addEmptyChunks(const QString &path, qint64 count);
 
 } // namespace lanyu::test

@@ -6,6 +6,7 @@
 #include "support/TestRegistry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -13,8 +14,14 @@
 #include <QTest>
 #include <QThread>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using lanyu::test::PrivateAudioServer;
 
@@ -356,20 +363,25 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("statedFrames"); // the packet table's count, -1: as written
         QTest::addColumn<int>("statedRate");      // the rate it states, 0: as written
         QTest::addColumn<qint64>("packetFrames"); // the frames a packet may hold, 0: as written
+        QTest::addColumn<qint64>("fileSize");     // zeros added to the end up to this size, 0: none
         QTest::addColumn<bool>("opens");          // the header alone passes
-        QTest::newRow("says 2 s, holds 12 s") << 12.0 << qint64(2 * 44100) << 0 << qint64(0) << true;
-        QTest::newRow("says 0.5 s, holds 8 s") << 8.0 << qint64(44100 / 2) << 0 << qint64(0) << true;
-        QTest::newRow("says 2 s at 1 Hz") << 0.3 << qint64(2) << 1 << qint64(0) << false;
-        QTest::newRow("at 1 Hz as written") << 0.3 << qint64(-1) << 1 << qint64(0) << false;
+        QTest::newRow("says 2 s, holds 12 s") << 12.0 << qint64(2 * 44100) << 0 << qint64(0) << qint64(0) << true;
+        QTest::newRow("says 0.5 s, holds 8 s") << 8.0 << qint64(44100 / 2) << 0 << qint64(0) << qint64(0) << true;
+        QTest::newRow("says 2 s at 1 Hz") << 0.3 << qint64(2) << 1 << qint64(0) << qint64(0) << false;
+        QTest::newRow("at 1 Hz as written") << 0.3 << qint64(-1) << 1 << qint64(0) << qint64(0) << false;
         // The resampler's tables for such a rate would take gigabytes.
-        QTest::newRow("at 1 GHz") << 0.3 << qint64(-1) << 1000000000 << qint64(0) << false;
-        QTest::newRow("at 3999 Hz") << 0.3 << qint64(-1) << 3999 << qint64(0) << false;
-        QTest::newRow("says 3 hours") << 0.3 << qint64(3 * 3600 * 44100LL) << 0 << qint64(0) << false;
-        QTest::newRow("says 31 minutes") << 0.3 << qint64(31 * 60 * 44100LL) << 0 << qint64(0) << false;
+        QTest::newRow("at 1 GHz") << 0.3 << qint64(-1) << 1000000000 << qint64(0) << qint64(0) << false;
+        QTest::newRow("at 3999 Hz") << 0.3 << qint64(-1) << 3999 << qint64(0) << qint64(0) << false;
+        QTest::newRow("says 3 hours") << 0.3 << qint64(3 * 3600 * 44100LL) << 0 << qint64(0) << qint64(0) << false;
+        QTest::newRow("says 31 minutes") << 0.3 << qint64(31 * 60 * 44100LL) << 0 << qint64(0) << qint64(0) << false;
         // The decoder's buffers and each packet's sound grow with it: a file
         // of a few bytes would take a gigabyte.
-        QTest::newRow("packets of 16385 frames") << 0.3 << qint64(-1) << 0 << qint64(16385) << false;
-        QTest::newRow("packets of 16 M frames") << 0.3 << qint64(-1) << 0 << qint64(4096 * 4096) << false;
+        QTest::newRow("packets of 16385 frames") << 0.3 << qint64(-1) << 0 << qint64(16385) << qint64(0) << false;
+        QTest::newRow("packets of 16 M frames") << 0.3 << qint64(-1) << 0 << qint64(4096 * 4096) << qint64(0) << false;
+        // Far larger than the longest note the recorder makes: what it holds
+        // is not even looked at (the zeros take no disk).
+        QTest::newRow("a byte past the largest file")
+            << 0.3 << qint64(-1) << 0 << qint64(0) << AudioFileCodec::kLargestFile + 1 << false;
     }
     void aFileThatLiesAboutItselfDoesNotPlay()
     {
@@ -377,6 +389,7 @@ private Q_SLOTS:
         QFETCH(qint64, statedFrames);
         QFETCH(int, statedRate);
         QFETCH(qint64, packetFrames);
+        QFETCH(qint64, fileSize);
         QFETCH(bool, opens);
         const QString path = filePath(QStringLiteral("lying.caf"));
         QVERIFY(lanyu::test::writeSineNote(path, seconds));
@@ -386,6 +399,8 @@ private Q_SLOTS:
             QVERIFY(lanyu::test::setStatedFrames(path, statedFrames));
         if (packetFrames > 0)
             QVERIFY(lanyu::test::setStatedPacketFrames(path, packetFrames));
+        if (fileSize > 0)
+            QVERIFY(QFile::resize(path, fileSize));
 
         WatchedCodec codec(AudioFileCodec::shared());
         AudioFileCodec::replaceShared(&codec);
@@ -475,6 +490,42 @@ private Q_SLOTS:
         }
         QCOMPARE(got, 1);
         QCOMPARE(pcm[0], qint16(frame % 30000));
+    }
+
+    // The packet table is found past any number of chunks before it, so the
+    // note keeps its exact length (the packets alone would say 2.04 s).
+    void aHeaderOfAMillionEmptyChunksKeepsTheLength()
+    {
+        const QString path = filePath(QStringLiteral("chunks.caf"));
+        QVERIFY(lanyu::test::writeSineNote(path, 2.0));
+        QVERIFY(lanyu::test::addEmptyChunks(path, 1000000));
+        QString error;
+        const std::optional<AudioFileInfo> info = AudioFileCodec::shared()->readInfo(path, &error);
+        QVERIFY2(info, qPrintable(error));
+        QCOMPARE(info->duration, 2.0);
+    }
+
+    // A named pipe in place of a note is refused, never opened: its open
+    // would wait for a writer, on the thread that opens the note's player.
+    void aNamedPipeIsNoNote()
+    {
+        const QString path = filePath(QStringLiteral("pipe.caf"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        const auto remove = qScopeGuard([path] { QFile::remove(path); });
+        auto opened =
+            std::async(std::launch::async, [path] { return AudioFileCodec::shared()->readInfo(path, nullptr); });
+        if (opened.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+            // Let the held open go, so that this fails rather than hangs.
+            const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0)
+                ::close(writer);
+            opened.wait();
+            QFAIL("the named pipe was opened and waited on");
+        }
+        QVERIFY(!opened.get());
+        QString error;
+        QVERIFY(!AudioPlayer::open(path, &error));
+        QCOMPARE(error, QStringLiteral("not a regular file"));
     }
 
     void anUnreadableFileGivesNoPlayerAndNoLength_data()

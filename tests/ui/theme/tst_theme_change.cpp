@@ -383,6 +383,7 @@ private Q_SLOTS:
         QDir().mkpath(folder);
         QFile colours(folder + "themeConfig.txt");
         QVERIFY(colours.open(QIODevice::WriteOnly));
+        colours.write("HomePage_list_bg=333333\n"); // an empty one is not in place
         colours.close();
         BSThemeManager::shareThemeManager()->changeTheme(QStringLiteral("1")); // in place: immediate
         QCOMPARE(BSThemeManager::shareThemeManager()->themeId(), QStringLiteral("1"));
