@@ -107,24 +107,6 @@ inline QStringList recordings()
     return QDir(TQDocumentManager::tessoGetDocument() + QStringLiteral("/noteRecord")).entryList(QDir::Files);
 }
 
-// A tap as a reader makes it: once nothing lies over the spot (a passing
-// toast such as the points toast, the task reminder or the "no network"
-// notice takes the touches it covers), so the touch lands on the target.
-inline void tapFree(QWidget *target)
-{
-    QWidget *window = target->window();
-    const QPoint spot = target->mapTo(window, target->rect().center());
-    const bool free = waitFor(
-        [&] {
-            QWidget *hit = window->childAt(spot);
-            return hit == target || target->isAncestorOf(hit);
-        },
-        8000);
-    if (!free)
-        qWarning() << "tapping" << target << "under" << window->childAt(spot);
-    tap(target);
-}
-
 // The walk's screenshots are "reader_day_<step>" by day and
 // "reader_night_<step>" by night.
 inline QString &shotPrefix()

@@ -9,6 +9,7 @@
 #include "support/ScreenDriver.h"
 #include "support/ServerControl.h"
 
+#include <QDebug>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -55,6 +56,24 @@ inline void tap(QWidget *widget)
 {
     QWidget *window = widget->window();
     Finger(window).tap(widget->mapTo(window, widget->rect().center()));
+}
+
+// A tap as a reader makes it: once nothing lies over the spot (a passing
+// toast such as the points toast, the task reminder or the "no network"
+// notice takes the touches it covers), so the touch lands on the target.
+inline void tapFree(QWidget *target)
+{
+    QWidget *window = target->window();
+    const QPoint spot = target->mapTo(window, target->rect().center());
+    const bool free = lanyu::test::waitFor(
+        [&] {
+            QWidget *hit = window->childAt(spot);
+            return hit == target || target->isAncestorOf(hit);
+        },
+        8000);
+    if (!free)
+        qWarning() << "tapping" << target << "under" << window->childAt(spot);
+    tap(target);
 }
 
 inline QWidget *visibleNamed(QWidget *root, const QString &name)

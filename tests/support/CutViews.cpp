@@ -1,5 +1,7 @@
 #include "support/CutViews.h"
 
+#include "support/Overlaps.h"
+
 #include "platform/widgets/ScrollView.h"
 #include "ui/guide/NGNewcomerGuide.h"
 
@@ -196,6 +198,16 @@ bool overlap(const QRect &a, const QRect &b)
 
 } // namespace
 
+QString describeWidget(const QWidget *widget)
+{
+    return describe(widget);
+}
+
+QString describeRect(const QRect &rect)
+{
+    return rectText(rect);
+}
+
 QRect drawnTextRect(const QWidget *widget)
 {
     if (const auto *label = qobject_cast<const QLabel *>(widget)) {
@@ -288,7 +300,7 @@ QStringList cutViews(QWidget *window)
     for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
         overlapping(
             it.value(), [](QWidget *w) { return w->geometry(); }, "hint pictures");
-    return found;
+    return found + overlaps(window);
 }
 
 void expectNothingCut(QWidget *window, const QString &where)

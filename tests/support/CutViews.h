@@ -22,12 +22,18 @@ namespace lanyu::test {
 // - texts of one parent that overlap, or hint pictures (not their arrows)
 //   of a newcomer overlay that overlap;
 // - a text that does not fit its label or button and is cut, with no "…"
-//   (a wrapping label: a line or more below its bottom edge).
+//   (a wrapping label: a line or more below its bottom edge);
+// - what overlaps() finds: a hint or the status bar over a text.
 QStringList cutViews(QWidget *window);
 
 // Where the widget's text is drawn, in its own coordinates (empty for a
 // widget without text).
 QRect drawnTextRect(const QWidget *widget);
+
+// A widget as a fault names it: its class, object name and text.
+QString describeWidget(const QWidget *widget);
+// A rectangle as a fault names it: "(x,y wxh)".
+QString describeRect(const QRect &rect);
 
 // Fails the running test with the faults of cutViews(), the place named.
 void expectNothingCut(QWidget *window, const QString &where);

@@ -26,6 +26,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QRegion>
 #include <QUrl>
 
 LANYU_REGISTER_SCENE(BSMenuViewController)
@@ -104,6 +105,10 @@ void BSMenuViewController::viewDidLoad()
     m_tableView = new TableView(TableViewStyle::Plain, view());
     m_tableView->setObjectName(QStringLiteral("menuTableView"));
     m_tableView->setGeometry(0, 0, width, screen.height() - barSize.height());
+    // The list scrolls up as far as the status bar's lower edge and no
+    // further: past it the clock would print over the header's counts. At
+    // rest the header leaves that band empty.
+    m_tableView->setMask(QRegion(0, Window::StatusBarHeight, width, m_tableView->height() - Window::StatusBarHeight));
     m_tableView->setBackgroundColor(Qt::transparent);
     m_tableView->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     m_tableView->setDataSource(this);

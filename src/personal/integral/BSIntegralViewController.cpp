@@ -124,6 +124,7 @@ void BSIntegralViewController::getTheNewestWith(qint64 notFinish, qint64 score)
                                       : QStringLiteral("您现在已拥有%1积分,登录后才能累计积分哦!").arg(score));
     m_footView->show();
     m_tableView->setTableFooterView(m_footView);
+    keepFootClearOfGuide();
 }
 
 int BSIntegralViewController::numberOfRowsInSection(TableView *, int)
@@ -168,11 +169,33 @@ void BSIntegralViewController::showMask()
     addPicture(guide, "guide_more", QRectF(button.center().x() - 122.5, button.top() - 45, 245, 45));
     guide->show();
     guide->raise();
+    m_guide = guide;
+    connect(guide, &QObject::destroyed, this, [this] {
+        m_guide = nullptr;
+        keepFootClearOfGuide();
+    });
+    keepFootClearOfGuide();
+}
+
+// On a phone where the table's end stands just above the button, the
+// points total would read through the hint over the button.
+void BSIntegralViewController::keepFootClearOfGuide()
+{
+    if (!m_footView)
+        return;
+    QList<QRect> hints;
+    if (m_guide && m_guide->isVisible()) {
+        for (const ImageView *picture : m_guide->findChildren<ImageView *>(Qt::FindDirectChildrenOnly))
+            hints << picture->geometry();
+    }
+    m_footView->keepTextsClearOf(hints, view());
 }
 
 void BSIntegralViewController::whenGuideViewRemoveFromSuperViewWithView(NGNewcomerGuide *view)
 {
     Q_UNUSED(view)
+    m_guide = nullptr;
+    keepFootClearOfGuide();
     QPointer<BSIntegralViewController> self(this);
     BSIntegralOperation::shareIntegralOperation()->integralOperationWithScoreType(
         kGuideScoreType, 0, [self](bool success, qint64 score) {

@@ -55,7 +55,12 @@ protected:
     void viewDidLoad() override;
 
 private:
+    // While the guide shows, the footer's texts that its hints would cover
+    // step aside; they are back once it goes.
+    void keepFootClearOfGuide();
+
     bool m_isComeFromStore = false;
+    QPointer<NGNewcomerGuide> m_guide;
     QPointer<TableView> m_tableView;
     QPointer<BSintegralHeadView> m_headView;
     QPointer<BSIntegralFootView> m_footView;

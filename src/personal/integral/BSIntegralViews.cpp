@@ -6,6 +6,10 @@
 #include "ui/hud/HUDSupport.h"
 #include "ui/theme/BSThemeManager.h"
 
+#include <QLabel>
+
+#include <algorithm>
+
 namespace {
 
 constexpr int kWidth = 375;
@@ -116,4 +120,13 @@ void BSIntegralFootView::setTotalText(const QString &text)
 {
     m_label1->setText(text);
     HUDSupport::shrinkFontToFit(m_label1);
+}
+
+void BSIntegralFootView::keepTextsClearOf(const QList<QRect> &areas, const QWidget *page)
+{
+    for (QLabel *label : {m_label1.data(), m_label2.data()}) {
+        const QRect frame(label->mapTo(page, QPoint(0, 0)), label->size());
+        label->setVisible(
+            std::none_of(areas.begin(), areas.end(), [&](const QRect &r) { return r.intersects(frame); }));
+    }
 }

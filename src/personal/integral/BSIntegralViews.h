@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 class QLabel;
@@ -46,6 +48,9 @@ public:
     QWidget *backGroundView() const { return m_backGroundView; }
     // Sets the total's text, its font shrunk to fit.
     void setTotalText(const QString &text);
+    // Hides the texts that would lie under any of the areas (rectangles in
+    // the coordinates of `page`, which holds this view) and shows the others.
+    void keepTextsClearOf(const QList<QRect> &areas, const QWidget *page);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -17,6 +17,7 @@
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
 #include "support/CutViews.h"
+#include "support/Overlaps.h"
 #include "support/PicturesArrived.h"
 #include "support/RoundClip.h"
 #include "support/ScreenDriver.h"
@@ -444,6 +445,31 @@ private Q_SLOTS:
 
         m_menu->showMask();
         QVERIFY(!m_window->findChild<NGNewcomerGuide *>("menuGuide"));
+    }
+
+    // Scrolled anywhere from its top to its end, on every phone, the list
+    // passes below the status bar: none of its texts shows in the bar's band,
+    // where the clock would print over it.
+    void scrolledListStaysBelowTheStatusBar_data() { addPhoneRows(); }
+    void scrolledListStaysBelowTheStatusBar()
+    {
+        QFETCH(QSize, screen);
+        QVERIFY(m_control.fault(
+            {{"kind", "body"}, {"msgCode", 1209}, {"body", QJsonObject{{"score", 260}, {"notFinish", 4}}}}));
+        show(screen);
+        TableView *table = m_menu->tableView();
+        QTRY_COMPARE(table->numberOfRowsInSection(0), 9);
+        QTRY_COMPARE(labelText(m_menu->loginStatusView()->taskLabel()), QString("4个任务未完成"));
+        const qreal end = table->maximumContentOffset().y();
+        for (qreal y = 0; y < end + 11; y += 11) {
+            table->setContentOffset(QPointF(0, qMin(y, end)));
+            const QStringList found = overlaps(m_window.get());
+            QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("scrolled by %1:\n  ").arg(table->contentOffset().y()) +
+                                                 found.join(QStringLiteral("\n  "))));
+        }
+        expectNothingCut(m_window.get(), QStringLiteral("the menu scrolled to its end"));
+        QVERIFY(
+            !grabScreenshot(m_window.get(), QStringLiteral("side_menu_scrolled_%1").arg(screen.height())).isEmpty());
     }
 
     void settingsModeHeader()

@@ -182,6 +182,23 @@ private Q_SLOTS:
                  .isEmpty());
     }
 
+    // The total, arriving while the guide shows, keeps clear of its hints
+    // too; it shows whole once the guide goes.
+    void totalArrivingUnderTheGuide()
+    {
+        BSIntegralViewController *page = openPage();
+        QVERIFY(page);
+        QTRY_VERIFY(guide() && !m_nav->isInTransition());
+        QVERIFY(!page->footView()->isVisible()); // no points yet
+        page->getTheNewestWith(3, 120);
+        QVERIFY(page->footView()->isVisible());
+        expectNothingCut(m_window.get(), QStringLiteral("the total under the guide"));
+        QVERIFY(click(guide()));
+        QTRY_VERIFY(!guide());
+        QVERIFY(page->footView()->label1()->isVisible());
+        QVERIFY(page->footView()->label2()->isVisible());
+    }
+
     // An empty list shows the header and no rows, and no guide.
     void emptyTaskList()
     {
