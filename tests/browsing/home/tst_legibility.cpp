@@ -388,8 +388,10 @@ OffTheWalk screen(const QString &name)
 // (whose steps check their own screens), read by day and by night under the
 // home's veil: the login and registration forms, the book store, the points
 // task page, feedback, a topic, the video channel, a source page that
-// cannot load, the social login sheet, the voice bar, a list's footer and
-// pull header, an article's web text, and by day the first run's set-up.
+// cannot load, the social login sheet, the reading page's comment box and
+// empty note panel, the voice bar, a list's footer and pull header, an
+// article's web text, the points store's page, and by day the first run's
+// set-up.
 // Beside them: read and unread rows differ, and the daily task reminder
 // keeps to two lines.
 class TestLegibility : public QObject
