@@ -1,5 +1,6 @@
 #include "support/Legibility.h"
 
+#include "platform/widgets/Controls.h"
 #include "platform/widgets/GradientLabel.h"
 #include "support/Contrast.h"
 #include "ui/theme/BSThemeManager.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTest>
@@ -168,6 +170,26 @@ std::optional<TextWidget> gradientText(GradientLabel *label)
     return found;
 }
 
+// A segmented control paints its titles itself: each segment's title on its
+// own segment, in the colour of a selected or an unselected one.
+QList<TextWidget> segmentTexts(SegmentedControl *control)
+{
+    QList<TextWidget> found;
+    for (int i = 0; i < control->numberOfSegments(); ++i) {
+        const QString title = control->items().at(i);
+        if (title.trimmed().isEmpty())
+            continue;
+        const bool selected = i == control->selectedSegmentIndex();
+        const QSize size = QFontMetrics(control->titleFont(selected)).size(Qt::TextSingleLine, title);
+        found << TextWidget{
+            control,
+            title,
+            {Stroke{control->titleColor(selected), aligned(control, Qt::AlignCenter, size, control->segmentRect(i))}},
+            kTextContrast};
+    }
+    return found;
+}
+
 std::optional<TextWidget> textOf(QWidget *widget)
 {
     if (auto *label = qobject_cast<QLabel *>(widget))
@@ -183,6 +205,15 @@ std::optional<TextWidget> textOf(QWidget *widget)
     if (auto *label = qobject_cast<GradientLabel *>(widget))
         return gradientText(label);
     return std::nullopt;
+}
+
+QList<TextWidget> textsOf(QWidget *widget)
+{
+    if (auto *control = qobject_cast<SegmentedControl *>(widget))
+        return segmentTexts(control);
+    if (std::optional<TextWidget> found = textOf(widget))
+        return {*found};
+    return {};
 }
 
 // The widget's opacity as its fades leave it (1 when nothing fades it).
@@ -273,7 +304,11 @@ QColor throughVeils(QColor colour, const QList<QColor> &veils)
 QImage groundWithoutTexts(QWidget *window, const QList<TextWidget> &texts)
 {
     QList<std::function<void()>> restore;
+    QSet<QWidget *> blanked; // a widget that shows several texts is blanked once
     for (const TextWidget &t : texts) {
+        if (blanked.contains(t.widget))
+            continue;
+        blanked.insert(t.widget);
         if (auto *label = qobject_cast<QLabel *>(t.widget)) {
             restore << [label, text = label->text()] { label->setText(text); };
             label->setText(QString());
@@ -283,6 +318,10 @@ QImage groundWithoutTexts(QWidget *window, const QList<TextWidget> &texts)
         } else if (auto *gradient = qobject_cast<GradientLabel *>(t.widget)) {
             restore << [gradient, text = gradient->text()] { gradient->setText(text); };
             gradient->setText(QString());
+        } else if (auto *control = qobject_cast<SegmentedControl *>(t.widget)) {
+            // As many segments, each as selected as it was, with no titles.
+            restore << [control, items = control->items()] { control->setItems(items); };
+            control->setItems(QStringList(control->numberOfSegments(), QString()));
         } else if (auto *field = qobject_cast<QLineEdit *>(t.widget)) {
             // Quietly: what the screen does when its fields change is not asked.
             const QSignalBlocker quiet(field);
@@ -385,8 +424,7 @@ QList<ShownText> shownTexts(QWidget *window)
     for (QWidget *w : window->findChildren<QWidget *>()) {
         if (!w->isVisible() || opacityOf(w) <= 0)
             continue;
-        if (std::optional<TextWidget> found = textOf(w))
-            texts << *found;
+        texts << textsOf(w);
     }
     const QImage ground = groundWithoutTexts(window, texts);
     QList<ShownText> shown;
@@ -446,7 +484,6 @@ const QList<KeptColour> &keptDayColours()
     static const QList<KeptColour> kept{
         {"title", 0xaaaaaa, "a read news row's title is the platform's light grey, faded on purpose"},
         {"time", 0xaaaaaa, "so is a read news row's source"},
-        {"placeHolderLabel", 0xa0a0a4, "the feedback page's hint is the platform's grey"},
     };
     return kept;
 }

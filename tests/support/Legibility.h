@@ -8,7 +8,8 @@ class QWidget;
 
 // Whether a reader can read what a window shows. Every visible text is taken
 // in the colour its widget paints it (a label's, each colour of a rich text
-// and its links, a button's title, a field's text or, while it is empty, its
+// and its links, a button's title, each segment's title of a segmented
+// control, a field's or a text view's text or, while it is empty, its
 // placeholder), as seen through the see-through layers over it (the night
 // veil), against the ground under it: the window drawn without its texts.
 // Anti-aliased edges never count, so small text is judged as drawn.

@@ -15,6 +15,8 @@ namespace {
 
 const QString kHtml = QStringLiteral("text/html; charset=utf-8");
 
+// The grey of secondary lines reads at 4.5:1 on white also under the app's
+// night veil, which greys the page and its text alike.
 QString htmlPage(const QString &title, const QString &body, const QString &script = {})
 {
     return QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
@@ -23,7 +25,7 @@ QString htmlPage(const QString &title, const QString &body, const QString &scrip
                           "body{font-family:sans-serif;margin:0;padding:12px;color:#33332e;background:#fafaf7}"
                           "h1{font-size:20px}img{max-width:100%;height:auto}"
                           ".goods{display:flex;gap:10px;margin:12px 0;padding:8px;background:#fff;border-radius:6px}"
-                          ".goods img{width:120px}.meta{color:#888;font-size:13px}"
+                          ".goods img{width:120px}.meta{color:#555;font-size:13px}"
                           "button{margin:4px 4px 0 0;padding:6px 12px}"
                           "</style></head><body>%2%3</body></html>\n")
         .arg(title.toHtmlEscaped(), body,

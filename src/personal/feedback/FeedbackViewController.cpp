@@ -7,6 +7,7 @@
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/TextInputs.h"
 #include "platform/widgets/Window.h"
+#include "ui/Labels.h"
 #include "ui/hud/MRVTQCustomHUD.h"
 #include "ui/theme/BSThemeManager.h"
 
@@ -77,9 +78,6 @@ void FeedbackViewController::buildScene()
     // 60 points hold the three lines of a narrower font; ours needs a little
     // more, and a cut line would read as a fault.
     hint->resize(hint->width(), qMax(60, hint->heightForWidth(hint->width())));
-    QPalette hintPalette = hint->palette();
-    hintPalette.setColor(QPalette::WindowText, Qt::gray);
-    hint->setPalette(hintPalette);
     m_placeHolderLabel = hint;
 
     new FeedbackTextGuard(m_customText, m_placeHolderLabel);
@@ -111,6 +109,10 @@ void FeedbackViewController::applyColours()
                                     .arg(css(QStringLiteral("BoardSide_advice_send_btn_outline")))
                                     .arg(m_sendButton->height() / 2)
                                     .arg(title));
+    // After the style sheets: restyling the hint's parents gives it back the
+    // palette it had when they were first styled.
+    Labels::setTextColour(m_placeHolderLabel,
+                          BSThemeManager::getColorWithColorUse(BoardSide_advice_placeholder_textColor));
 }
 
 void FeedbackViewController::clickSendButton()

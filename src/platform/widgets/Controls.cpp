@@ -312,6 +312,19 @@ void SegmentedControl::setTitleTextAttributes(const QColor &colour, const QFont 
     update();
 }
 
+QColor SegmentedControl::titleColor(bool selected) const
+{
+    const QColor set = m_titleColours[selected ? 1 : 0];
+    if (set.isValid())
+        return set;
+    return selected ? QColor(Qt::white) : tintShown();
+}
+
+QColor SegmentedControl::tintShown() const
+{
+    return isEnabled() ? m_tint : m_tint.lighter(160);
+}
+
 QSize SegmentedControl::sizeHint() const
 {
     return {qMax(1, int(m_items.size())) * 70, 29};
@@ -344,7 +357,7 @@ void SegmentedControl::paintEvent(QPaintEvent *)
     QPainterPath outline;
     outline.addRoundedRect(frame, 4, 4);
     painter.setClipPath(outline);
-    const QColor tint = isEnabled() ? m_tint : m_tint.lighter(160);
+    const QColor tint = tintShown();
     for (int i = 0; i < m_items.size(); ++i) {
         const QRect segment = segmentRect(i);
         const bool selected = i == m_selected;
@@ -358,11 +371,8 @@ void SegmentedControl::paintEvent(QPaintEvent *)
             painter.setPen(QPen(tint, 1));
             painter.drawLine(QPointF(segment.left() + 0.5, 0), QPointF(segment.left() + 0.5, height()));
         }
-        QColor text = m_titleColours[selected ? 1 : 0];
-        if (!text.isValid())
-            text = selected ? QColor(Qt::white) : tint;
-        painter.setPen(text);
-        painter.setFont(m_titleFonts[selected ? 1 : 0]);
+        painter.setPen(titleColor(selected));
+        painter.setFont(titleFont(selected));
         painter.drawText(segment, Qt::AlignCenter, m_items.at(i));
     }
     painter.setClipping(false);

@@ -108,6 +108,9 @@ public:
     void setTintColor(const QColor &colour);
     // Title colour and font of the selected segment, and of the others.
     void setTitleTextAttributes(const QColor &colour, const QFont &font, bool selected);
+    // The title colour and font a segment is drawn in, selected or not.
+    QColor titleColor(bool selected) const;
+    QFont titleFont(bool selected) const { return m_titleFonts[selected ? 1 : 0]; }
     QRect segmentRect(int index) const;
     QSize sizeHint() const override;
 
@@ -121,6 +124,7 @@ protected:
 
 private:
     int segmentAt(const QPoint &point) const;
+    QColor tintShown() const;
 
     QStringList m_items;
     int m_selected = -1;

@@ -24,8 +24,9 @@ InputBar::InputBar(QWidget *parent)
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_sendButton->setObjectName(QStringLiteral("inputBarSend"));
     m_sendButton->setFlat(true);
-    m_sendButton->setStyleSheet(QStringLiteral("QPushButton { color: #007aff; font-size: 16px; border: none; }"
-                                               "QPushButton:pressed { color: #7fbcff; }"));
+    // A darker blue than a phone's, to read on the bar under a night veil too.
+    m_sendButton->setStyleSheet(QStringLiteral("QPushButton { color: #0050a8; font-size: 16px; border: none; }"
+                                               "QPushButton:pressed { color: #6b93c8; }"));
     connect(m_textView, &QPlainTextEdit::textChanged, this, &InputBar::fitToText);
     connect(m_sendButton, &QPushButton::clicked, this, [this] {
         if (m_delegate)

@@ -12,6 +12,7 @@
 #include "reading/detail/DetailPoints.h"
 #include "store/NoteHelper.h"
 #include "ui/hud/MRVTQCustomHUD.h"
+#include "ui/theme/BSThemeManager.h"
 #include "util/TQDocumentManager.h"
 #include "util/VqDateTool.h"
 
@@ -112,7 +113,8 @@ void DetailNotes::writeNote()
             NoteView *panel = NoteView::fromNib();
             panel->customInit();
             panel->setDelegate(this);
-            panel->textView()->setPlaceholderColor(Qt::gray);
+            panel->textView()->setPlaceholderColor(
+                BSThemeManager::getColorWithColorUse(NewsContent_more_note_placeholder_textColor));
             panel->textView()->setPlaceholder(QStringLiteral("写下你的笔记吧..."));
             return panel;
         },

@@ -153,9 +153,11 @@
     X(tqbook_content_tab_class_textColor)                                                                              \
     X(tqbook_content_title_textColor)                                                                                  \
     X(tqbook_content_class_bg)                                                                                         \
-    /* Our own keys: colours the phone app fixed for both themes, which the night theme lightens to be read */         \
+    /* Our own keys: colours the phone app fixed for both themes, which a theme changes to be read */                  \
     X(HomePage_news_hasRead_textColor)                                                                                 \
-    X(BoardSide_aboutUs_tel_textColor)
+    X(BoardSide_aboutUs_tel_textColor)                                                                                 \
+    X(NewsContent_more_note_placeholder_textColor)                                                                     \
+    X(BoardSide_advice_placeholder_textColor)
 
 #define LANYU_DECLARE_THEME_COLOR_KEY(key) inline const QString key = QStringLiteral(#key);
 LANYU_THEME_COLOR_KEYS(LANYU_DECLARE_THEME_COLOR_KEY)

@@ -12,6 +12,7 @@
 #include "personal/login/BSRegistTableViewCell.h"
 #include "personal/login/BSSystemLoginViewController.h"
 #include "personal/login/BSSystemRegistViewController.h"
+#include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/widgets/Animation.h"
 #include "platform/widgets/Controls.h"
@@ -24,8 +25,11 @@
 #include "platform/widgets/TextInputs.h"
 #include "platform/widgets/Window.h"
 #include "reading/DetailViewController.h"
+#include "reading/MRScanWebViewController.h"
 #include "reading/OriginalWebViewController.h"
 #include "reading/RecordView.h"
+#include "reading/detail/DetailCommentPopover.h"
+#include "reading/detail/DetailNotes.h"
 #include "support/AppServerFixture.h"
 #include "support/Contrast.h"
 #include "support/DeadAddress.h"
@@ -33,9 +37,11 @@
 #include "support/HomeTree.h"
 #include "support/Legibility.h"
 #include "support/LoneVoiceBar.h"
+#include "support/OwnDisplay.h"
 #include "support/PageScript.h"
 #include "support/PicturesArrived.h"
 #include "support/ScreenDriver.h"
+#include "support/TestEnvironment.h"
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
 #include "ui/SceneNames.h"
@@ -47,7 +53,9 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
+#include <QtMath>
 
 #include <algorithm>
 #include <functional>
@@ -140,6 +148,27 @@ constexpr auto kPageTexts = R"(
   return JSON.stringify(texts);
 })())";
 
+// Each line box of text the page shows whole in its viewport, with the class
+// of its element, once the page and its pictures have loaded (null before).
+constexpr auto kPageLines = R"(
+(() => {
+  if (document.readyState !== 'complete' || !Array.from(document.images).every((i) => i.complete)) return null;
+  const lines = [];
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  while (walker.nextNode()) {
+    const node = walker.currentNode;
+    if (!node.textContent.trim()) continue;
+    const range = document.createRange();
+    range.selectNodeContents(node);
+    for (const r of range.getClientRects()) {
+      if (r.width < 1 || r.height < 1 || r.top < 0 || r.bottom > innerHeight || r.right > innerWidth) continue;
+      lines.push({kind: node.parentElement.className, text: node.textContent.trim().slice(0, 12),
+                  x: r.left, y: r.top, width: r.width, height: r.height});
+    }
+  }
+  return JSON.stringify({width: innerWidth, lines: lines});
+})())";
+
 // A colour as the engine writes it: "rgb(r, g, b)" or "rgba(r, g, b, a)".
 QColor cssColour(const QString &text)
 {
@@ -167,6 +196,28 @@ HomePageNewsListViewController *shownList(HomeTree &tree)
         },
         20000);
     return list;
+}
+
+// An article of the home's list in the reading page, once its body shows.
+DetailViewController *openArticle(HomeTree &tree)
+{
+    HomePageNewsListViewController *list = shownList(tree);
+    if (!list)
+        return nullptr;
+    ArticlesPtr article;
+    for (const ArticlesPtr &a : *list->dataArray()) {
+        if (!article && a->type == 0)
+            article = a;
+    }
+    if (!article)
+        return nullptr;
+    auto *page = qobject_cast<DetailViewController *>(
+        Scenes::push(tree.centre, SceneName::DetailViewController,
+                     {{QStringLiteral("articlesId"), article->articleId},
+                      {QStringLiteral("outArticles"), QVariant::fromValue(article)}}));
+    if (!page || !waitFor([&] { return page->loadingCover()->isHidden() && !page->relateView()->isHidden(); }, 60000))
+        return nullptr;
+    return page;
 }
 
 bool checked(const QList<ShownText> &texts, const QString &objectName)
@@ -215,7 +266,8 @@ OffTheWalk screen(const QString &name)
                     TableView *table = store ? store->hotRecomListVC()->tableView() : nullptr;
                     return showsRows(table) && picturesArrived(table);
                 },
-                {QStringLiteral("bookName"), QStringLiteral("bookAuthor"), QStringLiteral("recommendFlag")}};
+                {QStringLiteral("bookName"), QStringLiteral("bookAuthor"), QStringLiteral("recommendFlag"),
+                 QStringLiteral("segmentCtr")}};
     }
     if (name == QLatin1String("task page")) {
         return {[](HomeTree &t) { return pushed(t.outer, SceneName::BSIntegralViewController); },
@@ -271,6 +323,34 @@ OffTheWalk screen(const QString &name)
                 [](ViewController *) { return true; },
                 {QStringLiteral("placeHolderLabel"), QStringLiteral("sendButton")}};
     }
+    if (name == QLatin1String("comment box")) {
+        // The reading page's comments, empty, and the box to write one.
+        return {[](HomeTree &t) -> ViewController * {
+                    DetailViewController *page = openArticle(t);
+                    if (page)
+                        click(page->buttonComment());
+                    return page;
+                },
+                [](ViewController *s) {
+                    auto *page = qobject_cast<DetailViewController *>(s);
+                    return page && page->commentPopover() && page->commentPopover()->popover();
+                },
+                {QStringLiteral("inputBarText"), QStringLiteral("inputBarSend")}};
+    }
+    if (name == QLatin1String("note panel")) {
+        // The reading page's note panel as it opens, empty.
+        return {[](HomeTree &t) -> ViewController * {
+                    DetailViewController *page = openArticle(t);
+                    if (page)
+                        page->notes()->writeNote();
+                    return page;
+                },
+                [](ViewController *s) {
+                    auto *page = qobject_cast<DetailViewController *>(s);
+                    return page && page->notes()->noteBackView() && page->notes()->noteBackView()->isVisible();
+                },
+                {QStringLiteral("noteTextView")}};
+    }
     if (name == QLatin1String("topic")) {
         return {[](HomeTree &t) {
                     auto *topic = new NewsSubjectViewController;
@@ -308,8 +388,10 @@ OffTheWalk screen(const QString &name)
 // (whose steps check their own screens), read by day and by night under the
 // home's veil: the login and registration forms, the book store, the points
 // task page, feedback, a topic, the video channel, a source page that
-// cannot load, the social login sheet, the voice bar, a list's footer and
-// pull header, an article's web text, and by day the first run's set-up.
+// cannot load, the social login sheet, the reading page's comment box and
+// empty note panel, the voice bar, a list's footer and pull header, an
+// article's web text, the points store's page, and by day the first run's
+// set-up.
 // Beside them: read and unread rows differ, and the daily task reminder
 // keeps to two lines.
 class TestLegibility : public QObject
@@ -326,6 +408,7 @@ private Q_SLOTS:
         UserDefaults::standard().setInteger(CheckVersionHelper::appVersion(),
                                             QLatin1String(BSIntegralViewController::guideVersionKey));
         UserDefaults::standard().setObject(QStringLiteral("120"), QLatin1String(BSMenuDataController::kScoreKey));
+        UserDefaults::standard().setInteger(CheckVersionHelper::appVersion(), DetailViewController::appearVersionKey());
     }
     void cleanupTestCase() { QVERIFY(switchTheme(QStringLiteral("0"))); }
 
@@ -334,8 +417,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("theme");
         QTest::addColumn<QString>("screen");
         for (const auto &[theme, suffix] : {std::pair{"0", "day"}, std::pair{"1", "night"}}) {
-            for (const char *name : {"login", "registration", "book store", "task page", "feedback", "topic",
-                                     "video channel", "empty source page", "social login sheet"}) {
+            for (const char *name :
+                 {"login", "registration", "book store", "task page", "feedback", "topic", "video channel",
+                  "empty source page", "social login sheet", "comment box", "note panel"}) {
                 QTest::addRow("%s by %s", name, suffix) << QString::fromLatin1(theme) << QString::fromLatin1(name);
             }
         }
@@ -359,8 +443,6 @@ private Q_SLOTS:
         for (const QString &name : way.mustShow)
             QVERIFY2(checked(texts, name), qPrintable(name));
         expectLegible(texts, screen);
-        if (auto *store = qobject_cast<BooksCityViewCtr *>(shown))
-            checkSegments(tree.window.get(), store->segmentCtr());
         grabScreenshot(tree.window.get(), QStringLiteral("legibility_") +
                                               QString(screen).replace(QLatin1Char(' '), QLatin1Char('_')) +
                                               themeSuffix(theme));
@@ -395,20 +477,8 @@ private Q_SLOTS:
         QFETCH(QString, theme);
         QVERIFY(switchTheme(theme));
         HomeTree tree;
-        HomePageNewsListViewController *list = shownList(tree);
-        QVERIFY(list);
-        ArticlesPtr article;
-        for (const ArticlesPtr &a : *list->dataArray()) {
-            if (!article && a->type == 0)
-                article = a;
-        }
-        QVERIFY(article);
-        auto *page = qobject_cast<DetailViewController *>(
-            Scenes::push(tree.centre, SceneName::DetailViewController,
-                         {{QStringLiteral("articlesId"), article->articleId},
-                          {QStringLiteral("outArticles"), QVariant::fromValue(article)}}));
+        DetailViewController *page = openArticle(tree);
         QVERIFY(page);
-        QVERIFY(waitFor([&] { return page->loadingCover()->isHidden() && !page->relateView()->isHidden(); }, 60000));
         const QJsonArray texts =
             QJsonDocument::fromJson(evaluateScript(page->webView(), QLatin1String(kPageTexts)).toString().toUtf8())
                 .array();
@@ -421,6 +491,67 @@ private Q_SLOTS:
                                     .arg(t["tag"].toString(), t["text"].toString(), text.name(), ground.name())
                                     .arg(contrastRatio(text, ground), 0, 'f', 2)));
         }
+    }
+
+    // The points store, a page of the server's in the in-app web page, as
+    // the home's button opens it: each line of its text as the X server
+    // shows it (the page's own colours under the home's veil by night), read
+    // from the pixels on the line's ground, the goods' descriptions among them.
+    void storePage_data() { addThemeRows(); }
+    void storePage()
+    {
+        LANYU_ON_OWN_DISPLAY();
+        QFETCH(QString, theme);
+        QVERIFY(switchTheme(theme));
+        Settings::shared().setValue(Settings::DataHost, m_control.server().hostAndPort());
+        HomeTree tree;
+        QVERIFY(tree.home);
+        tree.home->clickTheRightButton();
+        MRScanWebViewController *page = nullptr;
+        QVERIFY(waitFor(
+            [&] {
+                page = qobject_cast<MRScanWebViewController *>(tree.centre->topViewController());
+                return page && !tree.centre->isInTransition() && page->title() == QStringLiteral("积分商城") &&
+                       !page->showsStop();
+            },
+            30000));
+        WebView *web = page->webview();
+        QJsonObject shown;
+        QVERIFY(waitFor(
+            [&] {
+                shown = QJsonDocument::fromJson(evaluateScript(web, QLatin1String(kPageLines)).toString().toUtf8())
+                            .object();
+                return !shown.isEmpty();
+            },
+            30000));
+        QVERIFY(waitStill(tree.window.get()));
+        const QImage screen =
+            tree.window->screen()->grabWindow(tree.window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const double scale = web->width() / shown["width"].toDouble();
+        const double ratio = double(screen.width()) / tree.window->width();
+        const QRect webArea(web->mapTo(tree.window.get(), QPoint(0, 0)), web->size());
+        QStringList faults;
+        int descriptions = 0;
+        for (const QJsonValue &line : shown["lines"].toArray()) {
+            const QRectF box(line["x"].toDouble() * scale, line["y"].toDouble() * scale,
+                             line["width"].toDouble() * scale, line["height"].toDouble() * scale);
+            const QRect inWindow = box.toAlignedRect().translated(webArea.topLeft());
+            if (!webArea.contains(inWindow))
+                continue;
+            const QRect pixels(QPoint(qFloor(inWindow.left() * ratio), qFloor(inWindow.top() * ratio)),
+                               QSize(qCeil(inWindow.width() * ratio), qCeil(inWindow.height() * ratio)));
+            const DrawnText drawn = drawnText(screen, pixels);
+            if (line["kind"].toString() == QLatin1String("meta"))
+                ++descriptions;
+            if (drawn.contrast() < kTextContrast)
+                faults << QStringLiteral("\"%1\" (%2) %3")
+                              .arg(line["text"].toString(), line["kind"].toString(), describe(drawn));
+        }
+        // What the X server showed, which a widget's grab leaves the page out of.
+        screen.save(outputDirectory() +
+                    QStringLiteral("/screenshots/legibility_store%1_xvfb.png").arg(themeSuffix(theme)));
+        QVERIFY2(descriptions > 0, "no goods description in view");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     // A list's load-more footer, as the reader reaches the end, and its pull
@@ -498,20 +629,6 @@ private Q_SLOTS:
         QCOMPARE(textLines(shown), 2);
         QVERIFY(label->heightForWidth(label->width()) <= label->height());
         grabScreenshot(&window, QStringLiteral("task_reminder_") + QString::number(count));
-    }
-
-private:
-    // The book store's switch paints its own titles: both segments' read on
-    // their grounds as drawn.
-    static void checkSegments(QWidget *window, SegmentedControl *segment)
-    {
-        const QImage shown = window->grab().toImage();
-        for (int i = 0; i < 2; ++i) {
-            const QRect inside = segment->segmentRect(i).adjusted(3, 3, -3, -3);
-            const DrawnText drawn = drawnText(shown, QRect(segment->mapTo(window, inside.topLeft()), inside.size()));
-            QVERIFY2(drawn.contrast() >= kTextContrast,
-                     qPrintable(segment->items().at(i) + QLatin1Char(' ') + describe(drawn)));
-        }
     }
 };
 
