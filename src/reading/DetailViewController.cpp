@@ -379,12 +379,11 @@ void DetailViewController::webView(WebView *webView, const WebLoadError &error)
 bool DetailViewController::webView(WebView *webView, const QUrl &url, WebNavigationType navigationType)
 {
     Q_UNUSED(webView);
-    // The page itself (its text, or the video cache folder it reads from)
-    // loads; the body's links never navigate the article: web links open
-    // the in-app web page.
+    // Only the page itself (its text) loads, never a file: the cached video
+    // comes through the view's own scheme. The body's links never navigate
+    // the article: web links open the in-app web page.
     if (navigationType != WebNavigationType::LinkClicked && navigationType != WebNavigationType::FormSubmitted &&
-        (url.scheme() == QLatin1String("data") || url.scheme() == QLatin1String("about") ||
-         url.scheme() == QLatin1String("file")))
+        (url.scheme() == QLatin1String("data") || url.scheme() == QLatin1String("about")))
         return true;
     if (navigationType == WebNavigationType::LinkClicked &&
         (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))) {
