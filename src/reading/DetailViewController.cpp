@@ -383,7 +383,7 @@ void DetailViewController::webView(WebView *webView, const WebLoadError &error)
 
 void DetailViewController::bodyStalled()
 {
-    qCCritical(lcReading) << "the article's page did not load within" << DetailBodyView::kLoadBound << "s";
+    qCCritical(lcReading) << "the article's page did not load within" << DetailBodyView::loadBound() << "s";
     setUpWebView();
     showLoadFailure();
 }

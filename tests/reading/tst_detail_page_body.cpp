@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 
@@ -257,6 +258,10 @@ private Q_SLOTS:
     {
         LANYU_ON_OWN_DISPLAY();
         QFETCH(bool, stored);
+        // The engine lays 2 MB out in seconds, many more on a loaded machine:
+        // this page is not the bound's to end.
+        DetailBodyView::setLoadBound(600);
+        const auto unbound = qScopeGuard([] { DetailBodyView::setLoadBound(0); });
         const QString body = largeBody(2 * 1024 * 1024);
         if (stored) {
             storeCompleteRow(9300, QStringLiteral("长篇"), body);

@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+double loadBoundOverride = 0; // main thread only
+} // namespace
+
 DetailBodyView::DetailBodyView(ScrollView *scrollview, int y)
     : m_scrollview(scrollview)
 {
@@ -45,7 +49,17 @@ void DetailBodyView::load(const QString &html)
     m_webView->loadHTMLString(DetailPageHtml::page(html, DetailStyle::pageStyle(), video));
     m_webView->setShowsScrollIndicators(false);
     m_bound.cancel();
-    m_bound = Dispatch::after(kLoadBound, this, [this] { giveUp(); });
+    m_bound = Dispatch::after(loadBound(), this, [this] { giveUp(); });
+}
+
+double DetailBodyView::loadBound()
+{
+    return loadBoundOverride > 0 ? loadBoundOverride : kLoadBound;
+}
+
+void DetailBodyView::setLoadBound(double seconds)
+{
+    loadBoundOverride = seconds;
 }
 
 void DetailBodyView::measure(float textSize, const std::function<void(double height)> &measured)

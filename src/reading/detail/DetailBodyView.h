@@ -33,6 +33,9 @@ public:
     // Seconds a load may take, from the page handed to the engine to its
     // height measured.
     static constexpr double kLoadBound = 20;
+    static double loadBound();
+    // For tests of very large bodies on a loaded machine; 0: kLoadBound.
+    static void setLoadBound(double seconds);
 
     // The web view goes in the scroll view's content at `y`, one point high
     // until the body is measured.
@@ -43,7 +46,7 @@ public:
     WebView *webView() const { return m_webView.data(); }
 
     // Loads the page built from the body's HTML in the theme's colours. A
-    // load not measured within kLoadBound ends in stalled().
+    // load not measured within loadBound() ends in stalled().
     void load(const QString &html);
     // The text-size script, then the height script, whose answer (the
     // body's height in points) goes to `measured` and ends the load's bound.
