@@ -114,6 +114,7 @@ void DetailViewController::loadView()
 
     m_titleBlock = new DetailTitleBlock(content, w);
     m_body = std::make_unique<DetailBodyView>(m_scrollview, m_titleBlock->height());
+    connect(m_body.get(), &DetailBodyView::stalled, this, &DetailViewController::bodyStalled);
 
     m_relateView = new QWidget(content);
     m_relateView->setObjectName(QStringLiteral("relateView"));
@@ -164,8 +165,7 @@ void DetailViewController::loadCustomView()
 
     m_scrollview->setContentSize(QSizeF(m_scrollview->width(), Window::mainScreenSize().height()));
     m_scrollview->setContentInset(EdgeInsets{0, 0, 40, 0});
-    webView()->setDelegate(this);
-    webView()->setScrollEnabled(false);
+    setUpWebView();
     m_sourceTableView->setDataSource(this);
     m_sourceTableView->setDelegate(this);
 
@@ -178,6 +178,12 @@ void DetailViewController::loadCustomView()
     // Above the base's empty state, so that the way back stays whole.
     m_topBar->raise();
     applyColors();
+}
+
+void DetailViewController::setUpWebView()
+{
+    webView()->setDelegate(this);
+    webView()->setScrollEnabled(false);
 }
 
 // The scene's own colours; the title block and the toolbar keep theirs.
@@ -371,6 +377,19 @@ void DetailViewController::webView(WebView *webView, const WebLoadError &error)
     if (error.cancelled)
         return;
     qCCritical(lcReading).noquote() << error.description;
+    m_body->loadEnded();
+    showLoadFailure();
+}
+
+void DetailViewController::bodyStalled()
+{
+    qCCritical(lcReading) << "the article's page did not load within" << DetailBodyView::loadBound() << "s";
+    setUpWebView();
+    showLoadFailure();
+}
+
+void DetailViewController::showLoadFailure()
+{
     showNoContentView();
     hidenActivity();
     loadSuccess(false);
@@ -379,12 +398,11 @@ void DetailViewController::webView(WebView *webView, const WebLoadError &error)
 bool DetailViewController::webView(WebView *webView, const QUrl &url, WebNavigationType navigationType)
 {
     Q_UNUSED(webView);
-    // The page itself (its text, or the video cache folder it reads from)
-    // loads; the body's links never navigate the article: web links open
-    // the in-app web page.
+    // Only the page itself (its text) loads, never a file: the cached video
+    // comes through the view's own scheme. The body's links never navigate
+    // the article: web links open the in-app web page.
     if (navigationType != WebNavigationType::LinkClicked && navigationType != WebNavigationType::FormSubmitted &&
-        (url.scheme() == QLatin1String("data") || url.scheme() == QLatin1String("about") ||
-         url.scheme() == QLatin1String("file")))
+        (url.scheme() == QLatin1String("data") || url.scheme() == QLatin1String("about")))
         return true;
     if (navigationType == WebNavigationType::LinkClicked &&
         (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))) {

@@ -210,6 +210,7 @@ protected:
 
 private:
     void loadCustomView();
+    void setUpWebView();
     void applyColors();
     void loadCustomData();
     void createParts();
@@ -220,6 +221,8 @@ private:
     void initTitleView(const QString &dateString);
     void loadSuccess(bool success);
     void didMeasurePage(double height);
+    void bodyStalled();
+    void showLoadFailure();
     void showMask();
     void customStatusbarBg();
 

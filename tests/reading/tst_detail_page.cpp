@@ -41,6 +41,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
@@ -333,6 +334,54 @@ private Q_SLOTS:
         // The article stays where it was.
         QVERIFY(open.script(QStringLiteral("document.getElementById('l') !== null")).toBool());
         Storyboard::replaceScene(SceneName::MRScanWebViewController, previous);
+    }
+
+    // The article view goes to no address given to it but its own page's:
+    // not a file (the cached video comes through the view's own scheme), not
+    // the web. (The engine asks about such addresses only when the app gives
+    // them; a page's own script cannot reach a file at all.)
+    void articleViewGoesNowhereElse_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("file") << QStringLiteral("file");
+        QTest::newRow("web") << QStringLiteral("http://127.0.0.1:9/elsewhere.html");
+    }
+    void articleViewGoesNowhereElse()
+    {
+        QFETCH(QString, target);
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("local.html")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("<p>local file</p>") > 0);
+        file.close();
+        const QUrl address = target == QLatin1String("file") ? QUrl::fromLocalFile(file.fileName()) : QUrl(target);
+
+        OpenPage open(record(kArticle));
+        QVERIFY(open.waitForLoad());
+        const QString text = open.script(QStringLiteral("document.body.textContent")).toString();
+        // The page's answers, as the engine has them.
+        struct Answers : WebViewDelegate
+        {
+            DetailViewController *page = nullptr;
+            QList<QPair<QUrl, bool>> given;
+            bool webView(WebView *view, const QUrl &url, WebNavigationType type) override
+            {
+                const bool accepted = page->webView(view, url, type);
+                given.append({url, accepted});
+                return accepted;
+            }
+        } answers;
+        answers.page = open.page;
+        WebView *view = open.page->webView();
+        view->setDelegate(&answers);
+        view->loadRequest(address);
+        QTRY_VERIFY(!answers.given.isEmpty());
+        QCOMPARE(answers.given.first().first, address);
+        QVERIFY(!answers.given.first().second);
+        QCOMPARE(open.script(QStringLiteral("document.body.textContent")).toString(), text);
+        QVERIFY(view->url() != address);
+        QVERIFY(!open.showsEmptyState());
+        QCOMPARE(open.page->navigationController()->topViewController(), open.page.data());
+        view->setDelegate(open.page);
     }
 
     // The overlay's two hints show whole and apart on every phone, the

@@ -10,9 +10,12 @@
 #include "support/OwnDisplay.h"
 #include "support/ServerControl.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 
 #include <QFile>
 #include <QJsonArray>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 
@@ -193,6 +196,53 @@ private Q_SLOTS:
         QVERIFY(boxes[4].toDouble() > 0);
     }
 
+    // A body the engine takes minutes over (300,000 nested blocks: its HTML
+    // parser's time grows with the square of the depth) ends in the page's
+    // failure state at the load's bound, and its renderer with its view; the
+    // next article loads as ever, also after a page left before the bound.
+    void deeplyNestedBodyEndsAtTheBound_data()
+    {
+        QTest::addColumn<bool>("waits");
+        QTest::newRow("the reader waits") << true;
+        QTest::newRow("the reader leaves") << false;
+    }
+    void deeplyNestedBodyEndsAtTheBound()
+    {
+        QFETCH(bool, waits);
+        constexpr int kDepth = 300000;
+        // The title tells when the engine's parser has reached the blocks.
+        storeCompleteRow(9400, QStringLiteral("层层嵌套"),
+                         QStringLiteral("<title>begun</title>") + QStringLiteral("<div>").repeated(kDepth) +
+                             QStringLiteral("<p>最深处</p>") + QStringLiteral("</div>").repeated(kDepth));
+        storeCompleteRow(9401, QStringLiteral("下一篇"), QStringLiteral("<p>下一篇正文。</p>"));
+        lanyu::test::TestTime time; // the bound runs on held time
+        OpenPage open(record(9400));
+        QTRY_COMPARE(open.page->titleTextView()->text(), QStringLiteral("层层嵌套"));
+        const QPointer<WebView> busy = open.page->webView();
+        QTRY_COMPARE(busy->title(), QStringLiteral("begun"));
+        if (waits) {
+            time.advance(qint64(DetailBodyView::kLoadBound * 1000) - 1);
+            QVERIFY(!open.showsEmptyState());
+            QVERIFY(open.page->activityIndicator()->isVisible());
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("did not load within")));
+            time.advance(1);
+            QVERIFY(open.showsEmptyState());
+            QVERIFY(!open.page->activityIndicator()->isVisible());
+            QVERIFY(!busy);
+            QVERIFY(open.page->webView());
+            QCOMPARE(open.page->webView()->delegate(), open.page.data());
+            lanyu::test::grabScreenshot(open.window.get(), QStringLiteral("deeply-nested-body"));
+        }
+        open.nav()->popViewController(false);
+        QTRY_VERIFY(!open.page);
+        QVERIFY(!busy);
+        QPointer<DetailViewController> next = pushPage(open.nav(), record(9401));
+        QVERIFY(lanyu::test::waitFor([&] { return next && !next->relateView()->isHidden(); }, kLoadTimeout));
+        QCOMPARE(
+            scriptIn(next->webView(), QStringLiteral("document.getElementsByTagName('p')[0].textContent")).toString(),
+            QStringLiteral("下一篇正文。"));
+    }
+
     // (Last of the class: the web engine's renderer may still be laying the
     // page out after it closed, which a page opened next would wait behind.)
     // A body of 2 MB (a long feature; the engine takes a page given as text
@@ -208,6 +258,10 @@ private Q_SLOTS:
     {
         LANYU_ON_OWN_DISPLAY();
         QFETCH(bool, stored);
+        // The engine lays 2 MB out in seconds, many more on a loaded machine:
+        // this page is not the bound's to end.
+        DetailBodyView::setLoadBound(600);
+        const auto unbound = qScopeGuard([] { DetailBodyView::setLoadBound(0); });
         const QString body = largeBody(2 * 1024 * 1024);
         if (stored) {
             storeCompleteRow(9300, QStringLiteral("长篇"), body);

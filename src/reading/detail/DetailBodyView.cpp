@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+double loadBoundOverride = 0; // main thread only
+} // namespace
+
 DetailBodyView::DetailBodyView(ScrollView *scrollview, int y)
     : m_scrollview(scrollview)
 {
@@ -21,10 +25,16 @@ DetailBodyView::DetailBodyView(ScrollView *scrollview, int y)
 
 DetailBodyView::~DetailBodyView()
 {
-    if (m_webView) {
-        Window *window = Window::windowOf(m_webView);
-        DetailWebViewPool::keep(m_webView, window ? window : Window::keyWindow());
+    if (!m_webView)
+        return;
+    // A view whose load is under way may keep its renderer busy for minutes,
+    // which the next page would wait behind: it goes, and its renderer too.
+    if (m_bound.isValid()) {
+        delete m_webView.data();
+        return;
     }
+    Window *window = Window::windowOf(m_webView);
+    DetailWebViewPool::keep(m_webView, window ? window : Window::keyWindow());
 }
 
 void DetailBodyView::load(const QString &html)
@@ -38,13 +48,51 @@ void DetailBodyView::load(const QString &html)
         video->playFrom = m_webView->localFileAddress(video->path);
     m_webView->loadHTMLString(DetailPageHtml::page(html, DetailStyle::pageStyle(), video));
     m_webView->setShowsScrollIndicators(false);
+    m_bound.cancel();
+    m_bound = Dispatch::after(loadBound(), this, [this] { giveUp(); });
+}
+
+double DetailBodyView::loadBound()
+{
+    return loadBoundOverride > 0 ? loadBoundOverride : kLoadBound;
+}
+
+void DetailBodyView::setLoadBound(double seconds)
+{
+    loadBoundOverride = seconds;
 }
 
 void DetailBodyView::measure(float textSize, const std::function<void(double height)> &measured)
 {
     m_webView->evaluateJavaScript(DetailPageHtml::textSizeScript(textSize));
-    m_webView->evaluateJavaScript(DetailPageHtml::heightScript(),
-                                  [measured](const QVariant &height) { measured(height.toDouble()); });
+    QPointer self(this);
+    m_webView->evaluateJavaScript(DetailPageHtml::heightScript(), [self, measured](const QVariant &height) {
+        if (self)
+            self->loadEnded();
+        measured(height.toDouble());
+    });
+}
+
+void DetailBodyView::loadEnded()
+{
+    m_bound.cancel();
+    m_bound = {};
+}
+
+void DetailBodyView::giveUp()
+{
+    m_bound = {};
+    if (!m_webView)
+        return;
+    // Stopping the load would wait for the renderer; ending the view ends it.
+    const QRect geometry = m_webView->geometry();
+    delete m_webView.data();
+    m_webView = DetailWebViewPool::take(m_scrollview->contentView());
+    m_webView->setObjectName(QStringLiteral("webView"));
+    m_webView->setGeometry(geometry);
+    m_pageHeight = 0;
+    m_bodyOffset = 0;
+    Q_EMIT stalled();
 }
 
 void DetailBodyView::setBodyHeight(double height)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Dispatch.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -16,6 +18,11 @@ class WebView;
 // longer body scrolls inside the view in step with the page, so the engine's
 // memory does not grow with the body's height.
 //
+// A load is bounded: the engine lays out a body in a renderer process that
+// nothing stops short of ending it, and its HTML parser's time grows with the
+// square of the body's nesting depth (30,000 nested blocks take seconds,
+// 100,000 nearly a minute, 300,000 many minutes).
+//
 // The page holds it so that it goes before the page's view: the web view,
 // a child of that view, must be parked first.
 class DetailBodyView : public QObject
@@ -23,6 +30,12 @@ class DetailBodyView : public QObject
     Q_OBJECT
 public:
     static constexpr int kBodyScreens = 4;
+    // Seconds a load may take, from the page handed to the engine to its
+    // height measured.
+    static constexpr double kLoadBound = 20;
+    static double loadBound();
+    // For tests of very large bodies on a loaded machine; 0: kLoadBound.
+    static void setLoadBound(double seconds);
 
     // The web view goes in the scroll view's content at `y`, one point high
     // until the body is measured.
@@ -32,11 +45,14 @@ public:
     // Null once its window deleted it.
     WebView *webView() const { return m_webView.data(); }
 
-    // Loads the page built from the body's HTML in the theme's colours.
+    // Loads the page built from the body's HTML in the theme's colours. A
+    // load not measured within loadBound() ends in stalled().
     void load(const QString &html);
     // The text-size script, then the height script, whose answer (the
-    // body's height in points) goes to `measured`.
+    // body's height in points) goes to `measured` and ends the load's bound.
     void measure(float textSize, const std::function<void(double height)> &measured);
+    // The load ended without a measure (it failed): it is bounded no more.
+    void loadEnded();
 
     // The body's top in the scroll view's content.
     double top() const { return m_top; }
@@ -48,10 +64,19 @@ public:
     // half a screen of the view's edge.
     void follow(bool force);
 
+Q_SIGNALS:
+    // The load was not measured in time. Its web view has gone, and its
+    // renderer with it; a fresh view on an empty document stands in its
+    // place, with no delegate yet.
+    void stalled();
+
 private:
+    void giveUp();
+
     ScrollView *m_scrollview;
     QPointer<WebView> m_webView; // its window may delete it before the page goes
     double m_top = 0;
     double m_pageHeight = 0; // of the body, in points; 0 until measured
     double m_bodyOffset = 0; // the body's point at the web view's top
+    Dispatch::Work m_bound;  // valid while a load is under way
 };
