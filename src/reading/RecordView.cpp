@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kButtonSize = 44;
+constexpr int kTalkButtonSize = 44;
 const QColor kTalkBackground(171, 171, 171);
 
 QString idleText()
@@ -29,10 +29,11 @@ RecordView::RecordView(QWidget *parent)
     setObjectName(QStringLiteral("recordView"));
     setGeometry(0, 0, 320, kHeight);
     m_talkView = Labels::make(this, "talkView", Labels::size(17).align(Qt::AlignCenter), idleText());
-    m_talkView->setGeometry(15, 25, 320 - 30 - kButtonSize - 10, 50);
+    m_talkView->setGeometry(15, 25, 320 - 30 - kTalkButtonSize - 10, 50);
     m_talkButton = new ImageButton(this);
     m_talkButton->setObjectName(QStringLiteral("talkButton"));
-    m_talkButton->setGeometry(320 - 15 - kButtonSize, (kHeight - kButtonSize) / 2, kButtonSize, kButtonSize);
+    m_talkButton->setGeometry(320 - 15 - kTalkButtonSize, (kHeight - kTalkButtonSize) / 2, kTalkButtonSize,
+                              kTalkButtonSize);
     connect(m_talkButton, &QAbstractButton::clicked, this, [this] { goWriteNoteView(); });
 }
 
@@ -46,8 +47,8 @@ void RecordView::customInit()
     const int width = Window::mainScreenSize().width();
     setGeometry(x(), y(), width, height());
     // The nib's springs: the talk area stretches, the control keeps to the right.
-    m_talkView->resize(width - 30 - kButtonSize - 10, m_talkView->height());
-    m_talkButton->move(width - 15 - kButtonSize, m_talkButton->y());
+    m_talkView->resize(width - 30 - kTalkButtonSize - 10, m_talkView->height());
+    m_talkButton->move(width - 15 - kTalkButtonSize, m_talkButton->y());
     m_tap = new TapGestureRecognizer(this, [this](GestureRecognizer *) { tap(); });
     DetailStyle::followTheme(this, [this] { applyColors(); });
     m_pan = new PanGestureRecognizer(this, [this](GestureRecognizer *) { pan(); });
