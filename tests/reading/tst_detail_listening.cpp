@@ -214,7 +214,10 @@ private Q_SLOTS:
         QCOMPARE(page->speakLabel()->text(), QStringLiteral("暂停"));
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service did not answer")));
-        time.advance(qint64(TextToSpeechSynthesizer::engineDeadline() * 1000));
+        // On to the deadline and no further: the steps above took held time
+        // of their own, and the HUD it brings stays only a while.
+        QVERIFY(time.advanceUntil([&] { return finished.size() == 1; },
+                                  qint64(TextToSpeechSynthesizer::engineDeadline() * 1000)));
         QCOMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
         QCOMPARE(finished.size(), 1);
         QVERIFY(!speech->isSpeaking() && !speech->isPaused());

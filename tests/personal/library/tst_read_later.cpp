@@ -329,7 +329,10 @@ private Q_SLOTS:
         QCOMPARE(m_screen->readIndex(), 0);
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service did not answer")));
-        time.advance(qint64(TextToSpeechSynthesizer::engineDeadline() * 1000));
+        // On to the deadline and no further: the steps above took held time
+        // of their own, and the HUD it brings stays only a while.
+        QVERIFY(time.advanceUntil([&] { return finished.size() == 1; },
+                                  qint64(TextToSpeechSynthesizer::engineDeadline() * 1000)));
         QCOMPARE(finished.size(), 1);
         QVERIFY(!speech->isSpeaking());
         QCOMPARE(huds.texts, QStringList{QStringLiteral("语音服务暂不可用")});
