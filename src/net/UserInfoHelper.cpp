@@ -18,9 +18,22 @@
 
 Q_LOGGING_CATEGORY(lcSignIn, "lanyu.net.signin")
 
+namespace {
+
+// Sign-ins one command may need when logins change under it: the second
+// one is sent for the login the first one outlived.
+constexpr int kSignInAttempts = 2;
+
+} // namespace
+
 int UserInfoHelper::getSignType()
 {
-    switch (UserInfo::readUserInfo().value_or(UserInfo()).loginStaus) {
+    return signTypeOf(UserInfo::readUserInfo().value_or(UserInfo()).loginStaus);
+}
+
+int UserInfoHelper::signTypeOf(int loginKind)
+{
+    switch (loginKind) {
     case UserInfo::LoginWeibo:
         return 1;
     case UserInfo::LoginQQ:
@@ -36,6 +49,11 @@ int UserInfoHelper::getSignType()
 
 QByteArray UserInfoHelper::signInDocument()
 {
+    return signInDocument(getSignType());
+}
+
+QByteArray UserInfoHelper::signInDocument(int signType)
+{
     const QJsonObject header{
         {QStringLiteral("sessionId"), QStringLiteral("")},
         {QStringLiteral("version"), QStringLiteral("1.0")},
@@ -47,7 +65,7 @@ QByteArray UserInfoHelper::signInDocument()
         {QStringLiteral("sign"), MRVTQHttpClient::clientSign()},
         {QStringLiteral("sn"), DeviceInfo::readIdentifier()},
         {QStringLiteral("appVersion"), CheckVersionHelper::createAppVersion()},
-        {QStringLiteral("type"), getSignType()},
+        {QStringLiteral("type"), signType},
     };
     return QJsonDocument(QJsonObject{{QStringLiteral("header"), header}, {QStringLiteral("body"), body}})
         .toJson(QJsonDocument::Indented);
@@ -78,9 +96,9 @@ UserInfoHelper::SignInReply UserInfoHelper::readSignInReply(const HttpReply &rep
     return result;
 }
 
-UserInfoHelper::SignInReply UserInfoHelper::sendSignIn()
+UserInfoHelper::SignInReply UserInfoHelper::sendSignIn(int signType)
 {
-    const HttpReply reply = HttpClient::postSynchronously(MRVTQHttpClient::endpointUrl(), signInDocument(),
+    const HttpReply reply = HttpClient::postSynchronously(MRVTQHttpClient::endpointUrl(), signInDocument(signType),
                                                           MRVTQHttpClient::requestLimits());
     SignInReply result = readSignInReply(reply);
     if (result.kind == SignInReply::NoReply)
@@ -90,6 +108,27 @@ UserInfoHelper::SignInReply UserInfoHelper::sendSignIn()
     return result;
 }
 
+bool UserInfoHelper::storeSession(int signType, const SignInReply &reply, bool *stale)
+{
+    bool current = true;
+    const bool written = UserInfo::updateUserInfo([&](UserInfo &record) {
+        // A sign-in speaks for the login it was sent for. Once the reader has
+        // logged in or out meanwhile, the session it brings back would undo
+        // that (a renewal of the old login after a logout, an anonymous one
+        // over a fresh login), so the record keeps what the change wrote.
+        current = signTypeOf(record.loginStaus) == signType;
+        if (!current)
+            return;
+        record.sessionId = reply.kind == SignInReply::Parsed ? reply.sessionId : QString();
+        record.userId = reply.kind == SignInReply::Parsed ? reply.userId : QString();
+    });
+    if (!current)
+        qCInfo(lcSignIn) << "sign-in outlived a login change: its session is dropped";
+    if (stale)
+        *stale = !current;
+    return written && current;
+}
+
 void UserInfoHelper::signWithResultBlock(std::function<void(bool)> block)
 {
     if (!UserInfo::readUserInfo().value_or(UserInfo()).sessionId.isEmpty()) {
@@ -97,33 +136,43 @@ void UserInfoHelper::signWithResultBlock(std::function<void(bool)> block)
         return;
     }
     TQSingleton::share()->signInSerialQueue().async(nullptr, [block = std::move(block)] {
-        const SignInReply reply = sendSignIn();
-        // Only a reply that carries a session is a success; a network blip
-        // or an unreadable reply leaves the record, and who is logged in, as
-        // it was.
-        bool ok = reply.kind == SignInReply::Parsed && !reply.sessionId.isEmpty();
-        if (ok) {
-            ok = UserInfo::updateUserInfo([&](UserInfo &record) {
-                record.sessionId = reply.sessionId;
-                record.userId = reply.userId;
-            });
-        } else if (reply.kind == SignInReply::Parsed) {
-            qCWarning(lcSignIn) << "sign-in reply carries no session";
+        // A login change during the sign-in makes it stale; the command then
+        // goes with the session that change left, or one more sign-in for it.
+        for (int attempt = 0; attempt < kSignInAttempts; ++attempt) {
+            if (attempt > 0 && !UserInfo::readUserInfo().value_or(UserInfo()).sessionId.isEmpty()) {
+                block(true);
+                return;
+            }
+            const int signType = getSignType();
+            const SignInReply reply = sendSignIn(signType);
+            // Only a reply that carries a session is a success; a network blip
+            // or an unreadable reply leaves the record, and who is logged in,
+            // as it was.
+            if (reply.kind != SignInReply::Parsed || reply.sessionId.isEmpty()) {
+                if (reply.kind == SignInReply::Parsed)
+                    qCWarning(lcSignIn) << "sign-in reply carries no session";
+                block(false);
+                return;
+            }
+            bool stale = false;
+            const bool stored = storeSession(signType, reply, &stale);
+            if (!stale) {
+                block(stored);
+                return;
+            }
         }
-        block(ok);
+        block(false);
     });
 }
 
 void UserInfoHelper::signIn()
 {
     TQSingleton::share()->signInSerialQueue().async(nullptr, [] {
-        const SignInReply reply = sendSignIn();
+        const int signType = getSignType();
+        const SignInReply reply = sendSignIn(signType);
         // Whatever happened, the old session is gone: without a new one the
         // next command signs in first. Who is logged in stays.
-        UserInfo::updateUserInfo([&](UserInfo &record) {
-            record.sessionId = reply.kind == SignInReply::Parsed ? reply.sessionId : QString();
-            record.userId = reply.kind == SignInReply::Parsed ? reply.userId : QString();
-        });
+        storeSession(signType, reply, nullptr);
     });
 }
 

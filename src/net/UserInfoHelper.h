@@ -23,11 +23,14 @@ public:
     static bool checkSessionIvalid(const QJsonObject &reply);
     // The sign-in type of the stored login: 32→1, 48→3, 49→5, 50→6, else 0.
     static int getSignType();
+    static int signTypeOf(int loginKind);
     // Nothing to do after a microblog login callback: the record is already written.
     static void userLogin() {}
 
-    // The sign-in request document (pretty-printed JSON).
+    // The sign-in request document (pretty-printed JSON), for the stored
+    // login or for the given sign-in type.
     static QByteArray signInDocument();
+    static QByteArray signInDocument(int signType);
 
     // What a sign-in reply carries.
     struct SignInReply
@@ -39,5 +42,8 @@ public:
     static SignInReply readSignInReply(const HttpReply &reply);
 
 private:
-    static SignInReply sendSignIn();
+    static SignInReply sendSignIn(int signType);
+    // Writes the reply's session (none when it carries none) unless the
+    // login kind is no longer the one the sign-in was sent for.
+    static bool storeSession(int signType, const SignInReply &reply, bool *stale);
 };

@@ -1,7 +1,9 @@
 #include "common/BSShareHelper.h"
 #include "net/CheckVersionHelper.h"
 #include "net/DeviceInfo.h"
+#include "net/TQSingleton.h"
 #include "net/TessioBaseDataController.h"
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/KeyedArchive.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
@@ -423,6 +425,9 @@ private Q_SLOTS:
     void logout()
     {
         QFETCH(bool, fails);
+        // No login award in flight: its answer would come after the logout
+        // and sign in anew, which the case below looks at on its own.
+        CheckVersionHelper::takeOncePerVersion(QLatin1String(BSShareHelper::firstLoginVersionKey));
         QVERIFY(loggedInWithWeibo());
         const UserInfo before = record();
         if (fails)
@@ -450,6 +455,44 @@ private Q_SLOTS:
             QCOMPARE(m_recordAtPost.weiboUID, before.weiboUID); // identities stay
             QCOMPARE(after.loginStaus, 0);
         }
+    }
+
+    // A renewal the server holds while the reader logs out or in: when it
+    // comes back it must not undo that change, neither reviving the old
+    // login's session after a logout nor putting an anonymous one over a
+    // fresh login.
+    void renewalInFlightAcrossLoginChange_data()
+    {
+        QTest::addColumn<bool>("loggingOut");
+        QTest::newRow("logout") << true;
+        QTest::newRow("login") << false;
+    }
+    void renewalInFlightAcrossLoginChange()
+    {
+        QFETCH(bool, loggingOut);
+        CheckVersionHelper::takeOncePerVersion(QLatin1String(BSShareHelper::firstLoginVersionKey));
+        if (loggingOut)
+            QVERIFY(loggedInWithWeibo());
+        // A command answered "ret" 2 sends the renewal; the server sits on it.
+        QVERIFY(m_control.fault(serverFault(QStringLiteral("delay"), 1001, {{"delayMs", 1500}})));
+        QVERIFY(m_control.fault(serverFault(QStringLiteral("ret"), 1219, {{"ret", 2}})));
+        const qsizetype signInsBefore = m_control.log(1001).size();
+        command(1219);
+        QVERIFY(waitFor([&] { return m_control.log(1001).size() > signInsBefore; }, 10000));
+        m_posted.clear();
+        if (loggingOut) {
+            helper()->logout();
+            QVERIFY(waitFor([&] { return m_posted == QList<bool>{false}; }, 10000));
+        } else {
+            QVERIFY(loggedInWithWeibo());
+        }
+        const UserInfo changed = record();
+        TQSingleton::share()->signInSerialQueue().sync([] {}); // the renewal has come back
+        const UserInfo after = record();
+        QCOMPARE(after.loginStaus, changed.loginStaus);
+        QCOMPARE(after.sessionId, changed.sessionId);
+        QCOMPARE(after.userId, changed.userId);
+        QCOMPARE(after.sessionId.isEmpty(), loggingOut);
     }
 
     // An own-account reader has no platform to cancel; 1007 still goes out.

@@ -460,6 +460,29 @@ private Q_SLOTS:
         QCOMPARE(sessions.size(), 3); // each carried the session of its own sign-in
     }
 
+    // A sign-in that comes back after the login changed is dropped: the
+    // waiting command signs in again for the new login and goes with that.
+    void signInOutlivedByALoginIsSentAgain()
+    {
+        QVERIFY(m_control.fault({{"kind", "delay"}, {"msgCode", 1001}, {"delayMs", 1000}}));
+        auto call = send(1219);
+        QTRY_COMPARE(m_control.log(1001).size(), 1);
+        UserInfo login = record();
+        login.loginStaus = UserInfo::LoginSystem;
+        login.systemUID = QStringLiteral("reader80");
+        QVERIFY(UserInfo::writeUserInfo(login));
+
+        QTRY_COMPARE(call->calls, 1);
+        QVERIFY2(call->error.isNull(), qPrintable(call->error));
+        const QJsonArray signIns = m_control.log(1001);
+        QCOMPARE(signIns.size(), 2);
+        QCOMPARE(envelopeOf(signIns.at(0)).value("body").toObject().value("type"), QJsonValue(0));
+        QCOMPARE(envelopeOf(signIns.at(1)).value("body").toObject().value("type"), QJsonValue(6));
+        const QJsonObject command = envelopeOf(m_control.log(1219).last());
+        QCOMPARE(command.value("header").toObject().value("sessionId").toString(), record().sessionId);
+        QCOMPARE(record().loginStaus, int(UserInfo::LoginSystem));
+    }
+
     void loginWrittenDuringSignInIsNeverLost()
     {
         for (int i = 0; i < 300; ++i) {
