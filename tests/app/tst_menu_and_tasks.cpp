@@ -120,19 +120,18 @@ private Q_SLOTS:
         // The home has slid in over the start screen.
         QVERIFY(waitStill(m_window, 10000));
 
-        // The menu, its list dragged up as far as it goes.
+        // The menu, its list scrolled up as far as it goes. Set rather than
+        // dragged: a finger's moves run on the real clock, which only the
+        // realtime tests may lean on.
         tapFree(visibleNamed(m_window, QStringLiteral("homeMenuButton")));
         QVERIFY(waitFor([&] { return m_container->isOpen() && menuSettled(); }));
         TableView *list = menu()->tableView();
         QVERIFY(waitFor([&] { return list->numberOfRowsInSection(0) == 9; }, kServerTimeout));
         BSMenuUserLoginStatusView *header = menu()->loginStatusView();
         QVERIFY(waitFor([&] { return header->taskLabel()->text().endsWith(QStringLiteral("个任务未完成")); }));
-        const QPoint low = list->mapTo(m_window, QPoint(list->width() / 2, list->height() - 30));
-        Finger(m_window).drag(low, low - QPoint(0, 300));
-        QVERIFY(
-            waitFor([&] { return !list->isDecelerating() && list->contentOffset() == list->targetContentOffset(); }));
-        QCOMPARE(list->contentOffset().y(), list->maximumContentOffset().y());
+        list->setContentOffset(list->maximumContentOffset());
         check(prefix + QStringLiteral("menu_scrolled"));
+        QCOMPARE(list->contentOffset().y(), list->maximumContentOffset().y());
 
         // Back at its top, the task capsule opens the task page; the guide
         // comes with the tasks.
