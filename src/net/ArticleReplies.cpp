@@ -35,7 +35,7 @@ namespace ArticleReplies {
 bool hasArticleId(const QJsonObject &item)
 {
     const std::optional<qint64> id = JsonFields::wholeNumber(field(item, "articleId"));
-    return id && *id != 0;
+    return id && *id > 0;
 }
 
 qint32 advertType(const QJsonObject &item)

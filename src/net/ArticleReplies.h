@@ -14,9 +14,9 @@
 // text or the empty text, dates none); unknown fields are ignored.
 namespace ArticleReplies {
 
-// Whether an item names an article: its "articleId" is a whole number other
-// than 0. An item without one would be stored, and shown, as a blank row of
-// id 0.
+// Whether an item names an article: its "articleId" is a positive whole
+// number, as every article's is. An item without one would be stored, and
+// shown, as a blank row, and asking for its body would store another.
 bool hasArticleId(const QJsonObject &item);
 
 // An advert's type (1027 "imageList"): 0 opens an article, anything else a

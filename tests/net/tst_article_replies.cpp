@@ -306,8 +306,13 @@ private Q_SLOTS:
             << QByteArray(R"([{"articleId":41},{"articleId":"42"},{"articleId":" 43 "},{"articleId":44.0}])")
             << QList<qint64>{41, 42, 43, 44};
         QTest::newRow("ids at the 64-bit edges")
-            << QByteArray(R"([{"articleId":9007199254740993},{"articleId":"9223372036854775807"},{"articleId":-5}])")
-            << QList<qint64>{9007199254740993LL, 9223372036854775807LL, -5};
+            << QByteArray(R"([{"articleId":9007199254740993},{"articleId":"9223372036854775807"},{"articleId":1}])")
+            << QList<qint64>{9007199254740993LL, 9223372036854775807LL, 1};
+        // No article has one: asking for its body would store a blank row.
+        QTest::newRow("negative ids")
+            << QByteArray(R"([{"articleId":-5},{"articleId":"-1"},{"articleId":"-9223372036854775808"},
+                 {"articleId":-9007199254740993},{"articleId":42}])")
+            << QList<qint64>{42};
         QTest::newRow("ids past 64 bits")
             << QByteArray(
                    R"([{"articleId":1e30},{"articleId":"99999999999999999999"},{"articleId":18446744073709551616},
@@ -351,8 +356,9 @@ private Q_SLOTS:
         QTest::newRow("article adverts without a usable id")
             << QByteArray(R"([{"type":0},{"articleId":0},{"type":0,"articleId":null},{"type":0,"articleId":"12abc"},
                  {"type":0,"articleId":3.7},{"type":0,"articleId":1e30},{"type":null,"articleId":""},
-                 {"type":0,"articleId":true},{"type":0,"articleId":44}])")
-            << QList<int>{8};
+                 {"type":0,"articleId":true},{"type":0,"articleId":-5},{"type":"0","articleId":"-1"},
+                 {"type":0,"articleId":44}])")
+            << QList<int>{10};
         // The type as the advert's record reads it: these open the reading page.
         QTest::newRow("types that read as 0")
             << QByteArray(R"([{"type":"x","articleId":0},{"type":4294967296},{"type":0.4},{"type":"2"}])")

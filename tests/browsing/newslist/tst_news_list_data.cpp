@@ -311,11 +311,12 @@ private Q_SLOTS:
                               42,
                               QStringLiteral("广告"),
                               QJsonObject{{"type", 0}, {"articleId", "12abc"}, {"title", "坏"}},
+                              QJsonObject{{"type", 0}, {"articleId", -5}, {"title", "坏"}},
                               QJsonObject{{"title", "坏"}},
                               QJsonObject{{"type", 1}, {"url", "http://127.0.0.1:1/p.html"}, {"title", "网页"}}};
         QVERIFY(
             m_control.fault(serverFault(QStringLiteral("body"), 1027, {{"body", QJsonObject{{"imageList", list}}}})));
-        QTest::ignoreMessage(QtWarningMsg, "reply 1027: 5 of 7 items left out, no article or no valid article id");
+        QTest::ignoreMessage(QtWarningMsg, "reply 1027: 6 of 8 items left out, no article or no valid article id");
         m_ctl->getNewsListAdvertsWithChannel(channel(9904), true);
         const QList<Advertisement> adverts = awaitAdverts();
         const QList<Advertisement> stored = AdvertisementHelper().listAdvertisementByChannelsId(9904);

@@ -542,6 +542,7 @@ private Q_SLOTS:
             42,
             QStringLiteral("广告"),
             QJsonObject{{"type", 0}, {"articleId", "12abc"}, {"imageUrl", articlePicture}, {"title", "坏广告"}},
+            QJsonObject{{"type", 0}, {"articleId", -5}, {"imageUrl", articlePicture}, {"title", "负号广告"}},
             QJsonObject{{"imageUrl", articlePicture}},
             QJsonObject{{"type", 1},
                         {"url", server.resolved(QUrl(QStringLiteral("/pages/ad/3000001903.html"))).toString()},
@@ -583,13 +584,14 @@ private Q_SLOTS:
         }
         QCOMPARE(carousel->currentPage(), 1); // round to the first again
 
-        // The article advert asked for its own article, and nothing asked for article 0.
+        // The article advert asked for its own article, and nothing asked for article 0 or -5.
         QVERIFY(serverRoundTrip());
         const QJsonArray asked = m_control.log(1023);
         QVERIFY(!asked.isEmpty());
         for (const QJsonValue &request : asked)
             QCOMPARE(bodyOf(request).value(QLatin1String("articleId")).toString(), QStringLiteral("3000001002"));
-        QCOMPARE(ArticlesHelper().findArticlesById(0)->channelId, 0); // no row of id 0
+        for (qint64 id : {0, -5})
+            QCOMPARE(ArticlesHelper().findArticlesById(id)->channelId, 0); // no row of such an id
     }
 };
 
