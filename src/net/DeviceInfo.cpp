@@ -23,25 +23,22 @@ QString DeviceInfo::deviceIdentifier()
 
 QString DeviceInfo::readIdentifier()
 {
-    const std::optional<UserInfo> record = UserInfo::readUserInfo();
-    QString uid;
-    if (record) {
-        switch (record->loginStaus) {
-        case UserInfo::LoginWeibo:
-            uid = record->weiboUID;
-            break;
-        case UserInfo::LoginWeiXin:
-            uid = record->weiXinUID;
-            break;
-        case UserInfo::LoginQQ:
-            uid = record->qqUID;
-            break;
-        case UserInfo::LoginSystem:
-            uid = record->systemUID;
-            break;
-        default:
-            break;
-        }
-    }
+    const QString uid = loginUid(UserInfo::readUserInfo().value_or(UserInfo()));
     return uid.isEmpty() ? deviceIdentifier() : uid;
+}
+
+QString DeviceInfo::loginUid(const UserInfo &record)
+{
+    switch (record.loginStaus) {
+    case UserInfo::LoginWeibo:
+        return record.weiboUID;
+    case UserInfo::LoginWeiXin:
+        return record.weiXinUID;
+    case UserInfo::LoginQQ:
+        return record.qqUID;
+    case UserInfo::LoginSystem:
+        return record.systemUID;
+    default:
+        return QString();
+    }
 }

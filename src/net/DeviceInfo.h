@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class UserInfo;
+
 // Who this device is to the server.
 class DeviceInfo
 {
@@ -12,4 +14,7 @@ public:
     // The identity a sign-in presents as "sn": the logged-in platform's user
     // id, or the device identifier when nobody (or nobody with an id) is.
     static QString readIdentifier();
+    // The user id of the record's login (empty when nobody, or nobody with
+    // an id, is logged in).
+    static QString loginUid(const UserInfo &record);
 };

@@ -47,12 +47,22 @@ int UserInfoHelper::signTypeOf(int loginKind)
     }
 }
 
-QByteArray UserInfoHelper::signInDocument()
+UserInfoHelper::SignInIdentity UserInfoHelper::identityOf(const UserInfo &record)
 {
-    return signInDocument(getSignType());
+    return {signTypeOf(record.loginStaus), DeviceInfo::loginUid(record)};
 }
 
-QByteArray UserInfoHelper::signInDocument(int signType)
+UserInfoHelper::SignInIdentity UserInfoHelper::currentIdentity()
+{
+    return identityOf(UserInfo::readUserInfo().value_or(UserInfo()));
+}
+
+QByteArray UserInfoHelper::signInDocument()
+{
+    return signInDocument(currentIdentity());
+}
+
+QByteArray UserInfoHelper::signInDocument(const SignInIdentity &identity)
 {
     const QJsonObject header{
         {QStringLiteral("sessionId"), QStringLiteral("")},
@@ -63,9 +73,9 @@ QByteArray UserInfoHelper::signInDocument(int signType)
     };
     const QJsonObject body{
         {QStringLiteral("sign"), MRVTQHttpClient::clientSign()},
-        {QStringLiteral("sn"), DeviceInfo::readIdentifier()},
+        {QStringLiteral("sn"), identity.uid.isEmpty() ? DeviceInfo::deviceIdentifier() : identity.uid},
         {QStringLiteral("appVersion"), CheckVersionHelper::createAppVersion()},
-        {QStringLiteral("type"), signType},
+        {QStringLiteral("type"), identity.signType},
     };
     return QJsonDocument(QJsonObject{{QStringLiteral("header"), header}, {QStringLiteral("body"), body}})
         .toJson(QJsonDocument::Indented);
@@ -96,9 +106,9 @@ UserInfoHelper::SignInReply UserInfoHelper::readSignInReply(const HttpReply &rep
     return result;
 }
 
-UserInfoHelper::SignInReply UserInfoHelper::sendSignIn(int signType)
+UserInfoHelper::SignInReply UserInfoHelper::sendSignIn(const SignInIdentity &identity)
 {
-    const HttpReply reply = HttpClient::postSynchronously(MRVTQHttpClient::endpointUrl(), signInDocument(signType),
+    const HttpReply reply = HttpClient::postSynchronously(MRVTQHttpClient::endpointUrl(), signInDocument(identity),
                                                           MRVTQHttpClient::requestLimits());
     SignInReply result = readSignInReply(reply);
     if (result.kind == SignInReply::NoReply)
@@ -108,15 +118,16 @@ UserInfoHelper::SignInReply UserInfoHelper::sendSignIn(int signType)
     return result;
 }
 
-bool UserInfoHelper::storeSession(int signType, const SignInReply &reply, bool *stale)
+bool UserInfoHelper::storeSession(const SignInIdentity &identity, const SignInReply &reply, bool *stale)
 {
     bool current = true;
     const bool written = UserInfo::updateUserInfo([&](UserInfo &record) {
         // A sign-in speaks for the login it was sent for. Once the reader has
         // logged in or out meanwhile, the session it brings back would undo
         // that (a renewal of the old login after a logout, an anonymous one
-        // over a fresh login), so the record keeps what the change wrote.
-        current = signTypeOf(record.loginStaus) == signType;
+        // over a fresh login, one account's over another's of the same
+        // kind), so the record keeps what the change wrote.
+        current = identityOf(record) == identity;
         if (!current)
             return;
         record.sessionId = reply.kind == SignInReply::Parsed ? reply.sessionId : QString();
@@ -143,8 +154,8 @@ void UserInfoHelper::signWithResultBlock(std::function<void(bool)> block)
                 block(true);
                 return;
             }
-            const int signType = getSignType();
-            const SignInReply reply = sendSignIn(signType);
+            const SignInIdentity identity = currentIdentity();
+            const SignInReply reply = sendSignIn(identity);
             // Only a reply that carries a session is a success; a network blip
             // or an unreadable reply leaves the record, and who is logged in,
             // as it was.
@@ -155,7 +166,7 @@ void UserInfoHelper::signWithResultBlock(std::function<void(bool)> block)
                 return;
             }
             bool stale = false;
-            const bool stored = storeSession(signType, reply, &stale);
+            const bool stored = storeSession(identity, reply, &stale);
             if (!stale) {
                 block(stored);
                 return;
@@ -168,11 +179,11 @@ void UserInfoHelper::signWithResultBlock(std::function<void(bool)> block)
 void UserInfoHelper::signIn()
 {
     TQSingleton::share()->signInSerialQueue().async(nullptr, [] {
-        const int signType = getSignType();
-        const SignInReply reply = sendSignIn(signType);
+        const SignInIdentity identity = currentIdentity();
+        const SignInReply reply = sendSignIn(identity);
         // Whatever happened, the old session is gone: without a new one the
         // next command signs in first. Who is logged in stays.
-        storeSession(signType, reply, nullptr);
+        storeSession(identity, reply, nullptr);
     });
 }
 

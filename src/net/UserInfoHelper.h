@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QString>
 
 #include <functional>
 
 struct HttpReply;
+class UserInfo;
 
 // The session: signs in with command 1001 on the serial sign-in queue and
 // keeps the session id and user id in the login record.
@@ -27,10 +29,20 @@ public:
     // Nothing to do after a microblog login callback: the record is already written.
     static void userLogin() {}
 
+    // Whom a sign-in speaks for: the login's sign-in type and its user id
+    // (empty: the device, whose identifier then goes as "sn").
+    struct SignInIdentity
+    {
+        int signType = 0;
+        QString uid;
+        bool operator==(const SignInIdentity &) const = default;
+    };
+    static SignInIdentity identityOf(const UserInfo &record);
+
     // The sign-in request document (pretty-printed JSON), for the stored
-    // login or for the given sign-in type.
+    // login or for the given identity.
     static QByteArray signInDocument();
-    static QByteArray signInDocument(int signType);
+    static QByteArray signInDocument(const SignInIdentity &identity);
 
     // What a sign-in reply carries.
     struct SignInReply
@@ -42,8 +54,9 @@ public:
     static SignInReply readSignInReply(const HttpReply &reply);
 
 private:
-    static SignInReply sendSignIn(int signType);
+    static SignInIdentity currentIdentity();
+    static SignInReply sendSignIn(const SignInIdentity &identity);
     // Writes the reply's session (none when it carries none) unless the
-    // login kind is no longer the one the sign-in was sent for.
-    static bool storeSession(int signType, const SignInReply &reply, bool *stale);
+    // login is no longer the one the sign-in was sent for.
+    static bool storeSession(const SignInIdentity &identity, const SignInReply &reply, bool *stale);
 };

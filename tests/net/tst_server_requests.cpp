@@ -462,25 +462,45 @@ private Q_SLOTS:
 
     // A sign-in that comes back after the login changed is dropped: the
     // waiting command signs in again for the new login and goes with that.
+    // Another account of the same kind is another login too.
+    void signInOutlivedByALoginIsSentAgain_data()
+    {
+        QTest::addColumn<QString>("firstUid"); // empty: nobody logged in
+        QTest::newRow("anonymous, then an own account") << QString();
+        QTest::newRow("one own account, then another") << QStringLiteral("reader79");
+    }
     void signInOutlivedByALoginIsSentAgain()
     {
+        QFETCH(QString, firstUid);
+        const auto loginAs = [](const QString &uid) {
+            UserInfo login = record();
+            login.loginStaus = UserInfo::LoginSystem;
+            login.systemUID = uid;
+            login.sessionId.clear();
+            return UserInfo::writeUserInfo(login);
+        };
+        if (!firstUid.isEmpty())
+            QVERIFY(loginAs(firstUid));
+        const QString firstSn = firstUid.isEmpty() ? DeviceInfo::deviceIdentifier() : firstUid;
         QVERIFY(m_control.fault({{"kind", "delay"}, {"msgCode", 1001}, {"delayMs", 1000}}));
         auto call = send(1219);
         QTRY_COMPARE(m_control.log(1001).size(), 1);
-        UserInfo login = record();
-        login.loginStaus = UserInfo::LoginSystem;
-        login.systemUID = QStringLiteral("reader80");
-        QVERIFY(UserInfo::writeUserInfo(login));
+        QVERIFY(loginAs(QStringLiteral("reader80")));
 
         QTRY_COMPARE(call->calls, 1);
         QVERIFY2(call->error.isNull(), qPrintable(call->error));
         const QJsonArray signIns = m_control.log(1001);
         QCOMPARE(signIns.size(), 2);
-        QCOMPARE(envelopeOf(signIns.at(0)).value("body").toObject().value("type"), QJsonValue(0));
-        QCOMPARE(envelopeOf(signIns.at(1)).value("body").toObject().value("type"), QJsonValue(6));
+        const QJsonObject first = envelopeOf(signIns.at(0)).value("body").toObject();
+        const QJsonObject second = envelopeOf(signIns.at(1)).value("body").toObject();
+        QCOMPARE(first.value("type"), QJsonValue(firstUid.isEmpty() ? 0 : 6));
+        QCOMPARE(first.value("sn").toString(), firstSn);
+        QCOMPARE(second.value("type"), QJsonValue(6));
+        QCOMPARE(second.value("sn").toString(), QStringLiteral("reader80"));
         const QJsonObject command = envelopeOf(m_control.log(1219).last());
         QCOMPARE(command.value("header").toObject().value("sessionId").toString(), record().sessionId);
         QCOMPARE(record().loginStaus, int(UserInfo::LoginSystem));
+        QCOMPARE(record().systemUID, QStringLiteral("reader80"));
     }
 
     void loginWrittenDuringSignInIsNeverLost()
