@@ -15,6 +15,7 @@
 #include "reading/DetailViewController.h"
 #include "support/AppServerFixture.h"
 #include "support/CutViews.h"
+#include "support/Legibility.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "support/ThemeSwitch.h"
@@ -33,8 +34,10 @@ using namespace walk;
 // on the smallest phone and the default, by day and by night: the menu's
 // list scrolled to its end, then its task capsule tapped for a first visit
 // of the task page, its guide over the list, the button and the points
-// total. Each state is checked for what is cut or drawn over a text, and
-// leaves a screenshot "menu_and_tasks_<phone>_<theme>_<state>".
+// total. Each state is checked for what is cut or drawn over a text and
+// for texts that cannot be read (the guide's hints among them, on what the
+// guide leaves under them), and leaves a screenshot
+// "menu_and_tasks_<phone>_<theme>_<state>".
 class TestMenuAndTasks : public QObject
 {
     Q_OBJECT
@@ -71,6 +74,7 @@ class TestMenuAndTasks : public QObject
         waitStill(m_window);
         grabScreenshot(m_window, name);
         expectNothingCut(m_window, name);
+        expectLegible(m_window, name);
     }
 
 private Q_SLOTS:

@@ -3,6 +3,7 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/GradientLabel.h"
 #include "support/Contrast.h"
+#include "support/Overlaps.h"
 #include "ui/theme/BSThemeManager.h"
 
 #include <QAbstractButton>
@@ -190,8 +191,39 @@ QList<TextWidget> segmentTexts(SegmentedControl *control)
     return found;
 }
 
+// A guide's hint is lettering drawn in a picture: read in the colour of
+// its solid strokes, over whatever the guide leaves under it (its shade or
+// one of its lit windows).
+std::optional<TextWidget> captionText(QWidget *caption)
+{
+    const QRect ink = inkRect(caption, caption->rect());
+    if (ink.isEmpty())
+        return std::nullopt;
+    QImage picture(caption->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    caption->render(&picture, QPoint(), QRegion(caption->rect()), QWidget::RenderFlags());
+    // The most opaque pixels are the strokes' insides: their commonest colour.
+    int solid = 0;
+    QHash<QRgb, int> counts;
+    for (int y = ink.top(); y <= ink.bottom(); ++y) {
+        for (int x = ink.left(); x <= ink.right(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            if (qAlpha(pixel) > solid) {
+                solid = qAlpha(pixel);
+                counts.clear();
+            }
+            if (qAlpha(pixel) == solid)
+                ++counts[qUnpremultiply(pixel)];
+        }
+    }
+    const auto commonest = std::max_element(counts.cbegin(), counts.cend());
+    return TextWidget{caption, caption->objectName(), {Stroke{QColor::fromRgba(commonest.key()), ink}}, kTextContrast};
+}
+
 std::optional<TextWidget> textOf(QWidget *widget)
 {
+    if (isGuideCaption(widget))
+        return captionText(widget);
     if (auto *label = qobject_cast<QLabel *>(widget))
         return labelText(label);
     if (auto *button = qobject_cast<QAbstractButton *>(widget))
@@ -335,6 +367,9 @@ QImage groundWithoutTexts(QWidget *window, const QList<TextWidget> &texts)
             };
             field->setText(QString());
             field->setPlaceholderText(QString());
+        } else if (isGuideCaption(t.widget)) {
+            restore << [caption = t.widget] { caption->show(); };
+            t.widget->hide();
         } else if (auto *view = qobject_cast<QPlainTextEdit *>(t.widget)) {
             const QSignalBlocker quiet(view);
             const QTextCursor cursor = view->textCursor();

@@ -10,8 +10,10 @@ class QWidget;
 // in the colour its widget paints it (a label's, each colour of a rich text
 // and its links, a button's title, each segment's title of a segmented
 // control, a field's or a text view's text or, while it is empty, its
-// placeholder), as seen through the see-through layers over it (the night
-// veil), against the ground under it: the window drawn without its texts.
+// placeholder, a newcomer guide's hint picture in the colour of its
+// strokes), as seen through the see-through layers over it (the night
+// veil), against the ground under it: the window drawn without its texts
+// (under a hint, the guide's shade or a window it leaves lit).
 // Anti-aliased edges never count, so small text is judged as drawn.
 namespace lanyu::test {
 

@@ -77,12 +77,6 @@ bool onTopAt(QWidget *widget, QWidget *root, QPoint point, const std::function<b
     return sight(root, point, widget, skip) == Sight::Shown;
 }
 
-bool isCaption(const QWidget *widget)
-{
-    return qobject_cast<const NGNewcomerGuide *>(widget->parentWidget()) &&
-           !widget->objectName().endsWith(QLatin1String("_arrow"));
-}
-
 // Where a text widget draws its text within `near` (both in the root's
 // coordinates), as far as it shows.
 QRect textInk(QWidget *widget, QWidget *root, const QRect &near)
@@ -99,6 +93,12 @@ QRect captionInk(QWidget *caption, QWidget *root)
 }
 
 } // namespace
+
+bool isGuideCaption(const QWidget *widget)
+{
+    return qobject_cast<const NGNewcomerGuide *>(widget->parentWidget()) &&
+           !widget->objectName().endsWith(QLatin1String("_arrow"));
+}
 
 QRect inkRect(QWidget *widget, const QRect &area)
 {
@@ -143,7 +143,7 @@ QStringList overlaps(QWidget *window)
             statusBar = widget;
         else if (qobject_cast<NGNewcomerGuide *>(widget))
             guides << widget;
-        else if (isCaption(widget))
+        else if (isGuideCaption(widget))
             captions << widget;
         else if (!drawnTextRect(widget).isEmpty())
             texts << widget;
@@ -183,7 +183,7 @@ QStringList overlaps(QWidget *window)
     const QRect band = inRoot(statusBar, window, statusBar->rect());
     const auto overBar = [statusBar](const QWidget *w) { return w == statusBar; };
     for (QWidget *text : texts + captions) {
-        const QRect ink = isCaption(text) ? captionInk(text, window) : textInk(text, window, band);
+        const QRect ink = isGuideCaption(text) ? captionInk(text, window) : textInk(text, window, band);
         const QRect common = ink & band;
         if (common.isEmpty() || !onTopAt(text, window, common.center(), overBar))
             continue;

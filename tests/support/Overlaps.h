@@ -19,6 +19,10 @@ namespace lanyu::test {
 // masks too) and under no other view but the overlay or the status bar.
 QStringList overlaps(QWidget *window);
 
+// Whether the widget is a hint picture of a newcomer overlay that a reader
+// reads (its arrows are not).
+bool isGuideCaption(const QWidget *widget);
+
 // Where the widget draws anything within `area` (its own coordinates): the
 // bounding box of the pixels it paints itself, without its children (empty
 // when it paints none there).

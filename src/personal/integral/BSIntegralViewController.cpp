@@ -32,13 +32,26 @@ QRect exchangeButtonFrame(const QWidget *root)
                  kIntegralButtonHeight);
 }
 
-void addPicture(QWidget *guide, const char *name, const QRectF &frame)
+void addPicture(QWidget *guide, const char *name, const QImage &image, const QRectF &frame)
 {
     auto *picture = new ImageView(guide);
     picture->setObjectName(QLatin1String(name));
-    picture->setImage(Images::named(QLatin1String(name)).toImage());
+    picture->setImage(image);
     picture->setGeometry(frame.toRect());
     picture->show();
+}
+
+// How far down the picture its first drawn line lies, as a part of its
+// height (1 for a picture with nothing drawn).
+qreal firstDrawnLine(const QImage &picture)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) > 0)
+                return qreal(y) / picture.height();
+        }
+    }
+    return 1;
 }
 
 } // namespace
@@ -162,11 +175,21 @@ void BSIntegralViewController::showMask()
     // In the page's coordinates (the screen's, once it is on top), from its
     // layout: while its push still slides it in, its views stand elsewhere.
     const int firstTop = m_tableView->y() + m_headView->height() - int(m_tableView->contentOffset().y());
-    const QRectF rows(5, firstTop, view()->width() - 10, m_tasks.size() * MRIntegralTableViewCell::rowHeight);
+    constexpr int rowHeight = MRIntegralTableViewCell::rowHeight;
+    QRectF rows(5, firstTop, view()->width() - 10, m_tasks.size() * rowHeight);
     const QRectF button = QRectF(exchangeButtonFrame(view())).adjusted(-5, -5, 5, 5);
+    const QImage more = Images::imageNamed(QStringLiteral("guide_more"));
+    const QRectF moreFrame(button.center().x() - 122.5, button.top() - 45, 245, 45);
+    // The button's hint is white: over the lit rows it would be white on
+    // white. Where the list would reach its lettering (on a short phone),
+    // the window keeps to the rows that end above the hint, which then
+    // reads on the shade.
+    if (rows.bottom() > moreFrame.top() + firstDrawnLine(more) * moreFrame.height())
+        rows.setHeight(qMax(0, int((moreFrame.top() - rows.top()) / rowHeight)) * rowHeight);
     guide->setClearBoundsArray({NGNewcomerGuide::stringFromRect(rows), NGNewcomerGuide::stringFromRect(button)});
-    addPicture(guide, "guide_task", QRectF(rows.center().x() - 117.5, rows.top() - 63, 235, 61));
-    addPicture(guide, "guide_more", QRectF(button.center().x() - 122.5, button.top() - 45, 245, 45));
+    addPicture(guide, "guide_task", Images::imageNamed(QStringLiteral("guide_task")),
+               QRectF(rows.center().x() - 117.5, rows.top() - 63, 235, 61));
+    addPicture(guide, "guide_more", more, moreFrame);
     guide->show();
     guide->raise();
     m_guide = guide;
