@@ -2,6 +2,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/services/PushClient.h"
 #include "support/BuildPaths.h"
+#include "support/OtherUser.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
@@ -326,6 +327,140 @@ private Q_SLOTS:
             QCOMPARE(stdErr.count('\n'), 1); // one line that says what to do
         QCOMPARE(QFileInfo(lock).isFile(), empty);
         QCOMPARE(QFileInfo::exists(lock + QStringLiteral("/kept")), !empty);
+    }
+
+    // A launch keeps its files only in a home of its user's that no other
+    // user can write to, and in folders of its user's there: anything else
+    // ends it with a message naming what stands in the way, and nothing of
+    // it changes. Another user's empty folder is made anew.
+    void homeAndFoldersOfAnotherUser_data()
+    {
+        QTest::addColumn<QString>("standing");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("the home is another user's")
+            << QStringLiteral("other home") << QByteArray("the home HOME is another user's (uid 65534)");
+        QTest::newRow("others can write to the home, which holds the user's files")
+            << QStringLiteral("open home") << QByteArray("other users can write to the home HOME (mode 0777)");
+        QTest::newRow("another user's Library with a file in it")
+            << QStringLiteral("Library")
+            << QByteArray("the folder HOME/Library is another user's (uid 65534) and "
+                          "not empty");
+        QTest::newRow("another user's Documents with a file in it")
+            << QStringLiteral("Documents") << QByteArray("the folder HOME/Documents is another user's");
+        QTest::newRow("another user's empty Library") << QStringLiteral("empty Library") << QByteArray("DISPLAY");
+        QTest::newRow("another user's empty Library, in a home open to all")
+            << QStringLiteral("empty Library, open home") << QByteArray("DISPLAY");
+    }
+    void homeAndFoldersOfAnotherUser()
+    {
+        QFETCH(QString, standing);
+        QFETCH(QByteArray, err);
+        if (standing != QLatin1String("open home") && !lanyu::test::canActAsOtherUser())
+            QSKIP("only root can give a folder to another user");
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("home"));
+        QVERIFY(QDir().mkdir(home));
+        const QByteArray homeName = QFile::encodeName(home);
+        const bool empty = standing.startsWith(QLatin1String("empty"));
+        const bool ownHome = !standing.endsWith(QLatin1String("home"));
+        QCOMPARE(::chmod(homeName.constData(), ownHome                                   ? 0700
+                                               : standing == QLatin1String("other home") ? 0755
+                                                                                         : 0777),
+                 0);
+        const auto give = [](const QString &path) {
+            return ::chown(QFile::encodeName(path).constData(), lanyu::test::OtherUid, lanyu::test::OtherGid) == 0;
+        };
+        // A folder of the other user's in the home, if any.
+        const QString theirs = home + (standing.contains(QLatin1String("Documents")) ? QStringLiteral("/Documents")
+                                                                                     : QStringLiteral("/Library"));
+        if (standing == QLatin1String("other home")) {
+            QVERIFY(give(home));
+        } else if (standing == QLatin1String("open home")) {
+            writeFile(home + QStringLiteral("/notes.txt"), "the user's");
+        } else {
+            QVERIFY(QDir().mkdir(theirs));
+            if (!empty)
+                writeFile(theirs + QStringLiteral("/theirs"), "theirs");
+            QCOMPARE(::chmod(QFile::encodeName(theirs).constData(), 0777), 0);
+            QVERIFY(give(theirs));
+        }
+        const QStringList before = QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        struct stat was
+        {};
+        QCOMPARE(::lstat(homeName.constData(), &was), 0);
+
+        std::unique_ptr<QProcess> p(run({"--home", home}, withoutDisplay()));
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitCode(), 1);
+        const QByteArray stdErr = p->readAllStandardError();
+        err.replace("HOME", homeName);
+        QVERIFY2(stdErr.contains(err), stdErr.constData());
+        struct stat now
+        {};
+        QCOMPARE(::lstat(homeName.constData(), &now), 0);
+        if (empty) {
+            // Made anew, the user's, with the lock in it; the open home closed.
+            QCOMPARE(QFileInfo(theirs).ownerId(), uint(::geteuid()));
+            QCOMPARE(QFileInfo(HomeLock::fileNameIn(home)).ownerId(), uint(::geteuid()));
+            QCOMPARE(now.st_mode & 07777, mode_t(0700));
+            return;
+        }
+        QCOMPARE(stdErr.count('\n'), 1); // one line that says what stands in the way
+        QCOMPARE(now.st_mode, was.st_mode);
+        QCOMPARE(now.st_uid, was.st_uid);
+        if (!ownHome) {
+            QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        } else {
+            QCOMPARE(QFileInfo(theirs).ownerId(), uint(lanyu::test::OtherUid));
+            QVERIFY(QFileInfo::exists(theirs + QStringLiteral("/theirs")));
+            QVERIFY(!QFileInfo::exists(HomeLock::fileNameIn(home)));
+        }
+    }
+
+    // Whatever blocks the hand-over socket's place goes at the launch, so
+    // that later launches reach the app; a folder with something in it where
+    // the socket belongs ends the launch, naming it.
+    void handOverPlaceAtLaunch_data()
+    {
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("a file where the socket's folder belongs") << false;
+        QTest::newRow("a folder with a file where the socket belongs") << true;
+    }
+    void handOverPlaceAtLaunch()
+    {
+        QFETCH(bool, blocked);
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("home"));
+        const QString folder = home + QStringLiteral("/Library/Sockets");
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/Library")));
+        if (blocked) {
+            QVERIFY(QDir().mkpath(folder + QStringLiteral("/hand-over")));
+            writeFile(folder + QStringLiteral("/hand-over/inside"), "the reader's");
+            std::unique_ptr<QProcess> p(run({"--home", home}, withoutDisplay()));
+            QVERIFY(p->waitForFinished(30000));
+            QCOMPARE(p->exitCode(), 1);
+            const QByteArray stdErr = p->readAllStandardError();
+            const QByteArray message = "a folder that is not empty stands where the hand-over socket belongs: remove " +
+                                       QFile::encodeName(pushSocketOf(home));
+            QVERIFY2(stdErr.contains(message), stdErr.constData());
+            QCOMPARE(stdErr.count('\n'), 1);
+            QVERIFY(QFileInfo::exists(folder + QStringLiteral("/hand-over/inside")));
+            return;
+        }
+        writeFile(folder, "not a folder");
+        QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
+        offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        std::unique_ptr<QProcess> reader(run({"--home", home}, offscreen));
+        QVERIFY2(QTest::qWaitFor([&] { return listens(home) || reader->state() == QProcess::NotRunning; }, 60000) &&
+                     listens(home),
+                 "the reader listens nowhere");
+        std::unique_ptr<QProcess> later(run({"--home", home}, withoutDisplay()));
+        QVERIFY(later->waitForFinished(40000));
+        QCOMPARE(later->exitCode(), 0);
+        QByteArray log;
+        QVERIFY(logs(*reader, log, "brought the window to the front"));
+        reader->kill();
+        QVERIFY(reader->waitForFinished(10000));
     }
 
     // A home too deep for a local socket in it, with no runtime folder to
