@@ -47,9 +47,10 @@ bool statOf(const QString &path, struct stat *status)
     return ::lstat(QFile::encodeName(path).constData(), status) == 0;
 }
 
-QString systemError()
+// The system's words for an error number (errno, read before anything else can change it).
+QString systemError(int number)
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return QString::fromLocal8Bit(std::strerror(number));
 }
 
 // What the first look at a home leaves as it is, said once in the log.
@@ -219,27 +220,29 @@ bool realFolder(const QString &path, QString *error, int looks = FolderLooks)
         if (S_ISDIR(status.st_mode)) {
             // Another user's folder is not the app's: nothing the app writes
             // goes there. An empty one makes way; one with anything in it may
-            // hold the reader's files, and stays for the reader to look at.
-            if (::rmdir(name.constData()) != 0 && errno != ENOENT)
+            // hold the user's files, and stays for the user to look at.
+            if (::rmdir(name.constData()) != 0 && errno != ENOENT) {
+                const int failure = errno;
                 return cannotHave(
                     path,
-                    errno == ENOTEMPTY || errno == EEXIST
-                        ? QStringLiteral("the folder %1 is another user's (uid %2) and not empty: the app uses no "
-                                         "folder of another user's; remove it, or give it to the user")
+                    failure == ENOTEMPTY || failure == EEXIST
+                        ? QStringLiteral("the folder %1 is another user's (uid %2) and not empty: the reader uses "
+                                         "no folder of another user's; remove it, or give it to the user")
                               .arg(path)
                               .arg(status.st_uid)
                         : QStringLiteral("the folder %1 is another user's (uid %2) and cannot be removed: %3")
                               .arg(path)
                               .arg(status.st_uid)
-                              .arg(systemError()),
+                              .arg(systemError(failure)),
                     error);
+            }
             qCWarning(lcSandbox).noquote() << QStringLiteral("an empty folder of another user's (uid %1) stood "
                                                              "where the folder %2 belongs; it was made anew")
                                                   .arg(status.st_uid)
                                                   .arg(path);
         } else if (S_ISLNK(status.st_mode)) {
             if (::unlink(name.constData()) != 0 && errno != ENOENT)
-                return cannotHave(path, QStringLiteral("cannot remove the link %1: %2").arg(path, systemError()),
+                return cannotHave(path, QStringLiteral("cannot remove the link %1: %2").arg(path, systemError(errno)),
                                   error);
             qCWarning(lcSandbox).noquote()
                 << "a link stood where the folder" << path << "belongs; it was removed as a link";
@@ -248,13 +251,14 @@ bool realFolder(const QString &path, QString *error, int looks = FolderLooks)
             return cannotHave(path, QStringLiteral("a file stands where the folder %1 belongs").arg(path), error);
         }
     } else if (errno != ENOENT) {
-        return cannotHave(path, QStringLiteral("cannot look at the folder %1: %2").arg(path, systemError()), error);
+        return cannotHave(path, QStringLiteral("cannot look at the folder %1: %2").arg(path, systemError(errno)),
+                          error);
     }
     if (::mkdir(name.constData(), S_IRWXU) == 0)
         return true;
     if (errno == EEXIST && looks > 1)
         return realFolder(path, error, looks - 1); // made meanwhile: looked at like any other
-    return cannotHave(path, QStringLiteral("cannot make the folder %1: %2").arg(path, systemError()), error);
+    return cannotHave(path, QStringLiteral("cannot make the folder %1: %2").arg(path, systemError(errno)), error);
 }
 
 // Every folder from below home down to folder, which lies in home.
@@ -411,15 +415,17 @@ bool Sandbox::clearPlace(const QString &path, const QString &what, QString *erro
     if (!statOf(path, &status)) {
         if (errno == ENOENT)
             return true;
-        *error = QStringLiteral("cannot look at %1: %2").arg(path, systemError());
+        *error = QStringLiteral("cannot look at %1: %2").arg(path, systemError(errno));
         return false;
     }
     const bool folder = S_ISDIR(status.st_mode);
     if ((folder ? ::rmdir(name.constData()) : ::unlink(name.constData())) == 0 || errno == ENOENT)
         return true;
-    *error = folder && (errno == ENOTEMPTY || errno == EEXIST)
+    const int failure = errno;
+    *error = folder && (failure == ENOTEMPTY || failure == EEXIST)
                  ? QStringLiteral("a folder that is not empty stands where %1 belongs: remove %2").arg(what, path)
-                 : QStringLiteral("cannot remove what stands where %1 belongs (%2): %3").arg(what, path, systemError());
+                 : QStringLiteral("cannot remove what stands where %1 belongs (%2): %3")
+                       .arg(what, path, systemError(failure));
     return false;
 }
 
