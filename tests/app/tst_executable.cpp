@@ -335,70 +335,77 @@ private Q_SLOTS:
     // it changes. Another user's empty folder is made anew.
     void homeAndFoldersOfAnotherUser_data()
     {
-        QTest::addColumn<QString>("standing");
+        QTest::addColumn<int>("mode");          // of the folder made for the test
+        QTest::addColumn<bool>("othersFolder"); // the folder made is the other user's
+        QTest::addColumn<QString>("below");     // the home, relative to that folder; empty: the folder itself
+        QTest::addColumn<QString>("theirs");    // a folder of the other user's in the home, if any
+        QTest::addColumn<bool>("theirsEmpty");
         QTest::addColumn<QByteArray>("err");
-        QTest::newRow("the home is another user's")
-            << QStringLiteral("other home") << QByteArray("the home HOME is another user's (uid 65534)");
+        QTest::newRow("the home is another user's") << 0755 << true << QString() << QString() << false
+                                                    << QByteArray("the home HOME is another user's (uid 65534)");
+        QTest::newRow("the home would be made in another user's folder")
+            << 0755 << true << QStringLiteral("reader") << QString() << false
+            << QByteArray("the home HOME/reader would be made in HOME, another user's folder (uid 65534)");
         QTest::newRow("others can write to the home, which holds the user's files")
-            << QStringLiteral("open home") << QByteArray("other users can write to the home HOME (mode 0777)");
+            << 0777 << false << QString() << QString() << false
+            << QByteArray("other users can write to the home HOME (mode 0777)");
         QTest::newRow("another user's Library with a file in it")
-            << QStringLiteral("Library")
-            << QByteArray("the folder HOME/Library is another user's (uid 65534) and "
-                          "not empty");
+            << 0700 << false << QString() << QStringLiteral("Library") << false
+            << QByteArray("the folder HOME/Library is another user's (uid 65534) and not empty");
         QTest::newRow("another user's Documents with a file in it")
-            << QStringLiteral("Documents") << QByteArray("the folder HOME/Documents is another user's");
-        QTest::newRow("another user's empty Library") << QStringLiteral("empty Library") << QByteArray("DISPLAY");
+            << 0700 << false << QString() << QStringLiteral("Documents") << false
+            << QByteArray("the folder HOME/Documents is another user's");
+        QTest::newRow("another user's empty Library")
+            << 0700 << false << QString() << QStringLiteral("Library") << true << QByteArray("DISPLAY");
         QTest::newRow("another user's empty Library, in a home open to all")
-            << QStringLiteral("empty Library, open home") << QByteArray("DISPLAY");
+            << 0777 << false << QString() << QStringLiteral("Library") << true << QByteArray("DISPLAY");
     }
     void homeAndFoldersOfAnotherUser()
     {
-        QFETCH(QString, standing);
+        QFETCH(int, mode);
+        QFETCH(bool, othersFolder);
+        QFETCH(QString, below);
+        QFETCH(QString, theirs);
+        QFETCH(bool, theirsEmpty);
         QFETCH(QByteArray, err);
-        if (standing != QLatin1String("open home") && !lanyu::test::canActAsOtherUser())
+        if ((othersFolder || !theirs.isEmpty()) && !lanyu::test::canActAsOtherUser())
             QSKIP("only root can give a folder to another user");
-        QTemporaryDir dir;
-        const QString home = dir.filePath(QStringLiteral("home"));
-        QVERIFY(QDir().mkdir(home));
-        const QByteArray homeName = QFile::encodeName(home);
-        const bool empty = standing.startsWith(QLatin1String("empty"));
-        const bool ownHome = !standing.endsWith(QLatin1String("home"));
-        QCOMPARE(::chmod(homeName.constData(), ownHome                                   ? 0700
-                                               : standing == QLatin1String("other home") ? 0755
-                                                                                         : 0777),
-                 0);
         const auto give = [](const QString &path) {
             return ::chown(QFile::encodeName(path).constData(), lanyu::test::OtherUid, lanyu::test::OtherGid) == 0;
         };
-        // A folder of the other user's in the home, if any.
-        const QString theirs = home + (standing.contains(QLatin1String("Documents")) ? QStringLiteral("/Documents")
-                                                                                     : QStringLiteral("/Library"));
-        if (standing == QLatin1String("other home")) {
-            QVERIFY(give(home));
-        } else if (standing == QLatin1String("open home")) {
-            writeFile(home + QStringLiteral("/notes.txt"), "the user's");
-        } else {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("home"));
+        const QByteArray folderName = QFile::encodeName(folder);
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(::chmod(folderName.constData(), mode_t(mode)), 0);
+        if (othersFolder)
+            QVERIFY(give(folder));
+        if (!theirs.isEmpty()) {
+            theirs = folder + QLatin1Char('/') + theirs;
             QVERIFY(QDir().mkdir(theirs));
-            if (!empty)
+            if (!theirsEmpty)
                 writeFile(theirs + QStringLiteral("/theirs"), "theirs");
             QCOMPARE(::chmod(QFile::encodeName(theirs).constData(), 0777), 0);
             QVERIFY(give(theirs));
+        } else if (!othersFolder) {
+            writeFile(folder + QStringLiteral("/notes.txt"), "the user's");
         }
-        const QStringList before = QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QString home = below.isEmpty() ? folder : folder + QLatin1Char('/') + below;
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         struct stat was
         {};
-        QCOMPARE(::lstat(homeName.constData(), &was), 0);
+        QCOMPARE(::lstat(folderName.constData(), &was), 0);
 
         std::unique_ptr<QProcess> p(run({"--home", home}, withoutDisplay()));
         QVERIFY(p->waitForFinished(30000));
         QCOMPARE(p->exitCode(), 1);
         const QByteArray stdErr = p->readAllStandardError();
-        err.replace("HOME", homeName);
+        err.replace("HOME", folderName);
         QVERIFY2(stdErr.contains(err), stdErr.constData());
         struct stat now
         {};
-        QCOMPARE(::lstat(homeName.constData(), &now), 0);
-        if (empty) {
+        QCOMPARE(::lstat(folderName.constData(), &now), 0);
+        if (theirsEmpty) {
             // Made anew, the user's, with the lock in it; the open home closed.
             QCOMPARE(QFileInfo(theirs).ownerId(), uint(::geteuid()));
             QCOMPARE(QFileInfo(HomeLock::fileNameIn(home)).ownerId(), uint(::geteuid()));
@@ -408,8 +415,8 @@ private Q_SLOTS:
         QCOMPARE(stdErr.count('\n'), 1); // one line that says what stands in the way
         QCOMPARE(now.st_mode, was.st_mode);
         QCOMPARE(now.st_uid, was.st_uid);
-        if (!ownHome) {
-            QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        if (theirs.isEmpty()) {
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         } else {
             QCOMPARE(QFileInfo(theirs).ownerId(), uint(lanyu::test::OtherUid));
             QVERIFY(QFileInfo::exists(theirs + QStringLiteral("/theirs")));

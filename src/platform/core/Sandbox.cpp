@@ -116,6 +116,29 @@ bool holdsOnlyTheAppsFolders(const QString &home)
     return std::all_of(names.cbegin(), names.cend(), [](const QString &name) { return own.contains(name); });
 }
 
+// The nearest folder above a missing path that is there.
+QString nearestFolderAbove(const QString &path)
+{
+    QString folder = QFileInfo(path).path();
+    while (!QFileInfo(folder).isDir() && folder != QFileInfo(folder).path())
+        folder = QFileInfo(folder).path();
+    return folder;
+}
+
+// The owner of the folder a missing home would be made in, when that is
+// another user than this one and than root (whose folders, such as /tmp,
+// are places for everyone): a home made there would be this user's in their
+// folder, of no use to them (a launch as root would leave them a home of
+// root's). 0 when the home may be made there.
+uid_t foreignOwnerOf(const QString &folder)
+{
+    struct stat status
+    {};
+    if (::stat(QFile::encodeName(folder).constData(), &status) != 0 || status.st_uid == ::geteuid())
+        return 0;
+    return status.st_uid;
+}
+
 // The first look at a home in this run. A missing home is made, private by
 // the mask. A home an earlier version left open to other users (it made its
 // folders 0755) is closed whole, since a store or a cached picture never
@@ -136,7 +159,8 @@ void adoptHome(const QString &home)
     struct stat status
     {};
     if (root.isEmpty() || !statOf(root, &status)) {
-        QDir().mkpath(home);
+        if (foreignOwnerOf(nearestFolderAbove(home)) == 0)
+            QDir().mkpath(home);
         return;
     }
     if (!S_ISDIR(status.st_mode) || !(status.st_mode & openBits) || status.st_uid != ::geteuid())
@@ -376,7 +400,14 @@ bool Sandbox::claimHome(QString *error)
     struct stat status
     {};
     if (root.isEmpty() || !statOf(root, &status) || !S_ISDIR(status.st_mode)) {
-        *error = QStringLiteral("the home %1 is no folder, and cannot be made one").arg(home);
+        const QString above = nearestFolderAbove(home);
+        if (const uid_t owner = foreignOwnerOf(above); root.isEmpty() && owner != 0)
+            *error = QStringLiteral("the home %1 would be made in %2, another user's folder (uid %3): the reader "
+                                    "makes nothing there; run it as that user, or name another home")
+                         .arg(home, above)
+                         .arg(owner);
+        else
+            *error = QStringLiteral("the home %1 is no folder, and cannot be made one").arg(home);
         return false;
     }
     // What the app would make there would be this user's in another's
