@@ -14,6 +14,10 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
+
+#include <grp.h>
+#include <pwd.h>
 
 #include <sys/stat.h>
 
@@ -422,6 +426,45 @@ private Q_SLOTS:
             QVERIFY(QFileInfo::exists(theirs + QStringLiteral("/theirs")));
             QVERIFY(!QFileInfo::exists(HomeLock::fileNameIn(home)));
         }
+    }
+
+    // A home whose group can write to it is refused unless the group is the
+    // user's private one (as Debian makes for every user, whose folders
+    // come with the group's write bit): nobody else is in that group.
+    void groupWritableHome_data()
+    {
+        QTest::addColumn<bool>("privateGroup");
+        QTest::newRow("the user's private group") << true;
+        QTest::newRow("a group of other users") << false;
+    }
+    void groupWritableHome()
+    {
+        QFETCH(bool, privateGroup);
+        if (!privateGroup && !lanyu::test::canActAsOtherUser())
+            QSKIP("only root can give a folder to another group");
+        const struct passwd *user = ::getpwuid(::geteuid());
+        const struct group *own = user ? ::getgrgid(user->pw_gid) : nullptr;
+        if (privateGroup && (!own || std::strcmp(own->gr_name, user->pw_name) != 0 ||
+                             (own->gr_mem && own->gr_mem[0] && std::strcmp(own->gr_mem[0], user->pw_name) != 0)))
+            QSKIP("the user has no private group");
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("home"));
+        const QByteArray homeName = QFile::encodeName(home);
+        QVERIFY(QDir().mkdir(home));
+        writeFile(home + QStringLiteral("/notes.txt"), "the user's");
+        QCOMPARE(::chown(homeName.constData(), uid_t(-1), privateGroup ? user->pw_gid : lanyu::test::OtherGid), 0);
+        QCOMPARE(::chmod(homeName.constData(), 0775), 0);
+
+        std::unique_ptr<QProcess> p(run({"--home", home}, withoutDisplay()));
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitCode(), 1);
+        const QByteArray stdErr = p->readAllStandardError();
+        // A home it takes runs on to the display it lacks.
+        QVERIFY2(stdErr.contains(privateGroup ? QByteArray("DISPLAY")
+                                              : "other users can write to the home " + homeName + " (mode 0775)"),
+                 stdErr.constData());
+        QCOMPARE(QFileInfo::exists(HomeLock::fileNameIn(home)), privateGroup);
+        QVERIFY(QFileInfo(home).permissions() & QFileDevice::WriteGroup); // its mode stays
     }
 
     // Whatever blocks the hand-over socket's place goes at the launch, so

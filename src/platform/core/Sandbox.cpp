@@ -17,6 +17,8 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +42,38 @@ constexpr mode_t openBits = S_IRWXG | S_IRWXO;
 constexpr mode_t writableByOthers = S_IWGRP | S_IWOTH;
 // The bits a narrowed entry keeps: its user's and the special ones.
 constexpr mode_t keptBits = S_ISUID | S_ISGID | S_ISVTX | S_IRWXU;
+
+// Whether the group is the user's private group: the user's own primary
+// group, of the user's name, with no members listed (as Debian makes one for
+// every user, whose folders then come with the group's write bit). Its
+// write bit lets nobody else in.
+bool isPrivateGroupOfUser(gid_t group)
+{
+    const long sized = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    QByteArray userBuffer(sized > 0 ? sized : 16384, Qt::Uninitialized);
+    struct passwd user
+    {};
+    struct passwd *foundUser = nullptr;
+    if (::getpwuid_r(::geteuid(), &user, userBuffer.data(), size_t(userBuffer.size()), &foundUser) != 0 || !foundUser ||
+        user.pw_gid != group)
+        return false;
+    const long groupSized = ::sysconf(_SC_GETGR_R_SIZE_MAX);
+    QByteArray groupBuffer(groupSized > 0 ? groupSized : 16384, Qt::Uninitialized);
+    struct group entry
+    {};
+    struct group *foundGroup = nullptr;
+    if (::getgrgid_r(group, &entry, groupBuffer.data(), size_t(groupBuffer.size()), &foundGroup) != 0 || !foundGroup)
+        return false;
+    const bool noOtherMembers =
+        !entry.gr_mem || !entry.gr_mem[0] || (std::strcmp(entry.gr_mem[0], user.pw_name) == 0 && !entry.gr_mem[1]);
+    return std::strcmp(entry.gr_name, user.pw_name) == 0 && noOtherMembers;
+}
+
+// Whether another user can write into the folder looked at.
+bool othersCanWrite(const struct stat &status)
+{
+    return (status.st_mode & S_IWOTH) || ((status.st_mode & S_IWGRP) && !isPrivateGroupOfUser(status.st_gid));
+}
 
 // What sits at a path itself: a link is not followed.
 bool statOf(const QString &path, struct stat *status)
@@ -166,7 +200,7 @@ void adoptHome(const QString &home)
     if (!S_ISDIR(status.st_mode) || !(status.st_mode & openBits) || status.st_uid != ::geteuid())
         return;
     if (!holdsOnlyTheAppsFolders(root)) {
-        if (status.st_mode & writableByOthers)
+        if (othersCanWrite(status))
             return; // no home for a launch at all (claimHome says why)
         qCWarning(lcSandbox).noquote() << "the home" << home
                                        << "is open to other users and holds files the app did not make; their "
@@ -424,7 +458,7 @@ bool Sandbox::claimHome(QString *error)
     // Whoever can write to the home can move the app's folders aside, its
     // lock among them, and have a second app run on it. (The first look
     // closed a home that holds only the app's folders.)
-    if (status.st_mode & writableByOthers) {
+    if (othersCanWrite(status)) {
         *error = QStringLiteral("other users can write to the home %1 (mode %2) and could move the reader's "
                                 "folders aside: take that from them (chmod go-w %1), or name another home")
                      .arg(home)

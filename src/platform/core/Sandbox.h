@@ -49,7 +49,8 @@ bool ownFolder(const QString &path, QString *error = nullptr);
 
 // Whether this launch may keep its files in the home: a folder of its
 // user's that no other user can write to (they could move its folders
-// aside), with Documents, Library and tmp had as ownFolder has them. False,
+// aside; the write bit of the user's private group lets nobody else in),
+// with Documents, Library and tmp had as ownFolder has them. False,
 // with *error naming what stands in the way, when it is another user's home
 // (a launch as root on a user's home, say: nothing in it is made or
 // changed), when others can write to it, or when one of its folders cannot
