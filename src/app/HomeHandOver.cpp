@@ -1,6 +1,7 @@
 #include "app/HomeHandOver.h"
 
 #include "platform/core/Sandbox.h"
+#include "platform/services/HandOverSocket.h"
 #include "platform/services/PushClient.h"
 
 #include <QDeadlineTimer>
@@ -32,16 +33,30 @@ HomeHandOver::Outcome notDelivered(Delivery delivery, const QString &what)
     return failed(QStringLiteral("the reader running with the home %1 refused %2").arg(home, what));
 }
 
+// The holder's socket is where later launches reach it: what stands in its
+// place goes now, or the launch ends naming it, rather than run deaf and
+// leave every later launch waiting for it. A home with no place for a
+// socket runs all the same (later launches say so at once).
+HomeHandOver::Outcome placeForLaterLaunches()
+{
+    const QString home = Sandbox::homeDirectory();
+    if (QString error; !HandOverSocket::pathFor(home).isEmpty() && HandOverSocket::prepare(home, &error).isEmpty())
+        return failed(QStringLiteral("later launches on the home %1 could not reach this one: %2").arg(home, error));
+    return {Kind::Run, 0, {}};
+}
+
 } // namespace
 
 HomeHandOver::Outcome HomeHandOver::takeHomeOrHandOver(HomeLock &lock, const std::optional<QVariantMap> &payload,
                                                        const QUrl &url, int waitMs)
 {
     const QDeadlineTimer deadline(waitMs);
+    if (QString problem; !Sandbox::claimHome(&problem))
+        return failed(problem);
     for (;;) {
         switch (lock.tryLock()) {
         case HomeLock::State::Held:
-            return {Kind::Run, 0, {}};
+            return placeForLaterLaunches();
         case HomeLock::State::Failed:
             return failed(
                 QStringLiteral("the home %1 cannot be locked: %2").arg(Sandbox::homeDirectory(), lock.errorText()));

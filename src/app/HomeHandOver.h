@@ -25,10 +25,13 @@ struct Outcome
     QString message;
 };
 
-// Takes lock, or hands the launch over to the app that holds it. The holder
-// listens once its first frame is out, so a launch that finds the lock held
-// waits up to waitMs for its socket; should the holder end meanwhile, the
-// lock is taken after all. Needs no application object.
+// Takes lock, or hands the launch over to the app that holds it. The home
+// must be one the launch may use (Sandbox::claimHome), else it fails naming
+// why; a launch that takes the lock clears its socket's place for later
+// launches (HandOverSocket::prepare), or fails naming what stands there. The
+// holder listens once its first frame is out, so a launch that finds the
+// lock held waits up to waitMs for its socket; should the holder end
+// meanwhile, the lock is taken after all. Needs no application object.
 Outcome takeHomeOrHandOver(HomeLock &lock, const std::optional<QVariantMap> &payload, const QUrl &url,
                            int waitMs = 30000);
 

@@ -2,6 +2,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/services/PushClient.h"
 #include "support/BuildPaths.h"
+#include "support/OtherUser.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
@@ -13,6 +14,10 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
+
+#include <grp.h>
+#include <pwd.h>
 
 #include <sys/stat.h>
 
@@ -326,6 +331,186 @@ private Q_SLOTS:
             QCOMPARE(stdErr.count('\n'), 1); // one line that says what to do
         QCOMPARE(QFileInfo(lock).isFile(), empty);
         QCOMPARE(QFileInfo::exists(lock + QStringLiteral("/kept")), !empty);
+    }
+
+    // A launch keeps its files only in a home of its user's that no other
+    // user can write to, and in folders of its user's there: anything else
+    // ends it with a message naming what stands in the way, and nothing of
+    // it changes. Another user's empty folder is made anew.
+    void homeAndFoldersOfAnotherUser_data()
+    {
+        QTest::addColumn<int>("mode");          // of the folder made for the test
+        QTest::addColumn<bool>("othersFolder"); // the folder made is the other user's
+        QTest::addColumn<QString>("below");     // the home, relative to that folder; empty: the folder itself
+        QTest::addColumn<QString>("theirs");    // a folder of the other user's in the home, if any
+        QTest::addColumn<bool>("theirsEmpty");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("the home is another user's") << 0755 << true << QString() << QString() << false
+                                                    << QByteArray("the home HOME is another user's (uid 65534)");
+        QTest::newRow("the home would be made in another user's folder")
+            << 0755 << true << QStringLiteral("reader") << QString() << false
+            << QByteArray("the home HOME/reader would be made in HOME, another user's folder (uid 65534)");
+        QTest::newRow("others can write to the home, which holds the user's files")
+            << 0777 << false << QString() << QString() << false
+            << QByteArray("other users can write to the home HOME (mode 0777)");
+        QTest::newRow("another user's Library with a file in it")
+            << 0700 << false << QString() << QStringLiteral("Library") << false
+            << QByteArray("the folder HOME/Library is another user's (uid 65534) and not empty");
+        QTest::newRow("another user's Documents with a file in it")
+            << 0700 << false << QString() << QStringLiteral("Documents") << false
+            << QByteArray("the folder HOME/Documents is another user's");
+        QTest::newRow("another user's empty Library")
+            << 0700 << false << QString() << QStringLiteral("Library") << true << QByteArray("DISPLAY");
+        QTest::newRow("another user's empty Library, in a home open to all")
+            << 0777 << false << QString() << QStringLiteral("Library") << true << QByteArray("DISPLAY");
+    }
+    void homeAndFoldersOfAnotherUser()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, othersFolder);
+        QFETCH(QString, below);
+        QFETCH(QString, theirs);
+        QFETCH(bool, theirsEmpty);
+        QFETCH(QByteArray, err);
+        if ((othersFolder || !theirs.isEmpty()) && !lanyu::test::canActAsOtherUser())
+            QSKIP("only root can give a folder to another user");
+        const auto give = [](const QString &path) {
+            return ::chown(QFile::encodeName(path).constData(), lanyu::test::OtherUid, lanyu::test::OtherGid) == 0;
+        };
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("home"));
+        const QByteArray folderName = QFile::encodeName(folder);
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(::chmod(folderName.constData(), mode_t(mode)), 0);
+        if (othersFolder)
+            QVERIFY(give(folder));
+        if (!theirs.isEmpty()) {
+            theirs = folder + QLatin1Char('/') + theirs;
+            QVERIFY(QDir().mkdir(theirs));
+            if (!theirsEmpty)
+                writeFile(theirs + QStringLiteral("/theirs"), "theirs");
+            QCOMPARE(::chmod(QFile::encodeName(theirs).constData(), 0777), 0);
+            QVERIFY(give(theirs));
+        } else if (!othersFolder) {
+            writeFile(folder + QStringLiteral("/notes.txt"), "the user's");
+        }
+        const QString home = below.isEmpty() ? folder : folder + QLatin1Char('/') + below;
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        struct stat was
+        {};
+        QCOMPARE(::lstat(folderName.constData(), &was), 0);
+
+        std::unique_ptr<QProcess> p(run({"--home", home}, withoutDisplay()));
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitCode(), 1);
+        const QByteArray stdErr = p->readAllStandardError();
+        err.replace("HOME", folderName);
+        QVERIFY2(stdErr.contains(err), stdErr.constData());
+        struct stat now
+        {};
+        QCOMPARE(::lstat(folderName.constData(), &now), 0);
+        if (theirsEmpty) {
+            // Made anew, the user's, with the lock in it; the open home closed.
+            QCOMPARE(QFileInfo(theirs).ownerId(), uint(::geteuid()));
+            QCOMPARE(QFileInfo(HomeLock::fileNameIn(home)).ownerId(), uint(::geteuid()));
+            QCOMPARE(now.st_mode & 07777, mode_t(0700));
+            return;
+        }
+        QCOMPARE(stdErr.count('\n'), 1); // one line that says what stands in the way
+        QCOMPARE(now.st_mode, was.st_mode);
+        QCOMPARE(now.st_uid, was.st_uid);
+        if (theirs.isEmpty()) {
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        } else {
+            QCOMPARE(QFileInfo(theirs).ownerId(), uint(lanyu::test::OtherUid));
+            QVERIFY(QFileInfo::exists(theirs + QStringLiteral("/theirs")));
+            QVERIFY(!QFileInfo::exists(HomeLock::fileNameIn(home)));
+        }
+    }
+
+    // A home whose group can write to it is refused unless the group is the
+    // user's private one (as Debian makes for every user, whose folders
+    // come with the group's write bit): nobody else is in that group.
+    void groupWritableHome_data()
+    {
+        QTest::addColumn<bool>("privateGroup");
+        QTest::newRow("the user's private group") << true;
+        QTest::newRow("a group of other users") << false;
+    }
+    void groupWritableHome()
+    {
+        QFETCH(bool, privateGroup);
+        if (!privateGroup && !lanyu::test::canActAsOtherUser())
+            QSKIP("only root can give a folder to another group");
+        const struct passwd *user = ::getpwuid(::geteuid());
+        const struct group *own = user ? ::getgrgid(user->pw_gid) : nullptr;
+        if (privateGroup && (!own || std::strcmp(own->gr_name, user->pw_name) != 0 ||
+                             (own->gr_mem && own->gr_mem[0] && std::strcmp(own->gr_mem[0], user->pw_name) != 0)))
+            QSKIP("the user has no private group");
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("home"));
+        const QByteArray homeName = QFile::encodeName(home);
+        QVERIFY(QDir().mkdir(home));
+        writeFile(home + QStringLiteral("/notes.txt"), "the user's");
+        QCOMPARE(::chown(homeName.constData(), uid_t(-1), privateGroup ? user->pw_gid : lanyu::test::OtherGid), 0);
+        QCOMPARE(::chmod(homeName.constData(), 0775), 0);
+
+        std::unique_ptr<QProcess> p(run({"--home", home}, withoutDisplay()));
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitCode(), 1);
+        const QByteArray stdErr = p->readAllStandardError();
+        // A home it takes runs on to the display it lacks.
+        QVERIFY2(stdErr.contains(privateGroup ? QByteArray("DISPLAY")
+                                              : "other users can write to the home " + homeName + " (mode 0775)"),
+                 stdErr.constData());
+        QCOMPARE(QFileInfo::exists(HomeLock::fileNameIn(home)), privateGroup);
+        QVERIFY(QFileInfo(home).permissions() & QFileDevice::WriteGroup); // its mode stays
+    }
+
+    // Whatever blocks the hand-over socket's place goes at the launch, so
+    // that later launches reach the app; a folder with something in it where
+    // the socket belongs ends the launch, naming it.
+    void handOverPlaceAtLaunch_data()
+    {
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("a file where the socket's folder belongs") << false;
+        QTest::newRow("a folder with a file where the socket belongs") << true;
+    }
+    void handOverPlaceAtLaunch()
+    {
+        QFETCH(bool, blocked);
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("home"));
+        const QString folder = home + QStringLiteral("/Library/Sockets");
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/Library")));
+        if (blocked) {
+            QVERIFY(QDir().mkpath(folder + QStringLiteral("/hand-over")));
+            writeFile(folder + QStringLiteral("/hand-over/inside"), "the reader's");
+            std::unique_ptr<QProcess> p(run({"--home", home}, withoutDisplay()));
+            QVERIFY(p->waitForFinished(30000));
+            QCOMPARE(p->exitCode(), 1);
+            const QByteArray stdErr = p->readAllStandardError();
+            const QByteArray message = "a folder that is not empty stands where the hand-over socket belongs: remove " +
+                                       QFile::encodeName(pushSocketOf(home));
+            QVERIFY2(stdErr.contains(message), stdErr.constData());
+            QCOMPARE(stdErr.count('\n'), 1);
+            QVERIFY(QFileInfo::exists(folder + QStringLiteral("/hand-over/inside")));
+            return;
+        }
+        writeFile(folder, "not a folder");
+        QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
+        offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        std::unique_ptr<QProcess> reader(run({"--home", home}, offscreen));
+        QVERIFY2(QTest::qWaitFor([&] { return listens(home) || reader->state() == QProcess::NotRunning; }, 60000) &&
+                     listens(home),
+                 "the reader listens nowhere");
+        std::unique_ptr<QProcess> later(run({"--home", home}, withoutDisplay()));
+        QVERIFY(later->waitForFinished(40000));
+        QCOMPARE(later->exitCode(), 0);
+        QByteArray log;
+        QVERIFY(logs(*reader, log, "brought the window to the front"));
+        reader->kill();
+        QVERIFY(reader->waitForFinished(10000));
     }
 
     // A home too deep for a local socket in it, with no runtime folder to

@@ -83,13 +83,14 @@ HomeLock::State HomeLock::tryLock()
     if (m_fd >= 0)
         return State::Held;
     m_error.clear();
-    // Library is one of the app's own folders: a link standing for it goes first.
-    if (!Sandbox::ownFolder(m_home + QStringLiteral("/Library"))) {
-        m_error = QStringLiteral("cannot make the folder Library in the home");
-        return State::Failed;
-    }
+    const QString library = m_home + QStringLiteral("/Library");
+    const QByteArray libraryName = QFile::encodeName(library);
     const QByteArray name = QFile::encodeName(m_fileName);
     for (int look = 0; look < Looks; ++look) {
+        // Library is one of the app's own folders: a link standing for it
+        // goes first, and another user's folder is no place for the lock.
+        if (!Sandbox::ownFolder(library, &m_error))
+            return State::Failed;
         struct stat there
         {};
         if (::lstat(name.constData(), &there) == 0) {
@@ -121,12 +122,19 @@ HomeLock::State HomeLock::tryLock()
             m_error = systemError("cannot lock the lock file");
             return State::Failed;
         }
-        // The lock counts only when the file's name still leads to it: another
-        // launch may have cleared the place between the open and the lock.
+        // The lock counts only when it lies in a folder of the user's and the
+        // file's name still leads to it: another launch may have cleared the
+        // place between the open and the lock, or Library been moved aside
+        // for another. In that order: a file that was made in another's
+        // folder cannot come to lie in the user's, which only the user can
+        // write to.
         struct stat held
         {};
-        if (::fstat(file.fd, &held) != 0 || ::lstat(name.constData(), &there) != 0 || !sameFile(held, there) ||
-            !isOwnLockFile(held))
+        struct stat folder
+        {};
+        if (::fstat(file.fd, &held) != 0 || ::lstat(libraryName.constData(), &folder) != 0 ||
+            !S_ISDIR(folder.st_mode) || folder.st_uid != ::geteuid() || ::lstat(name.constData(), &there) != 0 ||
+            !sameFile(held, there) || !isOwnLockFile(held))
             continue;
         // A file left wider by an earlier run is ours alone from now on.
         if ((held.st_mode & 07777) != (S_IRUSR | S_IWUSR))
@@ -184,41 +192,29 @@ std::optional<HomeLock::State> HomeLock::clearPlace()
     }
     if (isOwnLockFile(there))
         return std::nullopt; // made by another launch meanwhile
-    if (S_ISDIR(there.st_mode)) {
-        if (::rmdir(name.constData()) != 0) {
-            m_error = errno == ENOTEMPTY || errno == EEXIST
-                          ? QStringLiteral("a folder that is not empty stands where the lock file belongs: remove %1")
-                                .arg(m_fileName)
-                          : systemError("cannot remove the empty folder where the lock file belongs");
+    if (S_ISREG(there.st_mode)) {
+        // A plain file may be a lock that a launch holds (one that got a
+        // second name meanwhile, say): it stays while anyone holds it.
+        Descriptor file{::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+        if (file.fd < 0) {
+            m_error = systemError("cannot check the lock file") +
+                      QStringLiteral(" (it is another user's or has a second name: remove %1)").arg(m_fileName);
             return State::Failed;
         }
-    } else {
-        if (S_ISREG(there.st_mode)) {
-            // A plain file may be a lock that a launch holds (one that got a
-            // second name meanwhile, say): it stays while anyone holds it.
-            Descriptor file{::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-            if (file.fd < 0) {
-                m_error = systemError("cannot check the lock file") +
-                          QStringLiteral(" (it is another user's or has a second name: remove %1)").arg(m_fileName);
-                return State::Failed;
-            }
-            struct stat opened
-            {};
-            if (::fstat(file.fd, &opened) != 0 || !sameFile(opened, there))
-                return std::nullopt;
-            if (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) {
-                if (errno == EWOULDBLOCK)
-                    return State::HeldByAnother;
-                m_error = systemError("cannot lock the lock file");
-                return State::Failed;
-            }
-        }
-        // What a link points to, and a second name's file, stay as they are.
-        if (::unlink(name.constData()) != 0 && errno != ENOENT) {
-            m_error = systemError("cannot remove what stands where the lock file belongs");
+        struct stat opened
+        {};
+        if (::fstat(file.fd, &opened) != 0 || !sameFile(opened, there))
+            return std::nullopt;
+        if (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK)
+                return State::HeldByAnother;
+            m_error = systemError("cannot lock the lock file");
             return State::Failed;
         }
     }
+    // What a link points to, and a second name's file, stay as they are.
+    if (!Sandbox::clearPlace(m_fileName, QStringLiteral("the lock file"), &m_error))
+        return State::Failed;
     qCWarning(lcHomeLock).noquote() << "something that was not the app's lock file stood where" << m_fileName
                                     << "belongs; it was removed";
     return std::nullopt;

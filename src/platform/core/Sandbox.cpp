@@ -1,5 +1,7 @@
 #include "platform/core/Sandbox.h"
 
+#include "platform/core/FolderEntries.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -12,6 +14,11 @@
 #include <algorithm>
 
 #include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +39,41 @@ void makeNewFilesPrivate()
 Q_LOGGING_CATEGORY(lcSandbox, "lanyu.platform.sandbox")
 
 constexpr mode_t openBits = S_IRWXG | S_IRWXO;
+constexpr mode_t writableByOthers = S_IWGRP | S_IWOTH;
+// The bits a narrowed entry keeps: its user's and the special ones.
+constexpr mode_t keptBits = S_ISUID | S_ISGID | S_ISVTX | S_IRWXU;
+
+// Whether the group is the user's private group: the user's own primary
+// group, of the user's name, with no members listed (as Debian makes one for
+// every user, whose folders then come with the group's write bit). Its
+// write bit lets nobody else in.
+bool isPrivateGroupOfUser(gid_t group)
+{
+    const long sized = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    QByteArray userBuffer(sized > 0 ? sized : 16384, Qt::Uninitialized);
+    struct passwd user
+    {};
+    struct passwd *foundUser = nullptr;
+    if (::getpwuid_r(::geteuid(), &user, userBuffer.data(), size_t(userBuffer.size()), &foundUser) != 0 || !foundUser ||
+        user.pw_gid != group)
+        return false;
+    const long groupSized = ::sysconf(_SC_GETGR_R_SIZE_MAX);
+    QByteArray groupBuffer(groupSized > 0 ? groupSized : 16384, Qt::Uninitialized);
+    struct group entry
+    {};
+    struct group *foundGroup = nullptr;
+    if (::getgrgid_r(group, &entry, groupBuffer.data(), size_t(groupBuffer.size()), &foundGroup) != 0 || !foundGroup)
+        return false;
+    const bool noOtherMembers =
+        !entry.gr_mem || !entry.gr_mem[0] || (std::strcmp(entry.gr_mem[0], user.pw_name) == 0 && !entry.gr_mem[1]);
+    return std::strcmp(entry.gr_name, user.pw_name) == 0 && noOtherMembers;
+}
+
+// Whether another user can write into the folder looked at.
+bool othersCanWrite(const struct stat &status)
+{
+    return (status.st_mode & S_IWOTH) || ((status.st_mode & S_IWGRP) && !isPrivateGroupOfUser(status.st_gid));
+}
 
 // What sits at a path itself: a link is not followed.
 bool statOf(const QString &path, struct stat *status)
@@ -39,13 +81,63 @@ bool statOf(const QString &path, struct stat *status)
     return ::lstat(QFile::encodeName(path).constData(), status) == 0;
 }
 
-// Group and other bits off an entry that is no link (chmod would follow it).
-void narrow(const QString &path)
+// The system's words for an error number (errno, read before anything else can change it).
+QString systemError(int number)
 {
+    return QString::fromLocal8Bit(std::strerror(number));
+}
+
+// What the first look at a home leaves as it is, said once in the log.
+struct LeftAsItIs
+{
+    int secondNames = 0; // files with another name as well, maybe outside the home
+    QString firstSecondName;
+    int othersEntries = 0; // another user's (only root could change them)
+    QString firstOthers;
+};
+
+void narrowBelow(int folder, const QString &path, LeftAsItIs &left);
+
+// Takes the group and other bits off the entry name of the open folder
+// (path names it), and off everything below it when it is a folder. The
+// entry is looked at and changed through one descriptor that never follows a
+// link, so what is changed is what was looked at, whatever takes its name
+// meanwhile. A file with more than one name may be another place's file, and
+// another user's entry is not the app's: both keep their modes.
+void narrowEntry(int folder, const QByteArray &name, const QString &path, LeftAsItIs &left)
+{
+    const int entry = ::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (entry < 0)
+        return;
     struct stat status
     {};
-    if (statOf(path, &status) && !S_ISLNK(status.st_mode) && (status.st_mode & openBits))
-        ::chmod(QFile::encodeName(path).constData(), status.st_mode & (S_ISUID | S_ISGID | S_ISVTX | S_IRWXU));
+    if (::fstat(entry, &status) == 0 && !S_ISLNK(status.st_mode)) {
+        if (status.st_uid != ::geteuid()) {
+            if (left.othersEntries++ == 0)
+                left.firstOthers = path;
+        } else if (!S_ISDIR(status.st_mode) && status.st_nlink > 1) {
+            if (left.secondNames++ == 0)
+                left.firstSecondName = path;
+        } else {
+            // A descriptor opened only for its path takes no fchmod; its
+            // name in /proc leads to the very same entry.
+            if (status.st_mode & openBits) {
+                const QByteArray byDescriptor = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(entry);
+                ::chmod(byDescriptor.constData(), status.st_mode & keptBits);
+            }
+            if (S_ISDIR(status.st_mode))
+                narrowBelow(entry, path, left);
+        }
+    }
+    ::close(entry);
+}
+
+// Everything in the folder open as folder (by path only), path naming it.
+void narrowBelow(int folder, const QString &path, LeftAsItIs &left)
+{
+    forEachEntry(folder, [&](const QByteArray &name) {
+        narrowEntry(folder, name, path + QLatin1Char('/') + QFile::decodeName(name), left);
+    });
 }
 
 // An app's home holds its own folders and nothing else; a home with more is
@@ -58,12 +150,37 @@ bool holdsOnlyTheAppsFolders(const QString &home)
     return std::all_of(names.cbegin(), names.cend(), [](const QString &name) { return own.contains(name); });
 }
 
+// The nearest folder above a missing path that is there.
+QString nearestFolderAbove(const QString &path)
+{
+    QString folder = QFileInfo(path).path();
+    while (!QFileInfo(folder).isDir() && folder != QFileInfo(folder).path())
+        folder = QFileInfo(folder).path();
+    return folder;
+}
+
+// The owner of the folder a missing home would be made in, when that is
+// another user than this one and than root (whose folders, such as /tmp,
+// are places for everyone): a home made there would be this user's in their
+// folder, of no use to them (a launch as root would leave them a home of
+// root's). 0 when the home may be made there.
+uid_t foreignOwnerOf(const QString &folder)
+{
+    struct stat status
+    {};
+    if (::stat(QFile::encodeName(folder).constData(), &status) != 0 || status.st_uid == ::geteuid())
+        return 0;
+    return status.st_uid;
+}
+
 // The first look at a home in this run. A missing home is made, private by
 // the mask. A home an earlier version left open to other users (it made its
 // folders 0755) is closed whole, since a store or a cached picture never
 // written again keeps its old mode; links in it are neither followed nor
-// changed. An open home that holds more than the app's folders is the
-// user's: what the app did not make keeps its mode.
+// changed, nor are files with a second name or another user's entries. An
+// open home that holds more than the app's folders is the user's: what the
+// app did not make keeps its mode. Another user's home is left as it is
+// (claimHome refuses it).
 void adoptHome(const QString &home)
 {
     static QMutex mutex;
@@ -76,56 +193,140 @@ void adoptHome(const QString &home)
     struct stat status
     {};
     if (root.isEmpty() || !statOf(root, &status)) {
-        QDir().mkpath(home);
+        if (foreignOwnerOf(nearestFolderAbove(home)) == 0)
+            QDir().mkpath(home);
         return;
     }
-    if (!S_ISDIR(status.st_mode) || !(status.st_mode & openBits))
+    if (!S_ISDIR(status.st_mode) || !(status.st_mode & openBits) || status.st_uid != ::geteuid())
         return;
     if (!holdsOnlyTheAppsFolders(root)) {
+        if (othersCanWrite(status))
+            return; // no home for a launch at all (claimHome says why)
         qCWarning(lcSandbox).noquote() << "the home" << home
                                        << "is open to other users and holds files the app did not make; their "
                                           "modes stay as they are, what the app makes there is private";
         return;
     }
-    narrow(root);
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories); // never descends through a link
-    while (it.hasNext())
-        narrow(it.next());
+    LeftAsItIs left;
+    narrowEntry(AT_FDCWD, QFile::encodeName(root), root, left);
+    if (left.secondNames > 0)
+        qCWarning(lcSandbox).noquote()
+            << QStringLiteral("%1 file(s) in the home %2 have another name as well (%3 first), maybe outside the "
+                              "home: they are not the app's to change, and keep their modes")
+                   .arg(left.secondNames)
+                   .arg(home, left.firstSecondName);
+    if (left.othersEntries > 0)
+        qCWarning(lcSandbox).noquote()
+            << QStringLiteral("%1 entries in the home %2 are another user's (%3 first): they keep their modes")
+                   .arg(left.othersEntries)
+                   .arg(home, left.firstOthers);
 }
 
-// One folder of the app's: a link standing there goes as a link, and a
-// missing folder is made.
-bool realFolder(const QString &path)
+// The folder at path, which is the user's, narrowed to the user through
+// the folder itself, never through a link.
+void narrowFolder(const QString &path, const struct stat &looked)
+{
+    const int folder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    struct stat status
+    {};
+    if (::fstat(folder, &status) == 0 && status.st_dev == looked.st_dev && status.st_ino == looked.st_ino &&
+        status.st_uid == ::geteuid() && ::fchmod(folder, status.st_mode & keptBits) == 0)
+        qCWarning(lcSandbox).noquote() << "other users could write to the folder" << path
+                                       << "of the app's; it is the user's alone now";
+    ::close(folder);
+}
+
+// Says what keeps a folder from being the app's: into *error when the caller
+// reports it, else into the log, once for each folder.
+bool cannotHave(const QString &path, const QString &why, QString *error)
+{
+    if (error) {
+        *error = why;
+        return false;
+    }
+    static QMutex mutex;
+    static QSet<QString> said;
+    QMutexLocker lock(&mutex);
+    if (!said.contains(path)) {
+        said.insert(path);
+        qCWarning(lcSandbox).noquote() << why;
+    }
+    return false;
+}
+
+// How often a folder is looked at again when something else took its place
+// between a look and the making.
+constexpr int FolderLooks = 3;
+
+// One folder of the app's: a link standing there goes as a link, another
+// user's empty folder goes, and a missing folder is made.
+bool realFolder(const QString &path, QString *error, int looks = FolderLooks)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat status
     {};
     if (statOf(path, &status)) {
-        if (S_ISDIR(status.st_mode))
+        if (S_ISDIR(status.st_mode) && status.st_uid == ::geteuid()) {
+            // Whoever can write into a folder of the app's can take its
+            // files' places, the lock file's among them.
+            if (status.st_mode & writableByOthers)
+                narrowFolder(path, status);
             return true;
-        if (!S_ISLNK(status.st_mode))
-            return false; // the reader's file, not ours to remove
-        if (::unlink(name.constData()) != 0 && errno != ENOENT)
-            return false;
-        qCWarning(lcSandbox).noquote() << "a link stood where the folder" << path
-                                       << "belongs; it was removed as a link";
+        }
+        if (S_ISDIR(status.st_mode)) {
+            // Another user's folder is not the app's: nothing the app writes
+            // goes there. An empty one makes way; one with anything in it may
+            // hold the user's files, and stays for the user to look at.
+            if (::rmdir(name.constData()) != 0 && errno != ENOENT) {
+                const int failure = errno;
+                return cannotHave(
+                    path,
+                    failure == ENOTEMPTY || failure == EEXIST
+                        ? QStringLiteral("the folder %1 is another user's (uid %2) and not empty: the reader uses "
+                                         "no folder of another user's; remove it, or give it to the user")
+                              .arg(path)
+                              .arg(status.st_uid)
+                        : QStringLiteral("the folder %1 is another user's (uid %2) and cannot be removed: %3")
+                              .arg(path)
+                              .arg(status.st_uid)
+                              .arg(systemError(failure)),
+                    error);
+            }
+            qCWarning(lcSandbox).noquote() << QStringLiteral("an empty folder of another user's (uid %1) stood "
+                                                             "where the folder %2 belongs; it was made anew")
+                                                  .arg(status.st_uid)
+                                                  .arg(path);
+        } else if (S_ISLNK(status.st_mode)) {
+            if (::unlink(name.constData()) != 0 && errno != ENOENT)
+                return cannotHave(path, QStringLiteral("cannot remove the link %1: %2").arg(path, systemError(errno)),
+                                  error);
+            qCWarning(lcSandbox).noquote()
+                << "a link stood where the folder" << path << "belongs; it was removed as a link";
+        } else {
+            // The reader's file, not ours to remove.
+            return cannotHave(path, QStringLiteral("a file stands where the folder %1 belongs").arg(path), error);
+        }
     } else if (errno != ENOENT) {
-        return false;
+        return cannotHave(path, QStringLiteral("cannot look at the folder %1: %2").arg(path, systemError(errno)),
+                          error);
     }
     if (::mkdir(name.constData(), S_IRWXU) == 0)
         return true;
-    return errno == EEXIST && statOf(path, &status) && S_ISDIR(status.st_mode); // made meanwhile
+    if (errno == EEXIST && looks > 1)
+        return realFolder(path, error, looks - 1); // made meanwhile: looked at like any other
+    return cannotHave(path, QStringLiteral("cannot make the folder %1: %2").arg(path, systemError(errno)), error);
 }
 
 // Every folder from below home down to folder, which lies in home.
-bool ownFoldersBelow(const QString &home, const QString &folder)
+bool ownFoldersBelow(const QString &home, const QString &folder, QString *error = nullptr)
 {
     const QStringList parts = folder.mid(home.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString path = home;
     for (const QString &part : parts) {
         path += QLatin1Char('/') + part;
-        if (!realFolder(path))
+        if (!realFolder(path, error))
             return false;
     }
     return true;
@@ -215,15 +416,82 @@ qint64 Sandbox::folderSize(const QString &path)
     return bytes;
 }
 
-bool Sandbox::ownFolder(const QString &path)
+bool Sandbox::ownFolder(const QString &path, QString *error)
 {
     const QString folder = QDir::cleanPath(QDir(path).absolutePath());
     const QString home = homeDirectory();
     if (folder == home)
-        return QFileInfo(home).isDir();
+        return QFileInfo(home).isDir() || cannotHave(home, QStringLiteral("the home %1 is no folder").arg(home), error);
     if (folder.startsWith(home + QLatin1Char('/')))
-        return ownFoldersBelow(home, folder);
-    return QDir().mkpath(folder);
+        return ownFoldersBelow(home, folder, error);
+    return QDir().mkpath(folder) || cannotHave(folder, QStringLiteral("cannot make the folder %1").arg(folder), error);
+}
+
+bool Sandbox::claimHome(QString *error)
+{
+    const QString home = homeDirectory();
+    const QString root = QFileInfo(home).canonicalFilePath();
+    struct stat status
+    {};
+    if (root.isEmpty() || !statOf(root, &status) || !S_ISDIR(status.st_mode)) {
+        const QString above = nearestFolderAbove(home);
+        if (const uid_t owner = foreignOwnerOf(above); root.isEmpty() && owner != 0)
+            *error = QStringLiteral("the home %1 would be made in %2, another user's folder (uid %3): the reader "
+                                    "makes nothing there; run it as that user, or name another home")
+                         .arg(home, above)
+                         .arg(owner);
+        else
+            *error = QStringLiteral("the home %1 is no folder, and cannot be made one").arg(home);
+        return false;
+    }
+    // What the app would make there would be this user's in another's
+    // folder, which their own launches could not use (a launch as root
+    // would leave the owner a home of root's files).
+    if (status.st_uid != ::geteuid()) {
+        *error = QStringLiteral("the home %1 is another user's (uid %2): the reader keeps its files only in a "
+                                "folder of its own user's, and changes nothing here; run it as that user, or "
+                                "name another home")
+                     .arg(home)
+                     .arg(status.st_uid);
+        return false;
+    }
+    // Whoever can write to the home can move the app's folders aside, its
+    // lock among them, and have a second app run on it. (The first look
+    // closed a home that holds only the app's folders.)
+    if (othersCanWrite(status)) {
+        *error = QStringLiteral("other users can write to the home %1 (mode %2) and could move the reader's "
+                                "folders aside: take that from them (chmod go-w %1), or name another home")
+                     .arg(home)
+                     .arg(status.st_mode & 07777, 4, 8, QLatin1Char('0'));
+        return false;
+    }
+    for (const char *folder : {"Documents", "Library", "tmp"}) {
+        if (!ownFolder(home + QLatin1Char('/') + QLatin1String(folder), error))
+            return false;
+    }
+    return true;
+}
+
+bool Sandbox::clearPlace(const QString &path, const QString &what, QString *error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status
+    {};
+    if (!statOf(path, &status)) {
+        if (errno == ENOENT)
+            return true;
+        *error = QStringLiteral("cannot look at %1: %2").arg(path, systemError(errno));
+        return false;
+    }
+    const bool folder = S_ISDIR(status.st_mode);
+    if ((folder ? ::rmdir(name.constData()) : ::unlink(name.constData())) == 0 || errno == ENOENT)
+        return true;
+    const int failure = errno;
+    *error = folder && (failure == ENOTEMPTY || failure == EEXIST)
+                 ? QStringLiteral("a folder that is not empty stands where %1 belongs: remove %2").arg(what, path)
+                 : QStringLiteral("cannot remove what stands where %1 belongs (%2): %3")
+                       .arg(what, path, systemError(failure));
+    return false;
 }
 
 bool Sandbox::removeTree(const QString &given)

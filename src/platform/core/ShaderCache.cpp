@@ -1,12 +1,12 @@
 #include "platform/core/ShaderCache.h"
 
+#include "platform/core/FolderEntries.h"
 #include "platform/core/Sandbox.h"
 
 #include <QFile>
 
 #include <array>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,17 +45,8 @@ void sweepEntry(int dir, const char *name, int depth)
     const int folder = ::openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0)
         return;
-    DIR *entries = ::fdopendir(folder); // takes the descriptor
-    if (!entries) {
-        ::close(folder);
-        return;
-    }
-    while (const dirent *entry = ::readdir(entries)) {
-        const char *child = entry->d_name;
-        if (qstrcmp(child, ".") != 0 && qstrcmp(child, "..") != 0)
-            sweepEntry(folder, child, depth - 1);
-    }
-    ::closedir(entries);
+    forEachEntry(folder, [&](const QByteArray &child) { sweepEntry(folder, child.constData(), depth - 1); });
+    ::close(folder);
 }
 
 } // namespace

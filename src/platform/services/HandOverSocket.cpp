@@ -52,34 +52,30 @@ QString runtimeFolder()
     return QDir::cleanPath(folder);
 }
 
-// The home's socket folder as one of the app's own: a folder of this user's,
-// narrowed to it. Another user's folder standing there is removed and made anew.
+// The home's socket folder as one of the app's own: a folder of this user's
+// (Sandbox::ownFolder), narrowed to it. A file standing there goes as itself:
+// the app would listen nowhere, and later launches wait for it in vain.
 bool makeHomeFolderPrivate(const QString &home, const QString &folder, QString *error)
 {
-    const QByteArray name = QFile::encodeName(folder);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        // Through the home as given, which Sandbox knows; it is the same folder.
-        if (!Sandbox::ownFolder(home + QLatin1Char('/') + HomeFolder)) {
-            *error = QStringLiteral("cannot make the folder %1").arg(folder);
-            return false;
-        }
-        struct stat status
-        {};
-        if (::lstat(name.constData(), &status) == 0 && status.st_uid != ::geteuid()) {
-            Sandbox::removeTree(folder); // another user's: not a folder to listen in
-            continue;
-        }
-        // Narrowed through the folder itself, never through a link.
-        const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        const bool own = fd >= 0 && ::fstat(fd, &status) == 0 && status.st_uid == ::geteuid() &&
-                         ((status.st_mode & openBits) == 0 || ::fchmod(fd, S_IRWXU) == 0);
-        if (fd >= 0)
-            ::close(fd);
-        if (own)
-            return true;
-    }
-    *error = QStringLiteral("the folder %1 cannot be made one that only the user can enter").arg(folder);
-    return false;
+    // Through the home as given, which Sandbox knows; it is the same folder.
+    const QString inHome = home + QLatin1Char('/') + HomeFolder;
+    struct stat status
+    {};
+    if (::lstat(QFile::encodeName(inHome).constData(), &status) == 0 && !S_ISDIR(status.st_mode) &&
+        !S_ISLNK(status.st_mode) &&
+        !Sandbox::clearPlace(inHome, QStringLiteral("the hand-over socket's folder"), error))
+        return false;
+    if (!Sandbox::ownFolder(inHome, error))
+        return false;
+    // Narrowed through the folder itself, never through a link.
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const bool own = fd >= 0 && ::fstat(fd, &status) == 0 && status.st_uid == ::geteuid() &&
+                     ((status.st_mode & openBits) == 0 || ::fchmod(fd, S_IRWXU) == 0);
+    if (fd >= 0)
+        ::close(fd);
+    if (!own)
+        *error = QStringLiteral("the folder %1 cannot be made one that only the user can enter").arg(folder);
+    return own;
 }
 
 } // namespace
@@ -117,6 +113,13 @@ QString HandOverSocket::prepare(const QString &home, QString *error)
         *error = QStringLiteral("the folder %1 is no longer one that only the user can enter").arg(folder);
         return {};
     }
+    // Whatever else stands where the socket belongs goes as itself: nothing
+    // could listen there. A socket stays for listen() to look at.
+    struct stat there
+    {};
+    if (::lstat(QFile::encodeName(path).constData(), &there) == 0 && !S_ISSOCK(there.st_mode) &&
+        !Sandbox::clearPlace(path, QStringLiteral("the hand-over socket"), error))
+        return {};
     return path;
 }
 

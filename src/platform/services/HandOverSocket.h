@@ -21,10 +21,14 @@ inline constexpr qsizetype MaxPathBytes = 107;
 // nobody else can enter. Empty when neither fits. Makes nothing.
 QString pathFor(const QString &home);
 
-// pathFor(home), with the folder it lies in made ready to listen in: in the
-// home a real folder of the app's, narrowed to the user (0700) and made anew
-// when another user's stands there; the runtime folder as it was found.
-// Empty, with *error saying why, when there is none to be had.
+// pathFor(home), with its place made ready to listen in. The folder: in the
+// home a real folder of the app's (Sandbox::ownFolder; a file standing there
+// goes as itself), narrowed to the user (0700); the runtime folder as it was
+// found. At the socket's name, whatever is no socket goes as itself (a file,
+// a link, a pipe, an empty folder). Empty, with *error saying why, when
+// there is none to be had: a folder with something in it where the socket
+// belongs, or another user's where its folder belongs, is named for the
+// reader to remove.
 QString prepare(const QString &home, QString *error);
 
 // Whether the process at the other end of a connected local socket runs as

@@ -1,4 +1,6 @@
+#include "platform/core/HomeLock.h"
 #include "platform/core/Sandbox.h"
+#include "support/OtherUser.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
@@ -6,6 +8,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 void writeFile(const QString &path, qint64 bytes)
@@ -42,6 +47,56 @@ private:
     const char *m_name;
     QByteArray m_old;
     bool m_had;
+};
+
+struct stat statusOf(const QString &path)
+{
+    struct stat status
+    {};
+    ::lstat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
+
+mode_t modeOf(const QString &path)
+{
+    return statusOf(path).st_mode & 07777;
+}
+
+void setMode(const QString &path, mode_t mode)
+{
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+void giveToOtherUser(const QString &path)
+{
+    QCOMPARE(::lchown(QFile::encodeName(path).constData(), lanyu::test::OtherUid, lanyu::test::OtherGid), 0);
+}
+
+// The sandbox's log lines while this lives; the other categories' go on as before.
+class SandboxLog
+{
+public:
+    SandboxLog() { s_previous = qInstallMessageHandler(&take); }
+    ~SandboxLog()
+    {
+        qInstallMessageHandler(s_previous);
+        s_lines.clear();
+    }
+    SandboxLog(const SandboxLog &) = delete;
+    SandboxLog &operator=(const SandboxLog &) = delete;
+
+    static QStringList linesWith(const QString &text) { return s_lines.filter(text); }
+
+private:
+    static void take(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (qstrcmp(context.category, "lanyu.platform.sandbox") == 0)
+            s_lines << message;
+        else if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QStringList s_lines;
 };
 } // namespace
 
@@ -162,6 +217,97 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(outside.filePath("keep.txt")).size(), qint64(5));
         // The sandbox's own folders are had the same way.
         QVERIFY(!QFileInfo(Sandbox::temporaryDirectory()).isSymLink());
+    }
+
+    // The first look at a home an earlier version left open closes it whole,
+    // but a file with a second name, maybe outside the home, is not the app's
+    // to change: it keeps its mode wherever its other name is, and the log
+    // says so once. So does the lock file, before its own rule replaces it.
+    void firstLookLeavesFilesWithASecondName_data()
+    {
+        QTest::addColumn<QString>("inHome");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("a file") << "Documents/userInfo.archiver" << 0644;
+        QTest::newRow("a set-user-id file") << "Library/Caches/tool" << 04755;
+        QTest::newRow("the lock file") << "Library/lanyu-reader.lock" << 0644;
+    }
+    void firstLookLeavesFilesWithASecondName()
+    {
+        QFETCH(QString, inHome);
+        QFETCH(int, mode);
+        QTemporaryDir root, outside;
+        const QString home = root.filePath("home");
+        for (const char *folder : {"Documents", "Library/Caches", "tmp"})
+            QVERIFY(QDir().mkpath(home + QLatin1Char('/') + folder));
+        writeFile(home + QStringLiteral("/Documents/own.bin"), 3);
+        const QString kept = outside.filePath("kept");
+        writeFile(kept, 4);
+        setMode(kept, mode_t(mode));
+        for (const QString &name : {inHome, QStringLiteral("tmp/again")})
+            QCOMPARE(::link(QFile::encodeName(kept).constData(), QFile::encodeName(home + '/' + name).constData()), 0);
+        for (const QString &path : QStringList{home, home + "/Documents", home + "/Library", home + "/Library/Caches",
+                                               home + "/tmp", home + "/Documents/own.bin"})
+            setMode(path, QFileInfo(path).isDir() ? 0755 : 0644);
+
+        SandboxLog log;
+        ScopedEnv env("LANYU_HOME", QFile::encodeName(home));
+        QCOMPARE(Sandbox::homeDirectory(), home);
+        QCOMPARE(modeOf(kept), mode_t(mode));
+        // What is the app's alone is closed.
+        QCOMPARE(modeOf(home), mode_t(0700));
+        QCOMPARE(modeOf(home + "/Library/Caches"), mode_t(0700));
+        QCOMPARE(modeOf(home + "/Documents/own.bin"), mode_t(0600));
+        const QStringList said = SandboxLog::linesWith(QStringLiteral("another name as well"));
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains(QStringLiteral("2 file(s) in the home ") + home), qPrintable(said.first()));
+
+        HomeLock lock(home);
+        QCOMPARE(lock.tryLock(), HomeLock::State::Held);
+        QCOMPARE(modeOf(kept), mode_t(mode));
+        QCOMPARE(statusOf(kept).st_nlink, nlink_t(inHome.endsWith(".lock") ? 2 : 3));
+        QCOMPARE(modeOf(HomeLock::fileNameIn(home)), mode_t(0600));
+    }
+
+    // The app's folders are its user's: another user's empty folder where
+    // one belongs is made anew, one with anything in it stays as it is and
+    // cannot be had; a folder of the user's that others can write to is
+    // narrowed.
+    void foldersOfAnotherUser_data()
+    {
+        QTest::addColumn<QString>("standing");
+        QTest::addColumn<bool>("had");
+        QTest::newRow("another user's empty folder") << "other empty" << true;
+        QTest::newRow("another user's folder with a file") << "other" << false;
+        QTest::newRow("the user's folder, open to all") << "open" << true;
+    }
+    void foldersOfAnotherUser()
+    {
+        QFETCH(QString, standing);
+        QFETCH(bool, had);
+        if (standing.startsWith("other") && !lanyu::test::canActAsOtherUser())
+            QSKIP("only root can give a folder to another user");
+        QTemporaryDir home;
+        ScopedEnv env("LANYU_HOME", QFile::encodeName(home.path()));
+        const QString folder = home.filePath("Library/Caches");
+        QVERIFY(QDir().mkpath(folder));
+        setMode(folder, 0777);
+        if (standing == "other")
+            writeFile(folder + "/theirs", 5);
+        if (standing.startsWith("other"))
+            giveToOtherUser(folder);
+
+        QString error;
+        QCOMPARE(Sandbox::ownFolder(folder + "/ImageCache", &error), had);
+        if (had) {
+            QVERIFY(QFileInfo(folder + "/ImageCache").isDir());
+            QCOMPARE(statusOf(folder).st_uid, ::geteuid());
+            QCOMPARE(modeOf(folder), mode_t(0700));
+        } else {
+            QVERIFY2(error.contains(folder + " is another user's (uid 65534) and not empty"), qPrintable(error));
+            QCOMPARE(statusOf(folder).st_uid, lanyu::test::OtherUid);
+            QCOMPARE(Sandbox::fileSize(folder + "/theirs"), qint64(5));
+            QVERIFY(!QFileInfo::exists(folder + "/ImageCache"));
+        }
     }
 
     // A file where a folder of ours belongs is the reader's: it stays, and

@@ -141,6 +141,17 @@ int otherUsersListener(lanyu::test::ForkedChild &child, const Place &place, bool
     return received > 100 ? 100 : received;
 }
 
+// A launch's wish to see the app reaches running.
+void showReaches(PushClient &running)
+{
+    QSignalSpy shown(&running, &PushClient::showRequested);
+    PushClient::Delivery delivered = PushClient::Delivery::NoInstance;
+    std::thread sender([&] { delivered = PushClient::sendShowToRunningInstance(); });
+    QTRY_COMPARE(shown.size(), 1);
+    sender.join();
+    QCOMPARE(delivered, PushClient::Delivery::Taken);
+}
+
 } // namespace
 
 class TestPushClient : public QObject
@@ -378,48 +389,113 @@ private Q_SLOTS:
         QCOMPARE(modeOf(socketFolder) & 07777, mode_t(0700));
         QCOMPARE(ownerOf(socketFolder), ::geteuid());
 
-        QSignalSpy shown(&running, &PushClient::showRequested);
-        PushClient::Delivery delivered = PushClient::Delivery::NoInstance;
-        std::thread sender([&] { delivered = PushClient::sendShowToRunningInstance(); });
-        QTRY_COMPARE(shown.size(), 1);
-        sender.join();
-        QCOMPARE(delivered, PushClient::Delivery::Taken);
+        showReaches(running);
     }
 
-    // The socket's folder in the home is the app's own, whatever stood there.
+    // The socket's folder in the home is the app's own, whatever stood there;
+    // another user's folder that holds anything is left as it is, and named.
     void homeSocketFolderIsTheAppsOwn_data()
     {
         QTest::addColumn<QString>("standing");
         QTest::newRow("a folder open to others") << QStringLiteral("open");
-        QTest::newRow("another user's folder") << QStringLiteral("other");
+        QTest::newRow("another user's empty folder") << QStringLiteral("other");
+        QTest::newRow("another user's folder with a file") << QStringLiteral("other, not empty");
         QTest::newRow("a link to a folder outside") << QStringLiteral("link");
     }
     void homeSocketFolderIsTheAppsOwn()
     {
         QFETCH(QString, standing);
-        if (standing == QLatin1String("other") && !lanyu::test::canActAsOtherUser())
+        if (standing.startsWith(QLatin1String("other")) && !lanyu::test::canActAsOtherUser())
             QSKIP("only root can give a folder to another user");
         OwnHome own(false, false);
         QTemporaryDir outside;
         const QString folder = own.home + QStringLiteral("/Library/Sockets");
         const QByteArray name = QFile::encodeName(folder);
+        const bool kept = standing == QLatin1String("other, not empty");
         if (standing == QLatin1String("link")) {
             QVERIFY(QFile::link(outside.path(), folder));
         } else {
             QVERIFY(QDir().mkdir(folder));
             QCOMPARE(::chmod(name.constData(), 0777), 0);
-            if (standing == QLatin1String("other")) {
+            if (kept)
                 QFile(folder + QStringLiteral("/theirs")).open(QIODevice::WriteOnly);
+            if (standing.startsWith(QLatin1String("other")))
                 QCOMPARE(::chown(name.constData(), lanyu::test::OtherUid, lanyu::test::OtherGid), 0);
-            }
         }
         PushClient running;
+        if (kept) {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("cannot reach the app: the folder %1 is another "
+                                                                   "user's \\(uid 65534\\) and not empty")
+                                                        .arg(QRegularExpression::escape(folder))));
+            QVERIFY(!running.listen());
+            QCOMPARE(ownerOf(folder), lanyu::test::OtherUid);
+            QVERIFY(QFileInfo::exists(folder + QStringLiteral("/theirs")));
+            return;
+        }
         QVERIFY(running.listen());
         QVERIFY(S_ISDIR(modeOf(folder)));
         QCOMPARE(modeOf(folder) & 07777, mode_t(0700));
         QCOMPARE(ownerOf(folder), ::geteuid());
         QCOMPARE(QFileInfo(PushClient::socketName()).path(), QFileInfo(folder).canonicalFilePath());
         QVERIFY(QDir(outside.path()).isEmpty());
+    }
+
+    // Whatever stands where the socket or its folder belongs and is no
+    // socket goes as itself, and the app listens there; a folder with
+    // something in it where the socket belongs is left as it is, and named.
+    void handOverPlaceIsCleared_data()
+    {
+        QTest::addColumn<QString>("at"); // below Library/Sockets; empty: the folder itself
+        QTest::addColumn<QString>("standing");
+        QTest::newRow("a file where the folder belongs") << QString() << QStringLiteral("file");
+        QTest::newRow("a file") << QStringLiteral("hand-over") << QStringLiteral("file");
+        QTest::newRow("a link to a file outside") << QStringLiteral("hand-over") << QStringLiteral("link");
+        QTest::newRow("a named pipe") << QStringLiteral("hand-over") << QStringLiteral("pipe");
+        QTest::newRow("an empty folder") << QStringLiteral("hand-over") << QStringLiteral("folder");
+        QTest::newRow("a folder with a file") << QStringLiteral("hand-over") << QStringLiteral("full folder");
+    }
+    void handOverPlaceIsCleared()
+    {
+        QFETCH(QString, at);
+        QFETCH(QString, standing);
+        OwnHome own(false, false);
+        QTemporaryDir outside;
+        const QString target = writeFile(outside, QStringLiteral("target"), "kept");
+        const QString folder = own.home + QStringLiteral("/Library/Sockets");
+        const QString place = at.isEmpty() ? folder : folder + QLatin1Char('/') + at;
+        QVERIFY(QDir().mkpath(QFileInfo(place).path()));
+        if (standing == QLatin1String("file")) {
+            QFile file(place);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (standing == QLatin1String("link")) {
+            QVERIFY(QFile::link(target, place));
+        } else if (standing == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(place).constData(), 0600), 0);
+        } else {
+            QVERIFY(QDir().mkdir(place));
+            if (standing == QLatin1String("full folder"))
+                QFile(place + QStringLiteral("/inside")).open(QIODevice::WriteOnly);
+        }
+
+        PushClient running;
+        const QString socket = QFileInfo(folder).canonicalFilePath() + QStringLiteral("/hand-over");
+        if (standing == QLatin1String("full folder")) {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("cannot reach the app: a folder that is not empty "
+                                                                   "stands where the hand-over socket belongs: "
+                                                                   "remove %1$")
+                                                        .arg(QRegularExpression::escape(socket))));
+            QVERIFY(!running.listen());
+            QVERIFY(QFileInfo::exists(place + QStringLiteral("/inside")));
+            return;
+        }
+        QVERIFY(running.listen());
+        QVERIFY(S_ISSOCK(modeOf(socket)));
+        showReaches(running);
+        QFile kept(target);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("kept"));
     }
 
     // Another user cannot take the socket's name before the app listens (the
