@@ -1,5 +1,6 @@
 #include "util/SettingMenuList.h"
 
+#include "platform/core/BoundedFile.h"
 #include "platform/core/Sandbox.h"
 
 #include <QDir>
@@ -15,14 +16,14 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcSettingMenu, "lanyu.util.settingmenu")
 
-// The file's list, or nothing when it cannot be read or holds no array.
-std::optional<QJsonArray> listIn(const QString &path)
+// The list in a file's bytes, or nothing when there are none or they hold
+// no array.
+std::optional<QJsonArray> listIn(const std::optional<QByteArray> &bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!bytes)
         return std::nullopt;
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
         return std::nullopt;
     return document.array();
@@ -59,9 +60,13 @@ QJsonArray read()
     const QString path = cachesPath();
     if (!QFileInfo::exists(path))
         copyPackageList(path);
-    if (std::optional<QJsonArray> list = listIn(path))
+    // A copy far larger than any list the app writes is read as an unreadable one.
+    if (std::optional<QJsonArray> list = listIn(BoundedFile::read(path, BoundedFile::RecordMaxBytes)))
         return *list;
-    return listIn(packagePath()).value_or(QJsonArray());
+    QFile package(packagePath());
+    if (!package.open(QIODevice::ReadOnly))
+        return {};
+    return listIn(package.readAll()).value_or(QJsonArray());
 }
 
 QJsonObject firstRowWithEvent(const QJsonArray &list, const QString &event)

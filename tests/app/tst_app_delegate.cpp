@@ -20,6 +20,7 @@
 #include "support/ClockAt.h"
 #include "support/HomeGuides.h"
 #include "support/HudLog.h"
+#include "support/OversizedFile.h"
 #include "support/ScreenDriver.h"
 #include "support/TestRegistry.h"
 #include "support/TestTime.h"
@@ -309,28 +310,31 @@ private Q_SLOTS:
     }
 
     // A selected night theme whose files have gone (or whose colour file is
-    // empty) is unpacked again at launch, and the home built meanwhile takes
-    // it on.
+    // empty, or far larger than any theme's) is unpacked again at launch, and
+    // the home built meanwhile takes it on.
     void missingNightThemeComesBack_data()
     {
         QTest::addColumn<QString>("removed");
-        QTest::addColumn<bool>("emptied"); // the colour file is left there, 0 bytes long
-        QTest::newRow("folder") << QStringLiteral("/1") << false;
-        QTest::newRow("colour file") << QStringLiteral("/1/themeConfig.txt") << false;
-        QTest::newRow("colour file emptied") << QStringLiteral("/1/themeConfig.txt") << true;
+        QTest::addColumn<qint64>("leftAt"); // the colour file is left there, this long; -1: gone
+        QTest::newRow("folder") << QStringLiteral("/1") << -1LL;
+        QTest::newRow("colour file") << QStringLiteral("/1/themeConfig.txt") << -1LL;
+        QTest::newRow("colour file emptied") << QStringLiteral("/1/themeConfig.txt") << 0LL;
+        QTest::newRow("colour file past the size bound")
+            << QStringLiteral("/1/themeConfig.txt") << BSThemeManager::kThemeFileMaxBytes + 1;
     }
     void missingNightThemeComesBack()
     {
         QFETCH(QString, removed);
-        QFETCH(bool, emptied);
+        QFETCH(qint64, leftAt);
         BSThemeManager *theme = BSThemeManager::shareThemeManager();
         const auto toDay = qScopeGuard([theme] { QVERIFY(switchTheme(QStringLiteral("0"))); });
         QVERIFY(switchTheme(QStringLiteral("1")));
         const QColor night = BSThemeManager::getColorWithColorUse(HomePage_list_bg);
         const QString colours = TQDocumentManager::getThemePath() + QStringLiteral("/1/themeConfig.txt");
+        const qint64 unpackedSize = QFileInfo(colours).size();
         QVERIFY(Sandbox::removeTree(TQDocumentManager::getThemePath() + removed));
-        if (emptied)
-            QVERIFY(QFile(colours).open(QIODevice::WriteOnly));
+        if (leftAt >= 0)
+            QVERIFY(lanyu::test::writeGrownFile(colours, QByteArray(), leftAt));
         theme->reset(); // as a new process reads it
         QStringList posts;
         QObject observer;
@@ -340,7 +344,7 @@ private Q_SLOTS:
         AppDelegate app;
         app.setApplicationActiveOverride(false);
         app.didFinishLaunchingWithOptions({{"msg_type", "2"}}); // the home at once
-        QTRY_VERIFY(QFileInfo(colours).size() > 0);
+        QTRY_COMPARE(QFileInfo(colours).size(), unpackedSize);
         QTRY_COMPARE(posts, QStringList{"1"});
         QCOMPARE(theme->themeId(), QStringLiteral("1"));
         QCOMPARE(BSThemeManager::getColorWithColorUse(HomePage_list_bg), night);

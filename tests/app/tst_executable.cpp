@@ -3,6 +3,8 @@
 #include "platform/services/PushClient.h"
 #include "support/BuildPaths.h"
 #include "support/OtherUser.h"
+#include "support/OversizedFile.h"
+#include "support/PeakMemory.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
@@ -593,17 +595,19 @@ private Q_SLOTS:
     }
 
     // A colour file of the selected night theme that is no file to read (a
-    // named pipe, which a plain open waits on for good, or an empty file)
-    // neither stops the launch nor stays: the theme is unpacked again.
+    // named pipe, which a plain open waits on for good, an empty file, or one
+    // of hundreds of megabytes, which reading would cost gigabytes) neither
+    // stops the launch nor stays: the theme is unpacked again.
     void hostileNightColourFileIsReplaced_data()
     {
-        QTest::addColumn<bool>("pipe");
-        QTest::newRow("named pipe") << true;
-        QTest::newRow("empty file") << false;
+        QTest::addColumn<qint64>("size"); // -1: a named pipe
+        QTest::newRow("named pipe") << -1LL;
+        QTest::newRow("empty file") << 0LL;
+        QTest::newRow("300 MB") << 300LL * 1000 * 1000;
     }
     void hostileNightColourFileIsReplaced()
     {
-        QFETCH(bool, pipe);
+        QFETCH(qint64, size);
         QTemporaryDir dir;
         const QString home = dir.filePath(QStringLiteral("home"));
         const QString theme = home + QStringLiteral("/Documents/Theme/1");
@@ -612,23 +616,29 @@ private Q_SLOTS:
         UserDefaults(home + QStringLiteral("/Library/Preferences/defaults.cbor"))
             .setObject(QStringLiteral("1"), QStringLiteral("TQCurrentThemeID"));
         const QString colours = theme + QStringLiteral("/themeConfig.txt");
-        if (pipe)
+        if (size < 0)
             QCOMPARE(::mkfifo(QFile::encodeName(colours).constData(), 0600), 0);
         else
-            writeFile(colours, QByteArray());
+            QVERIFY(lanyu::test::writeGrownFile(colours, QByteArray(), size));
 
         std::unique_ptr<QProcess> reader(run({"--home", home}));
         // Bounded, so that a launch held in an open fails here: after its
         // first frame the reader finds the theme not in place.
         QByteArray log;
         QVERIFY2(logs(*reader, log, "unpacking them again", 60000), log.constData());
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(colours).isFile() && QFileInfo(colours).size() > 0, 30000);
-        QFile restored(colours);
-        QVERIFY(restored.open(QIODevice::ReadOnly));
         QFile packaged(lanyu::test::paths::sourceDir() + QStringLiteral("/resources/theme/1/themeConfig.txt"));
         QVERIFY(packaged.open(QIODevice::ReadOnly));
-        QCOMPARE(restored.readAll(), packaged.readAll());
+        const QByteArray unpacked = packaged.readAll();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(colours).isFile() && QFileInfo(colours).size() == unpacked.size(), 30000);
+        QFile restored(colours);
+        QVERIFY(restored.open(QIODevice::ReadOnly));
+        QCOMPARE(restored.readAll(), unpacked);
         QCOMPARE(reader->state(), QProcess::Running);
+        // Reading the file whole would have taken at least its size.
+        const qint64 peakKiB = lanyu::test::peakResidentKiBOf(reader->processId());
+        QVERIFY(peakKiB > 0);
+        if (size > 0)
+            QVERIFY2(peakKiB * 1024 < size, qPrintable(QStringLiteral("%1 KiB").arg(peakKiB)));
         reader->kill();
         QVERIFY(reader->waitForFinished(10000));
     }

@@ -1,3 +1,4 @@
+#include "platform/core/BoundedFile.h"
 #include "platform/core/Sandbox.h"
 #include "reading/NewsContentArticlesContentDataController.h"
 #include "support/TestRegistry.h"
@@ -68,6 +69,10 @@ private Q_SLOTS:
         QTest::newRow("cut short") << packageBytes().left(40) << false;
         QTest::newRow("an object, not a list") << QByteArray(R"({"event":"fontsize","size":"90"})") << false;
         QTest::newRow("a folder in its place") << QByteArray() << true;
+        // A whole list, spaces after it, larger than any the app writes.
+        const QByteArray list(R"([{"event":"fontsize","size":"90.000000"}])");
+        QTest::newRow("past the size bound")
+            << list + QByteArray(BoundedFile::RecordMaxBytes + 1 - list.size(), ' ') << false;
     }
     void unreadableCopyFallsBackToThePackage()
     {

@@ -6,10 +6,10 @@
 namespace lanyu::test {
 namespace {
 
-// A "VmHWM:" or "VmRSS:" line of /proc/self/status in KiB, or -1.
-qint64 statusKiB(const QByteArray &field)
+// A "VmHWM:" or "VmRSS:" line of /proc/<process>/status in KiB, or -1.
+qint64 statusKiB(const QByteArray &field, const QString &process = QStringLiteral("self"))
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
@@ -32,6 +32,11 @@ PeakMemory::PeakMemory()
 qint64 PeakMemory::growthKiB() const
 {
     return isAvailable() ? statusKiB("VmHWM:") - m_startKiB : -1;
+}
+
+qint64 peakResidentKiBOf(qint64 pid)
+{
+    return statusKiB("VmHWM:", QString::number(pid));
 }
 
 } // namespace lanyu::test

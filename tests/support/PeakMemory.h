@@ -22,4 +22,8 @@ private:
     qint64 m_startKiB = -1;
 };
 
+// The most another process has held in memory over its life, in KiB; -1
+// when the kernel does not tell.
+qint64 peakResidentKiBOf(qint64 pid);
+
 } // namespace lanyu::test

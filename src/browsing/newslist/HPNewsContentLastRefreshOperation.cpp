@@ -1,5 +1,6 @@
 #include "browsing/newslist/HPNewsContentLastRefreshOperation.h"
 
+#include "platform/core/BoundedFile.h"
 #include "platform/core/Clock.h"
 #include "util/TQDocumentManager.h"
 
@@ -102,10 +103,11 @@ HPNewsContentLastRefreshOperation::getSettingDataArray() const
 {
     if (!QFile::exists(filePath()))
         save({});
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
+    // One far larger than any the app writes is read as an unreadable one.
+    const std::optional<QByteArray> data = BoundedFile::read(filePath(), BoundedFile::RecordMaxBytes);
+    if (!data)
         return std::nullopt;
-    return readPropertyList(file.readAll());
+    return readPropertyList(*data);
 }
 
 bool HPNewsContentLastRefreshOperation::enoughTimeToRefreshWith(qint64 channelId) const

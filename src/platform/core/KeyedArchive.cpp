@@ -1,12 +1,12 @@
 #include "platform/core/KeyedArchive.h"
 
+#include "platform/core/BoundedFile.h"
 #include "platform/core/FileStamp.h"
 #include "platform/core/Sandbox.h"
 
 #include <QCborArray>
 #include <QCborValue>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSaveFile>
@@ -203,10 +203,14 @@ bool KeyedArchiver::archiveRootObject(const KeyedArchive &archive, const QString
 
 std::optional<KeyedArchive> KeyedArchiver::unarchiveObjectWithFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QString refusal;
+    const std::optional<QByteArray> data = BoundedFile::read(path, BoundedFile::RecordMaxBytes, &refusal);
+    if (!refusal.isEmpty())
+        qCWarning(lcArchive).noquote() << "archive" << QFileInfo(path).fileName() << "is" << refusal
+                                       << "and is read as no record";
+    if (!data)
         return std::nullopt;
-    std::optional<KeyedArchive> archive = KeyedArchive::fromFileData(file.readAll());
+    std::optional<KeyedArchive> archive = KeyedArchive::fromFileData(*data);
     if (!archive)
         qCWarning(lcArchive) << "undecodable archive read as no record:" << QFileInfo(path).fileName();
     return archive;

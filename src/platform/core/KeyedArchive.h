@@ -70,7 +70,8 @@ namespace KeyedArchiver {
 // written, also the stamp of the file this call put there; none when it is
 // not known (another writer replaced the file at once).
 bool archiveRootObject(const KeyedArchive &archive, const QString &path, std::optional<FileStamp> *written = nullptr);
-// nullopt when the file is missing, truncated or not an archive.
+// nullopt when the file is missing, truncated or not an archive, and when it
+// is no regular file or larger than BoundedFile::RecordMaxBytes (not read).
 std::optional<KeyedArchive> unarchiveObjectWithFile(const QString &path);
 
 // A list of records as one file: the archive's root is the list itself, kept

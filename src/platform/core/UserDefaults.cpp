@@ -1,11 +1,11 @@
 #include "platform/core/UserDefaults.h"
 
+#include "platform/core/BoundedFile.h"
 #include "platform/core/Sandbox.h"
 
 #include <QCborMap>
 #include <QCborValue>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
@@ -23,12 +23,14 @@ struct UserDefaults::Private
 
     void load()
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        QString refusal;
+        const std::optional<QByteArray> data = BoundedFile::read(path, BoundedFile::RecordMaxBytes, &refusal);
+        if (!refusal.isEmpty())
+            qCWarning(lcDefaults).noquote() << "the defaults file is" << refusal << "and is not read; starting empty";
+        if (!data)
             return;
-        const QByteArray data = file.readAll();
         QCborParserError error;
-        const QCborValue value = QCborValue::fromCbor(data, &error);
+        const QCborValue value = QCborValue::fromCbor(*data, &error);
         if (error.error != QCborError::NoError || !value.isMap()) {
             qCWarning(lcDefaults) << "unreadable defaults file; starting empty";
             return;

@@ -10,7 +10,9 @@
 // Typed values by key, kept in one file of the sandbox
 // (Library/Preferences/defaults.cbor). Every change is written through to the
 // file at once, atomically; synchronize() writes again when an earlier write
-// failed. Safe to use from any thread.
+// failed. A file that cannot be read as defaults (no regular file, larger
+// than BoundedFile::RecordMaxBytes, or damaged) starts them empty, and the
+// next change replaces it. Safe to use from any thread.
 class UserDefaults
 {
 public:

@@ -1,5 +1,6 @@
 #include "platform/widgets/Images.h"
 
+#include "platform/core/BoundedFile.h"
 #include "platform/core/DispatchQueue.h"
 
 #include <QCoreApplication>
@@ -51,15 +52,11 @@ QList<QPair<QString, int>> candidates(const QString &name, int scale)
     return files;
 }
 
-// A PNG file decoded by libpng itself: Qt's image reader first looks through
+// A PNG decoded by libpng itself: Qt's image reader first looks through
 // every image format plugin installed, which costs the first picture of a
-// launch several milliseconds. Null when the file is not a PNG it can read.
-QImage decodePng(const QString &path)
+// launch several milliseconds. Null when the bytes are not a PNG it can read.
+QImage decodePng(const QByteArray &data)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray data = file.readAll();
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
@@ -86,14 +83,25 @@ QImage decodePng(const QString &path)
     return image;
 }
 
-QImage readImage(const QString &path)
+// A PNG file's bytes as a picture: by libpng where it can, else by Qt's reader.
+QImage decodePngFile(const QByteArray &data)
 {
-    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian && path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
-        QImage image = decodePng(path);
+    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        QImage image = decodePng(data);
         if (!image.isNull())
             return image;
     }
-    return QImage(path);
+    return QImage::fromData(data);
+}
+
+QImage readImage(const QString &path)
+{
+    if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        return QImage(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return decodePngFile(file.readAll());
 }
 
 QImage load(const QString &name, int screenScale)
@@ -260,9 +268,12 @@ QMovie *movieNamed(const QString &name, QObject *parent)
     return movie;
 }
 
-QPixmap fromFile(const QString &path, int scale)
+QPixmap fromFile(const QString &path, int scale, qint64 maxBytes)
 {
-    QImage image = readImage(path);
+    const std::optional<QByteArray> data = BoundedFile::read(path, maxBytes);
+    if (!data)
+        return {};
+    QImage image = decodePngFile(*data);
     if (image.isNull())
         return {};
     image.setDevicePixelRatio(qMax(1, scale));

@@ -42,7 +42,8 @@ int screenScale();
 void setScreenScale(int scale);
 
 // A PNG file loaded at the given scale (its device pixel ratio); null when
-// the file is missing or not an image.
-QPixmap fromFile(const QString &path, int scale);
+// the file is missing or not an image, and when it is no regular file or
+// larger than maxBytes (neither is read).
+QPixmap fromFile(const QString &path, int scale, qint64 maxBytes);
 
 } // namespace Images

@@ -1,5 +1,6 @@
 #include "ui/theme/BSThemeManager.h"
 
+#include "platform/core/BoundedFile.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/UserDefaults.h"
@@ -17,10 +18,6 @@
 #include <QLoggingCategory>
 
 #include <cstdlib>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcTheme, "lanyu.theme")
 
@@ -63,22 +60,15 @@ QString colourFileOf(const QString &themeId)
 }
 
 // The colour file at path, opened, when it is in place: a regular file (not
-// a link), readable and not empty; -1 otherwise. The open never waits (a named
-// pipe there would hold it until something wrote to it), and the kind is
-// checked on what was opened, not on the name.
-int openColourFile(const QString &path)
+// a link), readable, not empty and no larger than a theme's file may be
+// (one far larger is no theme's, and would cost the launch its reading). The
+// open never waits, and the kind and size are checked on what was opened.
+BoundedFile openColourFile(const QString &path)
 {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat status
-    {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    BoundedFile file(path, BSThemeManager::kThemeFileMaxBytes, BoundedFile::Links::Refuse);
+    if (file.size() == 0)
+        file.close();
+    return file;
 }
 
 } // namespace
@@ -142,11 +132,7 @@ bool BSThemeManager::isThemeInPlace(const QString &themeId)
 {
     if (themeId == kDayTheme)
         return true;
-    const int fd = openColourFile(colourFileOf(themeId));
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
+    return openColourFile(colourFileOf(themeId)).isOpen();
 }
 
 void BSThemeManager::changeTheme(const QString &themeId)
@@ -229,23 +215,19 @@ void BSThemeManager::hideHUD()
 std::optional<BSThemeManager::ThemeConfig> BSThemeManager::getThemeConfig()
 {
     const QString id = shareThemeManager()->themeId();
-    QFile file;
+    std::optional<QByteArray> text;
     if (id.toInt() == 0) {
-        file.setFileName(QStringLiteral(":/themeConfig.txt"));
-        if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
+        QFile file(QStringLiteral(":/themeConfig.txt"));
+        if (file.open(QIODevice::ReadOnly))
+            text = file.readAll();
     } else {
         // Read only what counts as the theme being in place, so that a file
         // that does not is unpacked again (restoreSelectedTheme).
-        const int fd = openColourFile(colourFileOf(id));
-        if (fd < 0)
-            return std::nullopt;
-        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
-            return std::nullopt;
-        }
+        text = openColourFile(colourFileOf(id)).readAll();
     }
-    return parseThemeConfig(QString::fromUtf8(file.readAll()));
+    if (!text)
+        return std::nullopt;
+    return parseThemeConfig(QString::fromUtf8(*text));
 }
 
 BSThemeManager::ThemeConfig BSThemeManager::parseThemeConfig(const QString &text)
@@ -320,12 +302,15 @@ QPixmap BSThemeManager::themeImageNamed(const QString &name)
         return Images::named(name);
     const int scale = Images::screenScale();
     const QString base = TQDocumentManager::getThemePath() + QStringLiteral("/%1/%2").arg(id, name);
-    QPixmap image =
-        Images::fromFile(base + (scale >= 2 ? QStringLiteral("@%1x.png").arg(scale) : QStringLiteral(".png")), scale);
+    // A file far larger than any theme's is read as none.
+    const auto themeFile = [&base](const QString &suffix, int fileScale) {
+        return Images::fromFile(base + suffix, fileScale, kThemeFileMaxBytes);
+    };
+    QPixmap image = themeFile(scale >= 2 ? QStringLiteral("@%1x.png").arg(scale) : QStringLiteral(".png"), scale);
     if (image.isNull() && scale >= 2) {
-        image = Images::fromFile(base + QStringLiteral("@2x.png"), 2);
+        image = themeFile(QStringLiteral("@2x.png"), 2);
         if (image.isNull())
-            image = Images::fromFile(base + QStringLiteral(".png"), 1);
+            image = themeFile(QStringLiteral(".png"), 1);
         if (image.isNull())
             image = Images::named(name);
     }

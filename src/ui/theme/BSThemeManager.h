@@ -46,10 +46,15 @@ public:
     // asked for nothing); the manager then posts the change, so screens made
     // meanwhile re-skin. A failure is logged and the next launch tries again.
     void restoreSelectedTheme();
+    // The most a file of an unpacked theme may hold: the package's colour
+    // file is about 6 KB and its largest picture about 10 KB. One larger is
+    // no theme's, and is not read.
+    static constexpr qint64 kThemeFileMaxBytes = 1024 * 1024;
     // Whether a theme's files are in place: the day theme's always are (the
     // app package's); another's when its colour file is (a regular file, not
-    // a link, readable and not empty; a named pipe there is never waited
-    // on), since an unpack puts the theme's folder in place whole.
+    // a link, readable, not empty and at most kThemeFileMaxBytes; a named
+    // pipe there is never waited on), since an unpack puts the theme's folder
+    // in place whole.
     static bool isThemeInPlace(const QString &themeId);
 
     // The busy HUD on the key window with the text as its label (created on
@@ -76,7 +81,8 @@ public:
 
     // The themed image: the app package's in the day theme; in another theme
     // the theme folder's "<id>/<name>@<scale>x.png" (".png" at scale 1),
-    // falling back to @2x, .png and the app package's image.
+    // falling back to @2x, .png and the app package's image (a file larger
+    // than kThemeFileMaxBytes, or no regular file, counts as missing).
     static QPixmap themeImageNamed(const QString &name);
     // The key's colour with its opacity; the clear colour when unusable.
     static QColor getColorWithColorUse(const QString &key);

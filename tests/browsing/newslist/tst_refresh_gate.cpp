@@ -1,4 +1,5 @@
 #include "browsing/newslist/HPNewsContentLastRefreshOperation.h"
+#include "platform/core/BoundedFile.h"
 #include "support/TestRegistry.h"
 
 #include <QDateTime>
@@ -91,6 +92,9 @@ private Q_SLOTS:
         QTest::newRow("an array") << QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>");
         QTest::newRow("nested value") << QByteArray("<plist version=\"1.0\"><dict><key>7</key><dict/></dict></plist>");
         QTest::newRow("truncated") << Gate::writePropertyList({{"7", "1.0"}}).left(60);
+        // A whole list, spaces after it, larger than any the app writes.
+        const QByteArray list = Gate::writePropertyList({{"7", "1.0"}});
+        QTest::newRow("past the size bound") << list + QByteArray(BoundedFile::RecordMaxBytes + 1 - list.size(), ' ');
     }
     void unreadableFileAlwaysAllowsAndStaysAsItWas()
     {

@@ -1,5 +1,7 @@
+#include "platform/core/BoundedFile.h"
 #include "platform/core/KeyedArchive.h"
 #include "platform/core/Sandbox.h"
+#include "support/OversizedFile.h"
 #include "support/TestRegistry.h"
 
 #include <QFile>
@@ -111,27 +113,34 @@ private Q_SLOTS:
         const QByteArray whole = good.toFileData();
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("create");
-        QTest::newRow("missing file") << QByteArray() << false;
-        QTest::newRow("empty file") << QByteArray() << true;
-        QTest::newRow("truncated by one byte") << whole.left(whole.size() - 1) << true;
-        QTest::newRow("truncated to half") << whole.left(whole.size() / 2) << true;
-        QTest::newRow("trailing bytes") << whole + QByteArray("\x01", 1) << true;
-        QTest::newRow("plain text") << QByteArray("not an archive") << true;
-        QTest::newRow("cbor of another kind") << QCborValue(QCborMap{{QStringLiteral("userId"), 5}}).toCbor() << true;
+        QTest::addColumn<qint64>("grownTo"); // the archive's map, padded to this size; 0: as it is
+        QTest::newRow("missing file") << QByteArray() << false << 0LL;
+        QTest::newRow("empty file") << QByteArray() << true << 0LL;
+        QTest::newRow("truncated by one byte") << whole.left(whole.size() - 1) << true << 0LL;
+        QTest::newRow("truncated to half") << whole.left(whole.size() / 2) << true << 0LL;
+        QTest::newRow("trailing bytes") << whole + QByteArray("\x01", 1) << true << 0LL;
+        QTest::newRow("plain text") << QByteArray("not an archive") << true << 0LL;
+        QTest::newRow("cbor of another kind")
+            << QCborValue(QCborMap{{QStringLiteral("userId"), 5}}).toCbor() << true << 0LL;
         QTest::newRow("record refusing it") << [] {
             KeyedArchive other;
             other.encodeObject(QStringLiteral("name"), QStringLiteral("no user id"));
             return other.toFileData();
-        }() << true;
+        }() << true << 0LL;
+        // Whole, but far larger than any record the app writes.
+        QTest::newRow("past the size bound") << whole << true << BoundedFile::RecordMaxBytes + 1;
     }
 
     void damagedFilesReadAsNoRecord()
     {
         QFETCH(QByteArray, content);
         QFETCH(bool, create);
+        QFETCH(qint64, grownTo);
         const QString path = Sandbox::documentsDirectory() + QStringLiteral("/damaged.archiver");
         QFile::remove(path);
-        if (create) {
+        if (grownTo > 0) {
+            QVERIFY(lanyu::test::writeGrownCborMap(path, QCborValue::fromCbor(content).toMap(), grownTo));
+        } else if (create) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);

@@ -1,7 +1,10 @@
+#include "platform/core/BoundedFile.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/UserDefaults.h"
+#include "support/OversizedFile.h"
 #include "support/TestRegistry.h"
 
+#include <QCborMap>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -53,19 +56,33 @@ private Q_SLOTS:
         QCOMPARE(reopened.boolForKey(QStringLiteral("TESSIO_DEFAULT_STORED_VERSION")), true);
     }
 
+    void anUnreadableFileStartsEmptyAndIsReplaced_data()
+    {
+        QTest::addColumn<bool>("grown");
+        QTest::newRow("a map cut short") << false;
+        // A whole map, far larger than any defaults the app writes.
+        QTest::newRow("past the size bound") << true;
+    }
     void anUnreadableFileStartsEmptyAndIsReplaced()
     {
+        QFETCH(bool, grown);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("defaults.cbor"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("\xa1\x63"
-                   "ab"); // a map cut short
-        file.close();
+        if (grown) {
+            QVERIFY(lanyu::test::writeGrownCborMap(path,
+                                                   QCborMap{{QStringLiteral("TQCurrentThemeID"), QStringLiteral("1")}},
+                                                   BoundedFile::RecordMaxBytes + 1));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("\xa1\x63"
+                       "ab");
+        }
         UserDefaults defaults(path);
         QVERIFY(defaults.dictionaryRepresentation().isEmpty());
         defaults.setBool(true, QStringLiteral("ok"));
         QVERIFY(UserDefaults(path).boolForKey(QStringLiteral("ok")));
+        QVERIFY(QFileInfo(path).size() < 1024);
     }
 
     void standardDefaultsBelongToTheCurrentHome()

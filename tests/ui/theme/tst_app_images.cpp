@@ -157,7 +157,7 @@ private Q_SLOTS:
         QImage byQt(path);
         byQt.setDevicePixelRatio(2);
         const QImage expected = QPixmap::fromImage(byQt).toImage().convertToFormat(QImage::Format_ARGB32);
-        const QPixmap loaded = Images::fromFile(path, 2);
+        const QPixmap loaded = Images::fromFile(path, 2, BSThemeManager::kThemeFileMaxBytes);
         QCOMPARE(loaded.devicePixelRatio(), 2.0);
         QCOMPARE(loaded.toImage().convertToFormat(QImage::Format_ARGB32), expected);
         QCOMPARE(loaded.hasAlphaChannel(), !opaque);
@@ -178,7 +178,7 @@ private Q_SLOTS:
         }
         file.write(bytes.left(bytes.size() / 2));
         file.close();
-        QVERIFY(Images::fromFile(file.fileName(), 1).isNull());
+        QVERIFY(Images::fromFile(file.fileName(), 1, BSThemeManager::kThemeFileMaxBytes).isNull());
     }
 
     // The start pictures have no see-through pixel: they come without alpha,
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QVERIFY(Images::named("no_such_picture").isNull());
         QVERIFY(Images::named(QString()).isNull());
         QVERIFY(!Images::movieNamed("no_such_animation"));
-        QVERIFY(Images::fromFile("/nonexistent.png", 2).isNull());
+        QVERIFY(Images::fromFile("/nonexistent.png", 2, BSThemeManager::kThemeFileMaxBytes).isNull());
     }
 
     void animatedGIF()

@@ -360,14 +360,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("scale");
         QTest::addColumn<QStringList>("files"); // in the night theme's folder
         QTest::addColumn<int>("expectedRatio"); // 0: the app package's image; -1: none
-        QTest::newRow("3x present") << 3 << QStringList{"@3x.png", "@2x.png", ".png"} << 3;
-        QTest::newRow("only 2x at scale 3") << 3 << QStringList{"@2x.png"} << 2;
-        QTest::newRow("only 1x at scale 3") << 3 << QStringList{".png"} << 1;
-        QTest::newRow("none at scale 3: app package") << 3 << QStringList{} << 0;
-        QTest::newRow("2x at scale 2") << 2 << QStringList{"@2x.png", ".png"} << 2;
-        QTest::newRow("1x at scale 1") << 1 << QStringList{".png", "@2x.png"} << 1;
-        QTest::newRow("only 2x at scale 1: none") << 1 << QStringList{"@2x.png"} << -1;
-        QTest::newRow("none at scale 1: none") << 1 << QStringList{} << -1;
+        QTest::addColumn<QString>("grown");     // a file of them grown far past any theme's
+        QTest::newRow("3x present") << 3 << QStringList{"@3x.png", "@2x.png", ".png"} << 3 << QString();
+        QTest::newRow("only 2x at scale 3") << 3 << QStringList{"@2x.png"} << 2 << QString();
+        QTest::newRow("only 1x at scale 3") << 3 << QStringList{".png"} << 1 << QString();
+        QTest::newRow("none at scale 3: app package") << 3 << QStringList{} << 0 << QString();
+        QTest::newRow("2x at scale 2") << 2 << QStringList{"@2x.png", ".png"} << 2 << QString();
+        QTest::newRow("1x at scale 1") << 1 << QStringList{".png", "@2x.png"} << 1 << QString();
+        QTest::newRow("only 2x at scale 1: none") << 1 << QStringList{"@2x.png"} << -1 << QString();
+        QTest::newRow("none at scale 1: none") << 1 << QStringList{} << -1 << QString();
+        QTest::newRow("3x past the size bound")
+            << 3 << QStringList{"@3x.png", "@2x.png"} << 2 << QStringLiteral("@3x.png");
     }
 
     void themedImagesFallBackByScale()
@@ -375,11 +378,18 @@ private Q_SLOTS:
         QFETCH(int, scale);
         QFETCH(QStringList, files);
         QFETCH(int, expectedRatio);
+        QFETCH(QString, grown);
         // An image the app package has too, so the last fallback shows.
         const QString name = QStringLiteral("pop_icon_ok");
         const QString folder = TQDocumentManager::getThemePath() + "/1/";
         for (const QString &suffix : files)
             writePng(folder + name + suffix, 9);
+        if (!grown.isEmpty()) {
+            // A whole picture still, with nothing but a hole after it.
+            QFile png(folder + name + grown);
+            QVERIFY(png.open(QIODevice::ReadWrite));
+            QVERIFY(png.resize(BSThemeManager::kThemeFileMaxBytes + 1));
+        }
         QDir().mkpath(folder);
         QFile colours(folder + "themeConfig.txt");
         QVERIFY(colours.open(QIODevice::WriteOnly));
