@@ -202,9 +202,10 @@ private Q_SLOTS:
     // Pictures whose host answers late hold up the engine's finished load,
     // not the page: its text shows once the document is parsed, a picture
     // that arrives meanwhile is measured in, and the load's bound passes
-    // without the failure state.
+    // without the failure state, the text drawn where the reader looks.
     void latePicturesLeaveTheTextShown()
     {
+        LANYU_ON_OWN_DISPLAY();
         // The first picture asked for comes after the test has ended.
         QVERIFY(m_control.fault({{"kind", "delay"}, {"path", "/images/article/"}, {"delayMs", 120000}}));
         lanyu::test::TestTime time; // the bound runs on held time
@@ -234,6 +235,8 @@ private Q_SLOTS:
         QVERIFY(!open.showsEmptyState());
         QCOMPARE(page->webView(), web.data());
         QVERIFY(!page->relateView()->isHidden());
+        QVERIFY(lanyu::test::waitFor([&] { return lanyu::test::drawnText(shownBody(open)).contrast() > 4.5; }, 10000));
+        lanyu::test::grabScreenshot(open.window.get(), QStringLiteral("late-pictures"));
     }
 
     // A body the engine takes minutes over (300,000 nested blocks: its HTML
