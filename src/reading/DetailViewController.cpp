@@ -114,6 +114,7 @@ void DetailViewController::loadView()
 
     m_titleBlock = new DetailTitleBlock(content, w);
     m_body = std::make_unique<DetailBodyView>(m_scrollview, m_titleBlock->height());
+    connect(m_body.get(), &DetailBodyView::changed, this, &DetailViewController::measureBody);
     connect(m_body.get(), &DetailBodyView::stalled, this, &DetailViewController::bodyStalled);
 
     m_relateView = new QWidget(content);
@@ -328,11 +329,21 @@ void DetailViewController::loadSuccess(bool success)
 void DetailViewController::webViewDidFinishLoad(WebView *webView)
 {
     Q_UNUSED(webView);
-    m_titleBlock->showListenButton();
+    measureBody();
+}
+
+// The body shows at its first height, once its document is parsed or its
+// load finished, whichever comes first; later heights lay it out again.
+void DetailViewController::measureBody()
+{
     QPointer self(this);
-    m_body->measure(m_fontSize, [self](double height) {
-        if (self)
+    m_body->measureLoad(m_fontSize, [self](double height, bool first) {
+        if (!self)
+            return;
+        if (first)
             self->didMeasurePage(height);
+        else
+            self->layoutBody(height);
     });
 }
 
@@ -354,6 +365,7 @@ void DetailViewController::layoutBody(double h)
 
 void DetailViewController::didMeasurePage(double h)
 {
+    m_titleBlock->showListenButton();
     layoutBody(h);
 
     // Points for reading, a second later: the award is sent even when the

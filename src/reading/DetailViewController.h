@@ -220,6 +220,7 @@ private:
     void initWebview(const QString &html);
     void initTitleView(const QString &dateString);
     void loadSuccess(bool success);
+    void measureBody();
     void didMeasurePage(double height);
     void bodyStalled();
     void showLoadFailure();

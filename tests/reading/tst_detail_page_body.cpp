@@ -4,6 +4,7 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/widgets/ScrollView.h"
+#include "reading/DetailPageHtml.h"
 #include "store/UserInfo.h"
 #include "store/VqDBManager.h"
 #include "support/Contrast.h"
@@ -22,6 +23,9 @@
 #include <cmath>
 
 namespace {
+
+// An article of the sample server with two pictures in its body.
+constexpr qint64 kTwoPictures = 3000001002LL;
 
 // Where an element of the body stands on the page, in the scroll view's
 // content: the web view's place plus the element's place in it.
@@ -151,8 +155,7 @@ private Q_SLOTS:
     // An article's pictures arrive and take the text column's width.
     void picturesArriveInTheTextColumn()
     {
-        const qint64 twoPictures = 3000001002LL;
-        OpenPage open(record(twoPictures));
+        OpenPage open(record(kTwoPictures));
         QVERIFY(open.waitForLoad());
         QVERIFY(untilTrue(open, QStringLiteral("(function(){var p=document.images;if(p.length<2)return false;"
                                                "for(var i=0;i<p.length;i++)if(!p[i].complete||p[i].naturalWidth===0)"
@@ -194,6 +197,46 @@ private Q_SLOTS:
                                 .arg(columnLeft)
                                 .arg(columnRight)));
         QVERIFY(boxes[4].toDouble() > 0);
+    }
+
+    // Pictures whose host answers late hold up the engine's finished load,
+    // not the page: its text shows once the document is parsed, a picture
+    // that arrives meanwhile is measured in, and the load's bound passes
+    // without the failure state, the text drawn where the reader looks.
+    void latePicturesLeaveTheTextShown()
+    {
+        LANYU_ON_OWN_DISPLAY();
+        // The first picture asked for comes after the test has ended.
+        QVERIFY(m_control.fault({{"kind", "delay"}, {"path", "/images/article/"}, {"delayMs", 120000}}));
+        lanyu::test::TestTime time; // the bound runs on held time
+        OpenPage open(record(kTwoPictures));
+        QVERIFY(open.waitForLoad());
+        DetailViewController *page = open.page;
+        const QPointer<WebView> web = page->webView();
+        QVERIFY(web->isLoading());
+        QVERIFY(!page->activityIndicator()->isVisible());
+        QCOMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
+        QVERIFY(!open.script(QStringLiteral("document.body.innerText")).toString().trimmed().isEmpty());
+
+        // The other picture arrives, and the area below moves down past it.
+        const QString oneArrived = QStringLiteral("Array.prototype.some.call(document.images,"
+                                                  "function(p){return p.complete&&p.naturalWidth>0;})");
+        const auto measuredIn = [&] {
+            if (!open.script(oneArrived).toBool())
+                return false;
+            const double height = open.script(DetailPageHtml::heightScript()).toDouble();
+            return page->relateView()->y() >= int(page->body()->top() + height);
+        };
+        QVERIFY(lanyu::test::waitFor(measuredIn, kLoadTimeout));
+        QVERIFY(web->isLoading());
+
+        time.advance(qint64(DetailBodyView::kLoadBound * 1000) + 1);
+        QVERIFY(lanyu::test::passTurn());
+        QVERIFY(!open.showsEmptyState());
+        QCOMPARE(page->webView(), web.data());
+        QVERIFY(!page->relateView()->isHidden());
+        QVERIFY(lanyu::test::waitFor([&] { return lanyu::test::drawnText(shownBody(open)).contrast() > 4.5; }, 10000));
+        lanyu::test::grabScreenshot(open.window.get(), QStringLiteral("late-pictures"));
     }
 
     // A body the engine takes minutes over (300,000 nested blocks: its HTML

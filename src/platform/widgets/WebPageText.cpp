@@ -81,14 +81,18 @@ QByteArray document(QStringView html, const QUrl &scriptUrl)
     return stub;
 }
 
-QByteArray writerScript(QStringView html)
+QByteArray writerScript(QStringView html, const QUrl &parsedUrl)
 {
     // The parser takes what the script writes at once, right after the
     // script's element, which then goes: the document holds what the text
-    // makes of it and nothing else.
-    QByteArray script("\xEF\xBB\xBF(function(s){document.write(");
+    // makes of it and nothing else. The listener and the picture it makes
+    // are taken before the text's own scripts run, and the picture stays out
+    // of the document.
+    QByteArray script("\xEF\xBB\xBF(function(s,d,I){d.addEventListener('DOMContentLoaded',function(){new I().src=");
+    script += stringLiteral(QString::fromLatin1(parsedUrl.toEncoded())).toUtf8();
+    script += ";},{once:true});d.write(";
     script += stringLiteral(html).toUtf8();
-    script += ");if(s&&s.parentNode)s.parentNode.removeChild(s);})(document.currentScript);";
+    script += ");if(s&&s.parentNode)s.parentNode.removeChild(s);})(document.currentScript,document,Image);";
     return script;
 }
 

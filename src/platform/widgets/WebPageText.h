@@ -23,8 +23,10 @@ inline constexpr char kScheme[] = "lanyu-page";
 QByteArray document(QStringView html, const QUrl &scriptUrl);
 // The script that writes `html` into the document at its place, then takes
 // itself out of it; UTF-8 with a byte order mark, whatever the document's
-// encoding.
-QByteArray writerScript(QStringView html);
+// encoding. Once the parser has read the whole document (DOMContentLoaded,
+// whatever its pictures still take), it asks for `parsedUrl` as a picture
+// that is never shown, so that whoever answers that address learns of it.
+QByteArray writerScript(QStringView html, const QUrl &parsedUrl);
 // `text` as a script's string literal in double quotes.
 QString stringLiteral(QStringView text);
 // The text's doctype ("<!DOCTYPE html>"), when it comes before any tag,

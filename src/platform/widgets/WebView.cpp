@@ -39,6 +39,15 @@ QHash<QString, WebLocalScheme::Reply> &pageResources()
     return resources;
 }
 
+// The views waiting to hear that the document of their latest page given
+// as text is parsed, by the token of the address its writing script asks for
+// then.
+QHash<QString, QPointer<WebView>> &parseNotices()
+{
+    static QHash<QString, QPointer<WebView>> views;
+    return views;
+}
+
 QUrl pageResourceUrl(const QString &token)
 {
     QUrl url;
@@ -63,7 +72,20 @@ WebLocalScheme pageScheme()
     // Secure, so that pages of https origins load their text as well.
     scheme.secure = true;
     scheme.answer = [](const QUrl &url) -> std::optional<WebLocalScheme::Reply> {
-        const auto found = pageResources().constFind(url.path().mid(1));
+        const QString token = url.path().mid(1);
+        if (parseNotices().contains(token)) {
+            // Told after this answer, in a turn of its own; a view that has
+            // loaded another page since no longer waits for this one.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [token] {
+                    if (const QPointer<WebView> view = parseNotices().take(token))
+                        Q_EMIT view->documentParsed();
+                },
+                Qt::QueuedConnection);
+            return WebLocalScheme::Reply{QByteArrayLiteral("image/gif"), {}, {}};
+        }
+        const auto found = pageResources().constFind(token);
         if (found == pageResources().constEnd())
             return std::nullopt;
         // Only a file that is still a plain file: opening anything else
@@ -182,6 +204,7 @@ WebView::~WebView()
 {
     m_delegate = nullptr;
     m_closing = true;
+    parseNotices().remove(m_parsedToken);
     forgetPages(0);
     for (const QString &token : std::as_const(m_fileTokens))
         pageResources().remove(token);
@@ -228,8 +251,13 @@ void WebView::loadHTMLString(const QString &html, const QUrl &baseURL)
         failLater(baseURL, QStringLiteral("no web engine"));
         return;
     }
+    parseNotices().remove(m_parsedToken);
+    m_parsedToken = newToken();
+    parseNotices().insert(m_parsedToken, this);
     const QString token = newToken();
-    pageResources().insert(token, {QByteArrayLiteral("text/javascript"), WebPageText::writerScript(html), {}});
+    pageResources().insert(
+        token,
+        {QByteArrayLiteral("text/javascript"), WebPageText::writerScript(html, pageResourceUrl(m_parsedToken)), {}});
     m_pageTokens.append(token);
     forgetPages(kKeptPages);
     m_page->setContent(WebPageText::document(html, pageResourceUrl(token)), baseURL);
@@ -260,6 +288,7 @@ void WebView::loadRequest(const QUrl &url)
         failLater(url, QStringLiteral("no web engine"));
         return;
     }
+    parseNotices().remove(std::exchange(m_parsedToken, QString()));
     m_page->load(url);
 }
 

@@ -134,6 +134,12 @@ public:
 
 Q_SIGNALS:
     void contentHeightChanged(qreal height);
+    // The document of the latest page given as text (loadHTMLString) has
+    // been parsed: its text is there and can be laid out, while its pictures
+    // and media may still be on their way (the finished load waits for them).
+    // Not told when the page's own security policy refuses pictures of the
+    // app's scheme.
+    void documentParsed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -161,5 +167,6 @@ private:
     bool m_showsScrollIndicators = true;
     bool m_tapUnused = false;             // a tap on the page no link click has used yet
     QStringList m_pageTokens;             // of the pages loaded from text it keeps, oldest first
+    QString m_parsedToken;                // of the address that tells the latest such page parsed
     QHash<QString, QString> m_fileTokens; // of the files it shows, by path
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 double loadBoundOverride = 0; // main thread only
@@ -17,10 +18,23 @@ double loadBoundOverride = 0; // main thread only
 DetailBodyView::DetailBodyView(ScrollView *scrollview, int y)
     : m_scrollview(scrollview)
 {
-    m_webView = DetailWebViewPool::take(scrollview->contentView());
-    m_webView->setObjectName(QStringLiteral("webView"));
-    m_webView->setGeometry(0, y, Window::mainScreenSize().width(), 1);
+    adopt(DetailWebViewPool::take(scrollview->contentView()), QRect(0, y, Window::mainScreenSize().width(), 1));
     connect(m_scrollview, &ScrollView::didScroll, this, [this] { follow(false); });
+}
+
+void DetailBodyView::adopt(WebView *webView, const QRect &geometry)
+{
+    m_webView = webView;
+    m_webView->setObjectName(QStringLiteral("webView"));
+    m_webView->setGeometry(geometry);
+    connect(webView, &WebView::documentParsed, this, [this] {
+        if (m_bound.isValid())
+            Q_EMIT changed();
+    });
+    connect(webView, &WebView::contentHeightChanged, this, [this] {
+        if (m_measured)
+            Q_EMIT changed();
+    });
 }
 
 DetailBodyView::~DetailBodyView()
@@ -48,6 +62,8 @@ void DetailBodyView::load(const QString &html)
         video->playFrom = m_webView->localFileAddress(video->path);
     m_webView->loadHTMLString(DetailPageHtml::page(html, DetailStyle::pageStyle(), video));
     m_webView->setShowsScrollIndicators(false);
+    ++m_load;
+    m_measured = false;
     m_bound.cancel();
     m_bound = Dispatch::after(loadBound(), this, [this] { giveUp(); });
 }
@@ -65,11 +81,19 @@ void DetailBodyView::setLoadBound(double seconds)
 void DetailBodyView::measure(float textSize, const std::function<void(double height)> &measured)
 {
     m_webView->evaluateJavaScript(DetailPageHtml::textSizeScript(textSize));
+    m_webView->evaluateJavaScript(DetailPageHtml::heightScript(),
+                                  [measured](const QVariant &height) { measured(height.toDouble()); });
+}
+
+void DetailBodyView::measureLoad(float textSize, const std::function<void(double height, bool first)> &measured)
+{
     QPointer self(this);
-    m_webView->evaluateJavaScript(DetailPageHtml::heightScript(), [self, measured](const QVariant &height) {
-        if (self)
-            self->loadEnded();
-        measured(height.toDouble());
+    measure(textSize, [self, load = m_load, measured](double height) {
+        if (!self || self->m_load != load)
+            return;
+        const bool first = !std::exchange(self->m_measured, true);
+        self->loadEnded();
+        measured(height, first);
     });
 }
 
@@ -87,9 +111,8 @@ void DetailBodyView::giveUp()
     // Stopping the load would wait for the renderer; ending the view ends it.
     const QRect geometry = m_webView->geometry();
     delete m_webView.data();
-    m_webView = DetailWebViewPool::take(m_scrollview->contentView());
-    m_webView->setObjectName(QStringLiteral("webView"));
-    m_webView->setGeometry(geometry);
+    adopt(DetailWebViewPool::take(m_scrollview->contentView()), geometry);
+    ++m_load;
     m_pageHeight = 0;
     m_bodyOffset = 0;
     Q_EMIT stalled();

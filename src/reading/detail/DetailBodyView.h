@@ -21,7 +21,9 @@ class WebView;
 // A load is bounded: the engine lays out a body in a renderer process that
 // nothing stops short of ending it, and its HTML parser's time grows with the
 // square of the body's nesting depth (30,000 nested blocks take seconds,
-// 100,000 nearly a minute, 300,000 many minutes).
+// 100,000 nearly a minute, 300,000 many minutes). The bound is the parser's
+// alone: a document once parsed is measured as it stands, and measured again
+// as its pictures arrive and when its load finishes, however late they come.
 //
 // The page holds it so that it goes before the page's view: the web view,
 // a child of that view, must be parked first.
@@ -31,7 +33,7 @@ class DetailBodyView : public QObject
 public:
     static constexpr int kBodyScreens = 4;
     // Seconds a load may take, from the page handed to the engine to its
-    // height measured.
+    // height first measured.
     static constexpr double kLoadBound = 20;
     static double loadBound();
     // For tests of very large bodies on a loaded machine; 0: kLoadBound.
@@ -49,8 +51,12 @@ public:
     // load not measured within loadBound() ends in stalled().
     void load(const QString &html);
     // The text-size script, then the height script, whose answer (the
-    // body's height in points) goes to `measured` and ends the load's bound.
+    // body's height in points) goes to `measured`.
     void measure(float textSize, const std::function<void(double height)> &measured);
+    // Measures the load under way as measure() does. Its first height ends
+    // the load's bound and comes with `first`; later ones (pictures arrived,
+    // the load finished) without. An earlier load's heights are dropped.
+    void measureLoad(float textSize, const std::function<void(double height, bool first)> &measured);
     // The load ended without a measure (it failed): it is bounded no more.
     void loadEnded();
 
@@ -65,12 +71,16 @@ public:
     void follow(bool force);
 
 Q_SIGNALS:
+    // The load's document has been parsed, or its height has changed since
+    // it was first measured (its pictures arriving): it wants measureLoad().
+    void changed();
     // The load was not measured in time. Its web view has gone, and its
     // renderer with it; a fresh view on an empty document stands in its
     // place, with no delegate yet.
     void stalled();
 
 private:
+    void adopt(WebView *webView, const QRect &geometry);
     void giveUp();
 
     ScrollView *m_scrollview;
@@ -78,5 +88,7 @@ private:
     double m_top = 0;
     double m_pageHeight = 0; // of the body, in points; 0 until measured
     double m_bodyOffset = 0; // the body's point at the web view's top
-    Dispatch::Work m_bound;  // valid while a load is under way
+    Dispatch::Work m_bound;  // valid while a load is under way, until first measured
+    int m_load = 0;          // counts the loads, so that a measure knows its own
+    bool m_measured = false; // the current load has had its first measure
 };

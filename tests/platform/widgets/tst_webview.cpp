@@ -3,8 +3,10 @@
 
 #include "platform/widgets/WebView.h"
 #include "support/TestRegistry.h"
+#include "support/TestTime.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 #include <QWheelEvent>
@@ -181,6 +183,43 @@ private Q_SLOTS:
             QCOMPARE(evaluate(view, "document.getElementById('link').href").toString(),
                      base.resolved(QUrl(QStringLiteral("2.jhtml"))).toString());
         }
+    }
+
+    // A page given as text tells once its document is parsed, while the
+    // finished load still waits for a picture that never comes; of pages
+    // loaded in a row, only the latest tells.
+    void textTellsItIsParsedBeforeItsPicturesCome_data()
+    {
+        QTest::addColumn<bool>("webBase");
+        QTest::newRow("no base") << false;
+        QTest::newRow("web base") << true;
+    }
+    void textTellsItIsParsedBeforeItsPicturesCome()
+    {
+        QFETCH(bool, webBase);
+        QTcpServer silent; // takes the picture's connection, never answers
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        LocalPageServer server;
+        WebView view;
+        RecordingWebDelegate delegate;
+        view.setDelegate(&delegate);
+        QSignalSpy parsed(&view, &WebView::documentParsed);
+        view.loadHTMLString(
+            QStringLiteral("<p id='t'>澜屿晨报</p><img src='http://127.0.0.1:%1/late.jpg'>").arg(silent.serverPort()),
+            webBase ? server.url("/a.html") : QUrl());
+        QVERIFY(waitFor([&] { return parsed.count() == 1; }, 20000));
+        QVERIFY(view.isLoading());
+        QCOMPARE(delegate.count("finish"), 0);
+        QCOMPARE(evaluate(view, "document.readyState").toString(), QStringLiteral("interactive"));
+        QCOMPARE(evaluate(view, "document.getElementById('t').textContent").toString(), QStringLiteral("澜屿晨报"));
+        QCOMPARE(evaluate(view, "document.images.length").toInt(), 1);
+
+        view.loadHTMLString(QStringLiteral("<p>replaced at once</p>"));
+        QVERIFY(loadAndWait(view, delegate, [&] { view.loadHTMLString(QStringLiteral("<p id='t'>下一篇</p>")); }));
+        QVERIFY(waitFor([&] { return parsed.count() == 2; }, 20000));
+        QCOMPARE(evaluate(view, "document.getElementById('t').textContent").toString(), QStringLiteral("下一篇"));
+        QVERIFY(lanyu::test::passTurn());
+        QCOMPARE(parsed.count(), 2);
     }
 
     void shouldStartCanRefuseANavigation()
