@@ -76,7 +76,6 @@ void TextToSpeechSynthesizer::startEngine()
         m_speech->deleteLater();
     }
     m_status = EngineStatus::Starting;
-    m_engineState = int(SpeechEngine::State::Ready);
     ++m_engineStarts;
     m_deadlineArmed = false;
     m_speech = new QueuedSpeechEngine(m_engineName, this);
@@ -291,7 +290,6 @@ bool TextToSpeechSynthesizer::willFinishUnavailable() const
 
 void TextToSpeechSynthesizer::onStateChanged(int state)
 {
-    m_engineState = state;
     // An engine that fails once up (its service gone, or an error of its
     // own) reads nothing more: what it was reading ends unread, as with an
     // engine that never came up, and the next utterance starts a new one.

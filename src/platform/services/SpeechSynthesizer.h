@@ -148,7 +148,6 @@ private:
     QString m_engineName;
     QueuedSpeechEngine *m_speech = nullptr;
     EngineStatus m_status = EngineStatus::None;
-    int m_engineState = 0;      // the engine's last reported SpeechEngine::State
     quint64 m_engineStarts = 0; // counts engines started, so a late deadline finds its own
     bool m_deadlineArmed = false;
     QString m_language; // the utterance's language and rate, for the engine
