@@ -5,8 +5,8 @@
 class TessioBaseViewController;
 
 // What a listening screen says when its text ended unread because the speech
-// service never came up (SpeechSynthesizer::finishedUnavailable()), so that a
-// reader does not take it for the end of the article: the reading page and
+// service is out of reach (SpeechSynthesizer::finishedUnavailable()), so that
+// a reader does not take it for the end of the article: the reading page and
 // the read-later reader show it in their failure HUD.
 namespace SpeechUnavailable {
 

@@ -1,6 +1,7 @@
 // The speech module, liblanyu-speech.so: the only code that links Qt
 // TextToSpeech. The platform loads it with the first utterance.
 #include "platform/services/SpeechEngine.h"
+#include "speech/ServiceSockets.h"
 
 #include <QHash>
 #include <QTextToSpeech>
@@ -12,8 +13,11 @@ class QtSpeechEngine : public SpeechEngine
 public:
     QtSpeechEngine(const QString &engineName, QObject *parent)
         : SpeechEngine(parent)
-        , m_speech(engineName.isEmpty() ? new QTextToSpeech(this) : new QTextToSpeech(engineName, this))
     {
+        // The engine connects to its service as it is made.
+        const ServiceSockets before = ServiceSockets::openNow();
+        m_speech = engineName.isEmpty() ? new QTextToSpeech(this) : new QTextToSpeech(engineName, this);
+        m_sockets = ServiceSockets::openedSince(before);
         connect(m_speech, &QTextToSpeech::stateChanged, this,
                 [this](QTextToSpeech::State state) { Q_EMIT stateChanged(stateOf(state)); });
         connect(m_speech, &QTextToSpeech::errorOccurred, this,
@@ -49,6 +53,7 @@ public:
     void say(const QString &text) override { m_speech->say(text); }
     void stop() override { m_speech->stop(QTextToSpeech::BoundaryHint::Immediate); }
     State state() const override { return stateOf(m_speech->state()); }
+    bool connectionLost() const override { return m_sockets.anyClosed(); }
 
 private:
     static State stateOf(QTextToSpeech::State state)
@@ -89,7 +94,8 @@ private:
         return all;
     }
 
-    QTextToSpeech *m_speech;
+    QTextToSpeech *m_speech = nullptr;
+    ServiceSockets m_sockets; // noted once, as the engine is made
     mutable QList<SpeechVoice> m_voices;
     mutable QHash<QString, QLocale> m_locales;
 };

@@ -13,6 +13,7 @@
 #include "store/UserInfo.h"
 #include "store/VqDBManager.h"
 #include "support/QuietSpeechService.h"
+#include "support/ServerRoundTrip.h"
 #include "support/SilentSpeechService.h"
 #include "support/TestRegistry.h"
 #include "support/TestTime.h"
@@ -187,7 +188,9 @@ private Q_SLOTS:
     // page answers all along (a panel opens and closes), and once the
     // engine's deadline has passed the control is back at rest, the failure
     // HUD says the speech service is not there, the reason is logged, and
-    // the points stay those of the press; going back works.
+    // the points stay those of the press. While the service still hangs, a
+    // press is known to read nothing: it ends at once and asks no points, so
+    // no points toast takes the failure HUD away. Going back works.
     void silentSpeechServiceLeavesThePageUsable()
     {
         LANYU_NEEDS_SPEECH_SERVICE();
@@ -225,8 +228,65 @@ private Q_SLOTS:
         QCOMPARE(failureShown(page), QStringLiteral("语音服务暂不可用"));
         QCOMPARE(awardsOf(m_control, 7), QList<qint64>{kArticle});
 
+        huds.clear();
+        tapOn(open, page->speakButton());
+        QTRY_COMPARE(finished.size(), 2);
+        QVERIFY(speech->finishedUnavailable());
+        QCOMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
+        QCOMPARE(huds.texts, QStringList{QStringLiteral("语音服务暂不可用")});
+        QVERIFY(lanyu::test::serverRoundTrip());
+        QCOMPARE(awardsOf(m_control, 7), QList<qint64>{kArticle});
+        QCOMPARE(failureShown(page), QStringLiteral("语音服务暂不可用"));
+
         tapOn(open, page->topBar()->backButton());
         ADVANCE_VERIFY(open.nav()->viewControllers().size() == 1 && !open.nav()->isInTransition());
+    }
+
+    // The speech service goes away after the page has read (a restart or an
+    // upgrade of it): the next press says nothing on the closed connection
+    // and is known to read nothing: the control back at rest, the failure
+    // HUD, no points. The press after starts a new engine, which spawns the
+    // service anew and reads, for points again.
+    void speechServiceGoneAfterReading()
+    {
+        LANYU_NEEDS_SPEECH_SERVICE();
+        const lanyu::test::RealSpeechService service(recording());
+        QVERIFY(service.isQuiet());
+        // A service an earlier test left may end on its idle timeout under
+        // this test's engine: this one reads with a service of its own.
+        service.stopService();
+        storeCompleteRow(kArticle, QStringLiteral("听新闻"), QStringLiteral("<p>第一段。</p>"));
+        OpenPage open(record(kArticle));
+        QVERIFY(openLoaded(open));
+        DetailViewController *page = open.page;
+        SpeechSynthesizer *speech = page->listening()->speechSynthesizer();
+        QVERIFY(qobject_cast<TextToSpeechSynthesizer *>(speech));
+        QSignalSpy started(speech, &SpeechSynthesizer::started);
+        QSignalSpy finished(speech, &SpeechSynthesizer::finished);
+        tapOn(open, page->speakButton());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(started.size(), 1);
+        QTRY_COMPARE(awardsOf(m_control, 7), QList<qint64>{kArticle});
+
+        QVERIFY(service.stopService());
+        HudLog huds(page->view());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service has closed")));
+        tapOn(open, page->speakButton());
+        QTRY_COMPARE(finished.size(), 2);
+        QVERIFY(speech->finishedUnavailable());
+        QCOMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
+        QCOMPARE(huds.texts, QStringList{QStringLiteral("语音服务暂不可用")});
+        QVERIFY(lanyu::test::serverRoundTrip());
+        QCOMPARE(awardsOf(m_control, 7), QList<qint64>{kArticle});
+        QCOMPARE(failureShown(page), QStringLiteral("语音服务暂不可用"));
+
+        tapOn(open, page->speakButton());
+        QCOMPARE(page->speakLabel()->text(), QStringLiteral("暂停"));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 30000);
+        QVERIFY(!speech->finishedUnavailable());
+        QCOMPARE(started.size(), 2);
+        QCOMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
+        QTRY_COMPARE(awardsOf(m_control, 7), (QList<qint64>{kArticle, kArticle}));
     }
 
     // The speech service goes away while the page's engine starts: the

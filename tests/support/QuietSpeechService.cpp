@@ -2,13 +2,30 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 #include <utility>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
 // Seconds the real service may take to come up in these tests.
 constexpr double kRealServiceDeadline = 120;
+// How long a stopped service may take to go.
+constexpr int kServiceEndMs = 10000;
+
+// Whether the process runs, a zombie that nobody reaps counting as gone.
+bool running(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype state = line.lastIndexOf(") ") + 2;
+    return state > 1 && state < line.size() && line.at(state) != 'Z';
+}
 
 } // namespace
 
@@ -48,6 +65,26 @@ lanyu::test::RealSpeechService::~RealSpeechService()
     TextToSpeechSynthesizer::setEngineDeadline(0);
     if (m_testFactory)
         SpeechSynthesizer::setFactory(*m_testFactory);
+}
+
+bool lanyu::test::RealSpeechService::stopService() const
+{
+    // Spawned for this process without a runtime folder, the service keeps
+    // its pid file in the test's cache folder.
+    if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+        return false;
+    QFile pidFile(qEnvironmentVariable("XDG_CACHE_HOME") +
+                  QStringLiteral("/speech-dispatcher/pid/speech-dispatcher.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return false;
+    bool ok = false;
+    const pid_t pid = pidFile.readAll().trimmed().toInt(&ok);
+    QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (!ok || pid <= 0 || !name.open(QIODevice::ReadOnly) || !name.readAll().startsWith("speech-dispatch"))
+        return false;
+    if (kill(pid, SIGTERM) != 0)
+        return false;
+    return QTest::qWaitFor([pid] { return !running(pid); }, kServiceEndMs);
 }
 
 QString lanyu::test::longSampleArticle(int paragraphs, SampleMarkup markup)

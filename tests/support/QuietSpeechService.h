@@ -33,6 +33,11 @@ public:
 
     // Whether the service's configuration was written (check with QVERIFY).
     bool isQuiet() const { return m_quiet; }
+    // Stops the service spawned for this process, as a restart or an upgrade
+    // of it does, and waits until it has gone; the next engine made spawns
+    // it anew. False where there is none, or where the service is the
+    // user's own (a session with XDG_RUNTIME_DIR), which is left alone.
+    bool stopService() const;
 
 private:
     QByteArray m_home;

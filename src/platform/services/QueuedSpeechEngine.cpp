@@ -83,9 +83,12 @@ public:
         Q_EMIT up(m_engine->state() != SpeechEngine::State::Error);
     }
 
+    // The engine, once made; the owner's side may ask it connectionLost().
+    const SpeechEngine *engine() const { return m_engine; }
+
     void prepare(const QString &language, double rate)
     {
-        if (abandoned || !m_engine)
+        if (abandoned || !callable())
             return;
         if (language != m_language) {
             m_language = language;
@@ -101,14 +104,14 @@ public:
 
     void say(const QString &text)
     {
-        if (!abandoned && m_engine)
+        if (!abandoned && callable())
             m_engine->say(text);
     }
 
     // Also once abandoned: the owner's last word may be to silence it.
     void stop()
     {
-        if (m_engine)
+        if (callable())
             m_engine->stop();
     }
 
@@ -118,7 +121,23 @@ Q_SIGNALS:
     void voiceChosen(const QString &voice);
 
 private:
+    // Whether the engine may be called: not once its connection to the
+    // speech service has closed. Found so, the engine reads nothing more and
+    // reports an error, as one failing by itself does.
+    bool callable()
+    {
+        if (!m_engine || m_lost)
+            return false;
+        if (!m_engine->connectionLost())
+            return true;
+        m_lost = true;
+        qCWarning(lcSpeech) << "speech: the connection to the speech service has closed; nothing more is said on it";
+        Q_EMIT stateChanged(int(SpeechEngine::State::Error));
+        return false;
+    }
+
     SpeechEngine *m_engine = nullptr;
+    bool m_lost = false;
     QString m_language; // the language m_voice was chosen for
     QString m_voice;
 };
@@ -130,6 +149,9 @@ QueuedSpeechEngine::QueuedSpeechEngine(const QString &engineName, QObject *paren
     m_worker->moveToThread(speechThread());
     connect(m_worker, &SpeechEngineWorker::up, this, [this](bool ok) {
         threadStalled = false;
+        // Set before up() was sent; the worker, and the engine with it, live
+        // as long as this.
+        m_engine = m_worker->engine();
         Q_EMIT up(ok);
     });
     connect(m_worker, &SpeechEngineWorker::stateChanged, this, &QueuedSpeechEngine::stateChanged);
@@ -160,6 +182,11 @@ void QueuedSpeechEngine::stop()
 {
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker] { worker->stop(); }, Qt::QueuedConnection);
+}
+
+bool QueuedSpeechEngine::isConnectionLost() const
+{
+    return m_engine && m_engine->connectionLost();
 }
 
 bool QueuedSpeechEngine::isThreadStalled()

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+class SpeechEngine;
 class SpeechEngineWorker;
 
 // One synthesizer's speech engine, made and called on the speech thread: the
@@ -29,6 +30,11 @@ public:
     void say(const QString &text);
     // Silences the engine at once.
     void stop();
+    // Whether the engine's connection to the speech service has closed (the
+    // service stopped or restarted), asked here and now, without waiting for
+    // the speech thread. False before up(). The engine itself, so found,
+    // takes no further call and reports SpeechEngine::State::Error.
+    bool isConnectionLost() const;
 
     // Whether the speech thread is held by the making of an engine that
     // overran its caller's deadline (markThreadStalled()): an engine queued
@@ -47,4 +53,5 @@ Q_SIGNALS:
 
 private:
     SpeechEngineWorker *m_worker;
+    const SpeechEngine *m_engine = nullptr; // the worker's, once made
 };

@@ -28,6 +28,11 @@ public:
     // stop(): speech-dispatcher neither reports a pause nor resumes one.
     virtual void stop() = 0;
     virtual State state() const = 0;
+    // Whether the engine's connection to the speech service has closed (the
+    // service stopped or restarted): nothing may then be called on it, as
+    // its client library would take the process down. Touches no library
+    // and waits for nothing, so any thread may ask.
+    virtual bool connectionLost() const = 0;
 
 Q_SIGNALS:
     void stateChanged(SpeechEngine::State state);

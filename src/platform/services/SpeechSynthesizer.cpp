@@ -76,7 +76,6 @@ void TextToSpeechSynthesizer::startEngine()
         m_speech->deleteLater();
     }
     m_status = EngineStatus::Starting;
-    m_engineState = int(SpeechEngine::State::Ready);
     ++m_engineStarts;
     m_deadlineArmed = false;
     m_speech = new QueuedSpeechEngine(m_engineName, this);
@@ -110,12 +109,19 @@ QStringList TextToSpeechSynthesizer::piecesOf(const QString &text)
 
 void TextToSpeechSynthesizer::speak(const QString &text, const QString &language, double rate)
 {
+    // The service went away since the engine last spoke (a restart, an
+    // upgrade): nothing is said on the closed connection, this utterance
+    // ends unread, and the next one starts a new engine.
+    const bool lost = m_status == EngineStatus::Up && m_speech->isConnectionLost();
+    if (lost)
+        engineDown("the connection to the speech service has closed");
     cancelCurrent();
     ++m_utterance;
     m_active = true;
     m_waiting = false;
     m_started = false;
     m_paused = false;
+    m_endingUnavailable = false;
     m_pieces = piecesOf(text);
     m_piece = 0;
     m_language = language;
@@ -127,14 +133,16 @@ void TextToSpeechSynthesizer::speak(const QString &text, const QString &language
         finishSoon();
         return;
     }
-    // An engine that could not start is tried anew: the service may be back.
+    if (lost) {
+        finishSoon(true);
+        return;
+    }
+    // An engine that could not start, or failed since, is tried anew: the
+    // service may be back.
     if (m_status == EngineStatus::None || m_status == EngineStatus::Down)
         startEngine();
     if (m_status == EngineStatus::Up) {
-        if (SpeechEngine::State(m_engineState) == SpeechEngine::State::Error)
-            finishSoon();
-        else
-            beginUtterance();
+        beginUtterance();
         return;
     }
     if (QueuedSpeechEngine::isThreadStalled()) {
@@ -164,6 +172,12 @@ void TextToSpeechSynthesizer::engineUp(bool ok)
         return;
     }
     endUnavailable();
+}
+
+void TextToSpeechSynthesizer::engineDown(const char *why)
+{
+    m_status = EngineStatus::Down;
+    qCWarning(lcSpeech) << "speech:" << why << "- a new engine is started for the next utterance";
 }
 
 void TextToSpeechSynthesizer::engineOverran(quint64 start)
@@ -206,6 +220,7 @@ void TextToSpeechSynthesizer::sayPiece()
 
 void TextToSpeechSynthesizer::finishSoon(bool unavailable)
 {
+    m_endingUnavailable = unavailable;
     QTimer::singleShot(0, this, [this, utterance = m_utterance, unavailable] {
         if (!m_active || utterance != m_utterance)
             return;
@@ -268,9 +283,24 @@ bool TextToSpeechSynthesizer::isPaused() const
     return m_active && m_paused;
 }
 
+bool TextToSpeechSynthesizer::willFinishUnavailable() const
+{
+    return m_active && m_endingUnavailable;
+}
+
 void TextToSpeechSynthesizer::onStateChanged(int state)
 {
-    m_engineState = state;
+    // An engine that fails once up (its service gone, or an error of its
+    // own) reads nothing more: what it was reading ends unread, as with an
+    // engine that never came up, and the next utterance starts a new one.
+    if (SpeechEngine::State(state) == SpeechEngine::State::Error) {
+        if (m_status != EngineStatus::Up)
+            return;
+        engineDown("the speech engine failed");
+        if (m_active)
+            endUnavailable();
+        return;
+    }
     if (!m_active || m_paused || m_waiting)
         return;
     switch (SpeechEngine::State(state)) {
@@ -293,8 +323,6 @@ void TextToSpeechSynthesizer::onStateChanged(int state)
         finish(false);
         break;
     case SpeechEngine::State::Error:
-        m_active = false;
-        finish(false);
         break;
     }
 }

@@ -24,9 +24,11 @@ class QueuedSpeechEngine;
 // A finish also tells whether there was a speech service to read with:
 // finishedUnavailable() is true for an utterance that ended unread because
 // the speech engine never came up (it could not start, it did not within
-// its deadline, or the speech thread is still held by one that did not),
-// so that a screen can say why nothing was read; false for a text read to
-// its end and for an empty one. Ask it in a finished() handler.
+// its deadline, or the speech thread is still held by one that did not) or
+// failed since (its service gone, or an error of its own), so that a screen
+// can say why nothing was read; false for a text read to its end and for an
+// empty one. Ask it in a finished() handler. Where that is already known as
+// speak() returns, willFinishUnavailable() says so at once.
 class SpeechSynthesizer : public QObject
 {
     Q_OBJECT
@@ -43,6 +45,11 @@ public:
     virtual bool isPaused() const = 0;
     // Whether the last finish came from the speech engine never coming up.
     bool finishedUnavailable() const { return m_finishedUnavailable; }
+    // Right after speak(): whether its utterance is already known to end
+    // unread (the speech thread still held, or the engine's service gone),
+    // its finished() with finishedUnavailable() following at the next turn.
+    // False where that cannot be known yet (an engine still starting).
+    virtual bool willFinishUnavailable() const { return false; }
 
     // A new synthesizer: the QTextToSpeech one, or what a test installed.
     static SpeechSynthesizer *create(QObject *parent = nullptr);
@@ -78,8 +85,10 @@ private:
 // that could not start (no module, no service, or the service went away
 // while it started) is let go at the next speak(), which starts a new one
 // and waits for it again: a speech service that comes back reads again.
-// An engine that came up and then reported an error reads nothing: its
-// utterances end at once.
+// So is an engine that came up and failed since: one that reported an
+// error, or whose connection to the service has closed (a restart or an
+// upgrade of the service), found before anything is said on it. What it
+// was reading, or the speak() that found it, ends unread.
 //
 // The voice is the engine's nearest to the language (SpeechVoices::choose).
 // speech-dispatcher can neither report nor resume a pause, so the text is
@@ -97,6 +106,7 @@ public:
     void stop() override;
     bool isSpeaking() const override;
     bool isPaused() const override;
+    bool willFinishUnavailable() const override;
 
     // The voice the engine reads with, once it has chosen one for a language.
     QString voice() const { return m_voice; }
@@ -119,6 +129,8 @@ private:
     // A new engine in place of any earlier one (which could not start).
     void startEngine();
     void engineUp(bool ok);
+    // The engine that was up has failed: the next utterance starts a new one.
+    void engineDown(const char *why);
     // The deadline of the engine's start has passed with it still not up.
     void engineOverran(quint64 start);
     // The waiting utterance ends unread: the engine has not come up.
@@ -136,20 +148,20 @@ private:
     QString m_engineName;
     QueuedSpeechEngine *m_speech = nullptr;
     EngineStatus m_status = EngineStatus::None;
-    int m_engineState = 0;      // the engine's last reported SpeechEngine::State
     quint64 m_engineStarts = 0; // counts engines started, so a late deadline finds its own
     bool m_deadlineArmed = false;
     QString m_language; // the utterance's language and rate, for the engine
     double m_rate = 0;
     QString m_voice;
-    QStringList m_pieces;        // the utterance's clauses
-    int m_piece = 0;             // the clause being read
-    bool m_active = false;       // an utterance is under way (speaking or paused)
-    bool m_waiting = false;      // it waits for the engine to come up
-    bool m_started = false;      // the engine has begun the utterance
-    bool m_pieceStarted = false; // the engine has begun the clause: a later Ready is its end
-    bool m_paused = false;       // paused by the app: the engine's events wait for continueSpeaking()
-    quint64 m_utterance = 0;     // counts utterances, so a late end finds its own
+    QStringList m_pieces;             // the utterance's clauses
+    int m_piece = 0;                  // the clause being read
+    bool m_active = false;            // an utterance is under way (speaking or paused)
+    bool m_waiting = false;           // it waits for the engine to come up
+    bool m_started = false;           // the engine has begun the utterance
+    bool m_pieceStarted = false;      // the engine has begun the clause: a later Ready is its end
+    bool m_paused = false;            // paused by the app: the engine's events wait for continueSpeaking()
+    bool m_endingUnavailable = false; // the utterance is bound to end unread at the next turn
+    quint64 m_utterance = 0;          // counts utterances, so a late end finds its own
 };
 
 // For tests: records every call and changes state like a real synthesizer,

@@ -42,7 +42,10 @@ void DetailListening::play()
     } else {
         m_speechSynthesizer->speak(m_page->text(), QStringLiteral("zh-TW"), SpeechRate::current());
         m_page->speakLabel()->setText(QStringLiteral("暂停"));
-        DetailPoints::award(m_page, 7, m_page->outArticles()->articleId);
+        // Nothing is heard where the speech service is known to be out of
+        // reach: no points, and no points toast over the failure HUD.
+        if (!m_speechSynthesizer->willFinishUnavailable())
+            DetailPoints::award(m_page, 7, m_page->outArticles()->articleId);
     }
     m_speaking = !m_speaking;
 }

@@ -8,9 +8,9 @@ class SpeechSynthesizer;
 // Listening to the article on the reading page: the listen control starts
 // the text read aloud (points type 7), pauses it ("收听") and resumes it
 // ("暂停"); the end of the text makes the next press start anew. A text that
-// ended unread, the speech service never having come up, also says so in the
-// page's failure HUD. The page's leaving by any path (pop, swipe, another
-// screen over it) silences it.
+// ended unread, the speech service out of reach, also says so in the page's
+// failure HUD; a start already known to end so earns no points. The page's
+// leaving by any path (pop, swipe, another screen over it) silences it.
 class DetailListening : public QObject
 {
     Q_OBJECT

@@ -97,6 +97,25 @@ class TestReadLater : public QObject
     }
     bool tap(ReaderBarButton *button) { return lanyu::test::click(button); }
 
+    // A long article and a short one after it, listed, and the reader
+    // started on the first and paused once it is heard: the reader's
+    // synthesizer, or null where that did not come to pass.
+    SpeechSynthesizer *pausedInALongArticle()
+    {
+        const QString body = lanyu::test::longSampleArticle(6, lanyu::test::SampleMarkup::Paragraphs);
+        storeArticle(1, "一", at("2026-12-10 08:00:00"), {{}, at("2026-12-12 10:00:00"), {}}, body);
+        storeArticle(2, "二", at("2026-12-10 09:00:00"), {{}, at("2026-12-12 09:00:00"), {}}, "<p>第二篇。</p>");
+        open();
+        if (!lanyu::test::waitFor([&] { return m_screen->listData().size() == 2; }))
+            return nullptr;
+        SpeechSynthesizer *speech = m_screen->speechSynthesizer();
+        QSignalSpy started(speech, &SpeechSynthesizer::started);
+        if (!tap(m_screen->playOrPauseButton()) || !lanyu::test::waitFor([&] { return !started.isEmpty(); }, 30000) ||
+            !tap(m_screen->playOrPauseButton()) || !speech->isPaused())
+            return nullptr;
+        return speech;
+    }
+
     void storeThree()
     {
         storeArticle(1, "一", at("2026-12-10 08:00:00"), {{}, at("2026-12-12 10:00:00"), {}}, "<p>第一篇</p>");
@@ -278,28 +297,59 @@ private Q_SLOTS:
         const lanyu::test::RealSpeechService service(
             [](QObject *parent) { return new RecordingSpeechSynthesizer(parent); });
         QVERIFY(service.isQuiet());
-        const QString body = lanyu::test::longSampleArticle(6, lanyu::test::SampleMarkup::Paragraphs);
-        storeArticle(1, "一", at("2026-12-10 08:00:00"), {{}, at("2026-12-12 10:00:00"), {}}, body);
-        storeArticle(2, "二", at("2026-12-10 09:00:00"), {{}, at("2026-12-12 09:00:00"), {}}, "<p>第二篇。</p>");
-        open();
-        QTRY_COMPARE(m_screen->listData().size(), 2);
-        SpeechSynthesizer *speech = m_screen->speechSynthesizer();
+        SpeechSynthesizer *speech = pausedInALongArticle();
         QVERIFY(qobject_cast<TextToSpeechSynthesizer *>(speech));
         QSignalSpy started(speech, &SpeechSynthesizer::started);
         QSignalSpy finished(speech, &SpeechSynthesizer::finished);
-        QVERIFY(tap(m_screen->playOrPauseButton()));
-        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 30000);
-        QVERIFY(tap(m_screen->playOrPauseButton()));
-        QVERIFY(speech->isPaused());
         QCOMPARE(marker(0), QStringLiteral("BoardSide_late_p@50"));
         QVERIFY(tap(m_screen->playOrPauseButton()));
         QVERIFY(speech->isSpeaking());
         QCOMPARE(marker(0), QStringLiteral("BoardSide_late_playing@50"));
 
-        // The first article's end, then the second read whole: one start each.
+        // The first article's end, then the second read whole: its start
+        // is the only one since the first's.
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 60000);
-        QCOMPARE(started.size(), 2);
+        QCOMPARE(started.size(), 1);
         QCOMPARE(m_screen->readIndex(), 0);
+    }
+
+    // The speech service goes away while the reader is paused (a restart or
+    // an upgrade of it): going on says nothing on the closed connection; the
+    // reader stops on that article with the bar at rest and the failure HUD,
+    // and the next tap starts a new engine, which spawns the service anew
+    // and reads the article from its beginning.
+    void speechServiceGoneWhilePaused()
+    {
+        LANYU_NEEDS_SPEECH_SERVICE();
+        const lanyu::test::RealSpeechService service(
+            [](QObject *parent) { return new RecordingSpeechSynthesizer(parent); });
+        QVERIFY(service.isQuiet());
+        // A service an earlier test left may end on its idle timeout under
+        // this test's engine: this one reads with a service of its own.
+        service.stopService();
+        SpeechSynthesizer *speech = pausedInALongArticle();
+        QVERIFY(qobject_cast<TextToSpeechSynthesizer *>(speech));
+        QSignalSpy started(speech, &SpeechSynthesizer::started);
+        QSignalSpy finished(speech, &SpeechSynthesizer::finished);
+
+        QVERIFY(service.stopService());
+        const lanyu::test::HudLog huds(m_screen->view());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service has closed")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech engine failed")));
+        QVERIFY(tap(m_screen->playOrPauseButton()));
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(speech->finishedUnavailable());
+        QCOMPARE(huds.texts, QStringList{QStringLiteral("语音服务暂不可用")});
+        QCOMPARE(m_screen->readIndex(), 0);
+        QCOMPARE(marker(0), QStringLiteral("BoardSide_late_p@50"));
+        QVERIFY(!m_screen->isSpeaking());
+        QVERIFY(!m_screen->playOrPauseButton()->isSelected());
+        QVERIFY(m_screen->nextButton()->isEnabled());
+
+        QVERIFY(tap(m_screen->playOrPauseButton()));
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 30000);
+        QCOMPARE(m_screen->readIndex(), 0);
+        QCOMPARE(marker(0), QStringLiteral("BoardSide_late_playing@50"));
     }
 
     // A speech service that takes the connection and never answers: the

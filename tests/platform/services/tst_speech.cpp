@@ -322,6 +322,60 @@ private Q_SLOTS:
         QVERIFY(!synthesizer.finishedUnavailable());
     }
 
+    // The speech service goes away after the engine has read (a restart or
+    // an upgrade of it). Nothing is said on the closed connection: a new
+    // utterance is known at once to end unread, and one paused meanwhile
+    // ends unread as it goes on. The next utterance starts a new engine,
+    // which spawns the service anew and reads.
+    void serviceGoneAfterReading_data()
+    {
+        QTest::addColumn<bool>("pausedMeanwhile");
+        QTest::newRow("a new utterance") << false;
+        QTest::newRow("going on after a pause") << true;
+    }
+    void serviceGoneAfterReading()
+    {
+        QFETCH(bool, pausedMeanwhile);
+        LANYU_NEEDS_SPEECH_SERVICE();
+        const RealSpeechService service;
+        QVERIFY(service.isQuiet());
+        // A service an earlier test left may end on its idle timeout under
+        // this test's engine: this one reads with a service of its own.
+        service.stopService();
+        TextToSpeechSynthesizer synthesizer(nullptr, QStringLiteral("speechd"));
+        QSignalSpy started(&synthesizer, &SpeechSynthesizer::started);
+        QSignalSpy finished(&synthesizer, &SpeechSynthesizer::finished);
+        if (pausedMeanwhile) {
+            synthesizer.speak(longSampleArticle(12, SampleMarkup::PlainText), QStringLiteral("zh-TW"), 0.5);
+            QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 30000);
+            synthesizer.pause();
+        } else {
+            synthesizer.speak(QStringLiteral("澜屿晨报。"), QStringLiteral("zh-TW"), 0.5);
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+            QVERIFY(!synthesizer.finishedUnavailable());
+        }
+        const qsizetype finishedBefore = finished.size();
+
+        QVERIFY(service.stopService());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service has closed")));
+        if (pausedMeanwhile) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech engine failed")));
+            synthesizer.continueSpeaking();
+        } else {
+            synthesizer.speak(QStringLiteral("第二篇。"), QStringLiteral("zh-TW"), 0.5);
+            QVERIFY(synthesizer.willFinishUnavailable());
+        }
+        QTRY_COMPARE(finished.size(), finishedBefore + 1);
+        QVERIFY(synthesizer.finishedUnavailable());
+        QVERIFY(!synthesizer.isSpeaking() && !synthesizer.isPaused());
+
+        synthesizer.speak(QStringLiteral("第三篇。"), QStringLiteral("zh-TW"), 0.5);
+        QVERIFY(!synthesizer.willFinishUnavailable()); // a new engine is starting
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), finishedBefore + 2, 30000);
+        QVERIFY(!synthesizer.finishedUnavailable());
+        QCOMPARE(started.size(), 2);
+    }
+
     // Through speech-dispatcher: a pause holds the utterance, and going on
     // reads the rest of it: no new start, one end.
     void realServicePausesAndContinues()
