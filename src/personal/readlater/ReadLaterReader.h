@@ -20,9 +20,10 @@ class SpeechSynthesizer;
 //   Stopped  not speaking or paused, button on  -> tap: Idle, nothing spoken
 //
 // An article that ends unread because the speech service is out of reach
-// (it never came up, or it went away since) ends the reading there: the bar is back at rest (Idle, the marker on that
-// article, so the next tap tries it again) and speechUnavailable() lets the
-// screen say so, rather than running through the list unread.
+// (it never came up, or it went away since) ends the reading there: the bar
+// is back at rest (Idle, the marker on that article, so the next tap tries
+// it again) and speechUnavailable() lets the screen say so, rather than
+// running through the list unread.
 //
 // Every change the list shows (the marker and its animation) is announced
 // with changed(); the screen reloads its table then.
