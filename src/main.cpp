@@ -8,6 +8,7 @@
 #include "platform/core/Settings.h"
 #include "platform/core/ShaderCache.h"
 #include "platform/services/PushClient.h"
+#include "platform/widgets/WebEngineModule.h"
 #include "platform/widgets/Window.h"
 #include "reading/DetailViewController.h"
 
@@ -76,16 +77,11 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // The start screen's picture (which the first frame shows) decodes while
-    // Qt starts: it needs no application object. The scale before there is a
-    // screen is 1; the start screen asks again for its own. A push launch
-    // shows no start screen.
-    if (!launchPayload)
-        VqWelcomeViewControViewController::prefetchHoldPicture(options.screen);
     // Everything the reader writes stays in its home, the graphics driver's
     // shader cache too (read when the application object starts the driver),
     // in a folder of the app's own like every other, with no link in it that
-    // the driver would write through.
+    // the driver would write through. The environment is set before any
+    // thread starts: a variable added later moves it under their getenv().
     if (qEnvironmentVariableIsEmpty("MESA_SHADER_CACHE_DIR")) {
         const QString shaderCache = Sandbox::cachesDirectory() + QStringLiteral("/mesa");
         if (ShaderCache::prepare(shaderCache))
@@ -93,6 +89,13 @@ int main(int argc, char *argv[])
         else
             qputenv("MESA_SHADER_CACHE_DISABLE", "true"); // rather none than one outside the home
     }
+    WebEngineModule::prepareEnvironment();
+    // The start screen's picture (which the first frame shows) decodes while
+    // Qt starts: it needs no application object. The scale before there is a
+    // screen is 1; the start screen asks again for its own. A push launch
+    // shows no start screen.
+    if (!launchPayload)
+        VqWelcomeViewControViewController::prefetchHoldPicture(options.screen);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the web engine needs it before the app exists
     QApplication app(argc, argv);
     FirstFrameProbe::mark("application");

@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +34,16 @@ const char *const kModuleLibraries[] = {"libQt6TextToSpeech", "libqt6keychain", 
 // server helper uses Qt Multimedia), so only the reader's own list shows
 // that they are not linked.
 const char *const kReaderOnlyModuleLibraries[] = {"libQt6Multimedia", "libpulse"};
+
+QSet<QByteArray> environmentNames()
+{
+    QSet<QByteArray> names;
+    for (char **entry = environ; *entry; ++entry) {
+        const QByteArray variable(*entry);
+        names.insert(variable.left(variable.indexOf('=')));
+    }
+    return names;
+}
 
 } // namespace
 
@@ -121,6 +132,23 @@ private Q_SLOTS:
         QVERIFY(!isMapped(QStringLiteral("lanyu-webengine")));
         for (const char *library : kModuleLibraries)
             QVERIFY2(!isMapped(QLatin1String(library)), library);
+    }
+
+    // The engine's start adds no variable to the environment: by then other
+    // threads call getenv() (libjpeg does, for every picture decoded), and
+    // a variable added moves the table they read. What it sets is there
+    // from the process's start.
+    void webEngineStartAddsNothingToTheEnvironment()
+    {
+        if (WebView::engineStarted())
+            QSKIP("a web view was made earlier in this process");
+        const QSet<QByteArray> before = environmentNames();
+        WebView view;
+        QSignalSpy parsed(&view, &WebView::documentParsed);
+        view.loadHTMLString(QStringLiteral("<p>澜屿</p>"), QUrl());
+        QTRY_VERIFY_WITH_TIMEOUT(!parsed.isEmpty(), 30000); // the engine has started and shown the page
+        const QSet<QByteArray> added = environmentNames() - before;
+        QVERIFY2(added.isEmpty(), added.values().join(' ').constData());
     }
 
     // Each module comes with the first use of what it serves, and serves it.

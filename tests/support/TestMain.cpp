@@ -1,4 +1,5 @@
 #include "platform/core/Clock.h"
+#include "platform/widgets/WebEngineModule.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRegistry.h"
 
@@ -34,6 +35,7 @@ bool lanyu::test::registerTest(const char *sourceFile, const char *className, Te
 int main(int argc, char *argv[])
 {
     lanyu::test::prepareProcessEnvironment();
+    WebEngineModule::prepareEnvironment();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lanyu-reader-tests"));

@@ -32,6 +32,12 @@ bool sandboxRefusesThisUser()
 
 } // namespace
 
+void WebEngineModule::prepareEnvironment()
+{
+    // The engine's value, whatever stood there: it sets it all the same.
+    qputenv("force_s3tc_enable", QByteArrayLiteral("true"));
+}
+
 QString WebEngineModule::filePath()
 {
     return module().filePath();

@@ -18,6 +18,14 @@ public:
     // Whether backend() was called, whatever came of it.
     static bool loadAttempted();
 
+    // Puts in the environment what the engine adds to it as it starts
+    // (force_s3tc_enable=true, for Mesa). Called before any thread starts:
+    // by the engine's start other threads are decoding pictures, and adding
+    // a variable then moves the environment's table under a getenv() of
+    // theirs (libjpeg asks one for every picture), which reads freed memory.
+    // Already there, the engine's own setting only replaces its value.
+    static void prepareEnvironment();
+
     static QString filePath();
     // Another module file; effective only before the first backend() call.
     static void setFilePath(const QString &path);
