@@ -519,10 +519,15 @@ private Q_SLOTS:
             QCOMPARE(back.userName, login.userName);
             QCOMPARE(back.loginStaus, int(UserInfo::LoginSystem));
         }
+        // A renewal sent for an account the loop has since left is dropped;
+        // one for the account that stays is kept.
+        UserInfoHelper::signIn();
         drainSignInQueue();
         QCOMPARE(record().systemUID, QStringLiteral("uid-299"));
         QVERIFY(!record().sessionId.isEmpty());
-        QVERIFY(m_control.log(1001).size() >= 100);
+        const QJsonArray signIns = m_control.log(1001);
+        QVERIFY(signIns.size() >= 100);
+        QCOMPARE(envelopeOf(signIns.last()).value("body").toObject().value("sn").toString(), QStringLiteral("uid-299"));
     }
 };
 
