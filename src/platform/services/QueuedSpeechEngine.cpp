@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 #include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcSpeech)
@@ -187,6 +188,28 @@ void QueuedSpeechEngine::stop()
 bool QueuedSpeechEngine::isConnectionLost() const
 {
     return m_engine && m_engine->connectionLost();
+}
+
+bool QueuedSpeechEngine::waitForQueuedCalls(int ms)
+{
+    if (!speechThreadSlot)
+        return true;
+    // Events reach the thread in the order they were posted: once this one
+    // has run, so has every call before it.
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    auto *marker = new QObject;
+    marker->moveToThread(speechThreadSlot);
+    QMetaObject::invokeMethod(
+        marker,
+        [marker, ran] {
+            *ran = true;
+            marker->deleteLater();
+        },
+        Qt::QueuedConnection);
+    const QDeadlineTimer deadline(ms);
+    while (!*ran && !deadline.hasExpired())
+        QThread::msleep(1);
+    return *ran;
 }
 
 bool QueuedSpeechEngine::isThreadStalled()

@@ -36,6 +36,11 @@ public:
     // takes no further call and reports SpeechEngine::State::Error.
     bool isConnectionLost() const;
 
+    // Waits up to ms until every call queued on the speech thread so far has
+    // run; false when one still holds it then. For tests, which change the
+    // speech service only once the engine has done as it was told.
+    static bool waitForQueuedCalls(int ms);
+
     // Whether the speech thread is held by the making of an engine that
     // overran its caller's deadline (markThreadStalled()): an engine queued
     // now would wait behind it. Cleared when an engine's making ends.

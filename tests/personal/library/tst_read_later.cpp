@@ -5,6 +5,7 @@
 #include "personal/readlater/ReadLaterReaderBar.h"
 #include "personal/readlater/ReadLaterTableViewController.h"
 #include "platform/services/NowPlayingInfoCenter.h"
+#include "platform/services/QueuedSpeechEngine.h"
 #include "platform/services/SpeechSynthesizer.h"
 #include "platform/widgets/ImageView.h"
 #include "support/HudLog.h"
@@ -332,6 +333,9 @@ private Q_SLOTS:
         QSignalSpy started(speech, &SpeechSynthesizer::started);
         QSignalSpy finished(speech, &SpeechSynthesizer::finished);
 
+        // The pause's stop, still queued on a busy machine, would otherwise
+        // be the call that finds the service gone.
+        QVERIFY(QueuedSpeechEngine::waitForQueuedCalls(10000));
         QVERIFY(service.stopService());
         const lanyu::test::HudLog huds(m_screen->view());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service has closed")));

@@ -356,6 +356,9 @@ private Q_SLOTS:
         }
         const qsizetype finishedBefore = finished.size();
 
+        // The pause's stop, still queued on a busy machine, would otherwise
+        // be the call that finds the service gone.
+        QVERIFY(QueuedSpeechEngine::waitForQueuedCalls(10000));
         QVERIFY(service.stopService());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service has closed")));
         if (pausedMeanwhile) {
