@@ -10,8 +10,11 @@
 #include <QThread>
 
 #include <atomic>
+#include <csignal>
 #include <memory>
 #include <utility>
+
+#include <pthread.h>
 
 Q_DECLARE_LOGGING_CATEGORY(lcSpeech)
 
@@ -45,11 +48,27 @@ void endSpeechThread()
     qCWarning(lcSpeech) << "speech: the speech service has not answered a call; leaving its thread to the app's end";
 }
 
+// The speech service's client library writes to the service's socket with
+// plain write(): one made after the service has gone (a call in the moment
+// between the look at its connection and the call, the cancel an engine
+// still speaking sends as it is let go) would end the process by SIGPIPE.
+// Held back on the speech thread, and on the reader thread the library
+// starts from it, the signal leaves such a write to fail.
+void holdBackBrokenPipes()
+{
+    sigset_t brokenPipe;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
+}
+
 QThread *speechThread()
 {
     if (!speechThreadSlot) {
         speechThreadSlot = new QThread;
         speechThreadSlot->setObjectName(QStringLiteral("speech"));
+        // Sent from the new thread, before its first event.
+        QObject::connect(speechThreadSlot, &QThread::started, &holdBackBrokenPipes);
         speechThreadSlot->start();
         qAddPostRoutine(endSpeechThread);
     }

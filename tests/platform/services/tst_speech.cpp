@@ -6,12 +6,16 @@
 #include "support/TestRegistry.h"
 #include "support/TestTime.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextToSpeech>
 
 #include <optional>
+
+#include <csignal>
 
 using lanyu::test::longSampleArticle;
 using lanyu::test::RealSpeechService;
@@ -322,20 +326,22 @@ private Q_SLOTS:
         QVERIFY(!synthesizer.finishedUnavailable());
     }
 
-    // The speech service goes away after the engine has read (a restart or
-    // an upgrade of it). Nothing is said on the closed connection: a new
-    // utterance is known at once to end unread, and one paused meanwhile
-    // ends unread as it goes on. The next utterance starts a new engine,
-    // which spawns the service anew and reads.
+    // The speech service goes away after the engine has read, or while it
+    // reads (a restart or an upgrade of it). Nothing is said on the closed
+    // connection: a new utterance is known at once to end unread, and one
+    // paused meanwhile ends unread as it goes on. The next utterance starts
+    // a new engine, which spawns the service anew and reads; the old one is
+    // let go without its last words to the service ending the process.
     void serviceGoneAfterReading_data()
     {
-        QTest::addColumn<bool>("pausedMeanwhile");
-        QTest::newRow("a new utterance") << false;
-        QTest::newRow("going on after a pause") << true;
+        QTest::addColumn<QString>("when");
+        QTest::newRow("a new utterance") << QStringLiteral("after reading");
+        QTest::newRow("going on after a pause") << QStringLiteral("paused");
+        QTest::newRow("a new utterance over one being read") << QStringLiteral("reading");
     }
     void serviceGoneAfterReading()
     {
-        QFETCH(bool, pausedMeanwhile);
+        QFETCH(QString, when);
         LANYU_NEEDS_SPEECH_SERVICE();
         const RealSpeechService service;
         QVERIFY(service.isQuiet());
@@ -345,14 +351,15 @@ private Q_SLOTS:
         TextToSpeechSynthesizer synthesizer(nullptr, QStringLiteral("speechd"));
         QSignalSpy started(&synthesizer, &SpeechSynthesizer::started);
         QSignalSpy finished(&synthesizer, &SpeechSynthesizer::finished);
-        if (pausedMeanwhile) {
-            synthesizer.speak(longSampleArticle(12, SampleMarkup::PlainText), QStringLiteral("zh-TW"), 0.5);
-            QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 30000);
-            synthesizer.pause();
-        } else {
+        if (when == QLatin1String("after reading")) {
             synthesizer.speak(QStringLiteral("澜屿晨报。"), QStringLiteral("zh-TW"), 0.5);
             QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
             QVERIFY(!synthesizer.finishedUnavailable());
+        } else {
+            synthesizer.speak(longSampleArticle(12, SampleMarkup::PlainText), QStringLiteral("zh-TW"), 0.5);
+            QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 30000);
+            if (when == QLatin1String("paused"))
+                synthesizer.pause();
         }
         const qsizetype finishedBefore = finished.size();
 
@@ -361,7 +368,7 @@ private Q_SLOTS:
         QVERIFY(QueuedSpeechEngine::waitForQueuedCalls(10000));
         QVERIFY(service.stopService());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service has closed")));
-        if (pausedMeanwhile) {
+        if (when == QLatin1String("paused")) {
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech engine failed")));
             synthesizer.continueSpeaking();
         } else {
@@ -377,6 +384,37 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), finishedBefore + 2, 30000);
         QVERIFY(!synthesizer.finishedUnavailable());
         QCOMPARE(started.size(), 2);
+    }
+
+    // The speech service's client library writes to its socket with plain
+    // write(): one the service has gone from must fail, not end the process
+    // by SIGPIPE. The speech thread, where every such call is made, holds
+    // the signal back (and so do the threads the library starts from it).
+    void speechThreadHoldsBackBrokenPipes()
+    {
+        TextToSpeechSynthesizer synthesizer(nullptr, QStringLiteral("no-such-engine"));
+        QSignalSpy finished(&synthesizer, &SpeechSynthesizer::finished);
+        synthesizer.speak(QStringLiteral("澜屿"), QStringLiteral("zh-TW"), 0.5);
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(QueuedSpeechEngine::waitForQueuedCalls(10000));
+        QString blocked;
+        const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &task : tasks) {
+            QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+            if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "speech")
+                continue;
+            QFile status(QStringLiteral("/proc/self/task/%1/status").arg(task));
+            QVERIFY(status.open(QIODevice::ReadOnly));
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("SigBlk:"))
+                    blocked = QString::fromLatin1(line.mid(7).trimmed());
+            }
+        }
+        QVERIFY2(!blocked.isEmpty(), "no speech thread");
+        bool ok = false;
+        const qulonglong mask = blocked.toULongLong(&ok, 16);
+        QVERIFY(ok);
+        QVERIFY2(mask & (1ULL << (SIGPIPE - 1)), qPrintable(blocked));
     }
 
     // Through speech-dispatcher: a pause holds the utterance, and going on
