@@ -28,11 +28,15 @@ void DetailBodyView::adopt(WebView *webView, const QRect &geometry)
     m_webView->setObjectName(QStringLiteral("webView"));
     m_webView->setGeometry(geometry);
     connect(webView, &WebView::documentParsed, this, [this] {
-        if (m_bound.isValid())
-            Q_EMIT changed();
+        if (!m_bound.isValid())
+            return;
+        m_parsed = true;
+        Q_EMIT changed();
     });
+    // A picture that arrives while the first measure is on its way is
+    // measured again too: that measure may have read the height before it.
     connect(webView, &WebView::contentHeightChanged, this, [this] {
-        if (m_measured)
+        if (m_parsed || m_measured)
             Q_EMIT changed();
     });
 }
@@ -64,6 +68,7 @@ void DetailBodyView::load(const QString &html)
     m_webView->setShowsScrollIndicators(false);
     ++m_load;
     m_measured = false;
+    m_parsed = false;
     m_bound.cancel();
     m_bound = Dispatch::after(loadBound(), this, [this] { giveUp(); });
 }
@@ -113,6 +118,7 @@ void DetailBodyView::giveUp()
     delete m_webView.data();
     adopt(DetailWebViewPool::take(m_scrollview->contentView()), geometry);
     ++m_load;
+    m_parsed = false;
     m_pageHeight = 0;
     m_bodyOffset = 0;
     Q_EMIT stalled();

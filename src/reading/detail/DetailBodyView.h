@@ -91,4 +91,5 @@ private:
     Dispatch::Work m_bound;  // valid while a load is under way, until first measured
     int m_load = 0;          // counts the loads, so that a measure knows its own
     bool m_measured = false; // the current load has had its first measure
+    bool m_parsed = false;   // the current load's document has been parsed
 };
