@@ -39,10 +39,10 @@ QHash<QString, WebLocalScheme::Reply> &pageResources()
     return resources;
 }
 
-// The views waiting to hear that the document of their latest page given
-// as text is parsed, by the token of the address its writing script asks for
-// then.
-QHash<QString, QPointer<WebView>> &parseNotices()
+// The views that hear of their latest page given as text (its document
+// parsed, a picture come), by the token of the address its writing script
+// asks for then.
+QHash<QString, QPointer<WebView>> &pageNotices()
 {
     static QHash<QString, QPointer<WebView>> views;
     return views;
@@ -73,14 +73,20 @@ WebLocalScheme pageScheme()
     scheme.secure = true;
     scheme.answer = [](const QUrl &url) -> std::optional<WebLocalScheme::Reply> {
         const QString token = url.path().mid(1);
-        if (parseNotices().contains(token)) {
+        if (pageNotices().contains(token)) {
             // Told after this answer, in a turn of its own; a view that has
-            // loaded another page since no longer waits for this one.
+            // loaded another page since no longer hears of this one.
+            const bool parsed = url.query() == QLatin1String("parsed");
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [token] {
-                    if (const QPointer<WebView> view = parseNotices().take(token))
+                [token, parsed] {
+                    const QPointer<WebView> view = pageNotices().value(token);
+                    if (!view)
+                        return;
+                    if (parsed)
                         Q_EMIT view->documentParsed();
+                    else
+                        Q_EMIT view->pictureArrived();
                 },
                 Qt::QueuedConnection);
             return WebLocalScheme::Reply{QByteArrayLiteral("image/gif"), {}, {}};
@@ -204,7 +210,7 @@ WebView::~WebView()
 {
     m_delegate = nullptr;
     m_closing = true;
-    parseNotices().remove(m_parsedToken);
+    pageNotices().remove(m_noticeToken);
     forgetPages(0);
     for (const QString &token : std::as_const(m_fileTokens))
         pageResources().remove(token);
@@ -251,13 +257,13 @@ void WebView::loadHTMLString(const QString &html, const QUrl &baseURL)
         failLater(baseURL, QStringLiteral("no web engine"));
         return;
     }
-    parseNotices().remove(m_parsedToken);
-    m_parsedToken = newToken();
-    parseNotices().insert(m_parsedToken, this);
+    pageNotices().remove(m_noticeToken);
+    m_noticeToken = newToken();
+    pageNotices().insert(m_noticeToken, this);
     const QString token = newToken();
     pageResources().insert(
         token,
-        {QByteArrayLiteral("text/javascript"), WebPageText::writerScript(html, pageResourceUrl(m_parsedToken)), {}});
+        {QByteArrayLiteral("text/javascript"), WebPageText::writerScript(html, pageResourceUrl(m_noticeToken)), {}});
     m_pageTokens.append(token);
     forgetPages(kKeptPages);
     m_page->setContent(WebPageText::document(html, pageResourceUrl(token)), baseURL);
@@ -288,7 +294,7 @@ void WebView::loadRequest(const QUrl &url)
         failLater(url, QStringLiteral("no web engine"));
         return;
     }
-    parseNotices().remove(std::exchange(m_parsedToken, QString()));
+    pageNotices().remove(std::exchange(m_noticeToken, QString()));
     m_page->load(url);
 }
 

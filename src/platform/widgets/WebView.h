@@ -140,6 +140,9 @@ Q_SIGNALS:
     // Not told when the page's own security policy refuses pictures of the
     // app's scheme.
     void documentParsed();
+    // A picture of that page's document has come and been laid out: the
+    // document may have grown. Told by the page, as documentParsed() is.
+    void pictureArrived();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -167,6 +170,6 @@ private:
     bool m_showsScrollIndicators = true;
     bool m_tapUnused = false;             // a tap on the page no link click has used yet
     QStringList m_pageTokens;             // of the pages loaded from text it keeps, oldest first
-    QString m_parsedToken;                // of the address that tells the latest such page parsed
+    QString m_noticeToken;                // of the address the latest such page tells of itself by
     QHash<QString, QString> m_fileTokens; // of the files it shows, by path
 };

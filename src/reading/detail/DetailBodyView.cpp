@@ -35,10 +35,12 @@ void DetailBodyView::adopt(WebView *webView, const QRect &geometry)
     });
     // A picture that arrives while the first measure is on its way is
     // measured again too: that measure may have read the height before it.
-    connect(webView, &WebView::contentHeightChanged, this, [this] {
+    const auto grown = [this] {
         if (m_parsed || m_measured)
             Q_EMIT changed();
-    });
+    };
+    connect(webView, &WebView::pictureArrived, this, grown);
+    connect(webView, &WebView::contentHeightChanged, this, grown);
 }
 
 DetailBodyView::~DetailBodyView()

@@ -186,8 +186,9 @@ private Q_SLOTS:
     }
 
     // A page given as text tells once its document is parsed, while the
-    // finished load still waits for a picture that never comes; of pages
-    // loaded in a row, only the latest tells.
+    // finished load still waits for a picture that never comes, and tells
+    // of each picture that does come; of pages loaded in a row, only the
+    // latest tells.
     void textTellsItIsParsedBeforeItsPicturesCome_data()
     {
         QTest::addColumn<bool>("webBase");
@@ -204,15 +205,19 @@ private Q_SLOTS:
         RecordingWebDelegate delegate;
         view.setDelegate(&delegate);
         QSignalSpy parsed(&view, &WebView::documentParsed);
-        view.loadHTMLString(
-            QStringLiteral("<p id='t'>澜屿晨报</p><img src='http://127.0.0.1:%1/late.jpg'>").arg(silent.serverPort()),
-            webBase ? server.url("/a.html") : QUrl());
-        QVERIFY(waitFor([&] { return parsed.count() == 1; }, 20000));
+        QSignalSpy pictures(&view, &WebView::pictureArrived);
+        view.loadHTMLString(QStringLiteral("<p id='t'>澜屿晨报</p><img src='http://127.0.0.1:%1/late.jpg'>"
+                                           "<img src='data:image/gif;base64,"
+                                           "R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw=='>")
+                                .arg(silent.serverPort()),
+                            webBase ? server.url("/a.html") : QUrl());
+        QVERIFY(waitFor([&] { return parsed.count() == 1 && pictures.count() == 1; }, 20000));
         QVERIFY(view.isLoading());
         QCOMPARE(delegate.count("finish"), 0);
         QCOMPARE(evaluate(view, "document.readyState").toString(), QStringLiteral("interactive"));
         QCOMPARE(evaluate(view, "document.getElementById('t').textContent").toString(), QStringLiteral("澜屿晨报"));
-        QCOMPARE(evaluate(view, "document.images.length").toInt(), 1);
+        QCOMPARE(evaluate(view, "document.images.length").toInt(), 2);
+        QCOMPARE(pictures.count(), 1); // the late one has not come
 
         view.loadHTMLString(QStringLiteral("<p>replaced at once</p>"));
         QVERIFY(loadAndWait(view, delegate, [&] { view.loadHTMLString(QStringLiteral("<p id='t'>下一篇</p>")); }));
@@ -220,6 +225,7 @@ private Q_SLOTS:
         QCOMPARE(evaluate(view, "document.getElementById('t').textContent").toString(), QStringLiteral("下一篇"));
         QVERIFY(lanyu::test::passTurn());
         QCOMPARE(parsed.count(), 2);
+        QCOMPARE(pictures.count(), 1);
     }
 
     void shouldStartCanRefuseANavigation()
