@@ -21,12 +21,6 @@ QString DeviceInfo::deviceIdentifier()
     return identifier;
 }
 
-QString DeviceInfo::readIdentifier()
-{
-    const QString uid = loginUid(UserInfo::readUserInfo().value_or(UserInfo()));
-    return uid.isEmpty() ? deviceIdentifier() : uid;
-}
-
 QString DeviceInfo::loginUid(const UserInfo &record)
 {
     switch (record.loginStaus) {

@@ -11,10 +11,8 @@ public:
     // Created once and kept in the user defaults under "MRVZQUniqueIdentifier":
     // a random UUID, 36 upper-case hexadecimal characters with hyphens.
     static QString deviceIdentifier();
-    // The identity a sign-in presents as "sn": the logged-in platform's user
-    // id, or the device identifier when nobody (or nobody with an id) is.
-    static QString readIdentifier();
     // The user id of the record's login (empty when nobody, or nobody with
-    // an id, is logged in).
+    // an id, is logged in): the sign-in presents it as "sn", or the device
+    // identifier when it is empty.
     static QString loginUid(const UserInfo &record);
 };

@@ -26,11 +26,6 @@ constexpr int kSignInAttempts = 2;
 
 } // namespace
 
-int UserInfoHelper::getSignType()
-{
-    return signTypeOf(UserInfo::readUserInfo().value_or(UserInfo()).loginStaus);
-}
-
 int UserInfoHelper::signTypeOf(int loginKind)
 {
     switch (loginKind) {
@@ -55,11 +50,6 @@ UserInfoHelper::SignInIdentity UserInfoHelper::identityOf(const UserInfo &record
 UserInfoHelper::SignInIdentity UserInfoHelper::currentIdentity()
 {
     return identityOf(UserInfo::readUserInfo().value_or(UserInfo()));
-}
-
-QByteArray UserInfoHelper::signInDocument()
-{
-    return signInDocument(currentIdentity());
 }
 
 QByteArray UserInfoHelper::signInDocument(const SignInIdentity &identity)

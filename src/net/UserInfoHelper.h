@@ -23,14 +23,14 @@ public:
     static void signIn();
     // True, after starting signIn(), when the reply's "body"."ret" is 2.
     static bool checkSessionIvalid(const QJsonObject &reply);
-    // The sign-in type of the stored login: 32→1, 48→3, 49→5, 50→6, else 0.
-    static int getSignType();
+    // The sign-in type of a login kind: 32→1, 48→3, 49→5, 50→6, else 0.
     static int signTypeOf(int loginKind);
     // Nothing to do after a microblog login callback: the record is already written.
     static void userLogin() {}
 
     // Whom a sign-in speaks for: the login's sign-in type and its user id
-    // (empty: the device, whose identifier then goes as "sn").
+    // (empty: the device, whose identifier then goes as "sn"), read from
+    // one reading of the login record.
     struct SignInIdentity
     {
         int signType = 0;
@@ -39,9 +39,7 @@ public:
     };
     static SignInIdentity identityOf(const UserInfo &record);
 
-    // The sign-in request document (pretty-printed JSON), for the stored
-    // login or for the given identity.
-    static QByteArray signInDocument();
+    // The sign-in request document (pretty-printed JSON) for the identity.
     static QByteArray signInDocument(const SignInIdentity &identity);
 
     // What a sign-in reply carries.

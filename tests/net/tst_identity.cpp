@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -100,8 +102,14 @@ private Q_SLOTS:
             record.systemUID = kind == 50 ? uid : QStringLiteral("other-sys");
             QVERIFY(UserInfo::writeUserInfo(record));
         }
-        QCOMPARE(UserInfoHelper::getSignType(), type);
-        QCOMPARE(DeviceInfo::readIdentifier(), usesDevice ? DeviceInfo::deviceIdentifier() : uid);
+        // What the sign-in sends for the stored login.
+        const QJsonObject body = QJsonDocument::fromJson(UserInfoHelper::signInDocument(UserInfoHelper::identityOf(
+                                                             UserInfo::readUserInfo().value_or(UserInfo()))))
+                                     .object()
+                                     .value(QLatin1String("body"))
+                                     .toObject();
+        QCOMPARE(body.value(QLatin1String("type")).toInt(-1), type);
+        QCOMPARE(body.value(QLatin1String("sn")).toString(), usesDevice ? DeviceInfo::deviceIdentifier() : uid);
     }
 };
 

@@ -4,8 +4,10 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/ScrollView.h"
 #include "reading/FontSizeSettingView.h"
 #include "reading/PopoverMoreView.h"
+#include "reading/detail/DetailFontSize.h"
 #include "reading/detail/DetailPanels.h"
 #include "store/SettingValue.h"
 #include "store/UserInfo.h"
@@ -151,6 +153,34 @@ private Q_SLOTS:
         OpenPage again(record(kArticle));
         QVERIFY(openLoaded(again));
         QCOMPARE(again.page->fontSize(), chosen);
+    }
+
+    // Read to the end at the largest size, then made smaller: the shorter
+    // body brings the page back to its new end instead of leaving it
+    // scrolled past it, empty between the bars.
+    void smallerTextAtTheEndKeepsThePageShown()
+    {
+        QString body;
+        for (int i = 0; i < 120; ++i)
+            body += QStringLiteral("<p>第%1段：澜屿港的清晨，渡轮靠岸，码头上的人们开始了一天的忙碌。</p>").arg(i);
+        storeCompleteRow(kArticle, QStringLiteral("字号"), body);
+        SettingValue largest;
+        largest.fontSize = 150;
+        QVERIFY(SettingValue::writeSettingValue(largest));
+        OpenPage open(record(kArticle));
+        QVERIFY(openLoaded(open));
+        DetailViewController *page = open.page;
+        QCOMPARE(page->fontSize(), 150.0f);
+        ScrollView *scroll = page->scrollview();
+        const double tall = scroll->contentSize().height();
+        scroll->setContentOffset(scroll->maximumContentOffset());
+
+        page->fontSizer()->fontSliderValueChange(80);
+        QTRY_VERIFY(scroll->contentSize().height() < tall * 0.75);
+        QCOMPARE(scroll->contentOffset(), scroll->maximumContentOffset());
+        // The end of the article (its related block) is on the screen.
+        const QRect shown(QPoint(0, 0), scroll->size());
+        QVERIFY(shown.intersects(QRect(page->relateView()->mapTo(scroll, QPoint(0, 0)), page->relateView()->size())));
     }
 
     // A page left without touching the slider still writes its size.

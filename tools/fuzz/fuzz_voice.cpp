@@ -30,6 +30,7 @@ extern "C" AudioFileCodec *lanyuAudioFileCodec();
 
 namespace {
 
+QString g_folder;
 QString g_path;
 
 // A tone of seconds at rate and channels, written as a voice note.
@@ -105,7 +106,11 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     QByteArray folder = QFile::encodeName(QDir::tempPath() + QStringLiteral("/lanyu-fuzz-voice-XXXXXX"));
     if (!mkdtemp(folder.data()))
         std::abort();
-    g_path = QFile::decodeName(folder) + QStringLiteral("/note.caf");
+    g_folder = QFile::decodeName(folder);
+    g_path = g_folder + QStringLiteral("/note.caf");
+    // libFuzzer ends a run that reached its time or run count with exit():
+    // the folder goes with it. A crash leaves it, beside its input.
+    std::atexit([] { QDir(g_folder).removeRecursively(); });
     return 0;
 }
 

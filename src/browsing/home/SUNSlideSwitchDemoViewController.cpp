@@ -9,7 +9,6 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/widgets/Gestures.h"
 #include "platform/widgets/ImageView.h"
@@ -29,7 +28,6 @@
 #include <QEvent>
 #include <QIcon>
 #include <QPushButton>
-#include <QUrl>
 
 LANYU_REGISTER_SCENE(SUNSlideSwitchDemoViewController)
 
@@ -53,11 +51,6 @@ QPushButton *barButton(const QString &objectName, const QString &normal, const Q
     button->setIcon(icon);
     button->setIconSize(QSize(27, 27));
     return button;
-}
-
-QString encoded(const QString &value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
 } // namespace
@@ -233,38 +226,9 @@ void SUNSlideSwitchDemoViewController::goMenu()
         container->showLeft();
 }
 
-QString SUNSlideSwitchDemoViewController::getUserInfoIdentifier()
-{
-    const std::optional<UserInfo> user = UserInfo::readUserInfo();
-    if (!user)
-        return {};
-    QString token;
-    int type = 0;
-    switch (user->loginStaus) {
-    case UserInfo::LoginWeibo:
-        token = user->weiboUID, type = 1;
-        break;
-    case UserInfo::LoginQQ:
-        token = user->qqUID, type = 3;
-        break;
-    case UserInfo::LoginWeiXin:
-        token = user->weiXinUID, type = 5;
-        break;
-    case UserInfo::LoginSystem:
-        token = user->systemUID, type = 6;
-        break;
-    default:
-        return {};
-    }
-    // Values are encoded so that none of them can add parameters of its own.
-    return QStringLiteral("&userId=") + encoded(user->userId) + QStringLiteral("&token=") + encoded(token) +
-           QStringLiteral("&type=") + QString::number(type);
-}
-
 QString SUNSlideSwitchDemoViewController::exchangeStoreAddress()
 {
-    return LoginKinds::withIdentity(
-        Settings::shared().dataBaseAddress() + QStringLiteral("/goods/index.jhtml?client=1"), getUserInfoIdentifier());
+    return LoginKinds::storeAddress(UserInfo::readUserInfo().value_or(UserInfo()));
 }
 
 void SUNSlideSwitchDemoViewController::clickTheRightButton()

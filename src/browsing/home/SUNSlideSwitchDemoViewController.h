@@ -69,10 +69,8 @@ public:
     void clickLeftButton(QObject *sender) override;
     void goMenu();
     void clickTheRightButton();
-    // The login part of the exchange store's address; empty when nobody is
+    // The exchange store's address, with the login suffix of whoever is
     // logged in.
-    static QString getUserInfoIdentifier();
-    // The exchange store's address for whoever is logged in.
     static QString exchangeStoreAddress();
     void showMask();
     void night();

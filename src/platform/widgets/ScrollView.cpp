@@ -268,6 +268,25 @@ void ScrollView::setContentSize(QSizeF size)
         return;
     m_contentSize = size;
     layoutContent();
+    keepOffsetWithinContent();
+}
+
+// Content that shrank below the visible end would leave the view empty where
+// it ended (a shorter text, fewer rows): the offset comes back to the new end.
+// A drag, a wheel turn or a spring under way aims at the ends as they are
+// when it moves, and a refresh under way keeps the offset its inset holds,
+// which lies within them.
+void ScrollView::keepOffsetWithinContent()
+{
+    if (m_dragging || m_motion == Motion::Decelerating)
+        return;
+    const QPointF hi = maximumContentOffset();
+    if (m_motion == Motion::Animating || m_motion == Motion::Snapping) {
+        m_animTo = {std::min(m_animTo.x(), hi.x()), std::min(m_animTo.y(), hi.y())};
+        return;
+    }
+    if (m_offset.x() > hi.x() || m_offset.y() > hi.y())
+        applyOffset({std::min(m_offset.x(), hi.x()), std::min(m_offset.y(), hi.y())});
 }
 
 void ScrollView::setContentInset(const EdgeInsets &inset)

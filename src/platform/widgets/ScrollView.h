@@ -167,6 +167,7 @@ private:
     void panChanged();
     void updateIndicators();
     void layoutContent();
+    void keepOffsetWithinContent();
 
     QWidget *m_content = nullptr;
     QWidget *m_indicators = nullptr;

@@ -159,6 +159,65 @@ private Q_SLOTS:
         QVERIFY(rec.scrolls > 2);
     }
 
+    // Content that shrinks below the visible end brings the offset back to
+    // the new end, on either axis; one that still reaches past it, or an
+    // offset above it, keeps the offset.
+    void shrunkContentBringsTheOffsetToItsNewEnd_data()
+    {
+        QTest::addColumn<QSizeF>("before");
+        QTest::addColumn<QPointF>("offset");
+        QTest::addColumn<QSizeF>("after");
+        QTest::addColumn<QPointF>("expected");
+        QTest::newRow("shorter text at its end")
+            << QSizeF(320, 6000) << QPointF(0, 5520) << QSizeF(320, 3000) << QPointF(0, 2520);
+        QTest::newRow("shorter than the view")
+            << QSizeF(320, 6000) << QPointF(0, 5520) << QSizeF(320, 200) << QPointF(0, 0);
+        QTest::newRow("still past the visible end")
+            << QSizeF(320, 6000) << QPointF(0, 1000) << QSizeF(320, 3000) << QPointF(0, 1000);
+        QTest::newRow("fewer pages") << QSizeF(320 * 5, 480) << QPointF(320 * 4, 0) << QSizeF(320 * 2, 480)
+                                     << QPointF(320, 0);
+        QTest::newRow("grown content") << QSizeF(320, 3000) << QPointF(0, 2520) << QSizeF(320, 6000)
+                                       << QPointF(0, 2520);
+    }
+    void shrunkContentBringsTheOffsetToItsNewEnd()
+    {
+        QFETCH(QSizeF, before);
+        QFETCH(QPointF, offset);
+        QFETCH(QSizeF, after);
+        QFETCH(QPointF, expected);
+        QWidget window;
+        ScrollView *view = scrolltest::showView(&window, before);
+        QVERIFY(view);
+        view->setContentOffset(offset);
+        Recorder rec;
+        view->setDelegate(&rec);
+        view->setContentSize(after);
+        QCOMPARE(view->contentOffset(), expected);
+        QCOMPARE(view->contentView()->y(), -int(expected.y()));
+        QCOMPARE(rec.scrolls, expected == offset ? 0 : 1);
+    }
+
+    // An inset (a refresh header held open) counts as content: the offset it
+    // holds stays, and an animation under way ends at the new end.
+    void shrunkContentKeepsARefreshAndRetargetsAnAnimation()
+    {
+        QWidget window;
+        ScrollView *view = scrolltest::showView(&window, {320, 6000});
+        QVERIFY(view);
+        view->setContentInset({60, 0, 0, 0});
+        view->setContentOffset({0, -60});
+        view->setContentSize({320, 100});
+        QCOMPARE(view->contentOffset(), QPointF(0, -60));
+
+        view->setContentSize({320, 6000});
+        Recorder rec;
+        view->setDelegate(&rec);
+        view->setContentOffset({0, 5000}, true);
+        view->setContentSize({320, 1000});
+        QTRY_COMPARE(rec.calls, QStringList{"endAnimation"});
+        QCOMPARE(view->contentOffset(), QPointF(0, 520));
+    }
+
     void buttonsClickUnlessTheContentIsDragged()
     {
         QWidget window;
