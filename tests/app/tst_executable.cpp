@@ -1,6 +1,7 @@
 #include "platform/core/HomeLock.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/PushClient.h"
+#include "support/AccessList.h"
 #include "support/BuildPaths.h"
 #include "support/OtherUser.h"
 #include "support/OversizedFile.h"
@@ -361,6 +362,13 @@ private Q_SLOTS:
         QTest::newRow("another user's Documents with a file in it")
             << 0700 << false << QString() << QStringLiteral("Documents") << false
             << QByteArray("the folder HOME/Documents is another user's");
+        // The standard folders below Library hold the store, the logs and
+        // the defaults: they are had as Library is.
+        QTest::newRow("another user's Library/Caches with a file in it")
+            << 0700 << false << QString() << QStringLiteral("Library/Caches") << false
+            << QByteArray("the folder HOME/Library/Caches is another user's (uid 65534) and not empty");
+        QTest::newRow("another user's empty Library/Preferences")
+            << 0700 << false << QString() << QStringLiteral("Library/Preferences") << true << QByteArray("DISPLAY");
         QTest::newRow("another user's empty Library")
             << 0700 << false << QString() << QStringLiteral("Library") << true << QByteArray("DISPLAY");
         QTest::newRow("another user's empty Library, in a home open to all")
@@ -388,7 +396,7 @@ private Q_SLOTS:
             QVERIFY(give(folder));
         if (!theirs.isEmpty()) {
             theirs = folder + QLatin1Char('/') + theirs;
-            QVERIFY(QDir().mkdir(theirs));
+            QVERIFY(QDir().mkpath(theirs));
             if (!theirsEmpty)
                 writeFile(theirs + QStringLiteral("/theirs"), "theirs");
             QCOMPARE(::chmod(QFile::encodeName(theirs).constData(), 0777), 0);
@@ -432,16 +440,23 @@ private Q_SLOTS:
 
     // A home whose group can write to it is refused unless the group is the
     // user's private one (as Debian makes for every user, whose folders
-    // come with the group's write bit): nobody else is in that group.
+    // come with the group's write bit): nobody else is in that group. So is
+    // one whose access list lets another user write, whatever its group.
     void groupWritableHome_data()
     {
         QTest::addColumn<bool>("privateGroup");
-        QTest::newRow("the user's private group") << true;
-        QTest::newRow("a group of other users") << false;
+        QTest::addColumn<QString>("entries"); // added to the home's access list
+        QTest::addColumn<QByteArray>("writers");
+        QTest::newRow("the user's private group") << true << QString() << QByteArray();
+        QTest::newRow("a group of other users") << false << QString() << QByteArray("mode 0775");
+        QTest::newRow("another user in the access list")
+            << true << "u:12345:rwx" << QByteArray("its access list lets user 12345 write");
     }
     void groupWritableHome()
     {
         QFETCH(bool, privateGroup);
+        QFETCH(QString, entries);
+        QFETCH(QByteArray, writers);
         if (!privateGroup && !lanyu::test::canActAsOtherUser())
             QSKIP("only root can give a folder to another group");
         const struct passwd *user = ::getpwuid(::geteuid());
@@ -456,16 +471,24 @@ private Q_SLOTS:
         writeFile(home + QStringLiteral("/notes.txt"), "the user's");
         QCOMPARE(::chown(homeName.constData(), uid_t(-1), privateGroup ? user->pw_gid : lanyu::test::OtherGid), 0);
         QCOMPARE(::chmod(homeName.constData(), 0775), 0);
+        if (!entries.isEmpty()) {
+            bool unsupported = false;
+            const QString failed = lanyu::test::addAccessEntries(home, entries, &unsupported);
+            if (unsupported)
+                QSKIP("the test folder's file system keeps no access lists");
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        }
 
         std::unique_ptr<QProcess> p(run({"--home", home}, withoutDisplay()));
         QVERIFY(p->waitForFinished(30000));
         QCOMPARE(p->exitCode(), 1);
         const QByteArray stdErr = p->readAllStandardError();
         // A home it takes runs on to the display it lacks.
-        QVERIFY2(stdErr.contains(privateGroup ? QByteArray("DISPLAY")
-                                              : "other users can write to the home " + homeName + " (mode 0775)"),
+        QVERIFY2(stdErr.contains(writers.isEmpty()
+                                     ? QByteArray("DISPLAY")
+                                     : "other users can write to the home " + homeName + " (" + writers + ")"),
                  stdErr.constData());
-        QCOMPARE(QFileInfo::exists(HomeLock::fileNameIn(home)), privateGroup);
+        QCOMPARE(QFileInfo::exists(HomeLock::fileNameIn(home)), writers.isEmpty());
         QVERIFY(QFileInfo(home).permissions() & QFileDevice::WriteGroup); // its mode stays
     }
 

@@ -1,5 +1,6 @@
 #include "platform/core/Sandbox.h"
 
+#include "platform/core/FolderAccess.h"
 #include "platform/core/FolderEntries.h"
 
 #include <QDir>
@@ -17,8 +18,6 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,42 +37,7 @@ void makeNewFilesPrivate()
 
 Q_LOGGING_CATEGORY(lcSandbox, "lanyu.platform.sandbox")
 
-constexpr mode_t openBits = S_IRWXG | S_IRWXO;
 constexpr mode_t writableByOthers = S_IWGRP | S_IWOTH;
-// The bits a narrowed entry keeps: its user's and the special ones.
-constexpr mode_t keptBits = S_ISUID | S_ISGID | S_ISVTX | S_IRWXU;
-
-// Whether the group is the user's private group: the user's own primary
-// group, of the user's name, with no members listed (as Debian makes one for
-// every user, whose folders then come with the group's write bit). Its
-// write bit lets nobody else in.
-bool isPrivateGroupOfUser(gid_t group)
-{
-    const long sized = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    QByteArray userBuffer(sized > 0 ? sized : 16384, Qt::Uninitialized);
-    struct passwd user
-    {};
-    struct passwd *foundUser = nullptr;
-    if (::getpwuid_r(::geteuid(), &user, userBuffer.data(), size_t(userBuffer.size()), &foundUser) != 0 || !foundUser ||
-        user.pw_gid != group)
-        return false;
-    const long groupSized = ::sysconf(_SC_GETGR_R_SIZE_MAX);
-    QByteArray groupBuffer(groupSized > 0 ? groupSized : 16384, Qt::Uninitialized);
-    struct group entry
-    {};
-    struct group *foundGroup = nullptr;
-    if (::getgrgid_r(group, &entry, groupBuffer.data(), size_t(groupBuffer.size()), &foundGroup) != 0 || !foundGroup)
-        return false;
-    const bool noOtherMembers =
-        !entry.gr_mem || !entry.gr_mem[0] || (std::strcmp(entry.gr_mem[0], user.pw_name) == 0 && !entry.gr_mem[1]);
-    return std::strcmp(entry.gr_name, user.pw_name) == 0 && noOtherMembers;
-}
-
-// Whether another user can write into the folder looked at.
-bool othersCanWrite(const struct stat &status)
-{
-    return (status.st_mode & S_IWOTH) || ((status.st_mode & S_IWGRP) && !isPrivateGroupOfUser(status.st_gid));
-}
 
 // What sits at a path itself: a link is not followed.
 bool statOf(const QString &path, struct stat *status)
@@ -119,12 +83,7 @@ void narrowEntry(int folder, const QByteArray &name, const QString &path, LeftAs
             if (left.secondNames++ == 0)
                 left.firstSecondName = path;
         } else {
-            // A descriptor opened only for its path takes no fchmod; its
-            // name in /proc leads to the very same entry.
-            if (status.st_mode & openBits) {
-                const QByteArray byDescriptor = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(entry);
-                ::chmod(byDescriptor.constData(), status.st_mode & keptBits);
-            }
+            FolderAccess::narrowOpenEntry(entry, status);
             if (S_ISDIR(status.st_mode))
                 narrowBelow(entry, path, left);
         }
@@ -180,7 +139,7 @@ uid_t foreignOwnerOf(const QString &folder)
 // changed, nor are files with a second name or another user's entries. An
 // open home that holds more than the app's folders is the user's: what the
 // app did not make keeps its mode. Another user's home is left as it is
-// (claimHome refuses it).
+// (claimHome refuses it). A home closed is said in the log.
 void adoptHome(const QString &home)
 {
     static QMutex mutex;
@@ -197,10 +156,10 @@ void adoptHome(const QString &home)
             QDir().mkpath(home);
         return;
     }
-    if (!S_ISDIR(status.st_mode) || !(status.st_mode & openBits) || status.st_uid != ::geteuid())
+    if (!S_ISDIR(status.st_mode) || !(status.st_mode & FolderAccess::OpenBits) || status.st_uid != ::geteuid())
         return;
     if (!holdsOnlyTheAppsFolders(root)) {
-        if (othersCanWrite(status))
+        if (!FolderAccess::otherWriters(root, status).isEmpty())
             return; // no home for a launch at all (claimHome says why)
         qCWarning(lcSandbox).noquote() << "the home" << home
                                        << "is open to other users and holds files the app did not make; their "
@@ -209,6 +168,13 @@ void adoptHome(const QString &home)
     }
     LeftAsItIs left;
     narrowEntry(AT_FDCWD, QFile::encodeName(root), root, left);
+    if (struct stat now{}; statOf(root, &now) && !(now.st_mode & FolderAccess::OpenBits))
+        qCWarning(lcSandbox).noquote()
+            << QStringLiteral("the home %1 was open to other users (mode %2) and held nothing but the app's folders: "
+                              "it is the user's alone now (mode %3)")
+                   .arg(home)
+                   .arg(status.st_mode & 07777, 4, 8, QLatin1Char('0'))
+                   .arg(now.st_mode & 07777, 4, 8, QLatin1Char('0'));
     if (left.secondNames > 0)
         qCWarning(lcSandbox).noquote()
             << QStringLiteral("%1 file(s) in the home %2 have another name as well (%3 first), maybe outside the "
@@ -220,22 +186,6 @@ void adoptHome(const QString &home)
             << QStringLiteral("%1 entries in the home %2 are another user's (%3 first): they keep their modes")
                    .arg(left.othersEntries)
                    .arg(home, left.firstOthers);
-}
-
-// The folder at path, which is the user's, narrowed to the user through
-// the folder itself, never through a link.
-void narrowFolder(const QString &path, const struct stat &looked)
-{
-    const int folder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder < 0)
-        return;
-    struct stat status
-    {};
-    if (::fstat(folder, &status) == 0 && status.st_dev == looked.st_dev && status.st_ino == looked.st_ino &&
-        status.st_uid == ::geteuid() && ::fchmod(folder, status.st_mode & keptBits) == 0)
-        qCWarning(lcSandbox).noquote() << "other users could write to the folder" << path
-                                       << "of the app's; it is the user's alone now";
-    ::close(folder);
 }
 
 // Says what keeps a folder from being the app's: into *error when the caller
@@ -271,8 +221,10 @@ bool realFolder(const QString &path, QString *error, int looks = FolderLooks)
         if (S_ISDIR(status.st_mode) && status.st_uid == ::geteuid()) {
             // Whoever can write into a folder of the app's can take its
             // files' places, the lock file's among them.
-            if (status.st_mode & writableByOthers)
-                narrowFolder(path, status);
+            if (bool narrowed = false;
+                (status.st_mode & writableByOthers) && FolderAccess::narrowFolder(path, &status, &narrowed) && narrowed)
+                qCWarning(lcSandbox).noquote()
+                    << "other users could write to the folder" << path << "of the app's; it is the user's alone now";
             return true;
         }
         if (S_ISDIR(status.st_mode)) {
@@ -427,6 +379,16 @@ bool Sandbox::ownFolder(const QString &path, QString *error)
     return QDir().mkpath(folder) || cannotHave(folder, QStringLiteral("cannot make the folder %1").arg(folder), error);
 }
 
+bool Sandbox::ownPrivateFolder(const QString &path, QString *error)
+{
+    if (!ownFolder(path, error))
+        return false;
+    if (FolderAccess::narrowFolder(path))
+        return true;
+    *error = QStringLiteral("the folder %1 cannot be made one that only the user can enter").arg(path);
+    return false;
+}
+
 bool Sandbox::claimHome(QString *error)
 {
     const QString home = homeDirectory();
@@ -458,14 +420,16 @@ bool Sandbox::claimHome(QString *error)
     // Whoever can write to the home can move the app's folders aside, its
     // lock among them, and have a second app run on it. (The first look
     // closed a home that holds only the app's folders.)
-    if (othersCanWrite(status)) {
-        *error = QStringLiteral("other users can write to the home %1 (mode %2) and could move the reader's "
-                                "folders aside: take that from them (chmod go-w %1), or name another home")
-                     .arg(home)
-                     .arg(status.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    if (const QString writers = FolderAccess::otherWriters(root, status); !writers.isEmpty()) {
+        // chmod go-w takes the write bit off the access list's mask too.
+        *error = QStringLiteral("other users can write to the home %1 (%2) and could move the reader's folders "
+                                "aside: take that from them (chmod go-w %1), or name another home")
+                     .arg(home, writers);
         return false;
     }
-    for (const char *folder : {"Documents", "Library", "tmp"}) {
+    // The standard folders are where the store, the logs and the defaults
+    // go: each is had here, so that none of them is another user's.
+    for (const char *folder : {"Documents", "Library", "Library/Caches", "Library/Preferences", "tmp"}) {
         if (!ownFolder(home + QLatin1Char('/') + QLatin1String(folder), error))
             return false;
     }

@@ -12,8 +12,9 @@
 //
 // The home is private: from the first call on, the process makes files for
 // its user only (0600, folders 0700). Only what the app makes is narrowed: a
-// home an earlier version left open is closed whole (links not followed, and
-// neither a file with a second name nor another user's entry changed), while
+// home an earlier version left open is closed whole, and the log says so
+// (links not followed, and neither a file with a second name nor another
+// user's entry changed), while
 // a home that holds anything besides the app's own folders keeps the modes of
 // what it holds. The home's own folders are real folders of the user's (see
 // ownFolder), and a launch runs only in a home that claimHome accepts.
@@ -47,14 +48,20 @@ qint64 folderSize(const QString &path);
 // another user's folder that is not empty, stands there).
 bool ownFolder(const QString &path, QString *error = nullptr);
 
+// ownFolder, and the folder then narrowed to the user, through itself:
+// nobody else can enter it. False, with *error saying why, when either
+// cannot be had.
+bool ownPrivateFolder(const QString &path, QString *error);
+
 // Whether this launch may keep its files in the home: a folder of its
 // user's that no other user can write to (they could move its folders
-// aside; the write bit of the user's private group lets nobody else in),
-// with Documents, Library and tmp had as ownFolder has them. False,
-// with *error naming what stands in the way, when it is another user's home
-// (a launch as root on a user's home, say: nothing in it is made or
-// changed), when others can write to it, or when one of its folders cannot
-// be had.
+// aside), by its mode or by a named entry of its access list (the write
+// bit of the user's private group lets nobody else in), with its standard
+// folders (Documents, Library, Library/Caches, Library/Preferences, tmp)
+// had as ownFolder has them. False, with *error naming what stands in the
+// way, when it is another user's home (a launch as root on a user's home,
+// say: nothing in it is made or changed), when others can write to it, or
+// when one of its standard folders cannot be had.
 bool claimHome(QString *error);
 
 // Removes what stands at path as itself, never through a link: a link (what

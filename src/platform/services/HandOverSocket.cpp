@@ -1,5 +1,6 @@
 #include "platform/services/HandOverSocket.h"
 
+#include "platform/core/FolderAccess.h"
 #include "platform/core/Sandbox.h"
 
 #include <QCryptographicHash>
@@ -9,7 +10,6 @@
 
 #include <cerrno>
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,8 +19,6 @@ namespace {
 // In the home, beside the app's other folders.
 const QString HomeFolder = QStringLiteral("Library/Sockets");
 const QString HomeSocket = QStringLiteral("hand-over");
-
-constexpr mode_t openBits = S_IRWXG | S_IRWXO;
 
 bool fits(const QString &path)
 {
@@ -33,29 +31,20 @@ QString realHome(const QString &home)
     return real.isEmpty() ? home : real;
 }
 
-// A folder itself, not a link, of this user's, that nobody else can enter.
-bool isPrivateFolder(const QString &path)
-{
-    struct stat status
-    {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
-           status.st_uid == ::geteuid() && (status.st_mode & openBits) == 0;
-}
-
 // $XDG_RUNTIME_DIR when the session's runtime folder is what it should be;
 // taken as it is, never made or changed.
 QString runtimeFolder()
 {
     const QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || QDir::isRelativePath(folder) || !isPrivateFolder(folder))
+    if (folder.isEmpty() || QDir::isRelativePath(folder) || !FolderAccess::isPrivateFolder(folder))
         return {};
     return QDir::cleanPath(folder);
 }
 
-// The home's socket folder as one of the app's own: a folder of this user's
-// (Sandbox::ownFolder), narrowed to it. A file standing there goes as itself:
+// The home's socket folder as one of the app's own, that only the user can
+// enter (Sandbox::ownPrivateFolder). A file standing there goes as itself:
 // the app would listen nowhere, and later launches wait for it in vain.
-bool makeHomeFolderPrivate(const QString &home, const QString &folder, QString *error)
+bool makeHomeFolderPrivate(const QString &home, QString *error)
 {
     // Through the home as given, which Sandbox knows; it is the same folder.
     const QString inHome = home + QLatin1Char('/') + HomeFolder;
@@ -65,17 +54,7 @@ bool makeHomeFolderPrivate(const QString &home, const QString &folder, QString *
         !S_ISLNK(status.st_mode) &&
         !Sandbox::clearPlace(inHome, QStringLiteral("the hand-over socket's folder"), error))
         return false;
-    if (!Sandbox::ownFolder(inHome, error))
-        return false;
-    // Narrowed through the folder itself, never through a link.
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const bool own = fd >= 0 && ::fstat(fd, &status) == 0 && status.st_uid == ::geteuid() &&
-                     ((status.st_mode & openBits) == 0 || ::fchmod(fd, S_IRWXU) == 0);
-    if (fd >= 0)
-        ::close(fd);
-    if (!own)
-        *error = QStringLiteral("the folder %1 cannot be made one that only the user can enter").arg(folder);
-    return own;
+    return Sandbox::ownPrivateFolder(inHome, error);
 }
 
 } // namespace
@@ -107,9 +86,9 @@ QString HandOverSocket::prepare(const QString &home, QString *error)
     }
     const QString folder = QFileInfo(path).path();
     if (folder == realHome(home) + QLatin1Char('/') + HomeFolder) {
-        if (!makeHomeFolderPrivate(home, folder, error))
+        if (!makeHomeFolderPrivate(home, error))
             return {};
-    } else if (!isPrivateFolder(folder)) {
+    } else if (!FolderAccess::isPrivateFolder(folder)) {
         *error = QStringLiteral("the folder %1 is no longer one that only the user can enter").arg(folder);
         return {};
     }

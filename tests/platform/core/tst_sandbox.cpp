@@ -1,5 +1,7 @@
+#include "platform/core/FolderAccess.h"
 #include "platform/core/HomeLock.h"
 #include "platform/core/Sandbox.h"
+#include "support/AccessList.h"
 #include "support/OtherUser.h"
 #include "support/TestRegistry.h"
 
@@ -260,6 +262,13 @@ private Q_SLOTS:
         const QStringList said = SandboxLog::linesWith(QStringLiteral("another name as well"));
         QCOMPARE(said.size(), 1);
         QVERIFY2(said.first().contains(QStringLiteral("2 file(s) in the home ") + home), qPrintable(said.first()));
+        // The closing itself is said too.
+        QCOMPARE(SandboxLog::linesWith(QStringLiteral("the home %1 was open to other users (mode 0755) and held "
+                                                      "nothing but the app's folders: it is the user's alone now "
+                                                      "(mode 0700)")
+                                           .arg(home))
+                     .size(),
+                 1);
 
         HomeLock lock(home);
         QCOMPARE(lock.tryLock(), HomeLock::State::Held);
@@ -308,6 +317,48 @@ private Q_SLOTS:
             QCOMPARE(Sandbox::fileSize(folder + "/theirs"), qint64(5));
             QVERIFY(!QFileInfo::exists(folder + "/ImageCache"));
         }
+    }
+
+    // A home whose access list lets another user, or a group of others,
+    // write to it is refused as one whose mode does; a named entry counts
+    // as far as the list's mask lets it, and the user's private group may
+    // write as its group bit may.
+    void homeAccessList_data()
+    {
+        QTest::addColumn<QString>("entries"); // PRIVATE: the user's private group
+        QTest::addColumn<QString>("writers"); // empty: the home is taken
+        QTest::newRow("another user may write") << "u:12345:rwx"
+                                                << "its access list lets user 12345 write";
+        QTest::newRow("a group of others may write") << "g:12345:rwx"
+                                                     << "its access list lets group 12345 write";
+        QTest::newRow("the user's private group may write") << "g:PRIVATE:rwx" << QString();
+        QTest::newRow("another user may read") << "u:12345:r-x" << QString();
+        QTest::newRow("another user's write is masked") << "u:12345:rwx,m::r-x" << QString();
+    }
+    void homeAccessList()
+    {
+        QFETCH(QString, entries);
+        QFETCH(QString, writers);
+        // With another group the group's bit, the mask, refuses the home already.
+        if (!FolderAccess::isPrivateGroupOfUser(::getegid()))
+            QSKIP("the user's group is not a private one");
+        QTemporaryDir home;
+        writeFile(home.filePath("notes.txt"), 3); // the user's folder: the first look changes no mode
+        bool unsupported = false;
+        const QString failed = lanyu::test::addAccessEntries(
+            home.path(), QString(entries).replace("PRIVATE", QString::number(::getegid())), &unsupported);
+        if (unsupported)
+            QSKIP("the test folder's file system keeps no access lists");
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        ScopedEnv env("LANYU_HOME", QFile::encodeName(home.path()));
+
+        QString error;
+        QCOMPARE(Sandbox::claimHome(&error), writers.isEmpty());
+        if (!writers.isEmpty())
+            QCOMPARE(error, QStringLiteral("other users can write to the home %1 (%2) and could move the reader's "
+                                           "folders aside: take that from them (chmod go-w %1), or name another home")
+                                .arg(home.path(), writers));
+        QCOMPARE(QFileInfo::exists(home.filePath("Library")), writers.isEmpty());
     }
 
     // A file where a folder of ours belongs is the reader's: it stays, and
