@@ -179,11 +179,14 @@ private Q_SLOTS:
                    m_database->executeUpdate(QStringLiteral("CREATE TABLE IF NOT EXISTS t (a TEXT)")) &&
                    m_database->executeUpdate(QStringLiteral("INSERT INTO t VALUES (?)"), {kNew});
         };
+        // An empty file outside is an empty database to SQLite.
         QTest::newRow("database") << Writer{
-            database, writeDatabase, [](const QByteArray &content) { return content.startsWith("SQLite format 3"); }};
+            database, writeDatabase, [](const QByteArray &content) { return content.startsWith("SQLite format 3"); },
+            QByteArray()};
         // Looked at while the database is open: closing it folds the journal in.
-        QTest::newRow("database journal") << Writer{database + QStringLiteral("-wal"), writeDatabase,
-                                                    [](const QByteArray &content) { return content.size() > 32; }};
+        QTest::newRow("database journal")
+            << Writer{database + QStringLiteral("-wal"), writeDatabase,
+                      [](const QByteArray &content) { return content.size() > 32; }, QByteArray()};
         const QString picture = serverUrl(QStringLiteral("/images/thumb/9001.jpg"));
         const QString cached =
             ImageLoader::shared()->diskDirectory() + QLatin1Char('/') + ImageLoader::fileNameFor(QUrl(picture));
@@ -201,12 +204,18 @@ private Q_SLOTS:
                     [&] { return QFileInfo(playedPlace).isFile() && !QFileInfo(playedPlace).isSymLink(); }, 30000);
             },
             [](const QByteArray &content) { return content.size() > 16; }};
+        // A download to resume: the partial file's record names the address.
         const QString video = caches + QStringLiteral("/videos/lanyu-harbour.webm");
         QTest::newRow("video download") << Writer{
             FileDownload::partialPathFor(video),
             [this, video] {
-                FileDownload download(
-                    QNetworkRequest(QUrl(serverUrl(QStringLiteral("/media/video/lanyu-harbour.webm")))), video);
+                const QString address = serverUrl(QStringLiteral("/media/video/lanyu-harbour.webm"));
+                QFile info(FileDownload::partialPathFor(video) + QStringLiteral(".info"));
+                if (!info.open(QIODevice::WriteOnly) ||
+                    info.write(QJsonDocument(QJsonObject{{"url", address}, {"validator", ""}}).toJson()) < 0)
+                    return false;
+                info.close();
+                FileDownload download(QNetworkRequest{QUrl(address)}, video);
                 download.start();
                 return QTest::qWaitFor([&] { return download.state() != FileDownload::State::Running; }, 60000) &&
                        download.state() == FileDownload::State::Finished;
