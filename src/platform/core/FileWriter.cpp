@@ -15,39 +15,39 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-Q_LOGGING_CATEGORY(lcFiles, "lanyu.platform.files")
+Q_LOGGING_CATEGORY(lcFileWriter, "lanyu.platform.files")
 
 namespace {
 
-constexpr mode_t kPrivateFile = 0600;
+constexpr mode_t kNewFileMode = 0600;
 // Tries at a free name beside the file before giving up.
-constexpr int kNameTries = 64;
+constexpr int kFreeNameTries = 64;
 
-bool fail(QString *error, const QString &reason)
+bool refuseWrite(QString *error, const QString &reason)
 {
     if (error)
         *error = reason;
     return false;
 }
 
-QString systemError()
+QString writeErrorText()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-class Descriptor
+class NewFileDescriptor
 {
 public:
-    explicit Descriptor(int fd)
+    explicit NewFileDescriptor(int fd)
         : m_fd(fd)
     {}
-    ~Descriptor()
+    ~NewFileDescriptor()
     {
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
+    NewFileDescriptor(const NewFileDescriptor &) = delete;
+    NewFileDescriptor &operator=(const NewFileDescriptor &) = delete;
     int get() const { return m_fd; }
     void reset(int fd)
     {
@@ -63,7 +63,7 @@ private:
 };
 
 // A name beside the file, hidden, that nothing has yet (".defaults.cbor.k3Xq9a").
-QByteArray candidateName(const QByteArray &folder, const QByteArray &fileName)
+QByteArray hiddenNameBeside(const QByteArray &folder, const QByteArray &fileName)
 {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QByteArray suffix(6, Qt::Uninitialized);
@@ -72,7 +72,7 @@ QByteArray candidateName(const QByteArray &folder, const QByteArray &fileName)
     return folder + "/." + fileName + '.' + suffix;
 }
 
-bool writeAll(int fd, QByteArrayView data)
+bool writeWhole(int fd, QByteArrayView data)
 {
     qsizetype done = 0;
     while (done < data.size()) {
@@ -86,7 +86,7 @@ bool writeAll(int fd, QByteArrayView data)
     return true;
 }
 
-enum class Made { Named, Unnamed, Failed };
+enum class NewFile { Named, Unnamed, Failed };
 
 // Writes data into a new file of the folder and gives it a free name there,
 // *name. The file is made without a name (O_TMPFILE) where the file system
@@ -95,29 +95,29 @@ enum class Made { Named, Unnamed, Failed };
 // name (O_EXCL, so nothing standing there is opened). Unnamed tells the
 // caller to try again with a name: the whole file was written but could not
 // be named.
-Made writeNewFile(const QByteArray &folder, const QByteArray &fileName, QByteArrayView data,
-                  const FileWriter::ReplaceOptions &options, bool unnamed, QByteArray *name,
-                  std::optional<FileStamp> *stamp, QString *error)
+NewFile writeNewFile(const QByteArray &folder, const QByteArray &fileName, QByteArrayView data,
+                     const FileWriter::ReplaceOptions &options, bool unnamed, QByteArray *name,
+                     std::optional<FileStamp> *stamp, QString *error)
 {
-    Descriptor file(unnamed ? ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kPrivateFile) : -1);
+    NewFileDescriptor file(unnamed ? ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode) : -1);
     if (unnamed && file.get() < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-        fail(error, systemError());
-        return Made::Failed;
+        refuseWrite(error, writeErrorText());
+        return NewFile::Failed;
     }
     if (file.get() < 0) {
         unnamed = false;
-        for (int tries = 0; tries < kNameTries && file.get() < 0; ++tries) {
-            *name = candidateName(folder, fileName);
+        for (int tries = 0; tries < kFreeNameTries && file.get() < 0; ++tries) {
+            *name = hiddenNameBeside(folder, fileName);
             file.reset(::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
-                              kPrivateFile));
+                              kNewFileMode));
             if (file.get() < 0 && errno != EEXIST) {
-                fail(error, systemError());
-                return Made::Failed;
+                refuseWrite(error, writeErrorText());
+                return NewFile::Failed;
             }
         }
         if (file.get() < 0) {
-            fail(error, QStringLiteral("no free name for a new file"));
-            return Made::Failed;
+            refuseWrite(error, QStringLiteral("no free name for a new file"));
+            return NewFile::Failed;
         }
     }
     const auto dropNamed = [&] {
@@ -125,32 +125,32 @@ Made writeNewFile(const QByteArray &folder, const QByteArray &fileName, QByteArr
             ::unlink(name->constData());
     };
     // Exactly the user's, whatever the umask.
-    if (::fchmod(file.get(), kPrivateFile) != 0 || !writeAll(file.get(), data) ||
+    if (::fchmod(file.get(), kNewFileMode) != 0 || !writeWhole(file.get(), data) ||
         (options.syncToDisk && ::fdatasync(file.get()) != 0)) {
-        fail(error, systemError());
+        refuseWrite(error, writeErrorText());
         dropNamed();
-        return Made::Failed;
+        return NewFile::Failed;
     }
     if (stamp)
         *stamp = FileStamp::ofDescriptor(file.get());
     if (unnamed) {
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.get());
         bool named = false;
-        for (int tries = 0; tries < kNameTries && !named; ++tries) {
-            *name = candidateName(folder, fileName);
+        for (int tries = 0; tries < kFreeNameTries && !named; ++tries) {
+            *name = hiddenNameBeside(folder, fileName);
             named = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name->constData(), AT_SYMLINK_FOLLOW) == 0;
             if (!named && errno != EEXIST)
-                return Made::Unnamed;
+                return NewFile::Unnamed;
         }
         if (!named)
-            return Made::Unnamed;
+            return NewFile::Unnamed;
     }
     if (!file.close()) {
-        fail(error, systemError());
+        refuseWrite(error, writeErrorText());
         ::unlink(name->constData());
-        return Made::Failed;
+        return NewFile::Failed;
     }
-    return Made::Named;
+    return NewFile::Named;
 }
 
 } // namespace
@@ -162,25 +162,25 @@ bool replace(const QString &path, QByteArrayView data, const ReplaceOptions &opt
     if (options.written)
         options.written->reset();
     if (options.maxBytes > 0 && data.size() > options.maxBytes)
-        return fail(error, QStringLiteral("%1 bytes pass the %2 it is read back at; the file there stays")
-                               .arg(data.size())
-                               .arg(options.maxBytes));
+        return refuseWrite(error, QStringLiteral("%1 bytes pass the %2 it is read back at; the file there stays")
+                                      .arg(data.size())
+                                      .arg(options.maxBytes));
     const QFileInfo place(path);
     const QByteArray folder = QFile::encodeName(place.absolutePath());
     const QByteArray fileName = QFile::encodeName(place.fileName());
     QByteArray name;
     std::optional<FileStamp> before;
     std::optional<FileStamp> *stamp = options.written ? &before : nullptr;
-    Made made = writeNewFile(folder, fileName, data, options, true, &name, stamp, error);
-    if (made == Made::Unnamed)
+    NewFile made = writeNewFile(folder, fileName, data, options, true, &name, stamp, error);
+    if (made == NewFile::Unnamed)
         made = writeNewFile(folder, fileName, data, options, false, &name, stamp, error);
-    if (made != Made::Named)
+    if (made != NewFile::Named)
         return false;
     // rename(2) replaces whatever non-folder stands at the place as itself.
     if (::rename(name.constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString reason = systemError();
+        const QString reason = writeErrorText();
         ::unlink(name.constData());
-        return fail(error, reason);
+        return refuseWrite(error, reason);
     }
     if (options.written && before) {
         // The rename changes only the file's change time.
@@ -195,24 +195,24 @@ bool replace(const QString &path, QByteArrayView data, const ReplaceOptions &opt
 bool openInPlace(QFile &file, const QString &path, QIODevice::OpenMode mode, QString *error)
 {
     if (const QString cleared = clearPlaceFor(path); !cleared.isEmpty())
-        qCWarning(lcFiles).noquote() << cleared;
+        qCWarning(lcFileWriter).noquote() << cleared;
     int flags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     flags |= mode.testFlag(QIODevice::ReadOnly) ? O_RDWR : O_WRONLY;
     if (mode.testFlag(QIODevice::Append))
         flags |= O_APPEND;
     if (mode.testFlag(QIODevice::Truncate))
         flags |= O_TRUNC;
-    Descriptor opened(::open(QFile::encodeName(path).constData(), flags, kPrivateFile));
+    NewFileDescriptor opened(::open(QFile::encodeName(path).constData(), flags, kNewFileMode));
     if (opened.get() < 0)
-        return fail(error, systemError());
+        return refuseWrite(error, writeErrorText());
     struct stat status
     {};
     if (::fstat(opened.get(), &status) != 0)
-        return fail(error, systemError());
+        return refuseWrite(error, writeErrorText());
     if (!S_ISREG(status.st_mode))
-        return fail(error, QStringLiteral("not a regular file"));
+        return refuseWrite(error, QStringLiteral("not a regular file"));
     if (!file.open(opened.get(), mode & ~QIODevice::Truncate, QFileDevice::AutoCloseHandle))
-        return fail(error, file.errorString());
+        return refuseWrite(error, file.errorString());
     opened.release(); // the file's now
     return true;
 }
@@ -228,7 +228,7 @@ QString clearPlaceFor(const QString &path)
         S_ISLNK(status.st_mode) ? QStringLiteral("a link") : QStringLiteral("something that is no file");
     if (::unlink(name.constData()) == 0)
         return QStringLiteral("%1 stood where %2 is written; it was removed as itself").arg(kind, path);
-    return QStringLiteral("%1 stands where %2 is written and cannot be removed: %3").arg(kind, path, systemError());
+    return QStringLiteral("%1 stands where %2 is written and cannot be removed: %3").arg(kind, path, writeErrorText());
 }
 
 } // namespace FileWriter
