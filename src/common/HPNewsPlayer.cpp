@@ -6,6 +6,7 @@
 #include "net/CheckVersionHelper.h"
 #include "net/TessioBaseDataController.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/FileWriter.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/SpeechSynthesizer.h"
 #include "platform/widgets/Images.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QIcon>
 #include <QJsonArray>
-#include <QSaveFile>
 
 namespace {
 
@@ -253,8 +253,7 @@ void HPNewsPlayer::downLoadPicWithArray(const QStringList &addresses)
                 return;
             const QString folder = TQDocumentManager::ownImageCachePath();
             const QString name = createMD5ByString(address);
-            QSaveFile file(QDir(folder).filePath(name));
-            if (!file.open(QIODevice::WriteOnly) || file.write(reply.body) != reply.body.size() || !file.commit())
+            if (!FileWriter::replace(QDir(folder).filePath(name), reply.body))
                 return;
             ImageCacheHelper().addImageCache(
                 {{QStringLiteral("filename"), name}, {QStringLiteral("requestkey"), address}});

@@ -1,5 +1,6 @@
 #include "store/SqliteDatabase.h"
 
+#include "platform/core/FileWriter.h"
 #include "store/StoreLog.h"
 
 #include <QDateTime>
@@ -84,6 +85,16 @@ bool SqliteDatabase::open()
         return true;
     sqlite3 *db = nullptr;
     const bool readOnly = m_access == Access::ReadOnly;
+    // SQLite opens the file and its journals by name and follows links
+    // (its own refusal of links refuses them in the folders above too, where
+    // a home may have one): what stands at their places goes first.
+    if (!readOnly) {
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+            const QString cleared = FileWriter::clearPlaceFor(m_path + QLatin1String(suffix));
+            if (!cleared.isEmpty())
+                qCWarning(lcStore).noquote() << cleared;
+        }
+    }
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {

@@ -1,5 +1,6 @@
 #include "util/ICloudBackUpTool.h"
 
+#include "platform/core/FileWriter.h"
 #include "util/UtilLog.h"
 
 #include <QDir>
@@ -19,13 +20,12 @@ constexpr const char *cacheTagSignature = "Signature: 8a477f597d28d172789f068868
 
 bool writeCacheTag(const QString &folder)
 {
-    QFile tag(QDir(folder).filePath(QString::fromLatin1(cacheTagName)));
-    if (tag.exists())
+    const QString tag = QDir(folder).filePath(QString::fromLatin1(cacheTagName));
+    // A link standing there is no tag: it goes as itself.
+    const QFileInfo there(tag);
+    if (there.isFile() && !there.isSymLink())
         return true;
-    if (!tag.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray content(cacheTagSignature);
-    return tag.write(content) == content.size();
+    return FileWriter::replace(tag, cacheTagSignature);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "util/SettingMenuList.h"
 
 #include "platform/core/BoundedFile.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/Sandbox.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -36,9 +36,9 @@ void copyPackageList(const QString &target)
     QFile package(SettingMenuList::packagePath());
     if (!package.open(QIODevice::ReadOnly))
         return;
-    QSaveFile copy(target);
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(package.readAll()) < 0 || !copy.commit())
-        qCWarning(lcSettingMenu) << "the settings list could not be copied to the caches folder";
+    QString error;
+    if (!FileWriter::replace(target, package.readAll(), {.maxBytes = BoundedFile::recordMaxBytes()}, &error))
+        qCWarning(lcSettingMenu).noquote() << "the settings list could not be copied to the caches folder:" << error;
 }
 
 } // namespace
@@ -61,7 +61,7 @@ QJsonArray read()
     if (!QFileInfo::exists(path))
         copyPackageList(path);
     // A copy far larger than any list the app writes is read as an unreadable one.
-    if (std::optional<QJsonArray> list = listIn(BoundedFile::read(path, BoundedFile::RecordMaxBytes)))
+    if (std::optional<QJsonArray> list = listIn(BoundedFile::read(path, BoundedFile::recordMaxBytes())))
         return *list;
     QFile package(packagePath());
     if (!package.open(QIODevice::ReadOnly))

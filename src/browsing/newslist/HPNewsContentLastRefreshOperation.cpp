@@ -1,13 +1,14 @@
 #include "browsing/newslist/HPNewsContentLastRefreshOperation.h"
 
+#include "browsing/BrowsingLog.h"
 #include "platform/core/BoundedFile.h"
 #include "platform/core/Clock.h"
+#include "platform/core/FileWriter.h"
 #include "util/TQDocumentManager.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -91,11 +92,12 @@ HPNewsContentLastRefreshOperation::readPropertyList(const QByteArray &bytes)
 bool HPNewsContentLastRefreshOperation::save(const Dictionary &dictionary)
 {
     QDir().mkpath(TQDocumentManager::tessoGetCache());
-    QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(writePropertyList(dictionary));
-    return file.commit();
+    QString error;
+    if (FileWriter::replace(filePath(), writePropertyList(dictionary), {.maxBytes = BoundedFile::recordMaxBytes()},
+                            &error))
+        return true;
+    qCWarning(lcBrowsing).noquote() << "the refresh times could not be written:" << error;
+    return false;
 }
 
 std::optional<HPNewsContentLastRefreshOperation::Dictionary>
@@ -104,7 +106,7 @@ HPNewsContentLastRefreshOperation::getSettingDataArray() const
     if (!QFile::exists(filePath()))
         save({});
     // One far larger than any the app writes is read as an unreadable one.
-    const std::optional<QByteArray> data = BoundedFile::read(filePath(), BoundedFile::RecordMaxBytes);
+    const std::optional<QByteArray> data = BoundedFile::read(filePath(), BoundedFile::recordMaxBytes());
     if (!data)
         return std::nullopt;
     return readPropertyList(*data);

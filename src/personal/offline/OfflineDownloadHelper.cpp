@@ -9,6 +9,7 @@
 #include "personal/offline/OfflinePictureWindow.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/services/HttpClient.h"
@@ -30,7 +31,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cstdio>
 #include <future>
 
 namespace {
@@ -386,18 +386,9 @@ QString OfflineDownloadHelper::writePicture(const QString &url, const HttpReply 
 
     QString fileName = createMD5ByString(url);
     const QString folder = TQDocumentManager::ownImageCachePath();
-    // Written aside and renamed over: readers see the old file or the new
-    // one. A cache is not synced to disk picture by picture.
-    const QString path = QDir(folder).filePath(fileName);
-    QFile file(path + QStringLiteral(".part"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Readers see the old file or the new one. A cache is not synced to disk
+    // picture by picture.
+    if (!FileWriter::replace(QDir(folder).filePath(fileName), reply.body, {.syncToDisk = false}))
         return {};
-    const bool written = file.write(reply.body) == reply.body.size();
-    file.close();
-    if (!written ||
-        std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-        file.remove();
-        return {};
-    }
     return fileName;
 }

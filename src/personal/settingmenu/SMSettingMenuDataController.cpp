@@ -1,6 +1,8 @@
 #include "personal/settingmenu/SMSettingMenuDataController.h"
 
 #include "personal/settings/AppCache.h"
+#include "platform/core/BoundedFile.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/services/SocialClient.h"
 #include "platform/widgets/ProgressHUD.h"
@@ -13,7 +15,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 namespace {
 
@@ -30,9 +31,10 @@ void setLoginKindNone()
 
 void writeList(const QJsonArray &list)
 {
-    QSaveFile file(SettingMenuList::cachesPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(list).toJson()) < 0 || !file.commit())
-        qCWarning(lcSettingMenuSource) << "the settings list could not be written";
+    QString error;
+    if (!FileWriter::replace(SettingMenuList::cachesPath(), QJsonDocument(list).toJson(),
+                             {.maxBytes = BoundedFile::recordMaxBytes()}, &error))
+        qCWarning(lcSettingMenuSource).noquote() << "the settings list could not be written:" << error;
 }
 
 } // namespace

@@ -2,12 +2,29 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
 #include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+std::atomic<qint64> recordBound{BoundedFile::RecordMaxBytes};
+
+} // namespace
+
+qint64 BoundedFile::recordMaxBytes()
+{
+    return recordBound.load(std::memory_order_relaxed);
+}
+
+void BoundedFile::setRecordMaxBytes(qint64 bytes)
+{
+    recordBound.store(bytes > 0 ? bytes : RecordMaxBytes, std::memory_order_relaxed);
+}
 
 BoundedFile::BoundedFile(const QString &path, qint64 maxBytes, Links links)
     : m_maxBytes(maxBytes)

@@ -18,6 +18,13 @@ public:
     // a list it keeps) is read at: such a file holds a few kilobytes, and what
     // the server puts in one comes in replies of at most 8 MiB.
     static constexpr qint64 RecordMaxBytes = 16 * 1024 * 1024;
+    // The bound records are written and read back at: RecordMaxBytes. The
+    // app's writers keep to it (what would pass it is not written), so that
+    // what the app writes, it reads at the next launch.
+    static qint64 recordMaxBytes();
+    // A test sets a smaller bound to reach it without megabytes of records;
+    // 0 sets RecordMaxBytes again.
+    static void setRecordMaxBytes(qint64 bytes);
 
     enum class Links { Follow, Refuse };
 

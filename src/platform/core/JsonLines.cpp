@@ -1,5 +1,6 @@
 #include "platform/core/JsonLines.h"
 
+#include "platform/core/FileWriter.h"
 #include "platform/core/Sandbox.h"
 
 #include <QDir>
@@ -10,9 +11,10 @@
 bool JsonLines::append(const QString &path, const QJsonObject &line, QString *error)
 {
     Sandbox::ownFolder(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append) &&
-        file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n') >= 0)
+    QFile file;
+    if (!FileWriter::openInPlace(file, path, QIODevice::WriteOnly | QIODevice::Append, error))
+        return false;
+    if (file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n') >= 0)
         return true;
     if (error)
         *error = file.errorString();

@@ -1,15 +1,13 @@
 #include "platform/core/KeyedArchive.h"
 
 #include "platform/core/BoundedFile.h"
-#include "platform/core/FileStamp.h"
-#include "platform/core/Sandbox.h"
+#include "platform/core/FileWriter.h"
 
 #include <QCborArray>
 #include <QCborValue>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 Q_LOGGING_CATEGORY(lcArchive, "lanyu.platform.archive")
 
@@ -170,33 +168,12 @@ std::optional<KeyedArchive> KeyedArchive::fromFileData(const QByteArray &data)
 bool KeyedArchiver::archiveRootObject(const KeyedArchive &archive, const QString &path,
                                       std::optional<FileStamp> *written)
 {
-    if (written)
-        written->reset();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    // A replaced file would keep the mode an earlier version gave it.
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(Sandbox::privateFilePermissions)) {
-        qCWarning(lcArchive) << "cannot write archive" << QFileInfo(path).fileName() << file.errorString();
+    QString error;
+    if (!FileWriter::replace(path, archive.toFileData(),
+                             {.maxBytes = BoundedFile::recordMaxBytes(), .written = written}, &error)) {
+        qCWarning(lcArchive).noquote() << "cannot write archive" << QFileInfo(path).fileName() + ":" << error;
         return false;
-    }
-    const QByteArray data = archive.toFileData();
-    if (file.write(data) != data.size() || !file.flush()) {
-        qCWarning(lcArchive) << "cannot write archive" << QFileInfo(path).fileName() << file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    // The new file as it will stand at path; the rename changes only its
-    // change time.
-    const std::optional<FileStamp> before = written ? FileStamp::ofDescriptor(file.handle()) : std::nullopt;
-    if (!file.commit()) {
-        qCWarning(lcArchive) << "cannot write archive" << QFileInfo(path).fileName() << file.errorString();
-        return false;
-    }
-    if (written && before) {
-        const std::optional<FileStamp> after = FileStamp::of(path);
-        if (after && after->device == before->device && after->inode == before->inode && after->size == before->size &&
-            after->modifiedNs == before->modifiedNs)
-            *written = after;
     }
     return true;
 }
@@ -204,7 +181,7 @@ bool KeyedArchiver::archiveRootObject(const KeyedArchive &archive, const QString
 std::optional<KeyedArchive> KeyedArchiver::unarchiveObjectWithFile(const QString &path)
 {
     QString refusal;
-    const std::optional<QByteArray> data = BoundedFile::read(path, BoundedFile::RecordMaxBytes, &refusal);
+    const std::optional<QByteArray> data = BoundedFile::read(path, BoundedFile::recordMaxBytes(), &refusal);
     if (!refusal.isEmpty())
         qCWarning(lcArchive).noquote() << "archive" << QFileInfo(path).fileName() << "is" << refusal
                                        << "and is read as no record";

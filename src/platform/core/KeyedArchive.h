@@ -66,12 +66,15 @@ private:
 namespace KeyedArchiver {
 
 // Replaces the file at path atomically (a crash leaves the old or the new
-// file, never a part of one). Creates the file's folder when missing. With
-// written, also the stamp of the file this call put there; none when it is
-// not known (another writer replaced the file at once).
+// file, never a part of one; a link standing at path goes as itself, see
+// FileWriter). Creates the file's folder when missing. An archive larger than
+// BoundedFile::recordMaxBytes(), which would never be read back, is not
+// written: false, and the file already there stays. With written, also the
+// stamp of the file this call put there; none when it is not known (another
+// writer replaced the file at once).
 bool archiveRootObject(const KeyedArchive &archive, const QString &path, std::optional<FileStamp> *written = nullptr);
 // nullopt when the file is missing, truncated or not an archive, and when it
-// is no regular file or larger than BoundedFile::RecordMaxBytes (not read).
+// is no regular file or larger than BoundedFile::recordMaxBytes() (not read).
 std::optional<KeyedArchive> unarchiveObjectWithFile(const QString &path);
 
 // A list of records as one file: the archive's root is the list itself, kept

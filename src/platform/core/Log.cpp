@@ -1,9 +1,11 @@
 #include "platform/core/Log.h"
 
+#include "platform/core/FileWriter.h"
 #include "platform/core/Sandbox.h"
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QtGlobal>
@@ -240,7 +242,17 @@ void Log::install(const Options &options)
         sinks.push_back(makeConsoleSink(options.consoleColours));
     try {
         const std::string base = QFile::encodeName(QDir(directory).filePath(options.baseName + ".log")).toStdString();
-        auto file = std::make_shared<spdlog::sinks::daily_file_sink_mt>(base, 0, 0, false, uint16_t(maxFiles));
+        // The sink opens each day's file by name, following links: what
+        // stands at its place goes first. Said on stderr, as the log is busy
+        // opening its file then.
+        spdlog::file_event_handlers handlers;
+        handlers.before_open = [](const spdlog::filename_t &name) {
+            const QString cleared = FileWriter::clearPlaceFor(QFile::decodeName(name.c_str()));
+            if (!cleared.isEmpty())
+                std::fprintf(stderr, "log: %s\n", qPrintable(cleared));
+        };
+        auto file =
+            std::make_shared<spdlog::sinks::daily_file_sink_mt>(base, 0, 0, false, uint16_t(maxFiles), handlers);
         file->set_pattern(kFilePattern);
         sinks.push_back(file);
     } catch (const spdlog::spdlog_ex &e) {

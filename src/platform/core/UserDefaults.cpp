@@ -1,6 +1,7 @@
 #include "platform/core/UserDefaults.h"
 
 #include "platform/core/BoundedFile.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/Sandbox.h"
 
 #include <QCborMap>
@@ -10,7 +11,6 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QMutex>
-#include <QSaveFile>
 
 Q_LOGGING_CATEGORY(lcDefaults, "lanyu.platform.defaults")
 
@@ -24,7 +24,7 @@ struct UserDefaults::Private
     void load()
     {
         QString refusal;
-        const std::optional<QByteArray> data = BoundedFile::read(path, BoundedFile::RecordMaxBytes, &refusal);
+        const std::optional<QByteArray> data = BoundedFile::read(path, BoundedFile::recordMaxBytes(), &refusal);
         if (!refusal.isEmpty())
             qCWarning(lcDefaults).noquote() << "the defaults file is" << refusal << "and is not read; starting empty";
         if (!data)
@@ -39,15 +39,12 @@ struct UserDefaults::Private
     }
 
     // Called with the mutex held.
-    bool write()
+    bool write(const QByteArray &data)
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        QSaveFile file(path);
-        const QByteArray data = QCborValue(values).toCbor();
-        // A replaced file would keep the mode an earlier version gave it.
-        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(Sandbox::privateFilePermissions) ||
-            file.write(data) != data.size() || !file.commit()) {
-            qCWarning(lcDefaults) << "cannot write defaults:" << file.errorString();
+        QString error;
+        if (!FileWriter::replace(path, data, {.maxBytes = BoundedFile::recordMaxBytes()}, &error)) {
+            qCWarning(lcDefaults).noquote() << "cannot write defaults:" << error;
             dirty = true;
             return false;
         }
@@ -55,20 +52,35 @@ struct UserDefaults::Private
         return true;
     }
 
+    bool write() { return write(QCborValue(values).toCbor()); }
+
     QCborValue get(const QString &key) const
     {
         QMutexLocker lock(&mutex);
         return values.value(key);
     }
 
+    // A change that would make the file larger than it is read back at is
+    // not taken: the key keeps its value, and the file what it holds.
     void set(const QString &key, const QCborValue &value)
     {
         QMutexLocker lock(&mutex);
+        const QCborValue before = values.value(key);
         if (value.isUndefined() || value.isNull())
             values.remove(key);
         else
             values.insert(key, value);
-        write();
+        const QByteArray data = QCborValue(values).toCbor();
+        if (data.size() > BoundedFile::recordMaxBytes()) {
+            qCWarning(lcDefaults).noquote() << "the defaults with" << key << "set would take" << data.size()
+                                            << "bytes, more than they are read back at; the change is not kept";
+            if (before.isUndefined())
+                values.remove(key);
+            else
+                values.insert(key, before);
+            return;
+        }
+        write(data);
     }
 };
 

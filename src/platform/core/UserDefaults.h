@@ -9,10 +9,12 @@
 
 // Typed values by key, kept in one file of the sandbox
 // (Library/Preferences/defaults.cbor). Every change is written through to the
-// file at once, atomically; synchronize() writes again when an earlier write
-// failed. A file that cannot be read as defaults (no regular file, larger
-// than BoundedFile::RecordMaxBytes, or damaged) starts them empty, and the
-// next change replaces it. Safe to use from any thread.
+// file at once, atomically (a link at the file's place goes as itself);
+// synchronize() writes again when an earlier write failed. A change that
+// would make the file larger than BoundedFile::recordMaxBytes() is not taken:
+// the key keeps its value. A file that cannot be read as defaults (no regular
+// file, larger than that bound, or damaged) starts them empty, and the next
+// change replaces it. Safe to use from any thread.
 class UserDefaults
 {
 public:

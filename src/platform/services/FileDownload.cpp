@@ -1,5 +1,6 @@
 #include "platform/services/FileDownload.h"
 
+#include "platform/core/FileWriter.h"
 #include "platform/core/Log.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 Q_DECLARE_LOGGING_CATEGORY(lcHttp)
 
@@ -91,7 +91,9 @@ void FileDownload::startRequest()
         usable = object.value(QStringLiteral("url")).toString() == m_request.url().toString();
         validator = object.value(QStringLiteral("validator")).toString().toLatin1();
     }
-    if (!usable)
+    // A link at the partial file's place holds none of it: it goes, and the
+    // file starts again in the home.
+    if (!usable || QFileInfo(partial).isSymLink())
         discardPartial();
     m_offset = QFileInfo(partial).exists() ? QFileInfo(partial).size() : 0;
     m_received = m_offset;
@@ -171,9 +173,9 @@ void FileDownload::decideMode(QNetworkReply *reply)
         if (overCap(m_total))
             return;
         m_mode = Mode::Append;
-        m_file.setFileName(partial);
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            fail(m_file.errorString());
+        QString error;
+        if (!FileWriter::openInPlace(m_file, partial, QIODevice::WriteOnly | QIODevice::Append, &error)) {
+            fail(error);
             return;
         }
     } else if (status >= 200 && status < 300) {
@@ -186,9 +188,9 @@ void FileDownload::decideMode(QNetworkReply *reply)
         if (overCap(m_total))
             return;
         writeInfo(validator);
-        m_file.setFileName(partial);
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            fail(m_file.errorString());
+        QString error;
+        if (!FileWriter::openInPlace(m_file, partial, QIODevice::WriteOnly | QIODevice::Truncate, &error)) {
+            fail(error);
             return;
         }
     } else if (status == 416) {
@@ -315,11 +317,8 @@ void FileDownload::discardPartial()
 
 void FileDownload::writeInfo(const QByteArray &validator) const
 {
-    QSaveFile info(infoPathFor(partialPathFor(m_targetPath)));
-    if (!info.open(QIODevice::WriteOnly))
-        return;
     const QJsonObject object{{QStringLiteral("url"), m_request.url().toString()},
                              {QStringLiteral("validator"), QString::fromLatin1(validator)}};
-    info.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
-    info.commit();
+    FileWriter::replace(infoPathFor(partialPathFor(m_targetPath)),
+                        QJsonDocument(object).toJson(QJsonDocument::Compact));
 }

@@ -1,6 +1,7 @@
 #include "platform/services/ImageLoader.h"
 
 #include "platform/core/DispatchQueue.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Sandbox.h"
 #include "platform/services/HttpClient.h"
@@ -16,7 +17,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QThreadPool>
 
 Q_LOGGING_CATEGORY(lcImages, "lanyu.images")
@@ -282,9 +282,7 @@ void ImageLoader::download(const QString &key, const QUrl &url)
                 {
                     QMutexLocker lock(mutex.get());
                     Sandbox::ownFolder(QFileInfo(path).absolutePath());
-                    QSaveFile file(path);
-                    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size())
-                        file.commit();
+                    FileWriter::replace(path, data);
                 }
                 backToMain(guard, image, [guard, key](const QImage &decoded) { guard->finish(key, decoded, false); });
             });

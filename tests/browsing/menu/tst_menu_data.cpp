@@ -1,6 +1,7 @@
 #include "browsing/home/HPLastShowMissionTime.h"
 #include "common/BSMenuDataController.h"
 #include "common/BSMenuItem.h"
+#include "platform/core/BoundedFile.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/KeyedArchive.h"
 #include "platform/core/UserDefaults.h"
@@ -13,6 +14,9 @@
 
 #include <QDate>
 #include <QFile>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -228,6 +232,32 @@ private Q_SLOTS:
         QVERIFY(m_delegate.menus.at(1)->isEmpty());
         QVERIFY(BSMenuItem::getMenuItems().has_value());
         QVERIFY(BSMenuItem::getMenuItems()->isEmpty());
+    }
+
+    // A reply of tiny entries that would archive past the bound the archive
+    // is read back at leaves the earlier archive, and the menu shows the
+    // entries for this launch. The bound is lowered here: at the real one
+    // the reply takes megabytes.
+    void entriesArchivingPastTheReadBoundLeaveTheEarlierArchive()
+    {
+        BSMenuItem kept;
+        kept.menuName = "旧的";
+        QVERIFY(BSMenuItem::insertMenuItems({kept}));
+        BoundedFile::setRecordMaxBytes(64 * 1024);
+        const auto restore = qScopeGuard([] { BoundedFile::setRecordMaxBytes(0); });
+        // A few bytes each in the reply, several times that archived.
+        QJsonArray tiny;
+        for (int i = 0; i < 8000; ++i)
+            tiny.append(QJsonObject());
+        const QJsonObject body{{"has", 1}, {"menuList", tiny}};
+        QVERIFY(QJsonDocument(body).toJson(QJsonDocument::Compact).size() < 64 * 1024);
+        QVERIFY(m_control.fault({{"kind", "body"}, {"msgCode", 1219}, {"body", body}}));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^cannot write archive .*: \\d+ bytes pass .*stays$"));
+        QTest::ignoreMessage(QtWarningMsg, "the side-menu entries could not be archived");
+        m_controller->getNewsMenuList();
+        QTRY_COMPARE(m_delegate.menus.size(), 2);
+        QCOMPARE(m_delegate.menus.at(1)->size(), 8000);
+        QCOMPARE(BSMenuItem::getMenuItems().value(), QList<BSMenuItem>{kept});
     }
 
     void replyAfterTheOwnerWentIsStillStored()

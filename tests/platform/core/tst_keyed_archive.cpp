@@ -5,8 +5,10 @@
 #include "support/TestRegistry.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -182,6 +184,48 @@ private Q_SLOTS:
         file.write("not an archive");
         file.close();
         QVERIFY(!KeyedArchiver::unarchiveListWithFile<SampleLogin>(path));
+    }
+
+    // What would be read back as no record is not written: an archive past
+    // the bound leaves the earlier file as it was, one at the bound is kept.
+    void anArchivePastTheReadBoundIsNotWritten()
+    {
+        const QString path = Sandbox::documentsDirectory() + QStringLiteral("/bounded.archiver");
+        KeyedArchive earlier;
+        earlier.encodeObject(QStringLiteral("name"), QStringLiteral("earlier"));
+        QVERIFY(KeyedArchiver::archiveRootObject(earlier, path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        const auto withBlob = [](qint64 bytes) {
+            KeyedArchive archive;
+            archive.encodeObject(QStringLiteral("name"), QStringLiteral("large"));
+            archive.encodeObject(QStringLiteral("blob"), QByteArray(bytes, 'x'));
+            return archive;
+        };
+        // The envelope around a blob of a few megabytes and one of sixteen
+        // are alike: its size says how large a blob fills the bound.
+        const qint64 envelope = withBlob(1 << 20).toFileData().size() - (1 << 20);
+        const qint64 filling = BoundedFile::RecordMaxBytes - envelope;
+        {
+            const KeyedArchive past = withBlob(filling + 1);
+            QCOMPARE(past.toFileData().size(), BoundedFile::RecordMaxBytes + 1);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^cannot write archive bounded.archiver: .*stays"));
+            QVERIFY(!KeyedArchiver::archiveRootObject(past, path));
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        file.close();
+        QCOMPARE(KeyedArchiver::unarchiveObjectWithFile(path)->decodeString(QStringLiteral("name")),
+                 QStringLiteral("earlier"));
+
+        QVERIFY(KeyedArchiver::archiveRootObject(withBlob(filling), path));
+        QCOMPARE(QFileInfo(path).size(), BoundedFile::RecordMaxBytes);
+        const std::optional<KeyedArchive> back = KeyedArchiver::unarchiveObjectWithFile(path);
+        QVERIFY(back);
+        QCOMPARE(back->decodeString(QStringLiteral("name")), QStringLiteral("large"));
     }
 
     void archiveKilledWhileBeingRewrittenHoldsTheOldOrTheNewRecord()

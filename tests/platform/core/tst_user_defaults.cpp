@@ -7,6 +7,7 @@
 #include <QCborMap>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -83,6 +84,44 @@ private Q_SLOTS:
         defaults.setBool(true, QStringLiteral("ok"));
         QVERIFY(UserDefaults(path).boolForKey(QStringLiteral("ok")));
         QVERIFY(QFileInfo(path).size() < 1024);
+    }
+
+    // A change that would make the file larger than it is read back at is
+    // not taken: the file stays as it was, the key keeps its value, and
+    // later changes reach the file.
+    void aChangePastTheReadBoundIsNotKept_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("a new key") << QStringLiteral("blob");
+        QTest::newRow("a key that has a value") << QStringLiteral("name");
+    }
+    void aChangePastTheReadBoundIsNotKept()
+    {
+        QFETCH(QString, key);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("defaults.cbor"));
+        UserDefaults defaults(path);
+        defaults.setObject(QStringLiteral("earlier"), QStringLiteral("name"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("more than they are read back at; the change is not kept"));
+        defaults.setObject(QByteArray(BoundedFile::RecordMaxBytes, 'x'), key);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        file.close();
+        QCOMPARE(defaults.containsKey(QStringLiteral("blob")), false);
+        QCOMPARE(defaults.stringForKey(QStringLiteral("name")), QStringLiteral("earlier"));
+        QVERIFY(defaults.synchronize());
+
+        defaults.setObject(QStringLiteral("later"), QStringLiteral("other"));
+        const UserDefaults reopened(path);
+        QCOMPARE(reopened.stringForKey(QStringLiteral("name")), QStringLiteral("earlier"));
+        QCOMPARE(reopened.stringForKey(QStringLiteral("other")), QStringLiteral("later"));
+        QVERIFY(!reopened.containsKey(QStringLiteral("blob")));
     }
 
     void standardDefaultsBelongToTheCurrentHome()

@@ -1,0 +1,234 @@
+#include "platform/core/FileWriter.h"
+
+#include "platform/core/FileStamp.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcFileWriter, "lanyu.platform.files")
+
+namespace {
+
+constexpr mode_t kNewFileMode = 0600;
+// Tries at a free name beside the file before giving up.
+constexpr int kFreeNameTries = 64;
+
+bool refuseWrite(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+QString writeErrorText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+class NewFileDescriptor
+{
+public:
+    explicit NewFileDescriptor(int fd)
+        : m_fd(fd)
+    {}
+    ~NewFileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    NewFileDescriptor(const NewFileDescriptor &) = delete;
+    NewFileDescriptor &operator=(const NewFileDescriptor &) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+    int release() { return std::exchange(m_fd, -1); }
+    bool close() { return ::close(release()) == 0; }
+
+private:
+    int m_fd;
+};
+
+// A name beside the file, hidden, that nothing has yet (".defaults.cbor.k3Xq9a").
+QByteArray hiddenNameBeside(const QByteArray &folder, const QByteArray &fileName)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray suffix(6, Qt::Uninitialized);
+    for (char &c : suffix)
+        c = kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+    return folder + "/." + fileName + '.' + suffix;
+}
+
+bool writeWhole(int fd, QByteArrayView data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+enum class NewFile { Named, Unnamed, Failed };
+
+// Writes data into a new file of the folder and gives it a free name there,
+// *name. The file is made without a name (O_TMPFILE) where the file system
+// allows and named only once whole, so a crash while writing leaves nothing
+// behind; with unnamed false, or where that cannot be, it is made under its
+// name (O_EXCL, so nothing standing there is opened). Unnamed tells the
+// caller to try again with a name: the whole file was written but could not
+// be named.
+NewFile writeNewFile(const QByteArray &folder, const QByteArray &fileName, QByteArrayView data,
+                     const FileWriter::ReplaceOptions &options, bool unnamed, QByteArray *name,
+                     std::optional<FileStamp> *stamp, QString *error)
+{
+    NewFileDescriptor file(unnamed ? ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode) : -1);
+    if (unnamed && file.get() < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        refuseWrite(error, writeErrorText());
+        return NewFile::Failed;
+    }
+    if (file.get() < 0) {
+        unnamed = false;
+        for (int tries = 0; tries < kFreeNameTries && file.get() < 0; ++tries) {
+            *name = hiddenNameBeside(folder, fileName);
+            file.reset(::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                              kNewFileMode));
+            if (file.get() < 0 && errno != EEXIST) {
+                refuseWrite(error, writeErrorText());
+                return NewFile::Failed;
+            }
+        }
+        if (file.get() < 0) {
+            refuseWrite(error, QStringLiteral("no free name for a new file"));
+            return NewFile::Failed;
+        }
+    }
+    const auto dropNamed = [&] {
+        if (!unnamed)
+            ::unlink(name->constData());
+    };
+    // Exactly the user's, whatever the umask.
+    if (::fchmod(file.get(), kNewFileMode) != 0 || !writeWhole(file.get(), data) ||
+        (options.syncToDisk && ::fdatasync(file.get()) != 0)) {
+        refuseWrite(error, writeErrorText());
+        dropNamed();
+        return NewFile::Failed;
+    }
+    if (stamp)
+        *stamp = FileStamp::ofDescriptor(file.get());
+    if (unnamed) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.get());
+        bool named = false;
+        for (int tries = 0; tries < kFreeNameTries && !named; ++tries) {
+            *name = hiddenNameBeside(folder, fileName);
+            named = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name->constData(), AT_SYMLINK_FOLLOW) == 0;
+            if (!named && errno != EEXIST)
+                return NewFile::Unnamed;
+        }
+        if (!named)
+            return NewFile::Unnamed;
+    }
+    if (!file.close()) {
+        refuseWrite(error, writeErrorText());
+        ::unlink(name->constData());
+        return NewFile::Failed;
+    }
+    return NewFile::Named;
+}
+
+} // namespace
+
+namespace FileWriter {
+
+bool replace(const QString &path, QByteArrayView data, const ReplaceOptions &options, QString *error)
+{
+    if (options.written)
+        options.written->reset();
+    if (options.maxBytes > 0 && data.size() > options.maxBytes)
+        return refuseWrite(error, QStringLiteral("%1 bytes pass the %2 it is read back at; the file there stays")
+                                      .arg(data.size())
+                                      .arg(options.maxBytes));
+    const QFileInfo place(path);
+    const QByteArray folder = QFile::encodeName(place.absolutePath());
+    const QByteArray fileName = QFile::encodeName(place.fileName());
+    QByteArray name;
+    std::optional<FileStamp> before;
+    std::optional<FileStamp> *stamp = options.written ? &before : nullptr;
+    NewFile made = writeNewFile(folder, fileName, data, options, true, &name, stamp, error);
+    if (made == NewFile::Unnamed)
+        made = writeNewFile(folder, fileName, data, options, false, &name, stamp, error);
+    if (made != NewFile::Named)
+        return false;
+    // rename(2) replaces whatever non-folder stands at the place as itself.
+    if (::rename(name.constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString reason = writeErrorText();
+        ::unlink(name.constData());
+        return refuseWrite(error, reason);
+    }
+    if (options.written && before) {
+        // The rename changes only the file's change time.
+        const std::optional<FileStamp> after = FileStamp::of(path);
+        if (after && after->device == before->device && after->inode == before->inode && after->size == before->size &&
+            after->modifiedNs == before->modifiedNs)
+            *options.written = after;
+    }
+    return true;
+}
+
+bool openInPlace(QFile &file, const QString &path, QIODevice::OpenMode mode, QString *error)
+{
+    if (const QString cleared = clearPlaceFor(path); !cleared.isEmpty())
+        qCWarning(lcFileWriter).noquote() << cleared;
+    int flags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    flags |= mode.testFlag(QIODevice::ReadOnly) ? O_RDWR : O_WRONLY;
+    if (mode.testFlag(QIODevice::Append))
+        flags |= O_APPEND;
+    if (mode.testFlag(QIODevice::Truncate))
+        flags |= O_TRUNC;
+    NewFileDescriptor opened(::open(QFile::encodeName(path).constData(), flags, kNewFileMode));
+    if (opened.get() < 0)
+        return refuseWrite(error, writeErrorText());
+    struct stat status
+    {};
+    if (::fstat(opened.get(), &status) != 0)
+        return refuseWrite(error, writeErrorText());
+    if (!S_ISREG(status.st_mode))
+        return refuseWrite(error, QStringLiteral("not a regular file"));
+    if (!file.open(opened.get(), mode & ~QIODevice::Truncate, QFileDevice::AutoCloseHandle))
+        return refuseWrite(error, file.errorString());
+    opened.release(); // the file's now
+    return true;
+}
+
+QString clearPlaceFor(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status
+    {};
+    if (::lstat(name.constData(), &status) != 0 || S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))
+        return {};
+    const QString kind =
+        S_ISLNK(status.st_mode) ? QStringLiteral("a link") : QStringLiteral("something that is no file");
+    if (::unlink(name.constData()) == 0)
+        return QStringLiteral("%1 stood where %2 is written; it was removed as itself").arg(kind, path);
+    return QStringLiteral("%1 stands where %2 is written and cannot be removed: %3").arg(kind, path, writeErrorText());
+}
+
+} // namespace FileWriter
