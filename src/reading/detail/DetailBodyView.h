@@ -90,10 +90,15 @@ public:
     // half a screen of the view's edge.
     void follow(bool force);
 
-    // For tests: the load measures run since this was made, and the most
-    // that were ever in flight at once.
-    int loadMeasures() const { return m_loadMeasures; }
-    int mostLoadMeasuresInFlight() const { return m_mostInFlight; }
+    // For tests: the load measures run since this was made, those awaiting
+    // their answer, and the most that ever did at once.
+    struct MeasureCounts
+    {
+        int run = 0;
+        int inFlight = 0;
+        int mostInFlight = 0;
+    };
+    MeasureCounts measureCounts() const { return {m_loadMeasures, m_inFlight, m_mostInFlight}; }
 
 Q_SIGNALS:
     // The load wants measureLoad(): its document is on show, the engine

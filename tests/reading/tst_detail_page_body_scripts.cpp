@@ -1,0 +1,179 @@
+#include "DetailPageFixture.h"
+#include "net/CheckVersionHelper.h"
+#include "platform/core/UserDefaults.h"
+#include "reading/detail/DetailWebViewPool.h"
+#include "store/VqDBManager.h"
+#include "support/ServerControl.h"
+#include "support/TestRegistry.h"
+#include "support/TestTime.h"
+
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTest>
+
+namespace {
+
+// A picture of a pixel, as the body gives it inline.
+constexpr auto kPixel = "data:image/gif;base64,R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==";
+
+// The page's measures have all answered, and the engine has had a turn to
+// tell of anything more.
+bool measuresSettled(const OpenPage &open)
+{
+    return lanyu::test::waitFor([&] { return open.page->body()->measureCounts().inFlight == 0; }, kLoadTimeout) &&
+           lanyu::test::passTurn() && open.page->body()->measureCounts().inFlight == 0;
+}
+
+} // namespace
+
+// What an article body's own scripts can and cannot do to the reading page:
+// the app reads the body's state itself, from a script world of its own, so
+// a body cannot forge it, flood the app with it or hide it behind its own
+// security policy; and a body that hangs its renderer costs the next
+// article nothing.
+class TestDetailPageBodyScripts : public QObject
+{
+    Q_OBJECT
+    ServerControl m_control;
+    QTcpServer m_silent; // takes connections, never answers
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        VqDBManager::defaultDBManager()->createDB();
+        QVERIFY(m_control.start());
+        QVERIFY(m_silent.listen(QHostAddress::LocalHost));
+        UserDefaults::standard().setInteger(CheckVersionHelper::createAppVersion().toLongLong(),
+                                            DetailViewController::appearVersionKey());
+    }
+
+    // Many pictures, or a script dispatching picture loads of its own,
+    // measure the body a few times, one measure at a time.
+    void picturesStartFewMeasures_data()
+    {
+        QTest::addColumn<QString>("body");
+        const QString pixel = QString::fromLatin1(kPixel);
+        QString pictures;
+        for (int i = 0; i < 40; ++i)
+            pictures += QStringLiteral("<p>第%1张</p><img src='%2#%1'>").arg(i).arg(pixel);
+        QTest::newRow("forty pictures")
+            << pictures + QStringLiteral("<script>addEventListener('load',function(){document.title='done';});"
+                                         "</script>");
+        QTest::newRow("200 loads dispatched by script")
+            << QStringLiteral("<p>正文</p><img id='p' src='%1'><script>var n=0,p=document.getElementById('p'),"
+                              "t=setInterval(function(){p.dispatchEvent(new Event('load'));"
+                              "if(++n>=200){clearInterval(t);document.title='done';}},10);</script>")
+                   .arg(pixel);
+    }
+    void picturesStartFewMeasures()
+    {
+        QFETCH(QString, body);
+        storeCompleteRow(9500, QStringLiteral("图片"), body);
+        lanyu::test::TestTime time; // no measures by the clock
+        OpenPage open(record(9500));
+        QVERIFY(open.waitForLoad());
+        QTRY_COMPARE_WITH_TIMEOUT(open.page->webView()->title(), QStringLiteral("done"), kLoadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!open.page->webView()->isLoading(), kLoadTimeout);
+        QVERIFY(measuresSettled(open));
+        const DetailBodyView::MeasureCounts counts = open.page->body()->measureCounts();
+        QVERIFY2(counts.run <= 20, qPrintable(QString::number(counts.run)));
+        QCOMPARE(counts.mostInFlight, 1);
+        QVERIFY(!open.showsEmptyState());
+    }
+
+    // A body that tells the document it is parsed while its parser still
+    // waits (for a script that never comes) is not shown half read: the
+    // load's bound ends in the failure state.
+    void aForgedParsedDoesNotEndTheBound()
+    {
+        storeCompleteRow(9501, QStringLiteral("伪装"),
+                         QStringLiteral("<p>前半</p><script>document.dispatchEvent(new Event('DOMContentLoaded'));"
+                                        "Object.defineProperty(document,'readyState',{get:function(){"
+                                        "return 'complete';}});document.title='forged';</script>"
+                                        "<script src='http://127.0.0.1:%1/late.js'></script><p>后半</p>")
+                             .arg(m_silent.serverPort()));
+        lanyu::test::TestTime time;
+        OpenPage open(record(9501));
+        QTRY_COMPARE_WITH_TIMEOUT(open.page->webView()->title(), QStringLiteral("forged"), kLoadTimeout);
+        // The app looks at the page twice more after the forgery.
+        QVERIFY(measuresSettled(open));
+        const int before = open.page->body()->measureCounts().run;
+        for (int look = 0; look < 2; ++look) {
+            time.advance(qint64(DetailBodyView::kRemeasureInterval * 1000));
+            QVERIFY(measuresSettled(open));
+        }
+        QVERIFY(open.page->body()->measureCounts().run >= before + 2);
+        QVERIFY(open.page->relateView()->isHidden());
+        QVERIFY(open.page->activityIndicator()->isVisible());
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("did not load within")));
+        time.advance(qint64(DetailBodyView::kLoadBound * 1000));
+        QVERIFY(open.showsEmptyState());
+    }
+
+    // A body that sets its own security policy (no addresses but pictures')
+    // still shows its text once parsed, and its late picture fails nothing.
+    void aBodysOwnPolicyLeavesTheTextShown()
+    {
+        storeCompleteRow(9502, QStringLiteral("策略"),
+                         QStringLiteral("<script>var m=document.createElement('meta');"
+                                        "m.httpEquiv='Content-Security-Policy';m.content=\"default-src 'none'; "
+                                        "img-src *\";document.head.appendChild(m);</script><p id='text'>正文</p>"
+                                        "<img src='http://127.0.0.1:%1/late.jpg'>")
+                             .arg(m_silent.serverPort()));
+        lanyu::test::TestTime time;
+        OpenPage open(record(9502));
+        QVERIFY(open.waitForLoad());
+        QVERIFY(open.page->webView()->isLoading());
+        time.advance(qint64(DetailBodyView::kLoadBound * 1000) + 1);
+        QVERIFY(lanyu::test::passTurn());
+        QVERIFY(!open.showsEmptyState());
+        QVERIFY(!open.page->relateView()->isHidden());
+        QCOMPARE(open.script(QStringLiteral("document.getElementById('text').textContent")).toString(),
+                 QStringLiteral("正文"));
+    }
+
+    // A body whose script keeps its renderer busy for seconds once the page
+    // is shown: closed meanwhile, its view is not kept (the renderer does not
+    // answer), whether the next article opens after that or at once; the
+    // next article shows its text in a fresh view.
+    void aHungRendererServesNoNextArticle_data()
+    {
+        QTest::addColumn<bool>("nextAtOnce");
+        QTest::newRow("next article later") << false;
+        QTest::newRow("next article at once") << true;
+    }
+    void aHungRendererServesNoNextArticle()
+    {
+        QFETCH(bool, nextAtOnce);
+        // The view grows to the body's height once the page has measured it.
+        storeCompleteRow(9503, QStringLiteral("忙碌"),
+                         QStringLiteral("<p>忙碌正文。</p><script>addEventListener('resize',function(){"
+                                        "if(innerHeight<20||window.busy)return;window.busy=1;document.title='busy';"
+                                        "setTimeout(function(){var t=Date.now();while(Date.now()-t<3000);},0);});"
+                                        "</script>"));
+        storeCompleteRow(9504, QStringLiteral("下一篇"), QStringLiteral("<p>下一篇正文。</p>"));
+        lanyu::test::TestTime time;
+        OpenPage open(record(9503));
+        QVERIFY(open.waitForLoad());
+        const QPointer<WebView> busy = open.page->webView();
+        QTRY_COMPARE_WITH_TIMEOUT(busy->title(), QStringLiteral("busy"), kLoadTimeout);
+        open.nav()->popViewController(false);
+        QTRY_VERIFY(!open.page);
+        QPointer<DetailViewController> next;
+        if (nextAtOnce)
+            next = pushPage(open.nav(), record(9504));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("renderer did not answer")));
+        time.advance(qint64(DetailWebViewPool::kProbeBound * 1000) + 1);
+        QTRY_VERIFY(!busy);
+        if (!nextAtOnce)
+            next = pushPage(open.nav(), record(9504));
+        QVERIFY(lanyu::test::waitFor([&] { return next && !next->relateView()->isHidden(); }, kLoadTimeout));
+        QCOMPARE(
+            scriptIn(next->webView(), QStringLiteral("document.getElementsByTagName('p')[0].textContent")).toString(),
+            QStringLiteral("下一篇正文。"));
+        QVERIFY(!next->noContentView() || !next->noContentView()->isVisible());
+    }
+};
+
+LANYU_TEST(TestDetailPageBodyScripts)
+#include "tst_detail_page_body_scripts.moc"
