@@ -227,7 +227,14 @@ private Q_SLOTS:
             const double height = open.script(DetailPageHtml::heightScript()).toDouble();
             return page->relateView()->y() >= int(page->body()->top() + height);
         };
-        QVERIFY(lanyu::test::waitFor(measuredIn, kLoadTimeout));
+        // (Measured again at the page's next look, whether or not the engine
+        // has drawn a frame since.)
+        QVERIFY(lanyu::test::waitFor(
+            [&] {
+                time.advance(qint64(DetailBodyView::kRemeasureInterval * 1000));
+                return measuredIn();
+            },
+            kLoadTimeout));
         QVERIFY(web->isLoading());
 
         time.advance(qint64(DetailBodyView::kLoadBound * 1000) + 1);

@@ -65,10 +65,12 @@ void ask(WebView *webView)
         // once this call is over.
         asked->setParent(nullptr);
         asked->deleteLater();
-        if (taken)
+        if (taken) {
             hung();
-        else
+        } else {
+            view->setObjectName(QString()); // no longer the spare to take
             view->deleteLater();
+        }
     });
     // The app's own script world: the page's scripts can neither answer for
     // the renderer nor keep the question from it.
