@@ -94,8 +94,9 @@ public:
     void evaluateJavaScript(const QString &script, ScriptCompletion completion = {});
     // The same in a script world of the app's own: the script sees the
     // page's document (its state, its layout) but none of the page's
-    // scripts, which can neither reach nor change what it does, and the
-    // page's own security policy does not apply to it.
+    // scripts, which can neither reach nor change what it does; the page's
+    // own security policy does not keep it from running or reading the
+    // document (it still refuses such a script's new inline styles).
     void evaluateInAppWorld(const QString &script, ScriptCompletion completion = {});
 
     bool canGoBack() const;

@@ -21,7 +21,7 @@ class WebView;
 //
 // The body's state is read by the app itself, from a script world of its
 // own that the page's scripts cannot reach and its security policy does not
-// govern: the document's ready state and height, read once the load's
+// stop: the document's ready state and height, read once the load's
 // document is on show, whenever the engine reports progress or a new content
 // height, every kRemeasureInterval until the load finishes, and at the
 // finished load. One measure is in flight at a time; what asks for one

@@ -189,7 +189,7 @@ private Q_SLOTS:
     // once, for the latest page only, while its parser still waits for a
     // script that never comes; the app's own script world then reads the
     // document's true state, which the page's scripts cannot forge and its
-    // security policy does not govern.
+    // security policy does not hide.
     void appWorldReadsWhatThePageCannotForge_data()
     {
         QTest::addColumn<bool>("webBase");
