@@ -9,7 +9,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
-Q_LOGGING_CATEGORY(lcWebViewPool, "lanyu.reading.webviews")
+Q_LOGGING_CATEGORY(lcWebViewPool, "lanyu.reading")
 
 namespace {
 
