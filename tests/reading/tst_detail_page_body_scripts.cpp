@@ -11,6 +11,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 // A picture of a pixel, as the body gives it inline.
@@ -140,35 +142,44 @@ private Q_SLOTS:
     // (for longer than the test waits): closed meanwhile, its view is not
     // kept, as the renderer does not answer, and goes with its renderer,
     // whether the next article opens after that or at once; the next article
-    // shows its text in a fresh view.
+    // shows its text in a fresh view. A renderer that answers serves the next
+    // article.
     void aHungRendererServesNoNextArticle_data()
     {
+        QTest::addColumn<bool>("busy");
         QTest::addColumn<bool>("nextAtOnce");
-        QTest::newRow("next article later") << false;
-        QTest::newRow("next article at once") << true;
+        QTest::newRow("busy, next article later") << true << false;
+        QTest::newRow("busy, next article at once") << true << true;
+        QTest::newRow("quiet, next article later") << false << false;
     }
     void aHungRendererServesNoNextArticle()
     {
+        QFETCH(bool, busy);
         QFETCH(bool, nextAtOnce);
         // The view grows to the body's height once the page has measured it.
         storeCompleteRow(9503, QStringLiteral("忙碌"),
                          QStringLiteral("<p>忙碌正文。</p><script>addEventListener('resize',function(){"
-                                        "if(innerHeight<20||window.busy)return;window.busy=1;document.title='busy';"
-                                        "setTimeout(function(){var t=Date.now();while(Date.now()-t<90000);},0);});"
-                                        "</script>"));
+                                        "if(innerHeight<20||window.shown)return;window.shown=1;document.title='shown';"
+                                        "setTimeout(function(){var t=Date.now();while(Date.now()-t<%1);},0);});"
+                                        "</script>")
+                             .arg(busy ? 90000 : 0));
         storeCompleteRow(9504, QStringLiteral("下一篇"), QStringLiteral("<p>下一篇正文。</p>"));
-        lanyu::test::TestTime time;
+        std::optional<lanyu::test::TestTime> time(std::in_place);
         OpenPage open(record(9503));
         QVERIFY(open.waitForLoad());
-        const QPointer<WebView> busy = open.page->webView();
-        QTRY_COMPARE_WITH_TIMEOUT(busy->title(), QStringLiteral("busy"), kLoadTimeout);
+        const QPointer<WebView> closed = open.page->webView();
+        QTRY_COMPARE_WITH_TIMEOUT(closed->title(), QStringLiteral("shown"), kLoadTimeout);
         open.nav()->popViewController(false);
         QTRY_VERIFY(!open.page);
         QPointer<DetailViewController> next;
         if (nextAtOnce)
             next = pushPage(open.nav(), record(9504));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("renderer did not answer")));
-        time.advance(qint64(DetailWebViewPool::kProbeBound * 1000) + 1);
+        if (busy)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("renderer did not answer")));
+        else
+            scriptIn(closed, QStringLiteral("0")); // answered after the renderer's answer to the pool
+        time->advance(qint64(DetailWebViewPool::kProbeBound * 1000) + 1);
+        time.reset(); // the next page looks at itself as it would
         if (!nextAtOnce)
             next = pushPage(open.nav(), record(9504));
         QVERIFY(lanyu::test::waitFor([&] { return next && !next->relateView()->isHidden(); }, kLoadTimeout));
@@ -176,7 +187,10 @@ private Q_SLOTS:
             scriptIn(next->webView(), QStringLiteral("document.getElementsByTagName('p')[0].textContent")).toString(),
             QStringLiteral("下一篇正文。"));
         QVERIFY(!next->noContentView() || !next->noContentView()->isVisible());
-        QTRY_VERIFY(!busy);
+        if (busy)
+            QTRY_VERIFY(!closed);
+        else
+            QCOMPARE(next->webView(), closed.data());
     }
 };
 

@@ -168,9 +168,13 @@ void DetailBodyView::remeasureLater()
     m_remeasure.cancel();
     m_remeasure = Dispatch::after(kRemeasureInterval, this, [this] {
         m_remeasure = {};
-        if (!m_live || m_finished)
+        if (!m_live || m_finished || !m_webView)
             return;
-        remeasureLater();
+        // The engine may not tell of a load's end that overlapped the view's
+        // earlier one: a measured page it no longer loads is looked at once
+        // more, and then left to the engine's word on its height.
+        if (!m_measured || m_webView->isLoading())
+            remeasureLater();
         Q_EMIT changed();
     });
 }
@@ -183,10 +187,10 @@ void DetailBodyView::stopRemeasuring()
 
 void DetailBodyView::loadFinished()
 {
-    if (!m_live)
+    // A finish told before the load's document is on show is an earlier
+    // load's (the spare's empty page, told late).
+    if (!m_live || !m_started)
         return;
-    // The finished load's document is the one on show.
-    m_started = true;
     m_finished = true;
     stopRemeasuring();
     Q_EMIT changed();

@@ -23,9 +23,9 @@ class WebView;
 // own that the page's scripts cannot reach and its security policy does not
 // stop: the document's ready state and height, read once the load's
 // document is on show, whenever the engine reports progress or a new content
-// height, every kRemeasureInterval until the load finishes, and at the
-// finished load. One measure is in flight at a time; what asks for one
-// meanwhile is answered by the next.
+// height, every kRemeasureInterval until the load finishes (or, once
+// measured, the engine no longer loads it), and at the finished load. One measure is in flight at a time; what asks for
+// one meanwhile is answered by the next.
 //
 // A load is bounded: the engine lays out a body in a renderer process that
 // nothing stops short of ending it, and its HTML parser's time grows with the
@@ -75,7 +75,8 @@ public:
     // arguments last given. An earlier load's heights are dropped.
     void measureLoad(float textSize, const std::function<void(double height, bool first)> &measured);
     // The engine finished the load: it is measured once more (changed()),
-    // and no longer every kRemeasureInterval.
+    // and no longer every kRemeasureInterval. A finish told before the load's
+    // document is on show is an earlier load's, and changes nothing.
     void loadFinished();
     // The load ended without a measure (it failed): it is bounded no more.
     void loadEnded();
