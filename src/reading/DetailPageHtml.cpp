@@ -29,6 +29,17 @@ QString fontBlock(double screenWidth)
                              screenWidth - 30);
 }
 
+QString heightExpression()
+{
+    // The text block is positioned absolutely, so the body's own scroll
+    // height leaves it out: the block's bottom counts too. A document without
+    // a body yet (still loading) measures what it has.
+    return QStringLiteral("(function(){var f=document.getElementsByTagName('font')[0];"
+                          "var b=f?f.getBoundingClientRect().bottom+window.scrollY:0;"
+                          "var d=document.body||document.documentElement;"
+                          "return Math.max(d?d.scrollHeight:0,Math.ceil(b));})()");
+}
+
 } // namespace
 
 QString colorOf(const QString &themeText, const QString &fallback)
@@ -92,13 +103,12 @@ QString textSizeScript(double fontSize)
 
 QString heightScript()
 {
-    // The text block is positioned absolutely, so the body's own scroll
-    // height leaves it out: the block's bottom counts too. A document without
-    // a body yet (still loading) measures what it has.
-    return QStringLiteral("(function(){var f=document.getElementsByTagName('font')[0];"
-                          "var b=f?f.getBoundingClientRect().bottom+window.scrollY:0;"
-                          "var d=document.body||document.documentElement;"
-                          "return Math.max(d?d.scrollHeight:0,Math.ceil(b));})();");
+    return heightExpression() + QLatin1Char(';');
+}
+
+QString loadStateScript()
+{
+    return QStringLiteral("[document.readyState,%1];").arg(heightExpression());
 }
 
 QString scrollScript(double top)

@@ -56,6 +56,9 @@ float textSizeOf(float stored);
 QString textSizeScript(double fontSize);
 // The script whose result is the page's height in CSS pixels.
 QString heightScript();
+// The script whose result is the document's ready state ("loading" while its
+// parser has not read it all) and the page's height, as a list.
+QString loadStateScript();
 // The script that scrolls the page to a height (CSS pixels from its top);
 // its result is where the page then stands.
 QString scrollScript(double top);

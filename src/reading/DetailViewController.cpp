@@ -329,11 +329,11 @@ void DetailViewController::loadSuccess(bool success)
 void DetailViewController::webViewDidFinishLoad(WebView *webView)
 {
     Q_UNUSED(webView);
-    measureBody();
+    m_body->loadFinished();
 }
 
-// The body shows at its first height, once its document is parsed or its
-// load finished, whichever comes first; later heights lay it out again.
+// The body shows at its first height, once its document is parsed (its
+// pictures perhaps still on their way); later heights lay it out again.
 void DetailViewController::measureBody()
 {
     QPointer self(this);

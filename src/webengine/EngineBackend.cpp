@@ -283,6 +283,8 @@ EnginePage::EnginePage(QWebEngineProfile *profile, WebPageEvents *events, QWidge
         }
         }
     });
+    QObject::connect(m_page, &QWebEnginePage::loadProgress, m_page,
+                     [events](int percent) { events->loadProgressed(percent); });
     QObject::connect(m_page, &QWebEnginePage::contentsSizeChanged, m_page,
                      [events](const QSizeF &size) { events->contentsHeightChanged(size.height()); });
 }

@@ -144,9 +144,9 @@ private Q_SLOTS:
             QSKIP("a web view was made earlier in this process");
         const QSet<QByteArray> before = environmentNames();
         WebView view;
-        QSignalSpy parsed(&view, &WebView::documentParsed);
+        QSignalSpy started(&view, &WebView::documentStarted);
         view.loadHTMLString(QStringLiteral("<p>澜屿</p>"), QUrl());
-        QTRY_VERIFY_WITH_TIMEOUT(!parsed.isEmpty(), 30000); // the engine has started and shown the page
+        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty(), 30000); // the engine has started and shows the page
         const QSet<QByteArray> added = environmentNames() - before;
         QVERIFY2(added.isEmpty(), added.values().join(' ').constData());
     }

@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -227,7 +228,14 @@ private Q_SLOTS:
             const double height = open.script(DetailPageHtml::heightScript()).toDouble();
             return page->relateView()->y() >= int(page->body()->top() + height);
         };
-        QVERIFY(lanyu::test::waitFor(measuredIn, kLoadTimeout));
+        // (Measured again at the page's next look, whether or not the engine
+        // has drawn a frame since.)
+        QVERIFY(lanyu::test::waitFor(
+            [&] {
+                time.advance(qint64(DetailBodyView::kRemeasureInterval * 1000));
+                return measuredIn();
+            },
+            kLoadTimeout));
         QVERIFY(web->isLoading());
 
         time.advance(qint64(DetailBodyView::kLoadBound * 1000) + 1);
@@ -258,17 +266,17 @@ private Q_SLOTS:
                          QStringLiteral("<title>begun</title>") + QStringLiteral("<div>").repeated(kDepth) +
                              QStringLiteral("<p>最深处</p>") + QStringLiteral("</div>").repeated(kDepth));
         storeCompleteRow(9401, QStringLiteral("下一篇"), QStringLiteral("<p>下一篇正文。</p>"));
-        lanyu::test::TestTime time; // the bound runs on held time
+        std::optional<lanyu::test::TestTime> time(std::in_place); // the bound runs on held time
         OpenPage open(record(9400));
         QTRY_COMPARE(open.page->titleTextView()->text(), QStringLiteral("层层嵌套"));
         const QPointer<WebView> busy = open.page->webView();
         QTRY_COMPARE(busy->title(), QStringLiteral("begun"));
         if (waits) {
-            time.advance(qint64(DetailBodyView::kLoadBound * 1000) - 1);
+            time->advance(qint64(DetailBodyView::kLoadBound * 1000) - 1);
             QVERIFY(!open.showsEmptyState());
             QVERIFY(open.page->activityIndicator()->isVisible());
             QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("did not load within")));
-            time.advance(1);
+            time->advance(1);
             QVERIFY(open.showsEmptyState());
             QVERIFY(!open.page->activityIndicator()->isVisible());
             QVERIFY(!busy);
@@ -279,6 +287,7 @@ private Q_SLOTS:
         open.nav()->popViewController(false);
         QTRY_VERIFY(!open.page);
         QVERIFY(!busy);
+        time.reset(); // the next page looks at itself as it would
         QPointer<DetailViewController> next = pushPage(open.nav(), record(9401));
         QVERIFY(lanyu::test::waitFor([&] { return next && !next->relateView()->isHidden(); }, kLoadTimeout));
         QCOMPARE(

@@ -35,6 +35,8 @@ public:
     virtual void loadStarted() = 0;
     virtual void loadSucceeded() = 0;
     virtual void loadFailed(const WebLoadError &error) = 0;
+    // The engine's estimate of the load's progress, 0 to 100, rising.
+    virtual void loadProgressed(int percent) = 0;
     virtual void contentsHeightChanged(qreal height) = 0;
 };
 

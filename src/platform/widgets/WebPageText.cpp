@@ -81,23 +81,14 @@ QByteArray document(QStringView html, const QUrl &scriptUrl)
     return stub;
 }
 
-QByteArray writerScript(QStringView html, const QUrl &noticeUrl)
+QByteArray writerScript(QStringView html)
 {
     // The parser takes what the script writes at once, right after the
     // script's element, which then goes: the document holds what the text
-    // makes of it and nothing else. The listeners and the pictures they make
-    // are taken before the text's own scripts run, and those pictures stay
-    // out of the document (their loads reach no listener of it). A picture's
-    // load is told by the page itself: the engine's word on the content's
-    // size waits for a drawn frame, which a busy machine may never draw.
-    QByteArray script("\xEF\xBB\xBF(function(s,d,I){var u=");
-    script += stringLiteral(QString::fromLatin1(noticeUrl.toEncoded())).toUtf8();
-    script += ",n=0;function t(w){new I().src=u+'?'+w;}"
-              "d.addEventListener('DOMContentLoaded',function(){t('parsed');},{once:true});"
-              "d.addEventListener('load',function(e){if(e.target instanceof HTMLImageElement)t('picture-'+(++n));},"
-              "true);d.write(";
+    // makes of it and nothing else.
+    QByteArray script("\xEF\xBB\xBF(function(s,d){d.write(");
     script += stringLiteral(html).toUtf8();
-    script += ");if(s&&s.parentNode)s.parentNode.removeChild(s);})(document.currentScript,document,Image);";
+    script += ");if(s&&s.parentNode)s.parentNode.removeChild(s);})(document.currentScript,document);";
     return script;
 }
 

@@ -23,12 +23,8 @@ inline constexpr char kScheme[] = "lanyu-page";
 QByteArray document(QStringView html, const QUrl &scriptUrl);
 // The script that writes `html` into the document at its place, then takes
 // itself out of it; UTF-8 with a byte order mark, whatever the document's
-// encoding. Once the parser has read the whole document (DOMContentLoaded,
-// whatever its pictures still take), it asks for `noticeUrl` with the query
-// "parsed", as a picture that is never shown, so that whoever answers that
-// address learns of it; and with "picture-N" each time a picture of the
-// document has come (N counts them, so that no cache answers for the app).
-QByteArray writerScript(QStringView html, const QUrl &noticeUrl);
+// encoding.
+QByteArray writerScript(QStringView html);
 // `text` as a script's string literal in double quotes.
 QString stringLiteral(QStringView text);
 // The text's doctype ("<!DOCTYPE html>"), when it comes before any tag,

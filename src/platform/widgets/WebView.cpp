@@ -39,10 +39,11 @@ QHash<QString, WebLocalScheme::Reply> &pageResources()
     return resources;
 }
 
-// The views that hear of their latest page given as text (its document
-// parsed, a picture come), by the token of the address its writing script
-// asks for then.
-QHash<QString, QPointer<WebView>> &pageNotices()
+// The views whose latest page given as text has not yet started, by the
+// token of its writing script: the engine asks for that script once the new
+// document is there, and no script of a page can ask for it before (the
+// page's text is in it, and the token is new).
+QHash<QString, QPointer<WebView>> &startingPages()
 {
     static QHash<QString, QPointer<WebView>> views;
     return views;
@@ -73,23 +74,16 @@ WebLocalScheme pageScheme()
     scheme.secure = true;
     scheme.answer = [](const QUrl &url) -> std::optional<WebLocalScheme::Reply> {
         const QString token = url.path().mid(1);
-        if (pageNotices().contains(token)) {
-            // Told after this answer, in a turn of its own; a view that has
-            // loaded another page since no longer hears of this one.
-            const bool parsed = url.query() == QLatin1String("parsed");
+        if (startingPages().contains(token)) {
+            // Told after this answer, in a turn of its own, once; a view that
+            // has loaded another page since no longer hears of this one.
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [token, parsed] {
-                    const QPointer<WebView> view = pageNotices().value(token);
-                    if (!view)
-                        return;
-                    if (parsed)
-                        Q_EMIT view->documentParsed();
-                    else
-                        Q_EMIT view->pictureArrived();
+                [token] {
+                    if (const QPointer<WebView> view = startingPages().take(token))
+                        Q_EMIT view->documentStarted();
                 },
                 Qt::QueuedConnection);
-            return WebLocalScheme::Reply{QByteArrayLiteral("image/gif"), {}, {}};
         }
         const auto found = pageResources().constFind(token);
         if (found == pageResources().constEnd())
@@ -171,6 +165,7 @@ public:
         if (WebViewDelegate *delegate = m_owner->delegate())
             delegate->webView(m_owner, error);
     }
+    void loadProgressed(int percent) override { Q_EMIT m_owner->loadProgress(percent); }
     void contentsHeightChanged(qreal height) override
     {
         if (qFuzzyCompare(height + 1, m_owner->m_contentHeight + 1))
@@ -210,7 +205,7 @@ WebView::~WebView()
 {
     m_delegate = nullptr;
     m_closing = true;
-    pageNotices().remove(m_noticeToken);
+    startingPages().remove(m_startToken);
     forgetPages(0);
     for (const QString &token : std::as_const(m_fileTokens))
         pageResources().remove(token);
@@ -257,13 +252,11 @@ void WebView::loadHTMLString(const QString &html, const QUrl &baseURL)
         failLater(baseURL, QStringLiteral("no web engine"));
         return;
     }
-    pageNotices().remove(m_noticeToken);
-    m_noticeToken = newToken();
-    pageNotices().insert(m_noticeToken, this);
     const QString token = newToken();
-    pageResources().insert(
-        token,
-        {QByteArrayLiteral("text/javascript"), WebPageText::writerScript(html, pageResourceUrl(m_noticeToken)), {}});
+    pageResources().insert(token, {QByteArrayLiteral("text/javascript"), WebPageText::writerScript(html), {}});
+    startingPages().remove(m_startToken);
+    m_startToken = token;
+    startingPages().insert(token, this);
     m_pageTokens.append(token);
     forgetPages(kKeptPages);
     m_page->setContent(WebPageText::document(html, pageResourceUrl(token)), baseURL);
@@ -294,11 +287,21 @@ void WebView::loadRequest(const QUrl &url)
         failLater(url, QStringLiteral("no web engine"));
         return;
     }
-    pageNotices().remove(std::exchange(m_noticeToken, QString()));
+    startingPages().remove(std::exchange(m_startToken, QString()));
     m_page->load(url);
 }
 
 void WebView::evaluateJavaScript(const QString &script, ScriptCompletion completion)
+{
+    evaluate(script, WebScriptWorld::Main, std::move(completion));
+}
+
+void WebView::evaluateInAppWorld(const QString &script, ScriptCompletion completion)
+{
+    evaluate(script, WebScriptWorld::Application, std::move(completion));
+}
+
+void WebView::evaluate(const QString &script, WebScriptWorld world, ScriptCompletion completion)
 {
     QPointer<WebView> self(this);
     if (!m_page) {
@@ -315,14 +318,13 @@ void WebView::evaluateJavaScript(const QString &script, ScriptCompletion complet
         return;
     }
     if (!completion) {
-        m_page->runJavaScript(script, WebScriptWorld::Main, {});
+        m_page->runJavaScript(script, world, {});
         return;
     }
-    m_page->runJavaScript(script, WebScriptWorld::Main,
-                          [self, completion = std::move(completion)](const QVariant &result) {
-                              if (self && !self->m_closing)
-                                  completion(result);
-                          });
+    m_page->runJavaScript(script, world, [self, completion = std::move(completion)](const QVariant &result) {
+        if (self && !self->m_closing)
+            completion(result);
+    });
 }
 
 bool WebView::canGoBack() const

@@ -15,6 +15,7 @@ class ScriptBridge;
 class WebPageBackend;
 class WebProfile;
 class WebView;
+enum class WebScriptWorld;
 
 // How a navigation came about, as the should-start question reports it. A
 // link is reported clicked only when the reader's tap (a mouse or touch
@@ -91,6 +92,12 @@ public:
     // Runs a script in the page; the completion (optional) gets its result
     // on the main thread, and never once the view is gone.
     void evaluateJavaScript(const QString &script, ScriptCompletion completion = {});
+    // The same in a script world of the app's own: the script sees the
+    // page's document (its state, its layout) but none of the page's
+    // scripts, which can neither reach nor change what it does; the page's
+    // own security policy does not keep it from running or reading the
+    // document (it still refuses such a script's new inline styles).
+    void evaluateInAppWorld(const QString &script, ScriptCompletion completion = {});
 
     bool canGoBack() const;
     bool canGoForward() const;
@@ -134,15 +141,15 @@ public:
 
 Q_SIGNALS:
     void contentHeightChanged(qreal height);
-    // The document of the latest page given as text (loadHTMLString) has
-    // been parsed: its text is there and can be laid out, while its pictures
-    // and media may still be on their way (the finished load waits for them).
-    // Not told when the page's own security policy refuses pictures of the
-    // app's scheme.
-    void documentParsed();
-    // A picture of that page's document has come and been laid out: the
-    // document may have grown. Told by the page, as documentParsed() is.
-    void pictureArrived();
+    // The engine's estimate of the load under way, 0 to 100: it rises as the
+    // document is parsed and its pictures and media arrive.
+    void loadProgress(int percent);
+    // The document of the latest page given as text (loadHTMLString) is the
+    // one on show: the engine has asked for its text. A script run from now
+    // on meets that document, not the one before it; it may still be parsing
+    // (evaluateInAppWorld reads its state). Told by the engine, not by the
+    // page: no script of a page can tell it.
+    void documentStarted();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -153,6 +160,7 @@ private:
     void applyScrollStyle();
     void watchEngineChildren(QObject *object);
     void failLater(const QUrl &url, const QString &description);
+    void evaluate(const QString &script, WebScriptWorld world, ScriptCompletion completion);
     // Drops the texts of all but the last `kept` pages loaded from text.
     void forgetPages(qsizetype kept);
     WebPageBackend *page() const { return m_page.get(); }
@@ -170,6 +178,6 @@ private:
     bool m_showsScrollIndicators = true;
     bool m_tapUnused = false;             // a tap on the page no link click has used yet
     QStringList m_pageTokens;             // of the pages loaded from text it keeps, oldest first
-    QString m_noticeToken;                // of the address the latest such page tells of itself by
+    QString m_startToken;                 // of the latest such page until its document has started
     QHash<QString, QString> m_fileTokens; // of the files it shows, by path
 };

@@ -18,8 +18,13 @@ double loadBoundOverride = 0; // main thread only
 DetailBodyView::DetailBodyView(ScrollView *scrollview, int y)
     : m_scrollview(scrollview)
 {
-    adopt(DetailWebViewPool::take(scrollview->contentView()), QRect(0, y, Window::mainScreenSize().width(), 1));
+    takeView(QRect(0, y, Window::mainScreenSize().width(), 1));
     connect(m_scrollview, &ScrollView::didScroll, this, [this] { follow(false); });
+}
+
+void DetailBodyView::takeView(const QRect &geometry)
+{
+    adopt(DetailWebViewPool::take(m_scrollview->contentView(), this, [this] { replaceHungView(); }), geometry);
 }
 
 void DetailBodyView::adopt(WebView *webView, const QRect &geometry)
@@ -27,20 +32,22 @@ void DetailBodyView::adopt(WebView *webView, const QRect &geometry)
     m_webView = webView;
     m_webView->setObjectName(QStringLiteral("webView"));
     m_webView->setGeometry(geometry);
-    connect(webView, &WebView::documentParsed, this, [this] {
-        if (!m_bound.isValid())
+    // The measures of a view that went answer nobody.
+    m_inFlight = 0;
+    m_again = false;
+    connect(webView, &WebView::documentStarted, this, [this] {
+        if (!m_live || m_started)
             return;
-        m_parsed = true;
+        m_started = true;
+        remeasureLater();
         Q_EMIT changed();
     });
-    // A picture that arrives while the first measure is on its way is
-    // measured again too: that measure may have read the height before it.
-    const auto grown = [this] {
-        if (m_parsed || m_measured)
+    const auto progressed = [this] {
+        if (m_live && m_started)
             Q_EMIT changed();
     };
-    connect(webView, &WebView::pictureArrived, this, grown);
-    connect(webView, &WebView::contentHeightChanged, this, grown);
+    connect(webView, &WebView::loadProgress, this, progressed);
+    connect(webView, &WebView::contentHeightChanged, this, progressed);
 }
 
 DetailBodyView::~DetailBodyView()
@@ -59,6 +66,7 @@ DetailBodyView::~DetailBodyView()
 
 void DetailBodyView::load(const QString &html)
 {
+    m_html = html;
     // A cached video plays through the view, which serves its one file: a
     // page at the cache folder could not show the web's pictures (the
     // video's own among them) and would give the body's scripts the files.
@@ -69,8 +77,12 @@ void DetailBodyView::load(const QString &html)
     m_webView->loadHTMLString(DetailPageHtml::page(html, DetailStyle::pageStyle(), video));
     m_webView->setShowsScrollIndicators(false);
     ++m_load;
+    m_live = true;
+    m_started = false;
     m_measured = false;
-    m_parsed = false;
+    m_finished = false;
+    m_lastHeight = -1;
+    stopRemeasuring();
     m_bound.cancel();
     m_bound = Dispatch::after(loadBound(), this, [this] { giveUp(); });
 }
@@ -87,43 +99,147 @@ void DetailBodyView::setLoadBound(double seconds)
 
 void DetailBodyView::measure(float textSize, const std::function<void(double height)> &measured)
 {
-    m_webView->evaluateJavaScript(DetailPageHtml::textSizeScript(textSize));
-    m_webView->evaluateJavaScript(DetailPageHtml::heightScript(),
-                                  [measured](const QVariant &height) { measured(height.toDouble()); });
+    QPointer self(this);
+    m_webView->evaluateInAppWorld(DetailPageHtml::textSizeScript(textSize) + DetailPageHtml::heightScript(),
+                                  [self, measured](const QVariant &height) {
+                                      if (!self)
+                                          return;
+                                      self->m_lastHeight = height.toDouble();
+                                      measured(height.toDouble());
+                                  });
 }
 
 void DetailBodyView::measureLoad(float textSize, const std::function<void(double height, bool first)> &measured)
 {
+    m_textSize = textSize;
+    m_onMeasured = measured;
+    if (!m_live || !m_started || !m_webView)
+        return;
+    if (m_inFlight > 0) {
+        m_again = true;
+        return;
+    }
+    runLoadMeasure();
+}
+
+void DetailBodyView::runLoadMeasure()
+{
+    m_again = false;
+    ++m_loadMeasures;
+    m_mostInFlight = std::max(m_mostInFlight, ++m_inFlight);
     QPointer self(this);
-    measure(textSize, [self, load = m_load, measured](double height) {
-        if (!self || self->m_load != load)
+    const QPointer<WebView> view(m_webView);
+    m_webView->evaluateInAppWorld(DetailPageHtml::textSizeScript(m_textSize) + DetailPageHtml::loadStateScript(),
+                                  [self, view, load = m_load](const QVariant &state) {
+                                      if (!self || self->m_webView != view)
+                                          return;
+                                      --self->m_inFlight;
+                                      self->loadMeasured(load, state);
+                                      if (self && self->m_again && self->m_inFlight == 0 && self->m_live &&
+                                          self->m_started)
+                                          self->runLoadMeasure();
+                                  });
+}
+
+void DetailBodyView::loadMeasured(int load, const QVariant &state)
+{
+    if (load != m_load || !m_live)
+        return;
+    const QVariantList values = state.toList();
+    // A document still being parsed is not the body yet (half a page, or
+    // none): the load's bound runs on.
+    if (values.size() != 2 || values[0].toString() == QLatin1String("loading"))
+        return;
+    const double height = values[1].toDouble();
+    const bool first = !std::exchange(m_measured, true);
+    if (first) {
+        m_bound.cancel();
+        m_bound = {};
+    } else if (height == m_lastHeight) {
+        return;
+    }
+    m_lastHeight = height;
+    if (m_onMeasured)
+        m_onMeasured(height, first);
+}
+
+void DetailBodyView::remeasureLater()
+{
+    m_remeasure.cancel();
+    m_remeasure = Dispatch::after(kRemeasureInterval, this, [this] {
+        m_remeasure = {};
+        if (!m_live || m_finished || !m_webView)
             return;
-        const bool first = !std::exchange(self->m_measured, true);
-        self->loadEnded();
-        measured(height, first);
+        // The engine may not tell of a load's end that overlapped the view's
+        // earlier one: a measured page it no longer loads is looked at once
+        // more, and then left to the engine's word on its height.
+        if (!m_measured || m_webView->isLoading())
+            remeasureLater();
+        Q_EMIT changed();
     });
+}
+
+void DetailBodyView::stopRemeasuring()
+{
+    m_remeasure.cancel();
+    m_remeasure = {};
+}
+
+void DetailBodyView::loadFinished()
+{
+    // A finish told before the load's document is on show is an earlier
+    // load's (the spare's empty page, told late).
+    if (!m_live || !m_started)
+        return;
+    m_finished = true;
+    stopRemeasuring();
+    Q_EMIT changed();
 }
 
 void DetailBodyView::loadEnded()
 {
+    m_live = false;
     m_bound.cancel();
     m_bound = {};
+    stopRemeasuring();
 }
 
 void DetailBodyView::giveUp()
 {
     m_bound = {};
+    m_live = false;
+    stopRemeasuring();
     if (!m_webView)
         return;
     // Stopping the load would wait for the renderer; ending the view ends it.
     const QRect geometry = m_webView->geometry();
     delete m_webView.data();
-    adopt(DetailWebViewPool::take(m_scrollview->contentView()), geometry);
+    takeView(geometry);
     ++m_load;
-    m_parsed = false;
     m_pageHeight = 0;
     m_bodyOffset = 0;
     Q_EMIT stalled();
+}
+
+void DetailBodyView::replaceHungView()
+{
+    // A renderer that has answered this page's measure is not hung.
+    if (!m_webView || m_measured)
+        return;
+    WebView *hung = m_webView;
+    const QRect geometry = hung->geometry();
+    WebViewDelegate *delegate = hung->delegate();
+    const bool scrolls = hung->isScrollEnabled();
+    const bool visible = hung->isVisibleTo(hung->parentWidget());
+    hung->setDelegate(nullptr);
+    // Ending the view ends its renderer; a fresh view takes the page.
+    delete hung;
+    adopt(new WebView(m_scrollview->contentView()), geometry);
+    m_webView->setDelegate(delegate);
+    m_webView->setScrollEnabled(scrolls);
+    m_webView->setVisible(visible);
+    if (m_live)
+        load(m_html);
 }
 
 void DetailBodyView::setBodyHeight(double height)
@@ -156,7 +272,7 @@ void DetailBodyView::follow(bool force)
     // The view moves once the page has scrolled, to where the page then
     // stands, so that what it shows stays in its place.
     QPointer self(this);
-    m_webView->evaluateJavaScript(DetailPageHtml::scrollScript(target), [self, target](const QVariant &at) {
+    m_webView->evaluateInAppWorld(DetailPageHtml::scrollScript(target), [self, target](const QVariant &at) {
         if (!self || !self->m_webView || self->m_bodyOffset != target)
             return;
         self->m_webView->move(self->m_webView->x(), int(self->m_top + at.toDouble()));

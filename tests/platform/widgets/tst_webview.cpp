@@ -185,47 +185,62 @@ private Q_SLOTS:
         }
     }
 
-    // A page given as text tells once its document is parsed, while the
-    // finished load still waits for a picture that never comes, and tells
-    // of each picture that does come; of pages loaded in a row, only the
-    // latest tells.
-    void textTellsItIsParsedBeforeItsPicturesCome_data()
+    // A page given as text: the view tells when its document is on show,
+    // once, for the latest page only, while its parser still waits for a
+    // script that never comes; the app's own script world then reads the
+    // document's true state, which the page's scripts cannot forge and its
+    // security policy does not hide.
+    void appWorldReadsWhatThePageCannotForge_data()
     {
         QTest::addColumn<bool>("webBase");
         QTest::newRow("no base") << false;
         QTest::newRow("web base") << true;
     }
-    void textTellsItIsParsedBeforeItsPicturesCome()
+    void appWorldReadsWhatThePageCannotForge()
     {
         QFETCH(bool, webBase);
-        QTcpServer silent; // takes the picture's connection, never answers
+        QTcpServer silent; // takes the script's connection, never answers
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         LocalPageServer server;
         WebView view;
         RecordingWebDelegate delegate;
         view.setDelegate(&delegate);
-        QSignalSpy parsed(&view, &WebView::documentParsed);
-        QSignalSpy pictures(&view, &WebView::pictureArrived);
-        view.loadHTMLString(QStringLiteral("<p id='t'>澜屿晨报</p><img src='http://127.0.0.1:%1/late.jpg'>"
-                                           "<img src='data:image/gif;base64,"
-                                           "R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw=='>")
-                                .arg(silent.serverPort()),
-                            webBase ? server.url("/a.html") : QUrl());
-        QVERIFY(waitFor([&] { return parsed.count() == 1 && pictures.count() == 1; }, 20000));
+        QSignalSpy started(&view, &WebView::documentStarted);
+        view.loadHTMLString(QStringLiteral("<p>replaced at once</p>"));
+        view.loadHTMLString(
+            QStringLiteral(
+                "<script>var m=document.createElement('meta');m.httpEquiv='Content-Security-Policy';"
+                "m.content=\"default-src 'none'; script-src 'unsafe-inline' http:\";document.head.appendChild(m);"
+                "Object.defineProperty(document,'readyState',{get:function(){return 'complete';}});"
+                "document.dispatchEvent(new Event('DOMContentLoaded'));document.title='forged';</script>"
+                "<p id='t'>澜屿晨报</p><script src='http://127.0.0.1:%1/late.js'></script><p>后文</p>")
+                .arg(silent.serverPort()),
+            webBase ? server.url("/a.html") : QUrl());
+        QVERIFY(waitFor([&] { return view.title() == QLatin1String("forged"); }, 20000));
+        QVERIFY(waitFor([&] { return started.count() == 1; }, 20000));
+        QCOMPARE(evaluate(view, "document.readyState").toString(), QStringLiteral("complete"));
+        const auto inAppWorld = [&](const QString &script) {
+            QVariant result;
+            bool done = false;
+            view.evaluateInAppWorld(script, [&](const QVariant &value) {
+                result = value;
+                done = true;
+            });
+            return waitFor([&] { return done; }, 20000) ? result : QVariant(QStringLiteral("no answer"));
+        };
+        if (evaluate(view, "document.body.innerText").toString().contains(QStringLiteral("后文")))
+            QSKIP("the engine did not wait for the late script (its slow-connection rule)");
+        QCOMPARE(inAppWorld("document.readyState").toString(), QStringLiteral("loading"));
+        QCOMPARE(inAppWorld("document.getElementById('t').textContent").toString(), QStringLiteral("澜屿晨报"));
+        QCOMPARE(inAppWorld("typeof eval('1')").toString(), QStringLiteral("number"));
         QVERIFY(view.isLoading());
         QCOMPARE(delegate.count("finish"), 0);
-        QCOMPARE(evaluate(view, "document.readyState").toString(), QStringLiteral("interactive"));
-        QCOMPARE(evaluate(view, "document.getElementById('t').textContent").toString(), QStringLiteral("澜屿晨报"));
-        QCOMPARE(evaluate(view, "document.images.length").toInt(), 2);
-        QCOMPARE(pictures.count(), 1); // the late one has not come
 
-        view.loadHTMLString(QStringLiteral("<p>replaced at once</p>"));
         QVERIFY(loadAndWait(view, delegate, [&] { view.loadHTMLString(QStringLiteral("<p id='t'>下一篇</p>")); }));
-        QVERIFY(waitFor([&] { return parsed.count() == 2; }, 20000));
-        QCOMPARE(evaluate(view, "document.getElementById('t').textContent").toString(), QStringLiteral("下一篇"));
+        QVERIFY(waitFor([&] { return started.count() == 2; }, 20000));
+        QCOMPARE(inAppWorld("document.readyState").toString(), QStringLiteral("complete"));
         QVERIFY(lanyu::test::passTurn());
-        QCOMPARE(parsed.count(), 2);
-        QCOMPARE(pictures.count(), 1);
+        QCOMPARE(started.count(), 2);
     }
 
     void shouldStartCanRefuseANavigation()

@@ -1,0 +1,198 @@
+#include "DetailPageFixture.h"
+#include "net/CheckVersionHelper.h"
+#include "platform/core/UserDefaults.h"
+#include "reading/detail/DetailWebViewPool.h"
+#include "store/VqDBManager.h"
+#include "support/ServerControl.h"
+#include "support/TestRegistry.h"
+#include "support/TestTime.h"
+
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+// A picture of a pixel, as the body gives it inline.
+constexpr auto kPixel = "data:image/gif;base64,R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==";
+
+// The page's measures have all answered, and the engine has had a turn to
+// tell of anything more.
+bool measuresSettled(const OpenPage &open)
+{
+    return lanyu::test::waitFor([&] { return open.page->body()->measureCounts().inFlight == 0; }, kLoadTimeout) &&
+           lanyu::test::passTurn() && open.page->body()->measureCounts().inFlight == 0;
+}
+
+} // namespace
+
+// What an article body's own scripts can and cannot do to the reading page:
+// the app reads the body's state itself, from a script world of its own, so
+// a body cannot forge it, flood the app with it or hide it behind its own
+// security policy; and a body that hangs its renderer costs the next
+// article nothing.
+class TestDetailPageBodyScripts : public QObject
+{
+    Q_OBJECT
+    ServerControl m_control;
+    QTcpServer m_silent; // takes connections, never answers
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        VqDBManager::defaultDBManager()->createDB();
+        QVERIFY(m_control.start());
+        QVERIFY(m_silent.listen(QHostAddress::LocalHost));
+        UserDefaults::standard().setInteger(CheckVersionHelper::createAppVersion().toLongLong(),
+                                            DetailViewController::appearVersionKey());
+    }
+
+    // Many pictures arriving, or a script dispatching picture loads of its
+    // own, measure the body one measure at a time, the loads a script
+    // dispatches not at all.
+    void picturesMeasureOneAtATime_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("mostMeasures"); // 0: as many as the pictures' arrivals take
+        QString pictures;
+        for (int i = 0; i < 24; ++i)
+            pictures += QStringLiteral("<p>第%1张</p><img src='http://%2/images/article/9500_%1.jpg'>")
+                            .arg(i)
+                            .arg(m_control.server().hostAndPort());
+        QTest::newRow("24 pictures") << pictures + QStringLiteral("<script>addEventListener('load',function(){"
+                                                                  "document.title='done';});</script>")
+                                     << 0;
+        QTest::newRow("200 loads dispatched by script")
+            << QStringLiteral("<p>正文</p><img id='p' src='%1'><script>var n=0,p=document.getElementById('p'),"
+                              "t=setInterval(function(){p.dispatchEvent(new Event('load'));"
+                              "if(++n>=200){clearInterval(t);document.title='done';}},10);</script>")
+                   .arg(QString::fromLatin1(kPixel))
+            << 20;
+    }
+    void picturesMeasureOneAtATime()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, mostMeasures);
+        storeCompleteRow(9500, QStringLiteral("图片"), body);
+        lanyu::test::TestTime time; // no measures by the clock
+        OpenPage open(record(9500));
+        QVERIFY(open.waitForLoad());
+        QTRY_COMPARE_WITH_TIMEOUT(open.page->webView()->title(), QStringLiteral("done"), kLoadTimeout);
+        QVERIFY(measuresSettled(open));
+        const DetailBodyView::MeasureCounts counts = open.page->body()->measureCounts();
+        QCOMPARE(counts.mostInFlight, 1);
+        if (mostMeasures > 0)
+            QVERIFY2(counts.run <= mostMeasures, qPrintable(QString::number(counts.run)));
+        QVERIFY(!open.showsEmptyState());
+    }
+
+    // A body that tells the document it is parsed while its parser still
+    // waits (for a script that never comes) is not shown half read: the
+    // load's bound ends in the failure state.
+    void aForgedParsedDoesNotEndTheBound()
+    {
+        storeCompleteRow(9501, QStringLiteral("伪装"),
+                         QStringLiteral("<p>前半</p><script>document.dispatchEvent(new Event('DOMContentLoaded'));"
+                                        "Object.defineProperty(document,'readyState',{get:function(){"
+                                        "return 'complete';}});document.title='forged';</script>"
+                                        "<script src='http://127.0.0.1:%1/late.js'></script><p>后半</p>")
+                             .arg(m_silent.serverPort()));
+        lanyu::test::TestTime time;
+        OpenPage open(record(9501));
+        QTRY_COMPARE_WITH_TIMEOUT(open.page->webView()->title(), QStringLiteral("forged"), kLoadTimeout);
+        // The app looks at the page again after the forgery.
+        for (int look = 0; look < 2; ++look) {
+            time.advance(qint64(DetailBodyView::kRemeasureInterval * 1000));
+            QVERIFY(measuresSettled(open));
+        }
+        if (open.script(QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("后半")))
+            QSKIP("the engine did not wait for the late script (its slow-connection rule)");
+        QVERIFY(open.page->relateView()->isHidden());
+        QVERIFY(open.page->activityIndicator()->isVisible());
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("did not load within")));
+        time.advance(qint64(DetailBodyView::kLoadBound * 1000));
+        QVERIFY(open.showsEmptyState());
+    }
+
+    // A body that sets its own security policy (no addresses but pictures')
+    // still shows its text once parsed, and its late picture fails nothing.
+    void aBodysOwnPolicyLeavesTheTextShown()
+    {
+        storeCompleteRow(9502, QStringLiteral("策略"),
+                         QStringLiteral("<script>var m=document.createElement('meta');"
+                                        "m.httpEquiv='Content-Security-Policy';m.content=\"default-src 'none'; "
+                                        "img-src *\";document.head.appendChild(m);</script><p id='text'>正文</p>"
+                                        "<img src='http://127.0.0.1:%1/late.jpg'>")
+                             .arg(m_silent.serverPort()));
+        lanyu::test::TestTime time;
+        OpenPage open(record(9502));
+        QVERIFY(open.waitForLoad());
+        QVERIFY(open.page->webView()->isLoading());
+        time.advance(qint64(DetailBodyView::kLoadBound * 1000) + 1);
+        QVERIFY(lanyu::test::passTurn());
+        QVERIFY(!open.showsEmptyState());
+        QVERIFY(!open.page->relateView()->isHidden());
+        QCOMPARE(open.script(QStringLiteral("document.getElementById('text').textContent")).toString(),
+                 QStringLiteral("正文"));
+    }
+
+    // A body whose script keeps its renderer busy once the page is shown
+    // (for longer than the test waits): closed meanwhile, its view is not
+    // kept, as the renderer does not answer, and goes with its renderer,
+    // whether the next article opens after that or at once; the next article
+    // shows its text in a fresh view. A renderer that answers serves the next
+    // article.
+    void aHungRendererServesNoNextArticle_data()
+    {
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("nextAtOnce");
+        QTest::newRow("busy, next article later") << true << false;
+        QTest::newRow("busy, next article at once") << true << true;
+        QTest::newRow("quiet, next article later") << false << false;
+    }
+    void aHungRendererServesNoNextArticle()
+    {
+        QFETCH(bool, busy);
+        QFETCH(bool, nextAtOnce);
+        // The view grows to the body's height once the page has measured it.
+        storeCompleteRow(9503, QStringLiteral("忙碌"),
+                         QStringLiteral("<p>忙碌正文。</p><script>addEventListener('resize',function(){"
+                                        "if(innerHeight<20||window.shown)return;window.shown=1;document.title='shown';"
+                                        "setTimeout(function(){var t=Date.now();while(Date.now()-t<%1);},0);});"
+                                        "</script>")
+                             .arg(busy ? 90000 : 0));
+        storeCompleteRow(9504, QStringLiteral("下一篇"), QStringLiteral("<p>下一篇正文。</p>"));
+        std::optional<lanyu::test::TestTime> time(std::in_place);
+        OpenPage open(record(9503));
+        QVERIFY(open.waitForLoad());
+        const QPointer<WebView> closed = open.page->webView();
+        QTRY_COMPARE_WITH_TIMEOUT(closed->title(), QStringLiteral("shown"), kLoadTimeout);
+        open.nav()->popViewController(false);
+        QTRY_VERIFY(!open.page);
+        QPointer<DetailViewController> next;
+        if (nextAtOnce)
+            next = pushPage(open.nav(), record(9504));
+        if (busy)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("renderer did not answer")));
+        else
+            scriptIn(closed, QStringLiteral("0")); // answered after the renderer's answer to the pool
+        time->advance(qint64(DetailWebViewPool::kProbeBound * 1000) + 1);
+        time.reset(); // the next page looks at itself as it would
+        if (!nextAtOnce)
+            next = pushPage(open.nav(), record(9504));
+        QVERIFY(lanyu::test::waitFor([&] { return next && !next->relateView()->isHidden(); }, kLoadTimeout));
+        QCOMPARE(
+            scriptIn(next->webView(), QStringLiteral("document.getElementsByTagName('p')[0].textContent")).toString(),
+            QStringLiteral("下一篇正文。"));
+        QVERIFY(!next->noContentView() || !next->noContentView()->isVisible());
+        if (busy)
+            QTRY_VERIFY(!closed);
+        else
+            QCOMPARE(next->webView(), closed.data());
+    }
+};
+
+LANYU_TEST(TestDetailPageBodyScripts)
+#include "tst_detail_page_body_scripts.moc"
