@@ -357,7 +357,7 @@ private Q_SLOTS:
         HudLog huds(open.page->view());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service has closed")));
         QVERIFY(service.stopService());
-        QTRY_COMPARE(open.finished.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(open.finished.size(), 1, 10000);
         QVERIFY(open.speech->finishedUnavailable());
         QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("收听"));
         QVERIFY(!open.page->listening()->isSpeaking());

@@ -39,6 +39,9 @@ public:
     // Silences the engine at once.
     void stop();
 
+    // Whether a call (the engine's making included) waits for its answer.
+    bool awaitsAnswer() const { return m_phase != Phase::Ended && m_unanswered > 0; }
+
     // The program, beside the platform library.
     static QString programPath();
 

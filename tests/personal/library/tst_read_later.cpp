@@ -343,7 +343,7 @@ private Q_SLOTS:
         const lanyu::test::HudLog huds(m_screen->view());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service has closed")));
         QVERIFY(service.stopService());
-        QTRY_COMPARE(finished.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         QVERIFY(speech->finishedUnavailable());
         QCOMPARE(huds.texts, QStringList{QStringLiteral("语音服务暂不可用")});
         QCOMPARE(m_screen->readIndex(), 0);

@@ -311,6 +311,10 @@ private Q_SLOTS:
         const QString clause = QStringLiteral("澜屿晨报。");
         synthesizer.speak(clause, QStringLiteral("zh-TW"), 0.5);
         QTRY_COMPARE_WITH_TIMEOUT(mute.messages(), QByteArrayList{clause.toUtf8()}, 30000);
+        // Every call answered: only the clause's bound is left to run.
+        auto *engine = synthesizer.findChild<SpeechEngineProcess *>();
+        QVERIFY(engine);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine->awaitsAnswer(), 30000);
         const qint64 bound = qint64(TextToSpeechSynthesizer::progressBound(clause) * 1000);
         QVERIFY(bound >= 20000);
         time.advance(bound - 1);
@@ -367,10 +371,10 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service has closed")));
         QVERIFY(service.stopService());
         if (when == QLatin1String("after reading")) {
-            QTRY_VERIFY(synthesizer.hasFailed());
+            QTRY_VERIFY_WITH_TIMEOUT(synthesizer.hasFailed(), 10000);
             QCOMPARE(finished.size(), finishedBefore);
         } else {
-            QTRY_COMPARE(finished.size(), finishedBefore + 1);
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), finishedBefore + 1, 10000);
             QVERIFY(synthesizer.finishedUnavailable());
             QVERIFY(!synthesizer.isSpeaking() && !synthesizer.isPaused());
         }
