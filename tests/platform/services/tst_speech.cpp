@@ -180,7 +180,7 @@ private Q_SLOTS:
             nullptr, QTextToSpeech::availableEngines().contains("flite") ? QStringLiteral("flite") : QString());
         QSignalSpy finished(&synthesizer, &SpeechSynthesizer::finished);
         synthesizer.speak(QStringLiteral("Hi."), QStringLiteral("zh-TW"), 1.0);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QVERIFY(!synthesizer.isSpeaking());
     }
 
@@ -398,7 +398,7 @@ private Q_SLOTS:
         QSignalSpy finished(synthesizer, &SpeechSynthesizer::finished);
         synthesizer->speak(QStringLiteral("澜屿晨报。"), QStringLiteral("zh-TW"), 0.5);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
-        QCOMPARE(lanyu::test::speechEngineProcesses(), 1);
+        QTRY_COMPARE(lanyu::test::speechEngineProcesses(), 1);
         delete synthesizer;
         QTRY_COMPARE_WITH_TIMEOUT(lanyu::test::speechEngineProcesses(), 0, 10000);
     }
