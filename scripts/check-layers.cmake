@@ -4,9 +4,10 @@
 # (browsing, reading, personal) < app < main.cpp. A folder includes its own
 # files and any folder below it, never one above it; no feature includes
 # another (what several share lives in common/). platform never includes app
-# code. The modules loaded on first use stand outside the layers: each
-# includes only the layer that loads it (webengine, speech, keychain, audio
-# and audiodevices platform; htmlparser util; unzip ui), and nothing includes a module.
+# code. The modules loaded on first use, and the speech engine's program,
+# stand outside the layers: each includes only the layer that loads or starts
+# it (webengine, speech, keychain, audio and audiodevices platform;
+# htmlparser util; unzip ui), and nothing includes one of them.
 # Written as a CMake script so that it needs nothing the build does not.
 
 cmake_minimum_required(VERSION 3.25)
@@ -17,7 +18,8 @@ set(src "${root}/src")
 set(order platform util store net ui common features app main)
 set(order_text "platform < util < store < net < ui < common < browsing, reading, personal < app < main.cpp")
 set(features browsing reading personal)
-# Each module and the one layer that loads it.
+# Each module (and the speech engine's program) and the one layer that loads
+# (or starts) it.
 set(modules webengine speech keychain audio audiodevices htmlparser unzip)
 set(loader_of_webengine platform)
 set(loader_of_speech platform)
@@ -56,10 +58,10 @@ function(broken_rule from to out)
   if(from STREQUAL to)
     # A folder includes its own files.
   elseif(to IN_LIST modules)
-    set(rule "nothing includes ${to}: ${loader_of_${to}} loads it as a module")
+    set(rule "nothing includes ${to}: ${loader_of_${to}} loads or starts it on its own")
   elseif(from IN_LIST modules)
     if(NOT to STREQUAL "${loader_of_${from}}")
-      set(rule "${from} includes only ${loader_of_${from}}, which loads it")
+      set(rule "${from} includes only ${loader_of_${from}}, which loads or starts it")
     endif()
   elseif(from STREQUAL "platform")
     set(rule "platform never includes app code")

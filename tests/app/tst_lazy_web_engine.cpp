@@ -9,6 +9,7 @@
 #include "support/BuildPaths.h"
 #include "support/ServerControl.h"
 #include "support/ServerRoundTrip.h"
+#include "support/SpeechServiceStandIn.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRegistry.h"
 #include "ui/theme/ThemePackage.h"
@@ -28,8 +29,12 @@ using namespace lanyu::test;
 namespace {
 
 // The libraries of the modules loaded on first use, as their files are named.
-const char *const kModuleLibraries[] = {"libQt6TextToSpeech", "libqt6keychain", "libxml2",
-                                        "libminizip",         "libavformat",    "liblanyu-audiodevices"};
+const char *const kModuleLibraries[] = {"libqt6keychain", "libxml2", "libminizip", "libavformat",
+                                        "liblanyu-audiodevices"};
+// The speech libraries, which only the speech engine's own process loads:
+// the service's client takes its process down when the service goes away
+// at the wrong moment.
+const char *const kSpeechEngineLibraries[] = {"libQt6TextToSpeech", "libspeechd"};
 // Libraries of modules that this test program links itself (its audio
 // server helper uses Qt Multimedia), so only the reader's own list shows
 // that they are not linked.
@@ -48,9 +53,10 @@ QSet<QByteArray> environmentNames()
 } // namespace
 
 // The app starts without the web engine: it is loaded with the first web
-// view, never before the first frame. So are speech, the credential store,
-// the HTML parser, the theme package's unzip, the voice notes' codec and
-// their devices, with their first use.
+// view, never before the first frame. So are the credential store, the HTML
+// parser, the theme package's unzip, the voice notes' codec and their
+// devices, with their first use. Speech never loads in the app's process:
+// its engine runs in a process of its own.
 class TestLazyWebEngine : public QObject
 {
     Q_OBJECT
@@ -69,6 +75,8 @@ private Q_SLOTS:
         for (const char *library : {"WebEngine", "WebChannel", "Qt6Quick", "Qt6Qml", "lanyu-webengine"})
             QVERIFY2(!listing.contains(QLatin1String(library)), library);
         for (const char *library : kModuleLibraries)
+            QVERIFY2(!listing.contains(QLatin1String(library)), library);
+        for (const char *library : kSpeechEngineLibraries)
             QVERIFY2(!listing.contains(QLatin1String(library)), library);
         for (const char *library : kReaderOnlyModuleLibraries)
             QVERIFY2(!listing.contains(QLatin1String(library)), library);
@@ -132,6 +140,8 @@ private Q_SLOTS:
         QVERIFY(!isMapped(QStringLiteral("lanyu-webengine")));
         for (const char *library : kModuleLibraries)
             QVERIFY2(!isMapped(QLatin1String(library)), library);
+        for (const char *library : kSpeechEngineLibraries)
+            QVERIFY2(!isMapped(QLatin1String(library)), library);
     }
 
     // The engine's start adds no variable to the environment: by then other
@@ -183,12 +193,18 @@ private Q_SLOTS:
         QVERIFY(read.errorText.contains(QLatin1String("no keyring service")));
         QVERIFY(isMapped(QStringLiteral("libqt6keychain")));
 
-        // An engine that does not exist: the utterance ends at once.
-        TextToSpeechSynthesizer speech(nullptr, QStringLiteral("no-such-engine"));
+        // Read through speech-dispatcher's client (a stand-in service
+        // answering it), in the engine's process.
+        const SpeechServiceStandIn service(SpeechServiceStandIn::Behaviour::Reads);
+        QVERIFY(service.isListening());
+        TextToSpeechSynthesizer speech(nullptr, QStringLiteral("speechd"));
         QSignalSpy finished(&speech, &SpeechSynthesizer::finished);
-        speech.speak(QStringLiteral("澜屿"), QStringLiteral("zh-TW"), 0.5);
-        QTRY_COMPARE(finished.size(), 1);
-        QVERIFY(isMapped(QStringLiteral("libQt6TextToSpeech")));
+        speech.speak(QStringLiteral("澜屿。"), QStringLiteral("zh-TW"), 0.5);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QVERIFY(!speech.finishedUnavailable());
+        QCOMPARE(service.messages(), QByteArrayList{"澜屿。"});
+        for (const char *library : kSpeechEngineLibraries)
+            QVERIFY2(!isMapped(QLatin1String(library)), library);
     }
 };
 

@@ -14,7 +14,7 @@
 #include "store/VqDBManager.h"
 #include "support/QuietSpeechService.h"
 #include "support/ServerRoundTrip.h"
-#include "support/SilentSpeechService.h"
+#include "support/SpeechServiceStandIn.h"
 #include "support/TestRegistry.h"
 #include "support/TestTime.h"
 
@@ -26,6 +26,8 @@
 
 #include <optional>
 
+using lanyu::test::SpeechServiceStandIn;
+
 namespace {
 
 // The text of the failure HUD the page shows now, or none.
@@ -36,6 +38,27 @@ QString failureShown(DetailViewController *page)
         return QString();
     return hud->title()->text();
 }
+
+// The article's reading page, opened and loaded with the body given, and
+// what its synthesizer (the real one, where the test lifted the double)
+// reports.
+struct ListeningPage : OpenPage
+{
+    explicit ListeningPage(const QString &body)
+        : OpenPage((storeCompleteRow(kArticle, QStringLiteral("听新闻"), body), record(kArticle)))
+        , loaded(openLoaded(*this))
+        , speech(page->listening()->speechSynthesizer())
+        , started(speech, &SpeechSynthesizer::started)
+        , finished(speech, &SpeechSynthesizer::finished)
+    {}
+    // Check with QVERIFY.
+    bool readsAloud() const { return loaded && qobject_cast<TextToSpeechSynthesizer *>(speech); }
+
+    bool loaded;
+    SpeechSynthesizer *speech;
+    QSignalSpy started;
+    QSignalSpy finished;
+};
 
 } // namespace
 
@@ -160,27 +183,21 @@ private Q_SLOTS:
         const lanyu::test::RealSpeechService service(recording());
         QVERIFY(service.isQuiet());
         const QString body = lanyu::test::longSampleArticle(6, lanyu::test::SampleMarkup::Paragraphs);
-        storeCompleteRow(kArticle, QStringLiteral("听新闻"), body);
-        OpenPage open(record(kArticle));
-        QVERIFY(openLoaded(open));
-        DetailViewController *page = open.page;
-        SpeechSynthesizer *speech = page->listening()->speechSynthesizer();
-        QVERIFY(qobject_cast<TextToSpeechSynthesizer *>(speech));
-        QSignalSpy started(speech, &SpeechSynthesizer::started);
-        QSignalSpy finished(speech, &SpeechSynthesizer::finished);
+        ListeningPage open(body);
+        QVERIFY(open.readsAloud());
 
-        tapOn(open, page->speakButton());
-        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 30000);
-        tapOn(open, page->speakButton());
-        QCOMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
-        QVERIFY(speech->isPaused());
-        tapOn(open, page->speakButton());
-        QCOMPARE(page->speakLabel()->text(), QStringLiteral("暂停"));
-        QVERIFY(speech->isSpeaking());
+        tapOn(open, open.page->speakButton());
+        QTRY_COMPARE_WITH_TIMEOUT(open.started.size(), 1, 30000);
+        tapOn(open, open.page->speakButton());
+        QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("收听"));
+        QVERIFY(open.speech->isPaused());
+        tapOn(open, open.page->speakButton());
+        QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("暂停"));
+        QVERIFY(open.speech->isSpeaking());
 
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
-        QCOMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
-        QCOMPARE(started.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(open.finished.size(), 1, 60000);
+        QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("收听"));
+        QCOMPARE(open.started.size(), 1);
         QTRY_COMPARE(awardsOf(m_control, 7), QList<qint64>{kArticle});
     }
 
@@ -188,66 +205,141 @@ private Q_SLOTS:
     // page answers all along (a panel opens and closes), and once the
     // engine's deadline has passed the control is back at rest, the failure
     // HUD says the speech service is not there, the reason is logged, and
-    // the points stay those of the press. While the service still hangs, a
-    // press is known to read nothing: it ends at once and asks no points, so
+    // the points stay those of the press. The next press tries a new engine,
+    // which waits as long; that press, after a failure, asks no points, so
     // no points toast takes the failure HUD away. Going back works.
     void silentSpeechServiceLeavesThePageUsable()
     {
         LANYU_NEEDS_SPEECH_SERVICE();
-        const lanyu::test::SilentSpeechService silent(recording());
+        const SpeechServiceStandIn silent(SpeechServiceStandIn::Behaviour::Silent, recording());
         QVERIFY(silent.isListening());
-        storeCompleteRow(kArticle, QStringLiteral("听新闻"), QStringLiteral("<p>第一段。</p>"));
-        OpenPage open(record(kArticle));
-        QVERIFY(openLoaded(open));
-        DetailViewController *page = open.page;
-        SpeechSynthesizer *speech = page->listening()->speechSynthesizer();
-        QVERIFY(qobject_cast<TextToSpeechSynthesizer *>(speech));
-        QSignalSpy finished(speech, &SpeechSynthesizer::finished);
-        HudLog huds(page->view());
+        ListeningPage open(QStringLiteral("<p>第一段。</p>"));
+        QVERIFY(open.readsAloud());
+        HudLog huds(open.page->view());
         lanyu::test::TestTime time; // the engine's deadline, the HUD and the panel's slides run on held time
+        const qint64 deadline = qint64(TextToSpeechSynthesizer::engineDeadline() * 1000);
 
-        tapOn(open, page->speakButton());
-        QCOMPARE(page->speakLabel()->text(), QStringLiteral("暂停"));
-        QTRY_COMPARE(silent.connections(), 1);
+        tapOn(open, open.page->speakButton());
+        QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("暂停"));
+        QTRY_COMPARE_WITH_TIMEOUT(silent.connections(), 1, 30000);
         QTRY_COMPARE(awardsOf(m_control, 7), QList<qint64>{kArticle});
-        tapOn(open, page->buttonShare());
-        ADVANCE_VERIFY(page->panels()->shareBackView() && page->panels()->shareBackView()->isVisible());
-        tapOn(open, page->buttonShare());
-        ADVANCE_VERIFY(page->panels()->shareBackView()->isHidden());
-        QCOMPARE(page->speakLabel()->text(), QStringLiteral("暂停"));
+        tapOn(open, open.page->buttonShare());
+        ADVANCE_VERIFY(open.page->panels()->shareBackView() && open.page->panels()->shareBackView()->isVisible());
+        tapOn(open, open.page->buttonShare());
+        ADVANCE_VERIFY(open.page->panels()->shareBackView()->isHidden());
+        QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("暂停"));
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service did not answer")));
         // On to the deadline and no further: the steps above took held time
         // of their own, and the HUD it brings stays only a while.
-        QVERIFY(time.advanceUntil([&] { return finished.size() == 1; },
-                                  qint64(TextToSpeechSynthesizer::engineDeadline() * 1000)));
-        QCOMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
-        QCOMPARE(finished.size(), 1);
-        QVERIFY(!speech->isSpeaking() && !speech->isPaused());
+        QVERIFY(time.advanceUntil([&] { return open.finished.size() == 1; }, deadline));
+        QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("收听"));
+        QCOMPARE(open.finished.size(), 1);
+        QVERIFY(!open.speech->isSpeaking() && !open.speech->isPaused());
         QCOMPARE(huds.texts, QStringList{QStringLiteral("语音服务暂不可用")});
-        QCOMPARE(failureShown(page), QStringLiteral("语音服务暂不可用"));
+        QCOMPARE(failureShown(open.page), QStringLiteral("语音服务暂不可用"));
         QCOMPARE(awardsOf(m_control, 7), QList<qint64>{kArticle});
 
         huds.clear();
-        tapOn(open, page->speakButton());
-        QTRY_COMPARE(finished.size(), 2);
-        QVERIFY(speech->finishedUnavailable());
-        QCOMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
+        tapOn(open, open.page->speakButton());
+        QTRY_COMPARE_WITH_TIMEOUT(silent.connections(), 2, 30000);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service did not answer")));
+        QVERIFY(time.advanceUntil([&] { return open.finished.size() == 2; }, deadline));
+        QVERIFY(open.speech->finishedUnavailable());
+        QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("收听"));
         QCOMPARE(huds.texts, QStringList{QStringLiteral("语音服务暂不可用")});
         QVERIFY(lanyu::test::serverRoundTrip());
         QCOMPARE(awardsOf(m_control, 7), QList<qint64>{kArticle});
-        QCOMPARE(failureShown(page), QStringLiteral("语音服务暂不可用"));
+        QCOMPARE(failureShown(open.page), QStringLiteral("语音服务暂不可用"));
 
-        tapOn(open, page->topBar()->backButton());
+        tapOn(open, open.page->topBar()->backButton());
         ADVANCE_VERIFY(open.nav()->viewControllers().size() == 1 && !open.nav()->isInTransition());
     }
 
-    // The speech service goes away after the page has read (a restart or an
-    // upgrade of it): the next press says nothing on the closed connection
-    // and is known to read nothing: the control back at rest, the failure
-    // HUD, no points. The press after starts a new engine, which spawns the
-    // service anew and reads, for points again.
-    void speechServiceGoneAfterReading()
+    // A speech service that drops the connection as the engine starts, or
+    // at the engine's first rate query, takes the engine's process down
+    // with it (the service's client dereferences the reply that never
+    // came), never the app: the control is back at rest with the failure
+    // HUD, and the next press, the service answering again, reads.
+    void serviceDroppingTheConnection_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("at the engine's start") << QByteArray("GET OUTPUT_MODULE") << "speech engine could not start";
+        QTest::newRow("at the first rate query")
+            << QByteArray("GET RATE") << "speech engine has gone|speech service has closed";
+    }
+    void serviceDroppingTheConnection()
+    {
+        LANYU_NEEDS_SPEECH_SERVICE();
+        QFETCH(QByteArray, command);
+        QFETCH(QString, logged);
+        SpeechServiceStandIn service(SpeechServiceStandIn::Behaviour::Reads, recording());
+        QVERIFY(service.isListening());
+        service.dropAt(command);
+        ListeningPage open(QStringLiteral("<p>第一段。</p>"));
+        QVERIFY(open.readsAloud());
+        HudLog huds(open.page->view());
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(logged));
+        tapOn(open, open.page->speakButton());
+        QTRY_COMPARE_WITH_TIMEOUT(open.finished.size(), 1, 30000);
+        QVERIFY(open.speech->finishedUnavailable());
+        QVERIFY(service.commands().contains(command));
+        QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("收听"));
+        QCOMPARE(huds.texts, QStringList{QStringLiteral("语音服务暂不可用")});
+
+        service.dropAt({});
+        tapOn(open, open.page->speakButton());
+        QTRY_COMPARE_WITH_TIMEOUT(open.finished.size(), 2, 30000);
+        QVERIFY(!open.speech->finishedUnavailable());
+        QCOMPARE(open.started.size(), 1);
+        QCOMPARE(service.messages(), QByteArrayList{"第一段。"});
+        QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("收听"));
+    }
+
+    // With no speech service at all (its address names nothing), each press
+    // ends unread with the failure HUD. The first earns the listening
+    // points at the press, the page not knowing yet; once its engine has
+    // failed, a press earns them only once speech has begun: none for the
+    // presses that read nothing, whose HUD then stays its whole time, and
+    // the press that reads, once a service answers, earns them as reading
+    // begins.
+    void pointsOnlyForSpeechOnceTheEngineFailed()
+    {
+        LANYU_NEEDS_SPEECH_SERVICE();
+        std::optional<SpeechServiceStandIn> none(std::in_place, SpeechServiceStandIn::Behaviour::Absent, recording());
+        ListeningPage open(QStringLiteral("<p>第一段。</p>"));
+        QVERIFY(open.readsAloud());
+        HudLog huds(open.page->view());
+        for (int press = 1; press <= 3; ++press) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech engine could not start")));
+            tapOn(open, open.page->speakButton());
+            QTRY_COMPARE_WITH_TIMEOUT(open.finished.size(), press, 30000);
+            QVERIFY(open.speech->finishedUnavailable());
+            QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("收听"));
+            QCOMPARE(huds.texts.count(QStringLiteral("语音服务暂不可用")), press);
+            QVERIFY(lanyu::test::serverRoundTrip());
+            QCOMPARE(awardsOf(m_control, 7), QList<qint64>{kArticle});
+            if (press > 1)
+                QCOMPARE(failureShown(open.page), QStringLiteral("语音服务暂不可用"));
+        }
+
+        none.reset();
+        const SpeechServiceStandIn service(SpeechServiceStandIn::Behaviour::Reads, recording());
+        QVERIFY(service.isListening());
+        tapOn(open, open.page->speakButton());
+        QTRY_COMPARE_WITH_TIMEOUT(open.finished.size(), 4, 30000);
+        QVERIFY(!open.speech->finishedUnavailable());
+        QCOMPARE(open.started.size(), 1);
+        QTRY_COMPARE(awardsOf(m_control, 7), (QList<qint64>{kArticle, kArticle}));
+    }
+
+    // The speech service stops in the middle of the article (a restart, a
+    // crash): within a few seconds the control is back at rest with the
+    // failure HUD. The next press starts a new engine, which spawns the
+    // service anew and reads; its points come as the reading begins.
+    void speechServiceStoppedMidArticle()
     {
         LANYU_NEEDS_SPEECH_SERVICE();
         const lanyu::test::RealSpeechService service(recording());
@@ -255,73 +347,26 @@ private Q_SLOTS:
         // A service an earlier test left may end on its idle timeout under
         // this test's engine: this one reads with a service of its own.
         service.stopService();
-        storeCompleteRow(kArticle, QStringLiteral("听新闻"), QStringLiteral("<p>第一段。</p>"));
-        OpenPage open(record(kArticle));
-        QVERIFY(openLoaded(open));
-        DetailViewController *page = open.page;
-        SpeechSynthesizer *speech = page->listening()->speechSynthesizer();
-        QVERIFY(qobject_cast<TextToSpeechSynthesizer *>(speech));
-        QSignalSpy started(speech, &SpeechSynthesizer::started);
-        QSignalSpy finished(speech, &SpeechSynthesizer::finished);
-        tapOn(open, page->speakButton());
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
-        QCOMPARE(started.size(), 1);
+        const QString body = lanyu::test::longSampleArticle(6, lanyu::test::SampleMarkup::Paragraphs);
+        ListeningPage open(body);
+        QVERIFY(open.readsAloud());
+        tapOn(open, open.page->speakButton());
+        QTRY_COMPARE_WITH_TIMEOUT(open.started.size(), 1, 30000);
         QTRY_COMPARE(awardsOf(m_control, 7), QList<qint64>{kArticle});
 
-        QVERIFY(service.stopService());
-        HudLog huds(page->view());
+        HudLog huds(open.page->view());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service has closed")));
-        tapOn(open, page->speakButton());
-        QTRY_COMPARE(finished.size(), 2);
-        QVERIFY(speech->finishedUnavailable());
-        QCOMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
+        QVERIFY(service.stopService());
+        QTRY_COMPARE_WITH_TIMEOUT(open.finished.size(), 1, 10000);
+        QVERIFY(open.speech->finishedUnavailable());
+        QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("收听"));
+        QVERIFY(!open.page->listening()->isSpeaking());
         QCOMPARE(huds.texts, QStringList{QStringLiteral("语音服务暂不可用")});
-        QVERIFY(lanyu::test::serverRoundTrip());
-        QCOMPARE(awardsOf(m_control, 7), QList<qint64>{kArticle});
-        QCOMPARE(failureShown(page), QStringLiteral("语音服务暂不可用"));
 
-        tapOn(open, page->speakButton());
-        QCOMPARE(page->speakLabel()->text(), QStringLiteral("暂停"));
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 30000);
-        QVERIFY(!speech->finishedUnavailable());
-        QCOMPARE(started.size(), 2);
-        QCOMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
+        tapOn(open, open.page->speakButton());
+        QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("暂停"));
+        QTRY_COMPARE_WITH_TIMEOUT(open.started.size(), 2, 30000);
         QTRY_COMPARE(awardsOf(m_control, 7), (QList<qint64>{kArticle, kArticle}));
-    }
-
-    // The speech service goes away while the page's engine starts: the
-    // control is back at rest with the failure HUD, and once a service
-    // answers, the next tap reads the article.
-    void engineTriedAgainAtTheNextTap()
-    {
-        LANYU_NEEDS_SPEECH_SERVICE();
-        std::optional<lanyu::test::SilentSpeechService> silent(std::in_place, recording());
-        QVERIFY(silent->isListening());
-        storeCompleteRow(kArticle, QStringLiteral("听新闻"), QStringLiteral("<p>第一段。</p>"));
-        OpenPage open(record(kArticle));
-        QVERIFY(openLoaded(open));
-        DetailViewController *page = open.page;
-        SpeechSynthesizer *speech = page->listening()->speechSynthesizer();
-        QVERIFY(qobject_cast<TextToSpeechSynthesizer *>(speech));
-        QSignalSpy started(speech, &SpeechSynthesizer::started);
-        QSignalSpy finished(speech, &SpeechSynthesizer::finished);
-        HudLog huds(page->view());
-
-        tapOn(open, page->speakButton());
-        QTRY_COMPARE(silent->connections(), 1);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech engine could not start")));
-        silent.reset();
-        QTRY_COMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
-        QCOMPARE(huds.texts, QStringList{QStringLiteral("语音服务暂不可用")});
-
-        const lanyu::test::RealSpeechService service(recording());
-        QVERIFY(service.isQuiet());
-        tapOn(open, page->speakButton());
-        QCOMPARE(page->speakLabel()->text(), QStringLiteral("暂停"));
-        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
-        QCOMPARE(page->speakLabel()->text(), QStringLiteral("收听"));
-        QCOMPARE(huds.texts.size(), 1); // read to its end: nothing more said
     }
 
     // Leaving the page, by a pop or with another page pushed over it,

@@ -47,6 +47,7 @@ bool lanyu::test::quietSpeechService()
     // The service's cold start, slower on a loaded machine under the
     // sanitizers than a reader's, is not what these tests look at.
     TextToSpeechSynthesizer::setEngineDeadline(kRealServiceDeadline);
+    TextToSpeechSynthesizer::setProgressBound(kRealServiceDeadline);
     return true;
 }
 
@@ -63,6 +64,7 @@ lanyu::test::RealSpeechService::~RealSpeechService()
 {
     qputenv("HOME", m_home);
     TextToSpeechSynthesizer::setEngineDeadline(0);
+    TextToSpeechSynthesizer::setProgressBound(0);
     if (m_testFactory)
         SpeechSynthesizer::setFactory(*m_testFactory);
 }

@@ -13,16 +13,16 @@ namespace lanyu::test {
 // own XDG folders: spawned for the process, espeak-ng playing to libao's null
 // driver (no sound device needed), ending 3 s after its last client. It sets
 // HOME to the configuration folder, where libao reads its choice: callers
-// put HOME back when done. The engine's deadline for coming up is lifted far
-// past a cold start on a loaded machine. False when the files could not be
-// written.
+// put HOME back when done. The engine's deadline for coming up, and the
+// bound of a clause's reading, are lifted far past a cold start on a loaded
+// machine. False when the files could not be written.
 bool quietSpeechService();
 
 // A test function's hold on the real speech service: the service quieted as
 // above and, when the test class installs its own synthesizers, the real one
-// made by SpeechSynthesizer::create(). On leaving, HOME and the engine's
-// deadline are put back, and so is the test class's factory (the one passed
-// in).
+// made by SpeechSynthesizer::create(). On leaving, HOME, the engine's
+// deadline and the clause's bound are put back, and so is the test class's
+// factory (the one passed in).
 class RealSpeechService
 {
 public:

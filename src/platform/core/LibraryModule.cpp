@@ -8,21 +8,17 @@
 
 Q_LOGGING_CATEGORY(lcModule, "lanyu.module")
 
-namespace {
-
 // The folder of the library this code is in.
-QString platformLibraryFolder()
+QString LibraryModule::platformFolder()
 {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<const void *>(&platformLibraryFolder), &info) == 0 || !info.dli_fname)
+    if (dladdr(reinterpret_cast<const void *>(&LibraryModule::platformFolder), &info) == 0 || !info.dli_fname)
         return QString();
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
 }
 
-} // namespace
-
 LibraryModule::LibraryModule(const char *fileName, const char *entryName, const char *withoutIt)
-    : m_filePath(platformLibraryFolder() + QLatin1Char('/') + QLatin1String(fileName))
+    : m_filePath(platformFolder() + QLatin1Char('/') + QLatin1String(fileName))
     , m_entryName(entryName)
     , m_withoutIt(withoutIt)
 {}

@@ -26,6 +26,10 @@ public:
     // Another module file; effective only before the first entry() call.
     void setFilePath(const QString &path);
 
+    // The folder of the platform library, where the modules lie, and the
+    // programs the app starts (the speech engine's).
+    static QString platformFolder();
+
 private:
     QFunctionPointer resolve();
 

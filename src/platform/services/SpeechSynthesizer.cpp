@@ -1,8 +1,6 @@
 #include "platform/services/SpeechSynthesizer.h"
 
-#include "platform/core/Dispatch.h"
-#include "platform/services/QueuedSpeechEngine.h"
-#include "platform/services/SpeechEngine.h"
+#include "platform/services/SpeechEngineProcess.h"
 
 #include <QLoggingCategory>
 #include <QMutex>
@@ -15,6 +13,7 @@ Q_LOGGING_CATEGORY(lcSpeech, "lanyu.speech")
 namespace {
 
 std::atomic<double> engineDeadlineOverride{0};
+std::atomic<double> progressBoundOverride{0};
 
 QMutex factoryMutex;
 SpeechSynthesizer::Factory &factorySlot()
@@ -44,6 +43,8 @@ void SpeechSynthesizer::setFactory(Factory factory)
 void SpeechSynthesizer::finish(bool unavailable)
 {
     m_finishedUnavailable = unavailable;
+    if (unavailable)
+        m_hasFailed = true;
     Q_EMIT finished();
 }
 
@@ -67,21 +68,32 @@ void TextToSpeechSynthesizer::setEngineDeadline(double seconds)
     engineDeadlineOverride = seconds;
 }
 
+double TextToSpeechSynthesizer::progressBound(const QString &clause)
+{
+    if (progressBoundOverride > 0)
+        return progressBoundOverride;
+    return kProgressBase + kProgressPerCharacter * double(clause.size());
+}
+
+void TextToSpeechSynthesizer::setProgressBound(double seconds)
+{
+    progressBoundOverride = seconds;
+}
+
 void TextToSpeechSynthesizer::startEngine()
 {
-    // The engine that could not start goes, at the next turn: a speak() from
-    // a finished() handler runs inside that engine's up().
+    // The engine that failed goes, at the next turn: a speak() from a
+    // finished() handler runs inside that engine's signal.
     if (m_speech) {
         m_speech->disconnect(this);
         m_speech->deleteLater();
     }
     m_status = EngineStatus::Starting;
-    ++m_engineStarts;
-    m_deadlineArmed = false;
-    m_speech = new QueuedSpeechEngine(m_engineName, this);
-    connect(m_speech, &QueuedSpeechEngine::up, this, &TextToSpeechSynthesizer::engineUp);
-    connect(m_speech, &QueuedSpeechEngine::stateChanged, this, &TextToSpeechSynthesizer::onStateChanged);
-    connect(m_speech, &QueuedSpeechEngine::voiceChosen, this, [this](const QString &voice) { m_voice = voice; });
+    m_speech = new SpeechEngineProcess(m_engineName, engineDeadline(), this);
+    connect(m_speech, &SpeechEngineProcess::up, this, &TextToSpeechSynthesizer::engineUp);
+    connect(m_speech, &SpeechEngineProcess::down, this, &TextToSpeechSynthesizer::engineDown);
+    connect(m_speech, &SpeechEngineProcess::stateChanged, this, &TextToSpeechSynthesizer::onStateChanged);
+    connect(m_speech, &SpeechEngineProcess::voiceChosen, this, [this](const QString &voice) { m_voice = voice; });
 }
 
 QStringList TextToSpeechSynthesizer::piecesOf(const QString &text)
@@ -109,32 +121,20 @@ QStringList TextToSpeechSynthesizer::piecesOf(const QString &text)
 
 void TextToSpeechSynthesizer::speak(const QString &text, const QString &language, double rate)
 {
-    // The service went away since the engine last spoke (a restart, an
-    // upgrade): nothing is said on the closed connection, this utterance
-    // ends unread, and the next one starts a new engine.
-    const bool lost = m_status == EngineStatus::Up && m_speech->isConnectionLost();
-    if (lost)
-        engineDown("the connection to the speech service has closed");
     cancelCurrent();
     ++m_utterance;
     m_active = true;
     m_waiting = false;
     m_started = false;
     m_paused = false;
-    m_endingUnavailable = false;
     m_pieces = piecesOf(text);
     m_piece = 0;
     m_language = language;
     m_rate = engineRate(rate);
-    // Nothing to read (the engine would stay silent and never report an
-    // end), or nothing can read it: the utterance ends at once, so that
-    // callers do not wait for it.
+    // Nothing to read: the engine would stay silent and never report an
+    // end, so the utterance ends at once, and callers do not wait for it.
     if (m_pieces.isEmpty()) {
         finishSoon();
-        return;
-    }
-    if (lost) {
-        finishSoon(true);
         return;
     }
     // An engine that could not start, or failed since, is tried anew: the
@@ -145,16 +145,7 @@ void TextToSpeechSynthesizer::speak(const QString &text, const QString &language
         beginUtterance();
         return;
     }
-    if (QueuedSpeechEngine::isThreadStalled()) {
-        qCInfo(lcSpeech) << "speech: the speech service still has not answered; nothing is read";
-        finishSoon(true);
-        return;
-    }
     m_waiting = true;
-    if (!m_deadlineArmed) {
-        m_deadlineArmed = true;
-        Dispatch::after(engineDeadline(), this, [this, start = m_engineStarts] { engineOverran(start); });
-    }
 }
 
 void TextToSpeechSynthesizer::engineUp(bool ok)
@@ -163,7 +154,7 @@ void TextToSpeechSynthesizer::engineUp(bool ok)
         return;
     m_status = ok ? EngineStatus::Up : EngineStatus::Down;
     if (!ok)
-        qCWarning(lcSpeech) << "speech: the speech engine could not start; nothing is read";
+        noteFailure();
     if (!m_active || !m_waiting)
         return;
     if (ok) {
@@ -174,27 +165,16 @@ void TextToSpeechSynthesizer::engineUp(bool ok)
     endUnavailable();
 }
 
-void TextToSpeechSynthesizer::engineDown(const char *why)
+void TextToSpeechSynthesizer::engineDown()
 {
+    if (m_status != EngineStatus::Up)
+        return;
     m_status = EngineStatus::Down;
-    qCWarning(lcSpeech) << "speech:" << why << "- a new engine is started for the next utterance";
-}
-
-void TextToSpeechSynthesizer::engineOverran(quint64 start)
-{
-    // A deadline of an engine already let go is not this one's.
-    if (start != m_engineStarts)
-        return;
-    m_deadlineArmed = false;
-    if (m_status != EngineStatus::Starting)
-        return;
-    // The speech thread is held: every engine queued behind would wait too.
-    QueuedSpeechEngine::markThreadStalled();
-    if (!m_active || !m_waiting)
-        return;
-    qCWarning(lcSpeech) << "speech: the speech service did not answer within" << engineDeadline()
-                        << "s; the utterance ends unread";
-    endUnavailable();
+    m_progressWatch.cancel();
+    noteFailure();
+    qCInfo(lcSpeech) << "speech: a new speech engine is started for the next utterance";
+    if (m_active)
+        endUnavailable();
 }
 
 void TextToSpeechSynthesizer::endUnavailable()
@@ -215,17 +195,32 @@ void TextToSpeechSynthesizer::beginUtterance()
 void TextToSpeechSynthesizer::sayPiece()
 {
     m_pieceStarted = false;
-    m_speech->say(m_pieces.at(m_piece));
+    const QString &piece = m_pieces.at(m_piece);
+    m_speech->say(piece);
+    m_progressWatch.cancel();
+    m_progressWatch = Dispatch::after(progressBound(piece), this, [this] { noProgress(); });
 }
 
-void TextToSpeechSynthesizer::finishSoon(bool unavailable)
+void TextToSpeechSynthesizer::noProgress()
 {
-    m_endingUnavailable = unavailable;
-    QTimer::singleShot(0, this, [this, utterance = m_utterance, unavailable] {
+    if (m_status != EngineStatus::Up || !m_active || m_paused)
+        return;
+    qCWarning(lcSpeech) << "speech: the speech engine has not read a clause of" << m_pieces.value(m_piece).size()
+                        << "characters within" << progressBound(m_pieces.value(m_piece)) << "s; the engine is ended";
+    // Its process goes with it: the next utterance starts a new one.
+    m_speech->disconnect(this);
+    m_speech->deleteLater();
+    m_speech = nullptr;
+    engineDown();
+}
+
+void TextToSpeechSynthesizer::finishSoon()
+{
+    QTimer::singleShot(0, this, [this, utterance = m_utterance] {
         if (!m_active || utterance != m_utterance)
             return;
         m_active = false;
-        finish(unavailable);
+        finish(false);
     });
 }
 
@@ -236,6 +231,7 @@ void TextToSpeechSynthesizer::cancelCurrent()
     m_active = false; // the end that follows is not a finish
     m_paused = false;
     m_waiting = false;
+    m_progressWatch.cancel();
     if (m_status == EngineStatus::Up)
         m_speech->stop();
     Q_EMIT cancelled();
@@ -246,6 +242,7 @@ void TextToSpeechSynthesizer::pause()
     if (!m_active || m_paused || m_pieces.isEmpty())
         return;
     m_paused = true; // the stopped clause's end that follows is not its end
+    m_progressWatch.cancel();
     if (!m_waiting && m_status == EngineStatus::Up)
         m_speech->stop();
     Q_EMIT paused();
@@ -283,38 +280,32 @@ bool TextToSpeechSynthesizer::isPaused() const
     return m_active && m_paused;
 }
 
-bool TextToSpeechSynthesizer::willFinishUnavailable() const
+void TextToSpeechSynthesizer::onStateChanged(SpeechEngineProtocol::State state)
 {
-    return m_active && m_endingUnavailable;
-}
-
-void TextToSpeechSynthesizer::onStateChanged(int state)
-{
-    // An engine that fails once up (its service gone, or an error of its
-    // own) reads nothing more: what it was reading ends unread, as with an
-    // engine that never came up, and the next utterance starts a new one.
-    if (SpeechEngine::State(state) == SpeechEngine::State::Error) {
+    // An engine that reports an error once up reads nothing more: what it
+    // was reading ends unread, and the next utterance starts a new one.
+    if (state == SpeechEngineProtocol::State::Error) {
         if (m_status != EngineStatus::Up)
             return;
-        engineDown("the speech engine failed");
-        if (m_active)
-            endUnavailable();
+        qCWarning(lcSpeech) << "speech: the speech engine failed";
+        engineDown();
         return;
     }
     if (!m_active || m_paused || m_waiting)
         return;
-    switch (SpeechEngine::State(state)) {
-    case SpeechEngine::State::Speaking:
+    switch (state) {
+    case SpeechEngineProtocol::State::Speaking:
         m_pieceStarted = true;
         if (!m_started) {
             m_started = true;
             Q_EMIT started();
         }
         break;
-    case SpeechEngine::State::Ready:
+    case SpeechEngineProtocol::State::Ready:
         // A Ready before the engine began the clause belongs to one stopped before it.
         if (!m_pieceStarted)
             break;
+        m_progressWatch.cancel();
         if (++m_piece < m_pieces.size()) {
             sayPiece();
             break;
@@ -322,7 +313,7 @@ void TextToSpeechSynthesizer::onStateChanged(int state)
         m_active = false;
         finish(false);
         break;
-    case SpeechEngine::State::Error:
+    case SpeechEngineProtocol::State::Error:
         break;
     }
 }

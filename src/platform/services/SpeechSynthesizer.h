@@ -1,12 +1,15 @@
 #pragma once
 
+#include "platform/core/Dispatch.h"
+#include "platform/services/SpeechEngineProtocol.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-class QueuedSpeechEngine;
+class SpeechEngineProcess;
 
 // Reads text aloud. speak() starts anew with a language ("zh-TW") and a rate
 // on the phone platform's scale: 0 slowest, 0.5 normal, 1 fastest. pause()
@@ -23,12 +26,13 @@ class QueuedSpeechEngine;
 //
 // A finish also tells whether there was a speech service to read with:
 // finishedUnavailable() is true for an utterance that ended unread because
-// the speech engine never came up (it could not start, it did not within
-// its deadline, or the speech thread is still held by one that did not) or
-// failed since (its service gone, or an error of its own), so that a screen
-// can say why nothing was read; false for a text read to its end and for an
-// empty one. Ask it in a finished() handler. Where that is already known as
-// speak() returns, willFinishUnavailable() says so at once.
+// the speech engine never came up (it could not start, or did not within
+// its deadline) or went down while it read (its service gone, its process
+// ended, no answer or no progress in time, an error of its own), so that a
+// screen can say why nothing was read; false for a text read to its end and
+// for an empty one. Ask it in a finished() handler. hasFailed() tells
+// whether any engine of this synthesizer has failed so, which a screen that
+// cannot know yet whether a new start will read takes into account.
 class SpeechSynthesizer : public QObject
 {
     Q_OBJECT
@@ -43,13 +47,11 @@ public:
     virtual void stop() = 0;
     virtual bool isSpeaking() const = 0;
     virtual bool isPaused() const = 0;
-    // Whether the last finish came from the speech engine never coming up.
+    // Whether the last finish came from the speech engine failing.
     bool finishedUnavailable() const { return m_finishedUnavailable; }
-    // Right after speak(): whether its utterance is already known to end
-    // unread (the speech thread still held, or the engine's service gone),
-    // its finished() with finishedUnavailable() following at the next turn.
-    // False where that cannot be known yet (an engine still starting).
-    virtual bool willFinishUnavailable() const { return false; }
+    // Whether an engine of this synthesizer has failed to start or gone down
+    // since (whatever was under way then).
+    bool hasFailed() const { return m_hasFailed; }
 
     // A new synthesizer: the QTextToSpeech one, or what a test installed.
     static SpeechSynthesizer *create(QObject *parent = nullptr);
@@ -68,27 +70,27 @@ Q_SIGNALS:
 protected:
     // The utterance's end: finished(), after noting why.
     void finish(bool unavailable);
+    void noteFailure() { m_hasFailed = true; }
 
 private:
     bool m_finishedUnavailable = false;
+    bool m_hasFailed = false;
 };
 
 // On QTextToSpeech (speech-dispatcher with espeak-ng, or flite). The engine is
 // made at the first speak(): starting speech-dispatcher takes seconds, which a
-// screen that merely owns a synthesizer must not wait for. The engine lives
-// in the speech module, loaded then too, and is made and called on the speech
-// thread (QueuedSpeechEngine), so that a speech service that never answers
-// holds no screen. An utterance waits for the engine to come up; when it has
-// not within engineDeadline() (the speech service took the connection and is
-// silent), the utterance ends unread (finishedUnavailable()), and so does
-// every later one at once while the speech thread is still held. An engine
-// that could not start (no module, no service, or the service went away
-// while it started) is let go at the next speak(), which starts a new one
-// and waits for it again: a speech service that comes back reads again.
-// So is an engine that came up and failed since: one that reported an
-// error, or whose connection to the service has closed (a restart or an
-// upgrade of the service), found before anything is said on it. What it
-// was reading, or the speak() that found it, ends unread.
+// screen that merely owns a synthesizer must not wait for. The engine runs in
+// a process of its own (SpeechEngineProcess), so that the speech service's
+// client library never runs in the app's: a service that goes away at the
+// wrong moment ends that process, and one that never answers holds only it.
+// An utterance waits for the engine to come up; when it has not within
+// engineDeadline(), or has failed to start, the utterance ends unread
+// (finishedUnavailable()). An engine that goes down once up (its process
+// ended, its service gone, a call not answered within engineDeadline(), a
+// clause with no word of progress within progressBound(), or an error of its
+// own) ends what it was reading, paused or not, unread. Either way the next
+// speak() starts a new engine and waits for it again: a speech service that
+// comes back reads again.
 //
 // The voice is the engine's nearest to the language (SpeechVoices::choose).
 // speech-dispatcher can neither report nor resume a pause, so the text is
@@ -106,7 +108,6 @@ public:
     void stop() override;
     bool isSpeaking() const override;
     bool isPaused() const override;
-    bool willFinishUnavailable() const override;
 
     // The voice the engine reads with, once it has chosen one for a language.
     QString voice() const { return m_voice; }
@@ -115,59 +116,69 @@ public:
     // clause's punctuation, or at a line's end; blank ones are left out.
     static QStringList piecesOf(const QString &text);
 
-    // How long the engine may take to come up from its first utterance, in
-    // seconds on TimeSource's time. A healthy speech-dispatcher started cold
-    // takes a few seconds: its client lists every voice of every module first.
+    // How long the engine may take to come up from its first utterance, and
+    // to answer each call after, in seconds on TimeSource's time. A healthy
+    // speech-dispatcher started cold takes a few seconds: its client lists
+    // every voice of every module first.
     static constexpr double kEngineDeadline = 10;
     static double engineDeadline();
     // For tests of the real service on a loaded machine; 0: kEngineDeadline.
     static void setEngineDeadline(double seconds);
 
+    // How long a clause may go without the engine reporting its start and
+    // its end, in seconds on TimeSource's time: far longer than the slowest
+    // voice takes to read it, so that only an engine that has stopped
+    // reading (its output gone) overruns it.
+    static constexpr double kProgressBase = 20;
+    static constexpr double kProgressPerCharacter = 1;
+    static double progressBound(const QString &clause);
+    // For tests: a bound for every clause; 0: by the clause's length.
+    static void setProgressBound(double seconds);
+
 private:
     enum class EngineStatus { None, Starting, Up, Down };
 
-    // A new engine in place of any earlier one (which could not start).
+    // A new engine in place of any earlier one (which could not start, or failed).
     void startEngine();
     void engineUp(bool ok);
-    // The engine that was up has failed: the next utterance starts a new one.
-    void engineDown(const char *why);
-    // The deadline of the engine's start has passed with it still not up.
-    void engineOverran(quint64 start);
+    // The engine has failed: what it was reading ends unread, and the next
+    // utterance starts a new one.
+    void engineDown();
     // The waiting utterance ends unread: the engine has not come up.
     void endUnavailable();
     // The waiting utterance is handed to the engine that has come up.
     void beginUtterance();
     void sayPiece();
-    void onStateChanged(int state);
+    void onStateChanged(SpeechEngineProtocol::State state);
+    // The clause said last has not been reported read within its bound.
+    void noProgress();
     // Ends the utterance under way (if any) as the app asked.
     void cancelCurrent();
     // The current utterance ends at the next turn of the event loop, unless
     // it is cancelled or replaced first.
-    void finishSoon(bool unavailable = false);
+    void finishSoon();
 
     QString m_engineName;
-    QueuedSpeechEngine *m_speech = nullptr;
+    SpeechEngineProcess *m_speech = nullptr;
     EngineStatus m_status = EngineStatus::None;
-    quint64 m_engineStarts = 0; // counts engines started, so a late deadline finds its own
-    bool m_deadlineArmed = false;
     QString m_language; // the utterance's language and rate, for the engine
     double m_rate = 0;
     QString m_voice;
-    QStringList m_pieces;             // the utterance's clauses
-    int m_piece = 0;                  // the clause being read
-    bool m_active = false;            // an utterance is under way (speaking or paused)
-    bool m_waiting = false;           // it waits for the engine to come up
-    bool m_started = false;           // the engine has begun the utterance
-    bool m_pieceStarted = false;      // the engine has begun the clause: a later Ready is its end
-    bool m_paused = false;            // paused by the app: the engine's events wait for continueSpeaking()
-    bool m_endingUnavailable = false; // the utterance is bound to end unread at the next turn
-    quint64 m_utterance = 0;          // counts utterances, so a late end finds its own
+    QStringList m_pieces;           // the utterance's clauses
+    int m_piece = 0;                // the clause being read
+    bool m_active = false;          // an utterance is under way (speaking or paused)
+    bool m_waiting = false;         // it waits for the engine to come up
+    bool m_started = false;         // the engine has begun the utterance
+    bool m_pieceStarted = false;    // the engine has begun the clause: a later Ready is its end
+    bool m_paused = false;          // paused by the app: the engine's events wait for continueSpeaking()
+    quint64 m_utterance = 0;        // counts utterances, so a late end finds its own
+    Dispatch::Work m_progressWatch; // the bound of the clause said last
 };
 
 // For tests: records every call and changes state like a real synthesizer,
 // reporting each change at once (started, paused, continued, cancelled);
 // finishUtterance() plays the end of the text, failUtterance() an end unread
-// because the speech engine never came up.
+// because the speech engine failed.
 class RecordingSpeechSynthesizer : public SpeechSynthesizer
 {
     Q_OBJECT

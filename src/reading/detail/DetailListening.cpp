@@ -10,12 +10,21 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <utility>
+
+namespace {
+
+constexpr qint64 kListenScoreType = 7;
+
+} // namespace
+
 DetailListening::DetailListening(DetailViewController *page)
     : QObject(page)
     , m_page(page)
     , m_speechSynthesizer(SpeechSynthesizer::create(this))
 {
     connect(m_speechSynthesizer, &SpeechSynthesizer::finished, this, &DetailListening::didFinish);
+    connect(m_speechSynthesizer, &SpeechSynthesizer::started, this, &DetailListening::didStart);
     connect(page->speakButton(), &QPushButton::clicked, this, &DetailListening::play);
     connect(page, &DetailViewController::disappearing, this, &DetailListening::silence);
 }
@@ -40,12 +49,15 @@ void DetailListening::play()
         m_speechSynthesizer->continueSpeaking();
         m_page->speakLabel()->setText(QStringLiteral("暂停"));
     } else {
+        // Once this page's speech engine has failed, a press may well read
+        // nothing again: its points wait until speech has begun, so that none
+        // come for silence, and no points toast takes the failure HUD away.
+        const bool awardNow = !m_speechSynthesizer->hasFailed();
+        m_awardAtStart = !awardNow;
         m_speechSynthesizer->speak(m_page->text(), QStringLiteral("zh-TW"), SpeechRate::current());
         m_page->speakLabel()->setText(QStringLiteral("暂停"));
-        // Nothing is heard where the speech service is known to be out of
-        // reach: no points, and no points toast over the failure HUD.
-        if (!m_speechSynthesizer->willFinishUnavailable())
-            DetailPoints::award(m_page, 7, m_page->outArticles()->articleId);
+        if (awardNow)
+            DetailPoints::award(m_page, kListenScoreType, m_page->outArticles()->articleId);
     }
     m_speaking = !m_speaking;
 }
@@ -56,8 +68,15 @@ void DetailListening::stop()
         m_speechSynthesizer->pause();
 }
 
+void DetailListening::didStart()
+{
+    if (std::exchange(m_awardAtStart, false))
+        DetailPoints::award(m_page, kListenScoreType, m_page->outArticles()->articleId);
+}
+
 void DetailListening::didFinish()
 {
+    m_awardAtStart = false;
     m_speaking = false;
     m_page->speakLabel()->setText(QStringLiteral("收听"));
     // Nothing was read: the reader must not take it for the article's end.
@@ -69,6 +88,7 @@ void DetailListening::silence()
 {
     if (!m_speechSynthesizer->isSpeaking() && !m_speechSynthesizer->isPaused())
         return;
+    m_awardAtStart = false;
     m_speechSynthesizer->stop();
     m_speaking = false;
     m_page->speakLabel()->setText(QStringLiteral("收听"));

@@ -9,8 +9,10 @@ class SpeechSynthesizer;
 // the text read aloud (points type 7), pauses it ("收听") and resumes it
 // ("暂停"); the end of the text makes the next press start anew. A text that
 // ended unread, the speech service out of reach, also says so in the page's
-// failure HUD; a start already known to end so earns no points. The page's
-// leaving by any path (pop, swipe, another screen over it) silences it.
+// failure HUD. The points come with the press, as long as the page's speech
+// engine has never failed; after that only once speech has begun. The
+// page's leaving by any path (pop, swipe, another screen over it) silences
+// it.
 class DetailListening : public QObject
 {
     Q_OBJECT
@@ -27,10 +29,12 @@ public:
     void stop();
 
 private:
+    void didStart();
     void didFinish();
     void silence();
 
     DetailViewController *m_page;
     SpeechSynthesizer *m_speechSynthesizer;
     bool m_speaking = false;
+    bool m_awardAtStart = false; // the press's points wait for speech to begin
 };

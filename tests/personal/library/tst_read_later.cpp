@@ -5,14 +5,13 @@
 #include "personal/readlater/ReadLaterReaderBar.h"
 #include "personal/readlater/ReadLaterTableViewController.h"
 #include "platform/services/NowPlayingInfoCenter.h"
-#include "platform/services/QueuedSpeechEngine.h"
 #include "platform/services/SpeechSynthesizer.h"
 #include "platform/widgets/ImageView.h"
 #include "support/HudLog.h"
 #include "support/PrivateSessionBus.h"
 #include "support/QuietSpeechService.h"
 #include "support/ServerControl.h"
-#include "support/SilentSpeechService.h"
+#include "support/SpeechServiceStandIn.h"
 #include "support/TestRegistry.h"
 #include "support/TestTime.h"
 #include "ui/SceneNames.h"
@@ -99,9 +98,9 @@ class TestReadLater : public QObject
     bool tap(ReaderBarButton *button) { return lanyu::test::click(button); }
 
     // A long article and a short one after it, listed, and the reader
-    // started on the first and paused once it is heard: the reader's
-    // synthesizer, or null where that did not come to pass.
-    SpeechSynthesizer *pausedInALongArticle()
+    // started on the first and heard: the reader's synthesizer, or null
+    // where that did not come to pass.
+    SpeechSynthesizer *readingALongArticle()
     {
         const QString body = lanyu::test::longSampleArticle(6, lanyu::test::SampleMarkup::Paragraphs);
         storeArticle(1, "一", at("2026-12-10 08:00:00"), {{}, at("2026-12-12 10:00:00"), {}}, body);
@@ -111,8 +110,15 @@ class TestReadLater : public QObject
             return nullptr;
         SpeechSynthesizer *speech = m_screen->speechSynthesizer();
         QSignalSpy started(speech, &SpeechSynthesizer::started);
-        if (!tap(m_screen->playOrPauseButton()) || !lanyu::test::waitFor([&] { return !started.isEmpty(); }, 30000) ||
-            !tap(m_screen->playOrPauseButton()) || !speech->isPaused())
+        if (!tap(m_screen->playOrPauseButton()) || !lanyu::test::waitFor([&] { return !started.isEmpty(); }, 30000))
+            return nullptr;
+        return speech;
+    }
+    // The same, then paused.
+    SpeechSynthesizer *pausedInALongArticle()
+    {
+        SpeechSynthesizer *speech = readingALongArticle();
+        if (!speech || !tap(m_screen->playOrPauseButton()) || !speech->isPaused())
             return nullptr;
         return speech;
     }
@@ -314,12 +320,12 @@ private Q_SLOTS:
         QCOMPARE(m_screen->readIndex(), 0);
     }
 
-    // The speech service goes away while the reader is paused (a restart or
-    // an upgrade of it): going on says nothing on the closed connection; the
-    // reader stops on that article with the bar at rest and the failure HUD,
-    // and the next tap starts a new engine, which spawns the service anew
-    // and reads the article from its beginning.
-    void speechServiceGoneWhilePaused()
+    // The speech service stops in the middle of an article (a restart, a
+    // crash): within a few seconds the reader stops on that article, the
+    // bar at rest and the failure HUD saying why, rather than staying
+    // "playing" in silence; the next tap starts a new engine, which spawns
+    // the service anew and reads the article from its beginning.
+    void speechServiceStoppedMidArticle()
     {
         LANYU_NEEDS_SPEECH_SERVICE();
         const lanyu::test::RealSpeechService service(
@@ -328,20 +334,16 @@ private Q_SLOTS:
         // A service an earlier test left may end on its idle timeout under
         // this test's engine: this one reads with a service of its own.
         service.stopService();
-        SpeechSynthesizer *speech = pausedInALongArticle();
+        SpeechSynthesizer *speech = readingALongArticle();
         QVERIFY(qobject_cast<TextToSpeechSynthesizer *>(speech));
         QSignalSpy started(speech, &SpeechSynthesizer::started);
         QSignalSpy finished(speech, &SpeechSynthesizer::finished);
+        QCOMPARE(marker(0), QStringLiteral("BoardSide_late_playing@50"));
 
-        // The pause's stop, still queued on a busy machine, would otherwise
-        // be the call that finds the service gone.
-        QVERIFY(QueuedSpeechEngine::waitForQueuedCalls(10000));
-        QVERIFY(service.stopService());
         const lanyu::test::HudLog huds(m_screen->view());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service has closed")));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech engine failed")));
-        QVERIFY(tap(m_screen->playOrPauseButton()));
-        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(service.stopService());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         QVERIFY(speech->finishedUnavailable());
         QCOMPARE(huds.texts, QStringList{QStringLiteral("语音服务暂不可用")});
         QCOMPARE(m_screen->readIndex(), 0);
@@ -363,7 +365,8 @@ private Q_SLOTS:
     void silentSpeechService()
     {
         LANYU_NEEDS_SPEECH_SERVICE();
-        const lanyu::test::SilentSpeechService silent(
+        const lanyu::test::SpeechServiceStandIn silent(
+            lanyu::test::SpeechServiceStandIn::Behaviour::Silent,
             [](QObject *parent) { return new RecordingSpeechSynthesizer(parent); });
         QVERIFY(silent.isListening());
         storeThree();
@@ -375,7 +378,7 @@ private Q_SLOTS:
         QSignalSpy finished(speech, &SpeechSynthesizer::finished);
         const lanyu::test::HudLog huds(m_screen->view());
         QVERIFY(tap(m_screen->playOrPauseButton()));
-        QTRY_COMPARE(silent.connections(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(silent.connections(), 1, 30000);
         QTest::mouseClick(m_screen->tableView()->cellForRowAtIndexPath({0, 1}), Qt::LeftButton);
         ADVANCE_VERIFY(qobject_cast<DetailViewController *>(m_stack->top()) && !m_stack->nav->isInTransition());
         m_stack->nav->popViewController(false);

@@ -1,25 +1,20 @@
-#include "platform/services/QueuedSpeechEngine.h"
+#include "platform/services/SpeechEngineProcess.h"
 #include "platform/services/SpeechSynthesizer.h"
 #include "platform/services/SpeechVoices.h"
 #include "support/QuietSpeechService.h"
-#include "support/SilentSpeechService.h"
+#include "support/SpeechServiceStandIn.h"
 #include "support/TestRegistry.h"
 #include "support/TestTime.h"
 
-#include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextToSpeech>
 
-#include <optional>
-
-#include <csignal>
-
 using lanyu::test::longSampleArticle;
 using lanyu::test::RealSpeechService;
 using lanyu::test::SampleMarkup;
+using lanyu::test::SpeechServiceStandIn;
 
 class TestSpeech : public QObject
 {
@@ -133,7 +128,7 @@ private Q_SLOTS:
         // Without a factory the real one, which starts no engine before it speaks.
         auto *real = qobject_cast<TextToSpeechSynthesizer *>(SpeechSynthesizer::create(&owner));
         QVERIFY(real);
-        QVERIFY(!real->findChild<QueuedSpeechEngine *>());
+        QVERIFY(!real->findChild<SpeechEngineProcess *>());
         real->stop();
         QVERIFY(!real->isSpeaking() && !real->isPaused());
     }
@@ -161,8 +156,10 @@ private Q_SLOTS:
         QCOMPARE(events, QStringList({"started", "paused", "continued", "finished", "started", "cancelled", "started",
                                       "cancelled"}));
         QVERIFY(!fake.finishedUnavailable());
+        QVERIFY(!fake.hasFailed());
 
-        // It also plays an end unread, the speech engine never having come up.
+        // It also plays an end unread, the speech engine having failed, which
+        // the synthesizer keeps in mind.
         fake.speak("四", "zh-TW", 0.05);
         fake.failUtterance();
         QCOMPARE(events.last(), QStringLiteral("finished"));
@@ -170,6 +167,7 @@ private Q_SLOTS:
         fake.speak("五", "zh-TW", 0.05);
         fake.finishUtterance();
         QVERIFY(!fake.finishedUnavailable());
+        QVERIFY(fake.hasFailed());
     }
 
     // With the real engines: an utterance always comes to an end, also where
@@ -182,7 +180,7 @@ private Q_SLOTS:
             nullptr, QTextToSpeech::availableEngines().contains("flite") ? QStringLiteral("flite") : QString());
         QSignalSpy finished(&synthesizer, &SpeechSynthesizer::finished);
         synthesizer.speak(QStringLiteral("Hi."), QStringLiteral("zh-TW"), 1.0);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QVERIFY(!synthesizer.isSpeaking());
     }
 
@@ -223,15 +221,14 @@ private Q_SLOTS:
     }
 
     // A speech service that takes the connection and never answers holds
-    // only the speech thread: the utterance waits (a pause and a resume
-    // meanwhile are the app's own), ends unread once the engine's deadline
-    // has passed, and while the thread is held a later utterance, of this
-    // synthesizer or a new one, ends at once; each such end says the engine
-    // never came up.
+    // only the engine's process: the utterance waits (a pause and a resume
+    // meanwhile are the app's own), and ends unread once the engine's
+    // deadline has passed, its process ended. The next utterance starts a
+    // new engine, which waits a deadline of its own.
     void silentServiceEndsTheUtterance()
     {
         LANYU_NEEDS_SPEECH_SERVICE();
-        const lanyu::test::SilentSpeechService silent;
+        const SpeechServiceStandIn silent(SpeechServiceStandIn::Behaviour::Silent);
         QVERIFY(silent.isListening());
         lanyu::test::TestTime time;
         TextToSpeechSynthesizer synthesizer(nullptr, QStringLiteral("speechd"));
@@ -240,7 +237,7 @@ private Q_SLOTS:
         QSignalSpy cancelled(&synthesizer, &SpeechSynthesizer::cancelled);
         synthesizer.speak(QStringLiteral("澜屿晨报。"), QStringLiteral("zh-TW"), 0.5);
         QVERIFY(synthesizer.isSpeaking());
-        QTRY_COMPARE(silent.connections(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(silent.connections(), 1, 30000);
         synthesizer.pause();
         QVERIFY(synthesizer.isPaused());
         synthesizer.continueSpeaking();
@@ -254,90 +251,98 @@ private Q_SLOTS:
         time.advance(1);
         QCOMPARE(finished.size(), 1);
         QVERIFY(synthesizer.finishedUnavailable());
+        QVERIFY(synthesizer.hasFailed());
         QVERIFY(!synthesizer.isSpeaking() && !synthesizer.isPaused());
 
         synthesizer.speak(QStringLiteral("第二篇。"), QStringLiteral("zh-TW"), 0.5);
-        QTRY_COMPARE(finished.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(silent.connections(), 2, 30000);
+        time.advance(deadline - 1);
+        QVERIFY(lanyu::test::passTurn());
+        QCOMPARE(finished.size(), 1);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service did not answer")));
+        time.advance(1);
+        QCOMPARE(finished.size(), 2);
         QVERIFY(synthesizer.finishedUnavailable());
-        TextToSpeechSynthesizer another(nullptr, QStringLiteral("speechd"));
-        QSignalSpy anotherFinished(&another, &SpeechSynthesizer::finished);
-        another.speak(QStringLiteral("第三篇。"), QStringLiteral("zh-TW"), 0.5);
-        QTRY_COMPARE(anotherFinished.size(), 1);
-        QVERIFY(another.finishedUnavailable());
         QCOMPARE(started.size(), 0);
         QCOMPARE(cancelled.size(), 0);
     }
 
-    // An engine that could not start (the service went away while it
-    // started) is let go at the next utterance, which starts a new one and
-    // waits for it under a deadline of its own; once the held thread is free
-    // and a service answers, the same synthesizer reads again.
-    void engineIsTriedAgainOnTheNextUtterance()
+    // An engine that is up but stops answering a call (its service hangs in
+    // the middle of an utterance) is down once the call has waited the
+    // engine's deadline: the utterance ends unread, and the next one starts
+    // a new engine, which reads.
+    void unansweredCallEndsTheEngine()
     {
         LANYU_NEEDS_SPEECH_SERVICE();
-        std::optional<lanyu::test::SilentSpeechService> silent(std::in_place);
-        QVERIFY(silent->isListening());
+        SpeechServiceStandIn service(SpeechServiceStandIn::Behaviour::Reads);
+        QVERIFY(service.isListening());
+        service.hangAt("SPEAK");
         lanyu::test::TestTime time;
         TextToSpeechSynthesizer synthesizer(nullptr, QStringLiteral("speechd"));
         QSignalSpy started(&synthesizer, &SpeechSynthesizer::started);
         QSignalSpy finished(&synthesizer, &SpeechSynthesizer::finished);
-        const qint64 deadline = qint64(TextToSpeechSynthesizer::engineDeadline() * 1000);
-        synthesizer.speak(QStringLiteral("第一篇。"), QStringLiteral("zh-TW"), 0.5);
-        QTRY_COMPARE(silent->connections(), 1);
-        time.advance(deadline / 2);
-        // The service goes away while the engine starts: it cannot start.
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech engine could not start")));
-        silent.reset();
-        QTRY_COMPARE(finished.size(), 1);
-        QVERIFY(synthesizer.finishedUnavailable());
-
-        // The next utterance tries a new engine, and waits for it the whole deadline.
-        silent.emplace();
-        QVERIFY(silent->isListening());
-        synthesizer.speak(QStringLiteral("第二篇。"), QStringLiteral("zh-TW"), 0.5);
-        QVERIFY(synthesizer.isSpeaking());
-        QTRY_COMPARE(silent->connections(), 1);
-        auto *engine = synthesizer.findChild<QueuedSpeechEngine *>();
-        QVERIFY(engine);
-        QSignalSpy engineUp(engine, &QueuedSpeechEngine::up);
-        time.advance(deadline / 2); // the first engine's deadline, which is not this one's
-        QVERIFY(lanyu::test::passTurn());
-        QCOMPARE(finished.size(), 1);
+        synthesizer.speak(QStringLiteral("澜屿晨报。"), QStringLiteral("zh-TW"), 0.5);
+        QTRY_VERIFY_WITH_TIMEOUT(service.commands().contains("SPEAK"), 30000);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service did not answer")));
-        time.advance(deadline - deadline / 2);
-        QCOMPARE(finished.size(), 2);
-        QVERIFY(synthesizer.finishedUnavailable());
-        // The thread is held: the next ends at once.
-        synthesizer.speak(QStringLiteral("第三篇。"), QStringLiteral("zh-TW"), 0.5);
-        QTRY_COMPARE(finished.size(), 3);
+        time.advance(qint64(TextToSpeechSynthesizer::engineDeadline() * 1000));
+        QCOMPARE(finished.size(), 1);
         QVERIFY(synthesizer.finishedUnavailable());
 
-        // The held call fails and frees the thread; with a service that
-        // answers, the next utterance is read.
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech engine could not start")));
-        silent.reset();
-        QTRY_COMPARE(engineUp.size(), 1);
-        QCOMPARE(engineUp.at(0).at(0).toBool(), false);
-        const RealSpeechService service;
-        QVERIFY(service.isQuiet());
-        synthesizer.speak(QStringLiteral("第四篇。"), QStringLiteral("zh-TW"), 0.5);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 4, 30000);
-        QCOMPARE(started.size(), 1);
+        service.hangAt({});
+        synthesizer.speak(QStringLiteral("第二篇。"), QStringLiteral("zh-TW"), 0.5);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
         QVERIFY(!synthesizer.finishedUnavailable());
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(service.connections(), 2);
+        QCOMPARE(service.messages(), QByteArrayList{"第二篇。"});
     }
 
-    // The speech service goes away after the engine has read, or while it
-    // reads (a restart or an upgrade of it). Nothing is said on the closed
-    // connection: a new utterance is known at once to end unread, and one
-    // paused meanwhile ends unread as it goes on. The next utterance starts
-    // a new engine, which spawns the service anew and reads; the old one is
-    // let go without its last words to the service ending the process.
+    // A service that takes the message and never reports it begun or read
+    // (its output module has died): the clause's bound, far past what its
+    // text could take, ends the utterance unread and the engine with it.
+    void engineWithoutProgressEndsTheUtterance()
+    {
+        LANYU_NEEDS_SPEECH_SERVICE();
+        const SpeechServiceStandIn mute(SpeechServiceStandIn::Behaviour::Mute);
+        QVERIFY(mute.isListening());
+        lanyu::test::TestTime time;
+        TextToSpeechSynthesizer synthesizer(nullptr, QStringLiteral("speechd"));
+        QSignalSpy finished(&synthesizer, &SpeechSynthesizer::finished);
+        const QString clause = QStringLiteral("澜屿晨报。");
+        synthesizer.speak(clause, QStringLiteral("zh-TW"), 0.5);
+        QTRY_COMPARE_WITH_TIMEOUT(mute.messages(), QByteArrayList{clause.toUtf8()}, 30000);
+        // Every call answered: only the clause's bound is left to run.
+        auto *engine = synthesizer.findChild<SpeechEngineProcess *>();
+        QVERIFY(engine);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine->awaitsAnswer(), 30000);
+        const qint64 bound = qint64(TextToSpeechSynthesizer::progressBound(clause) * 1000);
+        QVERIFY(bound >= 20000);
+        time.advance(bound - 1);
+        QVERIFY(lanyu::test::passTurn());
+        QVERIFY(finished.isEmpty());
+        QVERIFY(synthesizer.isSpeaking());
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("has not read a clause")));
+        time.advance(1);
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(synthesizer.finishedUnavailable());
+        // The next utterance is said by a new engine.
+        synthesizer.speak(QStringLiteral("第二篇。"), QStringLiteral("zh-TW"), 0.5);
+        QTRY_COMPARE_WITH_TIMEOUT(mute.connections(), 2, 30000);
+    }
+
+    // The speech service goes away after the engine has read, while it
+    // reads, or while it is paused (a restart, an upgrade or a crash of
+    // it). The engine's process notices it at once, without a call on the
+    // closed connection: what it was reading, paused or not, ends unread
+    // within a few seconds. The next utterance starts a new engine, which
+    // spawns the service anew and reads.
     void serviceGoneAfterReading_data()
     {
         QTest::addColumn<QString>("when");
-        QTest::newRow("a new utterance") << QStringLiteral("after reading");
-        QTest::newRow("going on after a pause") << QStringLiteral("paused");
-        QTest::newRow("a new utterance over one being read") << QStringLiteral("reading");
+        QTest::newRow("after reading") << QStringLiteral("after reading");
+        QTest::newRow("while paused") << QStringLiteral("paused");
+        QTest::newRow("while reading") << QStringLiteral("reading");
     }
     void serviceGoneAfterReading()
     {
@@ -363,58 +368,39 @@ private Q_SLOTS:
         }
         const qsizetype finishedBefore = finished.size();
 
-        // The pause's stop, still queued on a busy machine, would otherwise
-        // be the call that finds the service gone.
-        QVERIFY(QueuedSpeechEngine::waitForQueuedCalls(10000));
-        QVERIFY(service.stopService());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service has closed")));
-        if (when == QLatin1String("paused")) {
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech engine failed")));
-            synthesizer.continueSpeaking();
+        QVERIFY(service.stopService());
+        if (when == QLatin1String("after reading")) {
+            QTRY_VERIFY_WITH_TIMEOUT(synthesizer.hasFailed(), 10000);
+            QCOMPARE(finished.size(), finishedBefore);
         } else {
-            synthesizer.speak(QStringLiteral("第二篇。"), QStringLiteral("zh-TW"), 0.5);
-            QVERIFY(synthesizer.willFinishUnavailable());
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), finishedBefore + 1, 10000);
+            QVERIFY(synthesizer.finishedUnavailable());
+            QVERIFY(!synthesizer.isSpeaking() && !synthesizer.isPaused());
         }
-        QTRY_COMPARE(finished.size(), finishedBefore + 1);
-        QVERIFY(synthesizer.finishedUnavailable());
-        QVERIFY(!synthesizer.isSpeaking() && !synthesizer.isPaused());
 
         synthesizer.speak(QStringLiteral("第三篇。"), QStringLiteral("zh-TW"), 0.5);
-        QVERIFY(!synthesizer.willFinishUnavailable()); // a new engine is starting
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), finishedBefore + 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), finishedBefore + (when == QLatin1String("after reading") ? 1 : 2),
+                                  30000);
         QVERIFY(!synthesizer.finishedUnavailable());
         QCOMPARE(started.size(), 2);
     }
 
-    // The speech service's client library writes to its socket with plain
-    // write(): one the service has gone from must fail, not end the process
-    // by SIGPIPE. The speech thread, where every such call is made, holds
-    // the signal back (and so do the threads the library starts from it).
-    void speechThreadHoldsBackBrokenPipes()
+    // The engine's process is the synthesizer's: let go with it, it ends.
+    void engineProcessEndsWithItsOwner()
     {
-        TextToSpeechSynthesizer synthesizer(nullptr, QStringLiteral("no-such-engine"));
-        QSignalSpy finished(&synthesizer, &SpeechSynthesizer::finished);
-        synthesizer.speak(QStringLiteral("澜屿"), QStringLiteral("zh-TW"), 0.5);
-        QTRY_COMPARE(finished.size(), 1);
-        QVERIFY(QueuedSpeechEngine::waitForQueuedCalls(10000));
-        QString blocked;
-        const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        for (const QString &task : tasks) {
-            QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-            if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "speech")
-                continue;
-            QFile status(QStringLiteral("/proc/self/task/%1/status").arg(task));
-            QVERIFY(status.open(QIODevice::ReadOnly));
-            for (const QByteArray &line : status.readAll().split('\n')) {
-                if (line.startsWith("SigBlk:"))
-                    blocked = QString::fromLatin1(line.mid(7).trimmed());
-            }
-        }
-        QVERIFY2(!blocked.isEmpty(), "no speech thread");
-        bool ok = false;
-        const qulonglong mask = blocked.toULongLong(&ok, 16);
-        QVERIFY(ok);
-        QVERIFY2(mask & (1ULL << (SIGPIPE - 1)), qPrintable(blocked));
+        LANYU_NEEDS_SPEECH_SERVICE();
+        const SpeechServiceStandIn service(SpeechServiceStandIn::Behaviour::Reads);
+        QVERIFY(service.isListening());
+        // Those of earlier tests end within moments.
+        QTRY_COMPARE_WITH_TIMEOUT(lanyu::test::speechEngineProcesses(), 0, 10000);
+        auto *synthesizer = new TextToSpeechSynthesizer(nullptr, QStringLiteral("speechd"));
+        QSignalSpy finished(synthesizer, &SpeechSynthesizer::finished);
+        synthesizer->speak(QStringLiteral("澜屿晨报。"), QStringLiteral("zh-TW"), 0.5);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QTRY_COMPARE(lanyu::test::speechEngineProcesses(), 1);
+        delete synthesizer;
+        QTRY_COMPARE_WITH_TIMEOUT(lanyu::test::speechEngineProcesses(), 0, 10000);
     }
 
     // Through speech-dispatcher: a pause holds the utterance, and going on

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/core/Dispatch.h"
+#include "platform/services/SpeechEngineProtocol.h"
+
+#include <QObject>
+#include <QString>
+
+class QProcess;
+
+// One synthesizer's speech engine, in a process of its own: the program
+// lanyu-speech-engine, beside the platform library, spoken to over its
+// standard input and output (SpeechEngineProtocol). The app's process never
+// loads the speech libraries: speech-dispatcher's client takes its process
+// down when the service goes away at the wrong moment, and waits on the
+// service's socket in every call, so a service that never answers holds
+// only that process.
+//
+// The engine counts as down, its process ended, when the process ends or
+// fails to start, when its connection to the service closes, and when a
+// call (the engine's making included) has not been answered within the
+// answer bound. Down before up() it gives up(false); after, down(). Either
+// way, once: a new engine is a new SpeechEngineProcess. The process ends
+// with its owner (its input closed, killed if it lingers), and with the
+// app's process.
+class SpeechEngineProcess : public QObject
+{
+    Q_OBJECT
+public:
+    // Queues the start of the process, which makes the named engine
+    // (empty: the default). answerBound: seconds on TimeSource's time.
+    SpeechEngineProcess(const QString &engineName, double answerBound, QObject *parent);
+    ~SpeechEngineProcess() override;
+
+    // The voice nearest to language (chosen once per language) and the rate
+    // (the engine's scale: -1 slowest, 0 normal, 1 fastest) for what follows.
+    void prepare(const QString &language, double rate);
+    void say(const QString &text);
+    // Silences the engine at once.
+    void stop();
+
+    // Whether a call (the engine's making included) waits for its answer.
+    bool awaitsAnswer() const { return m_phase != Phase::Ended && m_unanswered > 0; }
+
+    // The program, beside the platform library.
+    static QString programPath();
+
+Q_SIGNALS:
+    // The engine is made: ok when it can speak (not when its process could
+    // not start or ended first, nor when the engine reports an error from
+    // the start).
+    void up(bool ok);
+    // The engine's state changed.
+    void stateChanged(SpeechEngineProtocol::State state);
+    // The voice the engine reads the language with (empty: its default).
+    void voiceChosen(const QString &voice);
+    // The engine that was up has gone (logged with its reason).
+    void down();
+
+private:
+    enum class Phase { Starting, Up, Ended };
+
+    void start();
+    void send(const QByteArray &verb, const QStringList &arguments = {});
+    void readLines();
+    void handle(const QByteArray &line);
+    void processEnded();
+    // The engine is down: the process killed, the reason logged, up(false)
+    // or down() sent.
+    void fail(const QString &why);
+    void armAnswerBound();
+
+    QString m_engineName;
+    double m_answerBound;
+    QProcess *m_process = nullptr;
+    Phase m_phase = Phase::Starting;
+    int m_unanswered = 1; // the making counts as a call
+    Dispatch::Work m_answerWatch;
+};
