@@ -157,7 +157,7 @@ struct LogState
     bool handlerInstalled = false;
 };
 
-LogState &state()
+LogState &logState()
 {
     static LogState s;
     return s;
@@ -217,7 +217,7 @@ void qtMessageHandler(QtMsgType type, const QMessageLogContext &context, const Q
 
 std::shared_ptr<spdlog::logger> Log::logger()
 {
-    LogState &s = state();
+    LogState &s = logState();
     std::lock_guard lock(s.mutex);
     if (!s.logger) {
         s.masking = std::make_shared<MaskingSink>();
@@ -259,7 +259,7 @@ void Log::install(const Options &options)
         std::fprintf(stderr, "log: no log file in %s: %s\n", qPrintable(directory), e.what());
     }
     logger(); // makes the masking sink
-    LogState &s = state();
+    LogState &s = logState();
     std::lock_guard lock(s.mutex);
     s.masking->setSinks(std::move(sinks));
     s.directory = directory;
@@ -272,7 +272,7 @@ void Log::install(const Options &options)
 void Log::uninstall()
 {
     logger();
-    LogState &s = state();
+    LogState &s = logState();
     std::lock_guard lock(s.mutex);
     if (s.handlerInstalled) {
         qInstallMessageHandler(nullptr);
@@ -288,7 +288,7 @@ void Log::flush()
 
 QString Log::directory()
 {
-    LogState &s = state();
+    LogState &s = logState();
     std::lock_guard lock(s.mutex);
     return s.directory;
 }
