@@ -42,8 +42,11 @@ public:
     // Whether a call (the engine's making included) waits for its answer.
     bool awaitsAnswer() const { return m_phase != Phase::Ended && m_unanswered > 0; }
 
-    // The program, beside the platform library.
+    // The program, beside the platform library, or the one a test set.
     static QString programPath();
+    // For tests: the program started in place of the built one (a missing
+    // or broken one); empty: the built one again. Main thread only.
+    static void setProgramPath(const QString &path);
 
 Q_SIGNALS:
     // The engine is made: ok when it can speak (not when its process could
