@@ -250,8 +250,8 @@ private Q_SLOTS:
         QCOMPARE(open.finished.size(), 1);
         QVERIFY(!open.speech->isSpeaking() && !open.speech->isPaused());
         QCOMPARE(huds.texts, QStringList{QStringLiteral("语音服务暂不可用")});
-        QVERIFY(lanyu::test::serverRoundTrip());
         QCOMPARE(failureShown(open.page), QStringLiteral("语音服务暂不可用"));
+        QVERIFY(lanyu::test::serverRoundTrip());
         QCOMPARE(awardsOf(m_control, 7), QList<qint64>{});
 
         huds.clear();
@@ -347,6 +347,9 @@ private Q_SLOTS:
             recording());
         ListeningPage open(QStringLiteral("<p>第一段。</p>"));
         QVERIFY(open.readsAloud());
+        // The points for reading the page, and their toast, come before the press.
+        QTRY_COMPARE(awardsOf(m_control, 2), QList<qint64>{kArticle});
+        QVERIFY(lanyu::test::serverRoundTrip());
         HudLog huds(open.page->view());
         lanyu::test::TestTime time; // the HUD's life runs on held time
         const qint64 hudLife = qint64(SpeechUnavailable::kHudSeconds * 1000);
