@@ -5,13 +5,6 @@
 
 namespace SpeechUnavailable {
 
-namespace {
-
-// Long enough to be read over the control the reader has just tapped.
-constexpr double kHudSeconds = 2.0;
-
-} // namespace
-
 QString text()
 {
     return QStringLiteral("语音服务暂不可用");

@@ -10,6 +10,10 @@ class TessioBaseViewController;
 // the read-later reader show it in their failure HUD.
 namespace SpeechUnavailable {
 
+// How long the HUD stays: long enough to be read over the control the
+// reader has just tapped.
+inline constexpr double kHudSeconds = 2.0;
+
 QString text();
 void showHUD(TessioBaseViewController *screen);
 

@@ -37,7 +37,6 @@ public:
     // Watches the sockets opened since `before` (none: nothing to watch).
     // `lost` runs once, on the watch's thread, when one has closed.
     void start(const QList<Socket> &before, std::function<void()> lost);
-    bool isWatching() const { return !m_watched.isEmpty(); }
 
 private:
     void run();

@@ -1,10 +1,12 @@
 #include "DetailActionsFixture.h"
 #include "common/SpeechRate.h"
+#include "common/SpeechUnavailable.h"
 #include "net/CheckVersionHelper.h"
 #include "net/TQSingleton.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Settings.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/services/SpeechEngineProcess.h"
 #include "platform/services/SpeechSynthesizer.h"
 #include "reading/NCSubMenuOperationBackGroundView.h"
 #include "reading/detail/DetailListening.h"
@@ -22,6 +24,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTextToSpeech>
 
 #include <optional>
@@ -58,6 +61,17 @@ struct ListeningPage : OpenPage
     SpeechSynthesizer *speech;
     QSignalSpy started;
     QSignalSpy finished;
+};
+
+// The speech engine's program named for as long as this lives (empty: the
+// built one).
+class EngineProgram
+{
+public:
+    explicit EngineProgram(const QString &path) { SpeechEngineProcess::setProgramPath(path); }
+    ~EngineProgram() { SpeechEngineProcess::setProgramPath({}); }
+    EngineProgram(const EngineProgram &) = delete;
+    EngineProgram &operator=(const EngineProgram &) = delete;
 };
 
 } // namespace
@@ -144,7 +158,7 @@ private Q_SLOTS:
     // The end of listening: a text read to its end says nothing; one that
     // ended unread, the speech engine never having come up, says so in the
     // failure HUD. Either way the control is back at rest and the next press
-    // starts anew; the points came with the press.
+    // starts anew; the points came as the reading began.
     void endOfListening_data()
     {
         QTest::addColumn<bool>("unavailable");
@@ -204,10 +218,10 @@ private Q_SLOTS:
     // A speech service that takes the connection and never answers: the
     // page answers all along (a panel opens and closes), and once the
     // engine's deadline has passed the control is back at rest, the failure
-    // HUD says the speech service is not there, the reason is logged, and
-    // the points stay those of the press. The next press tries a new engine,
-    // which waits as long; that press, after a failure, asks no points, so
-    // no points toast takes the failure HUD away. Going back works.
+    // HUD says the speech service is not there, the reason is logged, and no
+    // points were asked, nothing having been read. The next press tries a
+    // new engine, which waits as long, and earns nothing either. Going back
+    // works.
     void silentSpeechServiceLeavesThePageUsable()
     {
         LANYU_NEEDS_SPEECH_SERVICE();
@@ -222,7 +236,6 @@ private Q_SLOTS:
         tapOn(open, open.page->speakButton());
         QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("暂停"));
         QTRY_COMPARE_WITH_TIMEOUT(silent.connections(), 1, 30000);
-        QTRY_COMPARE(awardsOf(m_control, 7), QList<qint64>{kArticle});
         tapOn(open, open.page->buttonShare());
         ADVANCE_VERIFY(open.page->panels()->shareBackView() && open.page->panels()->shareBackView()->isVisible());
         tapOn(open, open.page->buttonShare());
@@ -238,7 +251,8 @@ private Q_SLOTS:
         QVERIFY(!open.speech->isSpeaking() && !open.speech->isPaused());
         QCOMPARE(huds.texts, QStringList{QStringLiteral("语音服务暂不可用")});
         QCOMPARE(failureShown(open.page), QStringLiteral("语音服务暂不可用"));
-        QCOMPARE(awardsOf(m_control, 7), QList<qint64>{kArticle});
+        QVERIFY(lanyu::test::serverRoundTrip());
+        QCOMPARE(awardsOf(m_control, 7), QList<qint64>{});
 
         huds.clear();
         tapOn(open, open.page->speakButton());
@@ -249,7 +263,7 @@ private Q_SLOTS:
         QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("收听"));
         QCOMPARE(huds.texts, QStringList{QStringLiteral("语音服务暂不可用")});
         QVERIFY(lanyu::test::serverRoundTrip());
-        QCOMPARE(awardsOf(m_control, 7), QList<qint64>{kArticle});
+        QCOMPARE(awardsOf(m_control, 7), QList<qint64>{});
         QCOMPARE(failureShown(open.page), QStringLiteral("语音服务暂不可用"));
 
         tapOn(open, open.page->topBar()->backButton());
@@ -298,41 +312,74 @@ private Q_SLOTS:
         QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("收听"));
     }
 
-    // With no speech service at all (its address names nothing), each press
-    // ends unread with the failure HUD. The first earns the listening
-    // points at the press, the page not knowing yet; once its engine has
-    // failed, a press earns them only once speech has begun: none for the
-    // presses that read nothing, whose HUD then stays its whole time, and
-    // the press that reads, once a service answers, earns them as reading
-    // begins.
-    void pointsOnlyForSpeechOnceTheEngineFailed()
+    // A press that reads nothing earns nothing: with no speech service (its
+    // address names nothing and none may be spawned), or with the speech
+    // engine's program missing or not executable, every press, the first
+    // too, ends unread with the failure HUD and asks no listening points, so
+    // no points toast takes the HUD away before its time. Once speech can
+    // be had, the press that reads earns the points as reading begins.
+    void noPointsForAPressThatReadsNothing_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("no speech service") << QStringLiteral("no service");
+        QTest::newRow("engine program missing") << QStringLiteral("missing");
+        QTest::newRow("engine program not executable") << QStringLiteral("not executable");
+    }
+    void noPointsForAPressThatReadsNothing()
     {
         LANYU_NEEDS_SPEECH_SERVICE();
-        std::optional<SpeechServiceStandIn> none(std::in_place, SpeechServiceStandIn::Behaviour::Absent, recording());
+        QFETCH(QString, fault);
+        const bool noService = fault == QLatin1String("no service");
+        const QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QString program;
+        if (fault == QLatin1String("missing")) {
+            program = folder.filePath(QStringLiteral("lanyu-speech-engine"));
+        } else if (fault == QLatin1String("not executable")) {
+            program = folder.filePath(QStringLiteral("lanyu-speech-engine"));
+            QVERIFY(QFile::copy(SpeechEngineProcess::programPath(), program));
+            QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        std::optional<EngineProgram> engine(std::in_place, program);
+        std::optional<SpeechServiceStandIn> service(
+            std::in_place, noService ? SpeechServiceStandIn::Behaviour::Absent : SpeechServiceStandIn::Behaviour::Reads,
+            recording());
         ListeningPage open(QStringLiteral("<p>第一段。</p>"));
         QVERIFY(open.readsAloud());
+        // The points for reading the page, and their toast, come before the press.
+        QTRY_COMPARE(awardsOf(m_control, 2), QList<qint64>{kArticle});
+        QVERIFY(lanyu::test::serverRoundTrip());
         HudLog huds(open.page->view());
-        for (int press = 1; press <= 3; ++press) {
+        lanyu::test::TestTime time; // the HUD's life runs on held time
+        const qint64 hudLife = qint64(SpeechUnavailable::kHudSeconds * 1000);
+        for (int press = 1; press <= 2; ++press) {
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech engine could not start")));
             tapOn(open, open.page->speakButton());
             QTRY_COMPARE_WITH_TIMEOUT(open.finished.size(), press, 30000);
             QVERIFY(open.speech->finishedUnavailable());
             QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("收听"));
-            QCOMPARE(huds.texts.count(QStringLiteral("语音服务暂不可用")), press);
+            QCOMPARE(huds.texts, QStringList(press, SpeechUnavailable::text()));
+            // An award asked would have been answered, its toast shown, by now.
             QVERIFY(lanyu::test::serverRoundTrip());
-            QCOMPARE(awardsOf(m_control, 7), QList<qint64>{kArticle});
-            if (press > 1)
-                QCOMPARE(failureShown(open.page), QStringLiteral("语音服务暂不可用"));
+            QVERIFY(lanyu::test::passTurn());
+            QCOMPARE(awardsOf(m_control, 7), QList<qint64>{});
+            time.advance(hudLife - 1);
+            QCOMPARE(failureShown(open.page), SpeechUnavailable::text());
+            ADVANCE_VERIFY(failureShown(open.page).isEmpty());
         }
+        QCOMPARE(open.started.size(), 0);
 
-        none.reset();
-        const SpeechServiceStandIn service(SpeechServiceStandIn::Behaviour::Reads, recording());
-        QVERIFY(service.isListening());
+        engine.reset();
+        if (noService)
+            service.emplace(SpeechServiceStandIn::Behaviour::Reads, recording());
+        QVERIFY(service->isListening());
         tapOn(open, open.page->speakButton());
-        QTRY_COMPARE_WITH_TIMEOUT(open.finished.size(), 4, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(open.finished.size(), 3, 30000);
         QVERIFY(!open.speech->finishedUnavailable());
         QCOMPARE(open.started.size(), 1);
-        QTRY_COMPARE(awardsOf(m_control, 7), (QList<qint64>{kArticle, kArticle}));
+        QTRY_COMPARE(awardsOf(m_control, 7), QList<qint64>{kArticle});
+        QCOMPARE(service->messages(), QByteArrayList{"第一段。"});
     }
 
     // The speech service stops in the middle of the article (a restart, a

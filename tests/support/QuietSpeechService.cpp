@@ -1,5 +1,7 @@
 #include "support/QuietSpeechService.h"
 
+#include "support/SpeechServiceStandIn.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -15,17 +17,6 @@ namespace {
 constexpr double kRealServiceDeadline = 120;
 // How long a stopped service may take to go.
 constexpr int kServiceEndMs = 10000;
-
-// Whether the process runs, a zombie that nobody reaps counting as gone.
-bool running(pid_t pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype state = line.lastIndexOf(") ") + 2;
-    return state > 1 && state < line.size() && line.at(state) != 'Z';
-}
 
 } // namespace
 
@@ -86,7 +77,7 @@ bool lanyu::test::RealSpeechService::stopService() const
         return false;
     if (kill(pid, SIGTERM) != 0)
         return false;
-    return QTest::qWaitFor([pid] { return !running(pid); }, kServiceEndMs);
+    return QTest::qWaitFor([pid] { return !processRuns(pid); }, kServiceEndMs);
 }
 
 QString lanyu::test::longSampleArticle(int paragraphs, SampleMarkup markup)

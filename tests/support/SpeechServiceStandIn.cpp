@@ -1,5 +1,6 @@
 #include "support/SpeechServiceStandIn.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
@@ -8,7 +9,10 @@
 
 namespace {
 
+// Where the service's client connects, and the program it spawns a service
+// with when nothing answers there.
 const char *const kSpeechAddressVariable = "SPEECHD_ADDRESS";
+const char *const kSpawnCommandVariable = "SPEECHD_CMD";
 
 // The answer to a SET command: its own code, as the service gives it.
 QByteArray setAnswer(const QByteArray &command)
@@ -37,8 +41,9 @@ lanyu::test::SpeechServiceStandIn::SpeechServiceStandIn(Behaviour behaviour,
     : m_behaviour(behaviour)
     , m_testFactory(std::move(testFactory))
 {
-    if (qEnvironmentVariableIsSet(kSpeechAddressVariable))
-        m_address = qgetenv(kSpeechAddressVariable);
+    for (const char *name : {kSpeechAddressVariable, kSpawnCommandVariable}) {
+        m_saved.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+    }
     const QString path = m_dir.filePath(QStringLiteral("speechd.sock"));
     QObject::connect(&m_server, &QLocalServer::newConnection, &m_server, [this] {
         while (QLocalSocket *socket = m_server.nextPendingConnection()) {
@@ -51,8 +56,10 @@ lanyu::test::SpeechServiceStandIn::SpeechServiceStandIn(Behaviour behaviour,
             QObject::connect(socket, &QObject::destroyed, &m_server, [this, socket] { m_state.remove(socket); });
         }
     });
-    if (m_dir.isValid() && (m_behaviour == Behaviour::Absent || m_server.listen(path)))
+    if (m_dir.isValid() && (m_behaviour == Behaviour::Absent || m_server.listen(path))) {
         qputenv(kSpeechAddressVariable, "unix_socket:" + path.toLocal8Bit());
+        qputenv(kSpawnCommandVariable, m_dir.filePath(QStringLiteral("no-speech-dispatcher")).toLocal8Bit());
+    }
     if (m_testFactory)
         SpeechSynthesizer::setFactory({});
 }
@@ -61,10 +68,12 @@ lanyu::test::SpeechServiceStandIn::~SpeechServiceStandIn()
 {
     if (m_testFactory)
         SpeechSynthesizer::setFactory(*m_testFactory);
-    if (m_address)
-        qputenv(kSpeechAddressVariable, *m_address);
-    else
-        qunsetenv(kSpeechAddressVariable);
+    for (const auto &[name, value] : std::as_const(m_saved)) {
+        if (value)
+            qputenv(name.constData(), *value);
+        else
+            qunsetenv(name.constData());
+    }
     // The engines waiting on these connections now fail; the server deletes them.
     for (const QPointer<QLocalSocket> &socket : std::as_const(m_taken)) {
         if (socket) {
@@ -148,26 +157,39 @@ bool lanyu::test::SpeechServiceStandIn::answer(QLocalSocket *socket, Connection 
     return true;
 }
 
-int lanyu::test::speechEngineProcesses()
+QList<qint64> lanyu::test::speechEngineProcessIds(qint64 parent)
 {
-    int count = 0;
-    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QList<qint64> engines;
+    const QString process = QStringLiteral("/proc/%1").arg(parent);
+    const QStringList tasks = QDir(process + QStringLiteral("/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &task : tasks) {
-        QFile children(QStringLiteral("/proc/self/task/%1/children").arg(task));
+        QFile children(process + QStringLiteral("/task/%1/children").arg(task));
         if (!children.open(QIODevice::ReadOnly))
             continue;
-        for (const QByteArray &pid : children.readAll().split(' ')) {
-            if (pid.trimmed().isEmpty())
-                continue;
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid.trimmed())));
-            if (!stat.open(QIODevice::ReadOnly))
-                continue;
-            // "pid (name) state ...": a zombie has ended.
-            const QByteArray line = stat.readAll();
-            const qsizetype close = line.lastIndexOf(") ");
-            if (line.contains("(lanyu-speech-en") && close > 0 && line.at(close + 2) != 'Z')
-                ++count;
+        for (const QByteArray &child : children.readAll().split(' ')) {
+            bool ok = false;
+            const qint64 pid = child.trimmed().toLongLong(&ok);
+            QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
+            if (ok && name.open(QIODevice::ReadOnly) && name.readAll().startsWith("lanyu-speech-en") &&
+                processRuns(pid))
+                engines << pid;
         }
     }
-    return count;
+    return engines;
+}
+
+int lanyu::test::speechEngineProcesses()
+{
+    return int(speechEngineProcessIds(QCoreApplication::applicationPid()).size());
+}
+
+bool lanyu::test::processRuns(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // "pid (name) state ...": a zombie has ended.
+    const QByteArray line = stat.readAll();
+    const qsizetype state = line.lastIndexOf(") ") + 2;
+    return state > 1 && state < line.size() && line.at(state) != 'Z';
 }

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <optional>
+#include <utility>
 
 class QLocalSocket;
 
@@ -18,7 +19,11 @@ namespace lanyu::test {
 
 // A speech service standing in for speech-dispatcher: a local socket in a
 // temporary folder, named by SPEECHD_ADDRESS to this process and the speech
-// engines it starts for as long as the stand-in lives. It speaks the
+// engines it starts for as long as the stand-in lives. The service's client
+// never spawns a real service in its place: SPEECHD_CMD names, as the
+// program that would, a file in that folder that does not exist, so that a
+// spawn fails whatever the machine's speech-dispatcher and its settings
+// (which would otherwise start one at the address). It speaks the
 // service's protocol (SSIP) as far as Qt's engine uses it, from the main
 // thread's event loop. Its end closes the socket and the connections it
 // took. When the test class installs synthesizers of its own, the real one
@@ -82,12 +87,16 @@ private:
     QByteArray m_hangAt;
     QByteArrayList m_commands;
     QByteArrayList m_messages;
-    std::optional<QByteArray> m_address;
+    QList<std::pair<QByteArray, std::optional<QByteArray>>> m_saved; // the variables set, as they were
     std::optional<SpeechSynthesizer::Factory> m_testFactory;
 };
 
-// The speech engine processes (lanyu-speech-engine) this process has
-// started that still run.
+// The speech engine processes (lanyu-speech-engine) that the process
+// `parent` has started and that still run.
+QList<qint64> speechEngineProcessIds(qint64 parent);
+// Those this process has started.
 int speechEngineProcesses();
+// Whether the process runs, a zombie that nobody has reaped counting as ended.
+bool processRuns(qint64 pid);
 
 } // namespace lanyu::test

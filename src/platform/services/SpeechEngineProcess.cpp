@@ -61,6 +61,12 @@ void letGo(QProcess *process)
     QTimer::singleShot(kEndGraceMs, process, [process] { process->kill(); });
 }
 
+QString &programOverride() // main thread only
+{
+    static QString path;
+    return path;
+}
+
 QString endOf(const QProcess &process)
 {
     if (process.error() == QProcess::FailedToStart)
@@ -90,7 +96,14 @@ SpeechEngineProcess::~SpeechEngineProcess()
 
 QString SpeechEngineProcess::programPath()
 {
+    if (!programOverride().isEmpty())
+        return programOverride();
     return LibraryModule::platformFolder() + QLatin1Char('/') + QLatin1String(LANYU_SPEECH_ENGINE_FILE);
+}
+
+void SpeechEngineProcess::setProgramPath(const QString &path)
+{
+    programOverride() = path;
 }
 
 void SpeechEngineProcess::start()

@@ -16,10 +16,10 @@ class QProcess;
 // service's socket in every call, so a service that never answers holds
 // only that process.
 //
-// The engine counts as down, its process ended, when the process ends or
-// fails to start, when its connection to the service closes, and when a
-// call (the engine's making included) has not been answered within the
-// answer bound. Down before up() it gives up(false); after, down(). Either
+// The engine counts as down, its process killed at once, when the process
+// ends or fails to start, when its connection to the service closes, and
+// when a call (the engine's making included) has not been answered within
+// the answer bound. Down before up() it gives up(false); after, down(). Either
 // way, once: a new engine is a new SpeechEngineProcess. The process ends
 // with its owner (its input closed, killed if it lingers), and with the
 // app's process.
@@ -42,8 +42,11 @@ public:
     // Whether a call (the engine's making included) waits for its answer.
     bool awaitsAnswer() const { return m_phase != Phase::Ended && m_unanswered > 0; }
 
-    // The program, beside the platform library.
+    // The program, beside the platform library, or the one a test set.
     static QString programPath();
+    // For tests: the program started in place of the built one (a missing
+    // or broken one); empty: the built one again. Main thread only.
+    static void setProgramPath(const QString &path);
 
 Q_SIGNALS:
     // The engine is made: ok when it can speak (not when its process could

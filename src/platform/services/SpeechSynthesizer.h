@@ -31,8 +31,8 @@ class SpeechEngineProcess;
 // ended, no answer or no progress in time, an error of its own), so that a
 // screen can say why nothing was read; false for a text read to its end and
 // for an empty one. Ask it in a finished() handler. hasFailed() tells
-// whether any engine of this synthesizer has failed so, which a screen that
-// cannot know yet whether a new start will read takes into account.
+// whether any engine of this synthesizer has failed so, also one that failed
+// while nothing was under way.
 class SpeechSynthesizer : public QObject
 {
     Q_OBJECT

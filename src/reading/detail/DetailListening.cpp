@@ -49,15 +49,12 @@ void DetailListening::play()
         m_speechSynthesizer->continueSpeaking();
         m_page->speakLabel()->setText(QStringLiteral("暂停"));
     } else {
-        // Once this page's speech engine has failed, a press may well read
-        // nothing again: its points wait until speech has begun, so that none
-        // come for silence, and no points toast takes the failure HUD away.
-        const bool awardNow = !m_speechSynthesizer->hasFailed();
-        m_awardAtStart = !awardNow;
+        // A press may read nothing (no speech service, no engine): its points
+        // wait until speech has begun, so that none come for silence, and no
+        // points toast takes the failure HUD away.
+        m_awardAtStart = true;
         m_speechSynthesizer->speak(m_page->text(), QStringLiteral("zh-TW"), SpeechRate::current());
         m_page->speakLabel()->setText(QStringLiteral("暂停"));
-        if (awardNow)
-            DetailPoints::award(m_page, kListenScoreType, m_page->outArticles()->articleId);
     }
     m_speaking = !m_speaking;
 }

@@ -9,10 +9,9 @@ class SpeechSynthesizer;
 // the text read aloud (points type 7), pauses it ("收听") and resumes it
 // ("暂停"); the end of the text makes the next press start anew. A text that
 // ended unread, the speech service out of reach, also says so in the page's
-// failure HUD. The points come with the press, as long as the page's speech
-// engine has never failed; after that only once speech has begun. The
-// page's leaving by any path (pop, swipe, another screen over it) silences
-// it.
+// failure HUD. The points of a start come once speech has begun, none for a
+// press that reads nothing. The page's leaving by any path (pop, swipe,
+// another screen over it) silences it.
 class DetailListening : public QObject
 {
     Q_OBJECT
@@ -36,5 +35,5 @@ private:
     DetailViewController *m_page;
     SpeechSynthesizer *m_speechSynthesizer;
     bool m_speaking = false;
-    bool m_awardAtStart = false; // the press's points wait for speech to begin
+    bool m_awardAtStart = false; // a start's points wait for speech to begin
 };

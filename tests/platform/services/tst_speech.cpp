@@ -6,10 +6,15 @@
 #include "support/TestRegistry.h"
 #include "support/TestTime.h"
 
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextToSpeech>
+
+#include <csignal>
 
 using lanyu::test::longSampleArticle;
 using lanyu::test::RealSpeechService;
@@ -384,6 +389,66 @@ private Q_SLOTS:
                                   30000);
         QVERIFY(!synthesizer.finishedUnavailable());
         QCOMPARE(started.size(), 2);
+    }
+
+    // The stand-in for no service stays none on any machine: the service's
+    // client spawns no speech-dispatcher in its place, not even where the
+    // service's settings would serve the stand-in's address. The utterance
+    // ends unread, the engine never having come up.
+    void absentServiceSpawnsNone()
+    {
+        LANYU_NEEDS_SPEECH_SERVICE();
+        const SpeechServiceStandIn none(SpeechServiceStandIn::Behaviour::Absent);
+        const QString socket = qEnvironmentVariable("SPEECHD_ADDRESS").section(QLatin1Char(':'), 1);
+        QVERIFY(!socket.isEmpty());
+        const RealSpeechService service;
+        QVERIFY(service.isQuiet());
+        // A service spawned for this process would listen at the stand-in's address.
+        const auto quietAgain = qScopeGuard([] { lanyu::test::quietSpeechService(); });
+        QFile settings(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/speech-dispatcher/speechd.conf"));
+        QVERIFY(settings.open(QIODevice::Append));
+        QVERIFY(settings.write(QStringLiteral("SocketPath \"%1\"\n").arg(socket).toUtf8()) > 0);
+        settings.close();
+
+        TextToSpeechSynthesizer synthesizer(nullptr, QStringLiteral("speechd"));
+        QSignalSpy started(&synthesizer, &SpeechSynthesizer::started);
+        QSignalSpy finished(&synthesizer, &SpeechSynthesizer::finished);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech engine could not start")));
+        synthesizer.speak(QStringLiteral("澜屿晨报。"), QStringLiteral("zh-TW"), 0.5);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QVERIFY(synthesizer.finishedUnavailable());
+        QCOMPARE(started.size(), 0);
+        QVERIFY(!QFileInfo::exists(socket));
+    }
+
+    // The engine's process ends with the app however the app ends: the
+    // process that started an engine, killed outright (nothing of its own
+    // runs then), takes the engine with it, though the engine is held in its
+    // service's first call and reads nothing of its input.
+    void engineEndsWithTheAppKilled()
+    {
+        LANYU_NEEDS_SPEECH_SERVICE();
+        const SpeechServiceStandIn silent(SpeechServiceStandIn::Behaviour::Silent);
+        QVERIFY(silent.isListening());
+        QProcess app;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LANYU_SPEECH_ENGINE_CHILD"), QStringLiteral("1"));
+        app.setProcessEnvironment(environment);
+        app.setStandardOutputFile(QProcess::nullDevice());
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start(QCoreApplication::applicationFilePath(), {QStringLiteral("speech_engine_child")});
+        QVERIFY(app.waitForStarted());
+        const auto killed = qScopeGuard([&app] {
+            app.kill();
+            app.waitForFinished();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(silent.connections(), 1, 30000);
+        const QList<qint64> engines = lanyu::test::speechEngineProcessIds(app.processId());
+        QCOMPARE(engines.size(), 1);
+
+        QCOMPARE(::kill(pid_t(app.processId()), SIGKILL), 0);
+        QVERIFY(app.waitForFinished(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!lanyu::test::processRuns(engines.first()), 10000);
     }
 
     // The engine's process is the synthesizer's: let go with it, it ends.
