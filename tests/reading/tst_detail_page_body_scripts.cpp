@@ -3,6 +3,7 @@
 #include "platform/core/UserDefaults.h"
 #include "reading/detail/DetailWebViewPool.h"
 #include "store/VqDBManager.h"
+#include "support/RendererProcess.h"
 #include "support/ServerControl.h"
 #include "support/TestRegistry.h"
 #include "support/TestTime.h"
@@ -176,8 +177,9 @@ private Q_SLOTS:
             next = pushPage(open.nav(), record(9504));
         if (busy)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("renderer did not answer")));
-        else
-            scriptIn(closed, QStringLiteral("0")); // answered after the renderer's answer to the pool
+        else // its renderer has loaded the empty page and answered
+            QVERIFY(lanyu::test::waitFor(
+                [&] { return DetailWebViewPool::readySpare(open.window.get()) == closed.data(); }, kLoadTimeout));
         time->advance(qint64(DetailWebViewPool::kProbeBound * 1000) + 1);
         time.reset(); // the next page looks at itself as it would
         if (!nextAtOnce)
@@ -191,6 +193,54 @@ private Q_SLOTS:
             QTRY_VERIFY(!closed);
         else
             QCOMPARE(next->webView(), closed.data());
+    }
+
+    // A body that loops as its page is left (in a pagehide, beforeunload or
+    // unload handler) does so once its view has been given back and the
+    // closed article replaced by an empty page: that view, its renderer
+    // looping, is not handed to the next article, which shows its text in
+    // its usual time, and it goes with its renderer once the renderer's time
+    // to answer has passed.
+    void aBodyLoopingAsItIsLeftServesNoNextArticle_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<qint64>("articleId"); // an article of the server's, answered with the body
+        QTest::newRow("pagehide") << QStringLiteral("pagehide") << 3000001003LL;
+        QTest::newRow("beforeunload") << QStringLiteral("beforeunload") << 3000001004LL;
+        QTest::newRow("unload") << QStringLiteral("unload") << 3000001005LL;
+    }
+    void aBodyLoopingAsItIsLeftServesNoNextArticle()
+    {
+        QFETCH(QString, event);
+        QFETCH(qint64, articleId);
+        QVERIFY(answerNextBody(
+            m_control, QStringLiteral("离开"), QStringLiteral("离开时"),
+            QStringLiteral("<p>离开时</p><script>addEventListener('%1',function(){for(;;);});</script>").arg(event)));
+        storeCompleteRow(9505, QStringLiteral("下一篇"), QStringLiteral("<p>下一篇正文。</p>"));
+        std::optional<lanyu::test::TestTime> time(std::in_place);
+        OpenPage open(record(articleId));
+        QVERIFY(open.waitForLoad());
+        const QPointer<WebView> closed = open.page->webView();
+        const lanyu::test::RendererProcess renderer(closed);
+        QVERIFY(renderer.isKnown());
+        open.nav()->popViewController(false);
+        QTRY_VERIFY(!open.page);
+        // The handler runs, and loops, as the closed article's document goes.
+        const qint64 before = renderer.processorMs();
+        QVERIFY(lanyu::test::waitFor([&] { return renderer.processorMs() > before + 300; }, kLoadTimeout));
+
+        QPointer<DetailViewController> next = pushPage(open.nav(), record(9505));
+        QVERIFY(lanyu::test::waitFor([&] { return next && !next->relateView()->isHidden(); }, kLoadTimeout));
+        QCOMPARE(
+            scriptIn(next->webView(), QStringLiteral("document.getElementsByTagName('p')[0].textContent")).toString(),
+            QStringLiteral("下一篇正文。"));
+        QVERIFY(!next->noContentView() || !next->noContentView()->isVisible());
+        QVERIFY(lanyu::test::RendererProcess(next->webView()).pid() != renderer.pid());
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("renderer did not answer")));
+        time->advance(qint64(DetailWebViewPool::kProbeBound * 1000) + 1);
+        QTRY_VERIFY(!closed);
+        QVERIFY(lanyu::test::waitFor([&] { return renderer.hasEnded(); }, 10000));
     }
 };
 
