@@ -8,10 +8,12 @@
 #include "support/TestRegistry.h"
 #include "support/TestTime.h"
 
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -39,6 +41,14 @@ class TestDetailPageBodyScripts : public QObject
     Q_OBJECT
     ServerControl m_control;
     QTcpServer m_silent; // takes connections, never answers
+
+    // The sample server has had a request for the path.
+    bool requested(const QString &path)
+    {
+        const QJsonArray requests = m_control.requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [&](const QJsonValue &entry) { return entry[QLatin1String("path")].toString() == path; });
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -90,26 +100,31 @@ private Q_SLOTS:
     }
 
     // A body that tells the document it is parsed while its parser still
-    // waits (for a script that never comes) is not shown half read: the
-    // load's bound ends in the failure state.
+    // waits (for a script of its own that the server answers only long after
+    // the test) is not shown half read: the load's bound ends in the failure
+    // state.
     void aForgedParsedDoesNotEndTheBound()
     {
+        QVERIFY(m_control.fault({{"kind", "delay"}, {"path", "/late.js"}, {"delayMs", 120000}}));
         storeCompleteRow(9501, QStringLiteral("伪装"),
                          QStringLiteral("<p>前半</p><script>document.dispatchEvent(new Event('DOMContentLoaded'));"
                                         "Object.defineProperty(document,'readyState',{get:function(){"
                                         "return 'complete';}});document.title='forged';</script>"
-                                        "<script src='http://127.0.0.1:%1/late.js'></script><p>后半</p>")
-                             .arg(m_silent.serverPort()));
+                                        "<script src='http://%1/late.js'></script><p>后半</p>")
+                             .arg(m_control.server().hostAndPort()));
         lanyu::test::TestTime time;
         OpenPage open(record(9501));
         QTRY_COMPARE_WITH_TIMEOUT(open.page->webView()->title(), QStringLiteral("forged"), kLoadTimeout);
+        // The parser waits: the engine has asked for the script, which has
+        // not come, and the text after it is not there.
+        QVERIFY(lanyu::test::waitFor([&] { return requested(QStringLiteral("/late.js")); }, kLoadTimeout));
         // The app looks at the page again after the forgery.
         for (int look = 0; look < 2; ++look) {
             time.advance(qint64(DetailBodyView::kRemeasureInterval * 1000));
             QVERIFY(measuresSettled(open));
         }
-        if (open.script(QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("后半")))
-            QSKIP("the engine did not wait for the late script (its slow-connection rule)");
+        QVERIFY2(!open.script(QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("后半")),
+                 "the engine's parser did not wait for the script");
         QVERIFY(open.page->relateView()->isHidden());
         QVERIFY(open.page->activityIndicator()->isVisible());
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("did not load within")));
