@@ -6,8 +6,11 @@
 #include "platform/widgets/Window.h"
 #include "reading/DetailViewController.h"
 #include "support/ScreenDriver.h"
+#include "support/ServerControl.h"
 #include "ui/SceneNames.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPointer>
 
 #include <memory>
@@ -39,6 +42,22 @@ inline void storeCompleteRow(qint64 id, const QString &title, const QString &htm
     ArticlesHelper().addArticles(row, Store::noOwner);
     ArticlesHelper().updateArticles(row, Store::noOwner);
     QTRY_VERIFY(storedArticle(id) && !storedArticle(id)->html.isEmpty());
+}
+
+// The server answers the next body request (1023) with an article of this
+// title, summary and body, whichever article it asks for.
+inline bool answerNextBody(ServerControl &control, const QString &title, const QString &summary, const QString &html)
+{
+    const QJsonObject item{{"content", html},
+                           {"title", title},
+                           {"summary", summary},
+                           {"date", QDateTime::currentDateTime().addSecs(-600).toString("yyyyMMddHHmmss")},
+                           {"sourceName", QStringLiteral("澜屿晨报")},
+                           {"source", 1},
+                           {"channelId", 1},
+                           {"url", QString()}};
+    return control.fault(
+        {{"kind", "body"}, {"msgCode", 1023}, {"body", QJsonObject{{"articleDetailList", QJsonArray{item}}}}});
 }
 
 inline QVariant scriptIn(WebView *webView, const QString &js)

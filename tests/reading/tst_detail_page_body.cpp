@@ -14,7 +14,6 @@
 #include "support/TestTime.h"
 
 #include <QFile>
-#include <QJsonArray>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
@@ -318,16 +317,7 @@ private Q_SLOTS:
         if (stored) {
             storeCompleteRow(9300, QStringLiteral("长篇"), body);
         } else {
-            const QJsonObject item{{"content", body},
-                                   {"title", QStringLiteral("长篇")},
-                                   {"summary", QStringLiteral("长篇报道")},
-                                   {"date", QDateTime::currentDateTime().addSecs(-600).toString("yyyyMMddHHmmss")},
-                                   {"sourceName", QStringLiteral("澜屿晨报")},
-                                   {"source", 1},
-                                   {"channelId", 1},
-                                   {"url", QString()}};
-            QVERIFY(m_control.fault(
-                {{"kind", "body"}, {"msgCode", 1023}, {"body", QJsonObject{{"articleDetailList", QJsonArray{item}}}}}));
+            QVERIFY(answerNextBody(m_control, QStringLiteral("长篇"), QStringLiteral("长篇报道"), body));
         }
         OpenPage open(record(stored ? 9300 : kArticle));
         QVERIFY(open.waitForLoad());

@@ -3,14 +3,17 @@
 #include "platform/core/UserDefaults.h"
 #include "reading/detail/DetailWebViewPool.h"
 #include "store/VqDBManager.h"
+#include "support/RendererProcess.h"
 #include "support/ServerControl.h"
 #include "support/TestRegistry.h"
 #include "support/TestTime.h"
 
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -38,6 +41,14 @@ class TestDetailPageBodyScripts : public QObject
     Q_OBJECT
     ServerControl m_control;
     QTcpServer m_silent; // takes connections, never answers
+
+    // The sample server has had a request for the path.
+    bool requested(const QString &path)
+    {
+        const QJsonArray requests = m_control.requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [&](const QJsonValue &entry) { return entry[QLatin1String("path")].toString() == path; });
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -89,26 +100,31 @@ private Q_SLOTS:
     }
 
     // A body that tells the document it is parsed while its parser still
-    // waits (for a script that never comes) is not shown half read: the
-    // load's bound ends in the failure state.
+    // waits (for a script of its own that the server answers only long after
+    // the test) is not shown half read: the load's bound ends in the failure
+    // state.
     void aForgedParsedDoesNotEndTheBound()
     {
+        QVERIFY(m_control.fault({{"kind", "delay"}, {"path", "/late.js"}, {"delayMs", 120000}}));
         storeCompleteRow(9501, QStringLiteral("伪装"),
                          QStringLiteral("<p>前半</p><script>document.dispatchEvent(new Event('DOMContentLoaded'));"
                                         "Object.defineProperty(document,'readyState',{get:function(){"
                                         "return 'complete';}});document.title='forged';</script>"
-                                        "<script src='http://127.0.0.1:%1/late.js'></script><p>后半</p>")
-                             .arg(m_silent.serverPort()));
+                                        "<script src='http://%1/late.js'></script><p>后半</p>")
+                             .arg(m_control.server().hostAndPort()));
         lanyu::test::TestTime time;
         OpenPage open(record(9501));
         QTRY_COMPARE_WITH_TIMEOUT(open.page->webView()->title(), QStringLiteral("forged"), kLoadTimeout);
+        // The parser waits: the engine has asked for the script, which has
+        // not come, and the text after it is not there.
+        QVERIFY(lanyu::test::waitFor([&] { return requested(QStringLiteral("/late.js")); }, kLoadTimeout));
         // The app looks at the page again after the forgery.
         for (int look = 0; look < 2; ++look) {
             time.advance(qint64(DetailBodyView::kRemeasureInterval * 1000));
             QVERIFY(measuresSettled(open));
         }
-        if (open.script(QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("后半")))
-            QSKIP("the engine did not wait for the late script (its slow-connection rule)");
+        QVERIFY2(!open.script(QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("后半")),
+                 "the engine's parser did not wait for the script");
         QVERIFY(open.page->relateView()->isHidden());
         QVERIFY(open.page->activityIndicator()->isVisible());
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("did not load within")));
@@ -176,8 +192,9 @@ private Q_SLOTS:
             next = pushPage(open.nav(), record(9504));
         if (busy)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("renderer did not answer")));
-        else
-            scriptIn(closed, QStringLiteral("0")); // answered after the renderer's answer to the pool
+        else // its renderer has loaded the empty page and answered
+            QVERIFY(lanyu::test::waitFor(
+                [&] { return DetailWebViewPool::readySpare(open.window.get()) == closed.data(); }, kLoadTimeout));
         time->advance(qint64(DetailWebViewPool::kProbeBound * 1000) + 1);
         time.reset(); // the next page looks at itself as it would
         if (!nextAtOnce)
@@ -191,6 +208,54 @@ private Q_SLOTS:
             QTRY_VERIFY(!closed);
         else
             QCOMPARE(next->webView(), closed.data());
+    }
+
+    // A body that loops as its page is left (in a pagehide, beforeunload or
+    // unload handler) does so once its view has been given back and the
+    // closed article replaced by an empty page: that view, its renderer
+    // looping, is not handed to the next article, which shows its text in
+    // its usual time, and it goes with its renderer once the renderer's time
+    // to answer has passed.
+    void aBodyLoopingAsItIsLeftServesNoNextArticle_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<qint64>("articleId"); // an article of the server's, answered with the body
+        QTest::newRow("pagehide") << QStringLiteral("pagehide") << 3000001003LL;
+        QTest::newRow("beforeunload") << QStringLiteral("beforeunload") << 3000001004LL;
+        QTest::newRow("unload") << QStringLiteral("unload") << 3000001005LL;
+    }
+    void aBodyLoopingAsItIsLeftServesNoNextArticle()
+    {
+        QFETCH(QString, event);
+        QFETCH(qint64, articleId);
+        QVERIFY(answerNextBody(
+            m_control, QStringLiteral("离开"), QStringLiteral("离开时"),
+            QStringLiteral("<p>离开时</p><script>addEventListener('%1',function(){for(;;);});</script>").arg(event)));
+        storeCompleteRow(9505, QStringLiteral("下一篇"), QStringLiteral("<p>下一篇正文。</p>"));
+        std::optional<lanyu::test::TestTime> time(std::in_place);
+        OpenPage open(record(articleId));
+        QVERIFY(open.waitForLoad());
+        const QPointer<WebView> closed = open.page->webView();
+        const lanyu::test::RendererProcess renderer(closed);
+        QVERIFY(renderer.isKnown());
+        open.nav()->popViewController(false);
+        QTRY_VERIFY(!open.page);
+        // The handler runs, and loops, as the closed article's document goes.
+        const qint64 before = renderer.processorMs();
+        QVERIFY(lanyu::test::waitFor([&] { return renderer.processorMs() > before + 300; }, kLoadTimeout));
+
+        QPointer<DetailViewController> next = pushPage(open.nav(), record(9505));
+        QVERIFY(lanyu::test::waitFor([&] { return next && !next->relateView()->isHidden(); }, kLoadTimeout));
+        QCOMPARE(
+            scriptIn(next->webView(), QStringLiteral("document.getElementsByTagName('p')[0].textContent")).toString(),
+            QStringLiteral("下一篇正文。"));
+        QVERIFY(!next->noContentView() || !next->noContentView()->isVisible());
+        QVERIFY(lanyu::test::RendererProcess(next->webView()).pid() != renderer.pid());
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("renderer did not answer")));
+        time->advance(qint64(DetailWebViewPool::kProbeBound * 1000) + 1);
+        QTRY_VERIFY(!closed);
+        QVERIFY(lanyu::test::waitFor([&] { return renderer.hasEnded(); }, 10000));
     }
 };
 

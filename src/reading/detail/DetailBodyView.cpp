@@ -24,7 +24,7 @@ DetailBodyView::DetailBodyView(ScrollView *scrollview, int y)
 
 void DetailBodyView::takeView(const QRect &geometry)
 {
-    adopt(DetailWebViewPool::take(m_scrollview->contentView(), this, [this] { replaceHungView(); }), geometry);
+    adopt(DetailWebViewPool::take(m_scrollview->contentView()), geometry);
 }
 
 void DetailBodyView::adopt(WebView *webView, const QRect &geometry)
@@ -66,7 +66,6 @@ DetailBodyView::~DetailBodyView()
 
 void DetailBodyView::load(const QString &html)
 {
-    m_html = html;
     // A cached video plays through the view, which serves its one file: a
     // page at the cache folder could not show the web's pictures (the
     // video's own among them) and would give the body's scripts the files.
@@ -219,27 +218,6 @@ void DetailBodyView::giveUp()
     m_pageHeight = 0;
     m_bodyOffset = 0;
     Q_EMIT stalled();
-}
-
-void DetailBodyView::replaceHungView()
-{
-    // A renderer that has answered this page's measure is not hung.
-    if (!m_webView || m_measured)
-        return;
-    WebView *hung = m_webView;
-    const QRect geometry = hung->geometry();
-    WebViewDelegate *delegate = hung->delegate();
-    const bool scrolls = hung->isScrollEnabled();
-    const bool visible = hung->isVisibleTo(hung->parentWidget());
-    hung->setDelegate(nullptr);
-    // Ending the view ends its renderer; a fresh view takes the page.
-    delete hung;
-    adopt(new WebView(m_scrollview->contentView()), geometry);
-    m_webView->setDelegate(delegate);
-    m_webView->setScrollEnabled(scrolls);
-    m_webView->setVisible(visible);
-    if (m_live)
-        load(m_html);
 }
 
 void DetailBodyView::setBodyHeight(double height)

@@ -113,7 +113,6 @@ Q_SIGNALS:
 private:
     void adopt(WebView *webView, const QRect &geometry);
     void takeView(const QRect &geometry);
-    void replaceHungView();
     void runLoadMeasure();
     void loadMeasured(int load, const QVariant &state);
     void remeasureLater();
@@ -122,7 +121,6 @@ private:
 
     ScrollView *m_scrollview;
     QPointer<WebView> m_webView; // its window may delete it before the page goes
-    QString m_html;              // of the load, for a view put in the place of a hung one
     double m_top = 0;
     double m_pageHeight = 0; // of the body, in points; 0 until measured
     double m_bodyOffset = 0; // the body's point at the web view's top

@@ -20,25 +20,63 @@ WebView *spareWebView(Window *window)
     return window ? window->findChild<WebView *>(QLatin1String(kSpareWebView), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-// The question put to a closed page's renderer, a child of its view while
-// no answer has come. Whoever took the view meanwhile hears if none comes.
-class Probe : public QObject
+// The question put to a parked view's renderer, a child of the view (and its
+// delegate) until the answer comes. It is asked once the document the view
+// was parked on has started and finished loading: the closed page's handlers
+// of its leaving have run by then, in the renderer that is asked. Without an
+// answer within the bound, the view goes, and its renderer with it.
+class Probe : public QObject, public WebViewDelegate
 {
 public:
     explicit Probe(WebView *webView)
         : QObject(webView)
+        , m_view(webView)
     {
         setObjectName(QLatin1String(kName));
+        webView->setDelegate(this);
+        // Finishes told before the parked document is on show are the closed
+        // page's.
+        connect(webView, &WebView::documentStarted, this, [this] { m_started = true; });
+        Dispatch::after(DetailWebViewPool::kProbeBound, this, [this] { unanswered(); });
     }
     static constexpr auto kName = "rendererProbe";
-    QPointer<const QObject> context;
-    std::function<void()> hung;
+
+    void webViewDidFinishLoad(WebView *webView) override
+    {
+        Q_UNUSED(webView);
+        if (!m_started || m_asked)
+            return;
+        m_asked = true;
+        // The app's own script world: the page's scripts can neither answer
+        // for the renderer nor keep the question from it. The answer leaves
+        // the view a spare to take.
+        const QPointer<Probe> self(this);
+        m_view->evaluateInAppWorld(QStringLiteral("0"), [self](const QVariant &) {
+            if (!self)
+                return;
+            self->m_view->setDelegate(nullptr);
+            delete self.data();
+        });
+    }
+
+private:
+    void unanswered()
+    {
+        qCWarning(lcWebViewPool) << "a closed page's renderer did not answer, its empty page loaded, within"
+                                 << DetailWebViewPool::kProbeBound << "s: its web view goes, and the renderer with it";
+        m_view->setObjectName(QString()); // no longer the spare
+        // Deleted once this call, which the view's child makes, is over.
+        m_view->deleteLater();
+    }
+
+    WebView *m_view;
+    bool m_started = false;
+    bool m_asked = false;
 };
 
-Probe *probeOf(WebView *webView)
+bool isAsked(WebView *webView)
 {
-    return dynamic_cast<Probe *>(
-        webView->findChild<QObject *>(QLatin1String(Probe::kName), Qt::FindDirectChildrenOnly));
+    return webView->findChild<QObject *>(QLatin1String(Probe::kName), Qt::FindDirectChildrenOnly) != nullptr;
 }
 
 void park(WebView *webView, Window *window, const QString &html)
@@ -49,47 +87,21 @@ void park(WebView *webView, Window *window, const QString &html)
     webView->loadHTMLString(html);
 }
 
-void ask(WebView *webView)
-{
-    auto *probe = new Probe(webView);
-    const QPointer<WebView> view(webView);
-    const QPointer<Probe> asked(probe);
-    Dispatch::after(DetailWebViewPool::kProbeBound, probe, [view, asked] {
-        if (!view || !asked)
-            return;
-        qCWarning(lcWebViewPool) << "a closed page's renderer did not answer within" << DetailWebViewPool::kProbeBound
-                                 << "s: its web view goes, and the renderer with it";
-        const bool taken = asked->context && asked->hung && view->objectName() != QLatin1String(kSpareWebView);
-        const std::function<void()> hung = asked->hung;
-        // Gone from the view at once (the view is no longer asked), deleted
-        // once this call is over.
-        asked->setParent(nullptr);
-        asked->deleteLater();
-        if (taken) {
-            hung();
-        } else {
-            view->setObjectName(QString()); // no longer the spare to take
-            view->deleteLater();
-        }
-    });
-    // The app's own script world: the page's scripts can neither answer for
-    // the renderer nor keep the question from it.
-    webView->evaluateInAppWorld(QStringLiteral("0"), [asked](const QVariant &) { delete asked.data(); });
-}
-
 } // namespace
 
 namespace DetailWebViewPool {
 
-WebView *take(QWidget *parent, const QObject *context, std::function<void()> hung)
+WebView *readySpare(Window *window)
 {
-    WebView *spare = spareWebView(Window::keyWindow());
+    WebView *spare = spareWebView(window);
+    return spare && !isAsked(spare) ? spare : nullptr;
+}
+
+WebView *take(QWidget *parent)
+{
+    WebView *spare = readySpare(Window::keyWindow());
     if (!spare)
         return new WebView(parent);
-    if (Probe *probe = probeOf(spare)) {
-        probe->context = context;
-        probe->hung = std::move(hung);
-    }
     // Whatever it still loads would otherwise finish as the new page's load.
     if (spare->isLoading())
         spare->stopLoading();
@@ -109,15 +121,7 @@ void keep(WebView *webView, Window *window, const QString &html)
         webView->deleteLater();
         return;
     }
-    // Asked before the empty document goes in, so that the answer comes from
-    // the closed page's renderer as it stands; a view still waiting for its
-    // renderer's answer from an earlier page waits on.
-    if (Probe *probe = probeOf(webView)) {
-        probe->context = nullptr;
-        probe->hung = {};
-    } else {
-        ask(webView);
-    }
+    new Probe(webView);
     park(webView, window, html);
 }
 

@@ -2,9 +2,6 @@
 
 #include <QString>
 
-#include <functional>
-
-class QObject;
 class QWidget;
 class WebView;
 class Window;
@@ -16,26 +13,31 @@ class Window;
 //
 // A view waits only while its renderer answers: a closed page's renderer
 // may be caught in the page's own script, and the next page would wait
-// behind it. The renderer is asked a short question as the page closes; one
-// that has not answered within kProbeBound is ended with its view.
+// behind it. The closed page's handlers of its leaving (pagehide,
+// beforeunload, unload) run only as the empty page replaces it, so the
+// renderer is asked a short question once that empty page has loaded; a view
+// whose renderer has not answered within kProbeBound of the page's close is
+// ended, and its renderer with it. Until it has answered, no page takes it.
 namespace DetailWebViewPool {
 
-// Seconds a closed page's renderer has to answer.
+// Seconds a closed page's renderer has, from the close, to load the empty
+// page and answer.
 constexpr double kProbeBound = 1;
 
-// The key window's waiting view, moved into `parent` with its history
-// cleared; a new view when none waits. The waiting view may be handed out
-// before its renderer has answered: should it then not answer in time,
-// `hung` runs (unless `context` has gone), and the taker ends the view and
-// takes a fresh one in its place.
-WebView *take(QWidget *parent, const QObject *context, std::function<void()> hung);
+// The key window's waiting view whose renderer has answered, moved into
+// `parent` with its history cleared; a new view when none such waits.
+WebView *take(QWidget *parent);
 // Parks a web view as the window's spare, on an empty document unless given
 // another: the closed article's page goes (a video in it stops, its memory
 // is freed). With no window, or a spare already there, the view is deleted;
-// so is one whose renderer does not answer within kProbeBound.
+// so is one whose renderer has not loaded that document and answered within
+// kProbeBound.
 void keep(WebView *webView, Window *window, const QString &html = QString());
 // Makes the spare in the key window when none waits there, so the web
 // engine and its renderer start now rather than with the first page.
 void prepare();
+// The window's waiting view once its renderer has answered (the one take()
+// hands out); null while it has not, or when none waits.
+WebView *readySpare(Window *window);
 
 } // namespace DetailWebViewPool

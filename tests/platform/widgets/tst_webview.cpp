@@ -7,6 +7,7 @@
 
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <QWheelEvent>
@@ -228,8 +229,21 @@ private Q_SLOTS:
             });
             return waitFor([&] { return done; }, 20000) ? result : QVariant(QStringLiteral("no answer"));
         };
-        if (evaluate(view, "document.body.innerText").toString().contains(QStringLiteral("后文")))
-            QSKIP("the engine did not wait for the late script (its slow-connection rule)");
+        // The parser waits: the engine has asked for the script, which never
+        // comes, and the text after it is not there.
+        QList<QTcpSocket *> connections;
+        QByteArray requests;
+        QVERIFY(waitFor(
+            [&] {
+                while (QTcpSocket *socket = silent.nextPendingConnection())
+                    connections.append(socket);
+                for (QTcpSocket *socket : std::as_const(connections))
+                    requests += socket->readAll();
+                return requests.contains("GET /late.js ");
+            },
+            20000));
+        QVERIFY2(!evaluate(view, "document.body.innerText").toString().contains(QStringLiteral("后文")),
+                 "the engine's parser did not wait for the script");
         QCOMPARE(inAppWorld("document.readyState").toString(), QStringLiteral("loading"));
         QCOMPARE(inAppWorld("document.getElementById('t').textContent").toString(), QStringLiteral("澜屿晨报"));
         QCOMPARE(inAppWorld("typeof eval('1')").toString(), QStringLiteral("number"));
