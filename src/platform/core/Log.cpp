@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QtGlobal>
 
+#include <spdlog/details/log_msg_buffer.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/daily_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -94,8 +95,6 @@ std::string oneLine(std::string text)
     return out + "…[+" + std::to_string(text.size() - used) + " bytes]";
 }
 
-// Masks each line and keeps it to one line, then hands it to the real sinks,
-// which format it themselves.
 // Keeps the warnings said before the day's file is open (the first look at
 // the home comes before it), for install() to write there first. Bounded:
 // a process that never installs the log keeps no more than this.
@@ -129,6 +128,8 @@ private:
     size_t m_dropped = 0;
 };
 
+// Masks each line and keeps it to one line, then hands it to the real sinks,
+// which format it themselves.
 class MaskingSink : public spdlog::sinks::base_sink<std::mutex>
 {
 public:
