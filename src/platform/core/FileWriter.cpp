@@ -100,7 +100,7 @@ QString strangerIn(const struct stat &status)
     if (status.st_uid != ::geteuid())
         return QStringLiteral("another user's file (uid %1)").arg(status.st_uid);
     if (status.st_nlink > 1)
-        return QStringLiteral("a file with %1 names (the others keep it as it was)").arg(status.st_nlink);
+        return QStringLiteral("a file with %1 names (its other names keep it as it was)").arg(status.st_nlink);
     return {};
 }
 
