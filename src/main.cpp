@@ -4,6 +4,7 @@
 #include "app/VqWelcomeViewControViewController.h"
 #include "platform/core/FirstFrameProbe.h"
 #include "platform/core/HomeLock.h"
+#include "platform/core/Log.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
 #include "platform/core/ShaderCache.h"
@@ -33,6 +34,9 @@ void nameTheApplication()
 int main(int argc, char *argv[])
 {
     FirstFrameProbe::mark("main");
+    // What is said before the log's file is open (the first look at the
+    // home) reaches it too, not only the terminal.
+    Log::keepEarlyWarnings();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));

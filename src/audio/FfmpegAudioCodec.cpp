@@ -4,6 +4,7 @@
 
 #include "audio/FfmpegAudioDecoder.h"
 #include "audio/FfmpegSupport.h"
+#include "platform/core/FileWriter.h"
 
 #include <QFile>
 
@@ -124,11 +125,8 @@ qint64 readBig(const QByteArray &bytes, int at, int count)
 // FFmpeg's muxer counts every packet as full. The table then says how many
 // frames are real (the last packet is shorter), so that readers, ours
 // included, know the sound's exact length.
-bool setValidFrames(const QString &path, qint64 frames, qint64 framesPerPacket)
+bool setValidFrames(QFile &file, qint64 frames, qint64 framesPerPacket)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
     const qint64 table = packetTableAt(file);
     if (table < 0 || !file.seek(table))
         return false;
@@ -214,7 +212,15 @@ public:
         if (!toPlanes(pcm, frames, inRate, inChannels, outRate, codec->ch_layout, &planes))
             return fail(error, QStringLiteral("the sound cannot be converted"));
 
-        if ((rc = avio_open(&rawOutput->pb, name.constData(), AVIO_FLAG_WRITE)) < 0)
+        // The file is opened as the app's own (a link, a file with a second
+        // name or another user's file at its place goes as itself), and
+        // FFmpeg writes that very file: its descriptor's /proc name reopens
+        // what was opened, whatever takes the path meanwhile.
+        QFile file;
+        if (!FileWriter::openInPlace(file, path, QIODevice::ReadWrite | QIODevice::Truncate, error))
+            return false;
+        const QByteArray opened = "/proc/self/fd/" + QByteArray::number(file.handle());
+        if ((rc = avio_open(&rawOutput->pb, opened.constData(), AVIO_FLAG_WRITE)) < 0)
             return fail(error, errorText(rc));
         if ((rc = avformat_write_header(rawOutput, nullptr)) < 0)
             return fail(error, errorText(rc));
@@ -263,7 +269,7 @@ public:
             return fail(error, errorText(rc));
         if ((rc = avio_closep(&rawOutput->pb)) < 0)
             return fail(error, errorText(rc));
-        if (!setValidFrames(path, total, frameSize))
+        if (!setValidFrames(file, total, frameSize))
             return fail(error, QStringLiteral("the packet table cannot be completed"));
         return true;
     }

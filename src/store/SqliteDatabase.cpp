@@ -8,10 +8,47 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <utility>
+
+#include <fcntl.h>
 
 namespace {
 constexpr int busyTimeoutMs = 2000;
+
+// SQLite opens the database and its journals (-wal, -shm, -journal) by name.
+// Its opens that may make a file go through FileWriter::openOwnFile, which
+// judges what it opened: a link, a file with a second name (a hard link to a
+// file elsewhere) or another user's file standing there goes as itself and a
+// new file is made, so the store is written nowhere but in a file of its
+// own. Reads, and the temporary files it makes under new names (O_EXCL),
+// open as they would.
+int openForStore(const char *path, int flags, int mode)
+{
+    if (!(flags & O_CREAT) || (flags & O_EXCL))
+        return ::open(path, flags, mode);
+    const FileWriter::InPlaceFile own = FileWriter::openOwnFile(QFile::decodeName(path), flags, mode_t(mode));
+    if (!own.cleared.isEmpty())
+        qCWarning(lcStore).noquote() << own.cleared;
+    if (own.fd < 0)
+        errno = own.errorNumber; // SQLite reads it to choose what to try next
+    return own.fd;
+}
+
+// Once, before the first database opens.
+void routeStoreOpens()
+{
+    static const bool routed = [] {
+        sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+        const bool done =
+            vfs && vfs->iVersion >= 3 && vfs->xSetSystemCall &&
+            vfs->xSetSystemCall(vfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&openForStore)) == SQLITE_OK;
+        if (!done) // a build without SQLite's Unix file layer
+            qCWarning(lcStore) << "the store's files are looked at only before SQLite opens them";
+        return done;
+    }();
+    Q_UNUSED(routed);
+}
 
 int sqliteBindText(sqlite3_stmt *statement, int index, const QString &text)
 {
@@ -85,10 +122,13 @@ bool SqliteDatabase::open()
         return true;
     sqlite3 *db = nullptr;
     const bool readOnly = m_access == Access::ReadOnly;
-    // SQLite opens the file and its journals by name and follows links
-    // (its own refusal of links refuses them in the folders above too, where
-    // a home may have one): what stands at their places goes first.
+    // SQLite resolves a link at the database's own place and keeps its
+    // journals beside what it points to (its own refusal of links refuses
+    // them in the folders above too, where a home may have one): what
+    // stands at their places goes first, and what it then opens is judged
+    // as it opens it.
     if (!readOnly) {
+        routeStoreOpens();
         for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
             const QString cleared = FileWriter::clearPlaceFor(m_path + QLatin1String(suffix));
             if (!cleared.isEmpty())

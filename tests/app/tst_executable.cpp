@@ -557,6 +557,45 @@ private Q_SLOTS:
         QCOMPARE(stdErr.count('\n'), 1);
     }
 
+    // The first look at the home comes before the log's file is open: what
+    // it says (an earlier version's open home closed, a file with a second
+    // name left as it is) is on standard error, and in the day's log too,
+    // in the order said.
+    void theFirstLooksWarningsAreInTheLog()
+    {
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("home"));
+        for (const char *folder : {"Documents", "Library", "tmp"}) {
+            const QString path = home + QLatin1Char('/') + QLatin1String(folder);
+            QVERIFY(QDir().mkpath(path));
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+        }
+        QCOMPARE(::chmod(QFile::encodeName(home).constData(), 0755), 0);
+        writeFile(dir.filePath(QStringLiteral("notes.txt")), "the user's own");
+        QCOMPARE(::link(QFile::encodeName(dir.filePath(QStringLiteral("notes.txt"))).constData(),
+                        QFile::encodeName(home + QStringLiteral("/Documents/notes.txt")).constData()),
+                 0);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LANYU_REPORT_FIRST_FRAME", "1");
+        std::unique_ptr<QProcess> p(run({"--home", home}, env));
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(p->exitCode(), 0);
+        const QByteArray closed = "the home " + QFile::encodeName(home) + " was open to other users (mode 0755)";
+        const QByteArray secondName = "have another name as well (" + QFile::encodeName(home) + "/Documents/notes.txt";
+        const QByteArray stdErr = p->readAllStandardError();
+        QVERIFY2(stdErr.contains(closed) && stdErr.contains(secondName), stdErr.constData());
+
+        const QDir logs(home + QStringLiteral("/Library/Caches/Logs"));
+        const QStringList days = logs.entryList({QStringLiteral("lanyu-reader_*.log")}, QDir::Files);
+        QCOMPARE(days.size(), 1);
+        QFile day(logs.filePath(days.first()));
+        QVERIFY(day.open(QIODevice::ReadOnly));
+        const QByteArray logged = day.readAll();
+        QCOMPARE(logged.count(closed), 1);
+        QCOMPARE(logged.count(secondName), 1);
+        QVERIFY(logged.indexOf(closed) < logged.indexOf(secondName));
+    }
+
     // The graphics driver's shader cache is a folder of the app's: a link
     // standing for it, or for what the driver writes in it, goes as a link
     // (a file with a name outside as well loses its name inside), and

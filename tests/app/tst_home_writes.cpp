@@ -2,17 +2,21 @@
 #include "common/BSMenuItem.h"
 #include "common/HPNewsPlayer.h"
 #include "personal/settingmenu/SMSettingMenuDataController.h"
+#include "platform/core/FileWriter.h"
 #include "platform/core/KeyedArchive.h"
 #include "platform/core/Log.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/AnalyticsClient.h"
+#include "platform/services/AudioFileCodec.h"
 #include "platform/services/FileDownload.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "store/SqliteDatabase.h"
+#include "store/StoreRecovery.h"
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
+#include "support/OtherUser.h"
 #include "support/TestRegistry.h"
 #include "util/Digest.h"
 #include "util/SettingMenuList.h"
@@ -28,11 +32,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkRequest>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,7 +57,14 @@ struct Writer
     QByteArray outside = "outside the home\n";
     // Where the file ends up, when it is written under another name first.
     QString finalPlace = QString();
+    // What is done before the stranger is planted (a cache forgets what it holds).
+    std::function<void()> before = {};
 };
+
+// What stands where a writer's file goes before it writes: a symbolic link
+// to a file outside the home, a second name of a file outside the home (a
+// hard link), or a file of another user's.
+enum class Stranger { Link, SecondName, OthersFile };
 
 const QString kNew = QStringLiteral("链接之后");
 
@@ -56,6 +72,110 @@ QByteArray contentOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What an open file holds, whatever names it has left.
+QByteArray contentOfDescriptor(int fd)
+{
+    QByteArray content;
+    char buffer[64 * 1024];
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+        if (got <= 0)
+            return content;
+        content.append(buffer, got);
+        at += got;
+    }
+}
+
+// A planter's file: readable by everyone, as the app's files never are.
+bool plantFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() &&
+           ::fchmod(file.handle(), 0644) == 0;
+}
+
+bool giveToOtherUser(const QString &path)
+{
+    return ::chown(QFile::encodeName(path).constData(), lanyu::test::OtherUid, lanyu::test::OtherGid) == 0;
+}
+
+// The planted file, held open so that it can be looked at once its name in
+// the home has gone; closed with this.
+struct Planted
+{
+    int fd = -1;
+    ino_t inode = 0; // of the file the stranger stood for, which lives on while held
+    Planted() = default;
+    Planted(const Planted &) = delete;
+    Planted &operator=(const Planted &) = delete;
+    ~Planted()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Puts stranger at place, standing for a file with content that lies in
+// outsideDir (or, another user's, at the place itself).
+bool plant(Stranger stranger, const QString &place, const QString &outsideDir, const QByteArray &content,
+           Planted *planted)
+{
+    QFile::remove(place);
+    const QString original = stranger == Stranger::OthersFile ? place : outsideDir + QStringLiteral("/kept");
+    if (!plantFile(original, content))
+        return false;
+    const QByteArray from = QFile::encodeName(original);
+    const QByteArray to = QFile::encodeName(place);
+    switch (stranger) {
+    case Stranger::Link:
+        if (::symlink(from.constData(), to.constData()) != 0)
+            return false;
+        break;
+    case Stranger::SecondName:
+        if (::link(from.constData(), to.constData()) != 0)
+            return false;
+        break;
+    case Stranger::OthersFile:
+        if (!giveToOtherUser(original))
+            return false;
+        break;
+    }
+    planted->fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    struct stat status
+    {};
+    if (planted->fd < 0 || ::fstat(planted->fd, &status) != 0)
+        return false;
+    planted->inode = status.st_ino;
+    return true;
+}
+
+// The planted file is as it was: its bytes, its mode and its owner, and its
+// name in the home has gone (a link's target has no name there).
+void checkPlantedKept(Stranger stranger, const Planted &planted, const QByteArray &content)
+{
+    struct stat status
+    {};
+    QCOMPARE(::fstat(planted.fd, &status), 0);
+    QCOMPARE(contentOfDescriptor(planted.fd), content);
+    QCOMPARE(status.st_mode & 07777, mode_t(0644));
+    QCOMPARE(status.st_uid, stranger == Stranger::OthersFile ? lanyu::test::OtherUid : ::geteuid());
+    QCOMPARE(status.st_nlink, nlink_t(stranger == Stranger::OthersFile ? 0 : 1));
+}
+
+// What the home holds at path is a new file of the user's alone (0600, no
+// other name), not what was planted.
+void checkOwnNewFile(const QString &path, const Planted &planted)
+{
+    struct stat status
+    {};
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &status), 0);
+    QVERIFY(S_ISREG(status.st_mode));
+    QVERIFY(status.st_ino != planted.inode);
+    QCOMPARE(status.st_nlink, nlink_t(1));
+    QCOMPARE(status.st_uid, ::geteuid());
+    QCOMPARE(status.st_mode & 07777, mode_t(0600));
 }
 
 QString archivedText(const QByteArray &content, const QString &key)
@@ -66,28 +186,54 @@ QString archivedText(const QByteArray &content, const QString &key)
 } // namespace
 
 Q_DECLARE_METATYPE(Writer)
+Q_DECLARE_METATYPE(Stranger)
 
-// Every writer of the home, with a symbolic link standing where its file
-// goes that points to a file outside the home: the link goes as itself, the
-// file outside keeps its bytes (and nothing lands beside it), and the home
-// holds a regular file with what was written.
+// Every writer of the home, with a stranger standing where its file goes: a
+// symbolic link to a file outside the home, a second name of a file outside
+// it, or another user's file. The stranger goes as itself, the file it stood
+// for keeps its bytes, mode and owner (and nothing lands beside it), and the
+// home holds a new file of the user's alone with what was written.
 class TestHomeWrites : public QObject
 {
     Q_OBJECT
     AppServerFixture m_control;
     // A database kept open while its journal is looked at.
     std::unique_ptr<SqliteDatabase> m_database;
+    // The place of the row's file and what was planted there.
+    QString m_place;
+    ino_t m_plantedInode = 0;
 
     QString serverUrl(const QString &path) { return m_control.server().baseUrl().resolved(QUrl(path)).toString(); }
 
+    // Whether a file other than the one planted stands at the row's place.
+    bool placeTaken() const
+    {
+        struct stat status
+        {};
+        return ::lstat(QFile::encodeName(m_place).constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+               status.st_ino != m_plantedInode;
+    }
+
     // Loads a picture the way the app's screens do and waits until the
     // loader has put it on disk.
-    bool loadPicture(const QString &url, const QString &place)
+    bool loadPicture(const QString &url)
     {
         bool called = false;
         ImageLoader::shared()->load(QUrl(url), nullptr, [&called](const QImage &, bool) { called = true; });
-        return QTest::qWaitFor([&] { return called; }, 30000) &&
-               QTest::qWaitFor([&] { return QFileInfo(place).isFile() && !QFileInfo(place).isSymLink(); }, 30000);
+        return QTest::qWaitFor([&] { return called; }, 30000) && QTest::qWaitFor([&] { return placeTaken(); }, 30000);
+    }
+
+    // The sample server's video, downloaded whole into a place of its own.
+    QByteArray wholeVideo()
+    {
+        const QString target = Sandbox::cachesDirectory() + QStringLiteral("/videos/whole.webm");
+        Sandbox::ownFolder(QFileInfo(target).absolutePath());
+        FileDownload download(QNetworkRequest{QUrl(serverUrl(QStringLiteral("/media/video/lanyu-harbour.webm")))},
+                              target);
+        download.start();
+        if (!QTest::qWaitFor([&] { return download.state() != FileDownload::State::Running; }, 60000))
+            return {};
+        return contentOf(target);
     }
 
 private Q_SLOTS:
@@ -99,79 +245,86 @@ private Q_SLOTS:
         Log::uninstall();
     }
 
-    void aLinkWhereAFileGoesGoesAsItself_data()
+    void aStrangerWhereAFileGoesGoesAsItself_data()
     {
         QTest::addColumn<Writer>("writer");
+        QTest::addColumn<Stranger>("stranger");
         const QString caches = Sandbox::cachesDirectory();
+        QList<std::pair<const char *, Writer>> writers;
+        const auto addWriter = [&writers](const char *name, const Writer &writer) { writers.append({name, writer}); };
 
-        QTest::newRow("defaults") << Writer{
-            Sandbox::preferencesDirectory() + QStringLiteral("/defaults.cbor"),
-            [] {
-                UserDefaults::standard().setObject(kNew, QStringLiteral("homeWrites"));
-                return UserDefaults::standard().synchronize();
-            },
-            [](const QByteArray &content) {
-                return QCborValue::fromCbor(content).toMap().value(QStringLiteral("homeWrites")).toString() == kNew;
-            }};
-        QTest::newRow("login archive") << Writer{
-            UserInfo::archivePath(),
-            [] { return UserInfo::updateUserInfo([](UserInfo &record) { record.userName = kNew; }); },
-            [](const QByteArray &content) { return archivedText(content, QStringLiteral("userName")) == kNew; }};
-        QTest::newRow("side-menu archive")
-            << Writer{TQDocumentManager::getMenuItemPath(),
-                      [] {
-                          BSMenuItem item;
-                          item.menuName = kNew;
-                          return BSMenuItem::insertMenuItems({item});
-                      },
-                      [](const QByteArray &content) {
-                          const KeyedArchive root = KeyedArchive::fromFileData(content).value_or(KeyedArchive());
-                          return root.decodeArchiveList(QStringLiteral("root"))
-                                     .value(0)
-                                     .decodeString(QStringLiteral("menuName")) == kNew;
-                      }};
-        QTest::newRow("settings list") << Writer{
-            SettingMenuList::cachesPath(),
-            [] {
-                QJsonArray list = SettingMenuList::read();
-                SMSettingMenuDataController::shareSettingMenuDataCtl()->updateEvent(
-                    QStringLiteral("showpicture"), QStringLiteral("showPic"), false, list);
-                return true;
-            },
-            [](const QByteArray &content) {
-                const QJsonArray list = QJsonDocument::fromJson(content).array();
-                return SettingMenuList::firstRowWithEvent(list, QStringLiteral("showpicture"))
-                           .value(QStringLiteral("showPic")) == QJsonValue(false);
-            }};
-        QTest::newRow("refresh times") << Writer{HPNewsContentLastRefreshOperation::filePath(),
-                                                 [] {
-                                                     HPNewsContentLastRefreshOperation().refreshLastRefreshTimeWith(7);
-                                                     return true;
-                                                 },
-                                                 [](const QByteArray &content) {
-                                                     return HPNewsContentLastRefreshOperation::readPropertyList(content)
-                                                         .value_or(HPNewsContentLastRefreshOperation::Dictionary())
-                                                         .contains(QStringLiteral("7"));
-                                                 },
-                                                 HPNewsContentLastRefreshOperation::writePropertyList({})};
-        QTest::newRow("analytics events")
-            << Writer{AnalyticsClient::logPath(),
-                      [] {
-                          AnalyticsClient::shared().event(kNew);
-                          return true;
-                      },
-                      [](const QByteArray &content) { return content.contains(kNew.toUtf8()); }};
+        addWriter(
+            "defaults",
+            Writer{Sandbox::preferencesDirectory() + QStringLiteral("/defaults.cbor"),
+                   [] {
+                       UserDefaults::standard().setObject(kNew, QStringLiteral("homeWrites"));
+                       return UserDefaults::standard().synchronize();
+                   },
+                   [](const QByteArray &content) {
+                       return QCborValue::fromCbor(content).toMap().value(QStringLiteral("homeWrites")).toString() ==
+                              kNew;
+                   }});
+        addWriter("login archive",
+                  Writer{UserInfo::archivePath(),
+                         [] { return UserInfo::updateUserInfo([](UserInfo &record) { record.userName = kNew; }); },
+                         [](const QByteArray &content) {
+                             return archivedText(content, QStringLiteral("userName")) == kNew;
+                         }});
+        addWriter("side-menu archive", Writer{TQDocumentManager::getMenuItemPath(),
+                                              [] {
+                                                  BSMenuItem item;
+                                                  item.menuName = kNew;
+                                                  return BSMenuItem::insertMenuItems({item});
+                                              },
+                                              [](const QByteArray &content) {
+                                                  const KeyedArchive root =
+                                                      KeyedArchive::fromFileData(content).value_or(KeyedArchive());
+                                                  return root.decodeArchiveList(QStringLiteral("root"))
+                                                             .value(0)
+                                                             .decodeString(QStringLiteral("menuName")) == kNew;
+                                              }});
+        addWriter("settings list",
+                  Writer{SettingMenuList::cachesPath(),
+                         [] {
+                             QJsonArray list = SettingMenuList::read();
+                             SMSettingMenuDataController::shareSettingMenuDataCtl()->updateEvent(
+                                 QStringLiteral("showpicture"), QStringLiteral("showPic"), false, list);
+                             return true;
+                         },
+                         [](const QByteArray &content) {
+                             const QJsonArray list = QJsonDocument::fromJson(content).array();
+                             return SettingMenuList::firstRowWithEvent(list, QStringLiteral("showpicture"))
+                                        .value(QStringLiteral("showPic")) == QJsonValue(false);
+                         }});
+        addWriter("refresh times", Writer{HPNewsContentLastRefreshOperation::filePath(),
+                                          [] {
+                                              HPNewsContentLastRefreshOperation().refreshLastRefreshTimeWith(7);
+                                              return true;
+                                          },
+                                          [](const QByteArray &content) {
+                                              return HPNewsContentLastRefreshOperation::readPropertyList(content)
+                                                  .value_or(HPNewsContentLastRefreshOperation::Dictionary())
+                                                  .contains(QStringLiteral("7"));
+                                          },
+                                          HPNewsContentLastRefreshOperation::writePropertyList({})});
+        addWriter("analytics events",
+                  Writer{AnalyticsClient::logPath(),
+                         [] {
+                             AnalyticsClient::shared().event(kNew);
+                             return true;
+                         },
+                         [](const QByteArray &content) { return content.contains(kNew.toUtf8()); }});
         const QString logs = caches + QStringLiteral("/Logs");
-        QTest::newRow("log") << Writer{
-            logs + QStringLiteral("/lanyu-reader_%1.log").arg(QDate::currentDate().toString(Qt::ISODate)),
-            [logs] {
-                Log::install({logs, QStringLiteral("lanyu-reader"), false, 7});
-                qWarning("%s", qPrintable(kNew));
-                Log::flush();
-                Log::uninstall();
-                return true;
-            },
-            [](const QByteArray &content) { return content.contains(kNew.toUtf8()); }};
+        addWriter("log",
+                  Writer{logs + QStringLiteral("/lanyu-reader_%1.log").arg(QDate::currentDate().toString(Qt::ISODate)),
+                         [logs] {
+                             Log::install({logs, QStringLiteral("lanyu-reader"), false, 7});
+                             qWarning("%s", qPrintable(kNew));
+                             Log::flush();
+                             Log::uninstall();
+                             return true;
+                         },
+                         [](const QByteArray &content) { return content.contains(kNew.toUtf8()); }});
         const QString database = caches + QStringLiteral("/linked.sqlite");
         const auto writeDatabase = [this, database] {
             m_database = std::make_unique<SqliteDatabase>(database);
@@ -179,73 +332,190 @@ private Q_SLOTS:
                    m_database->executeUpdate(QStringLiteral("CREATE TABLE IF NOT EXISTS t (a TEXT)")) &&
                    m_database->executeUpdate(QStringLiteral("INSERT INTO t VALUES (?)"), {kNew});
         };
+        const auto freshDatabase = [database] {
+            for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+                QFile::remove(database + QLatin1String(suffix));
+        };
         // An empty file outside is an empty database to SQLite.
-        QTest::newRow("database") << Writer{
-            database, writeDatabase, [](const QByteArray &content) { return content.startsWith("SQLite format 3"); },
-            QByteArray()};
+        addWriter("database", Writer{database, writeDatabase,
+                                     [](const QByteArray &content) { return content.startsWith("SQLite format 3"); },
+                                     QByteArray(), QString(), freshDatabase});
         // Looked at while the database is open: closing it folds the journal in.
-        QTest::newRow("database journal")
-            << Writer{database + QStringLiteral("-wal"), writeDatabase,
-                      [](const QByteArray &content) { return content.size() > 32; }, QByteArray()};
+        addWriter("database journal", Writer{database + QStringLiteral("-wal"), writeDatabase,
+                                             [](const QByteArray &content) { return content.size() > 32; },
+                                             QByteArray(), QString(), freshDatabase});
+        // The launch's look at a store that a killed run left with its
+        // journal: SQLite reads it through the journal's shared index, which
+        // it writes even on a connection that only reads.
+        const QString left = caches + QStringLiteral("/left.sqlite");
+        addWriter("store check's journal index",
+                  Writer{left + QStringLiteral("-shm"), [left] { return StoreRecovery::damageOf(left).isEmpty(); },
+                         [](const QByteArray &content) { return content.size() > 32; }, QByteArray(), QString(),
+                         [this, database, left, freshDatabase, writeDatabase] {
+                             freshDatabase();
+                             QVERIFY(writeDatabase());
+                             // Copied while open, as a kill leaves them.
+                             for (const char *suffix : {"", "-wal"}) {
+                                 QFile::remove(left + QLatin1String(suffix));
+                                 QVERIFY(QFile::copy(database + QLatin1String(suffix), left + QLatin1String(suffix)));
+                             }
+                             m_database.reset();
+                         }});
+        // A voice note as the recorder has the codec write it: the codec
+        // writes the file at its place (the recorder's part file).
+        const QString note = TQDocumentManager::noteRecordPath(QStringLiteral("homeWrites.caf"));
+        addWriter("voice note", Writer{note,
+                                       [note] {
+                                           const QList<qint16> silence(4410);
+                                           return AudioFileCodec::shared()->writeAppleLossless(
+                                               note, silence.constData(), silence.size(), 44100, 1, 44100, 1, nullptr);
+                                       },
+                                       [](const QByteArray &content) { return content.startsWith("caff"); }});
         const QString picture = serverUrl(QStringLiteral("/images/thumb/9001.jpg"));
         const QString cached =
             ImageLoader::shared()->diskDirectory() + QLatin1Char('/') + ImageLoader::fileNameFor(QUrl(picture));
-        QTest::newRow("picture cache") << Writer{cached,
-                                                 [this, picture, cached] { return loadPicture(picture, cached); },
-                                                 [](const QByteArray &content) { return content.size() > 16; }};
+        addWriter("picture cache", Writer{cached, [this, picture] { return loadPicture(picture); },
+                                          [](const QByteArray &content) { return content.size() > 16; },
+                                          QByteArray("outside the home\n"), QString(),
+                                          [picture] { ImageLoader::shared()->removeImage(QUrl(picture)); }});
         const QString played = serverUrl(QStringLiteral("/images/article/9001_1.jpg"));
         const QString playedPlace =
             TQDocumentManager::ownImageCachePath() + QLatin1Char('/') + createMD5ByString(played);
-        QTest::newRow("news player pictures") << Writer{
-            playedPlace,
-            [played, playedPlace] {
-                HPNewsPlayer::downLoadPicWithArray({played});
-                return QTest::qWaitFor(
-                    [&] { return QFileInfo(playedPlace).isFile() && !QFileInfo(playedPlace).isSymLink(); }, 30000);
-            },
-            [](const QByteArray &content) { return content.size() > 16; }};
+        addWriter("news player pictures", Writer{playedPlace,
+                                                 [this, played] {
+                                                     HPNewsPlayer::downLoadPicWithArray({played});
+                                                     return QTest::qWaitFor([&] { return placeTaken(); }, 30000);
+                                                 },
+                                                 [](const QByteArray &content) { return content.size() > 16; }});
         // A download to resume: the partial file's record names the address.
         const QString video = caches + QStringLiteral("/videos/lanyu-harbour.webm");
-        QTest::newRow("video download") << Writer{
-            FileDownload::partialPathFor(video),
-            [this, video] {
-                const QString address = serverUrl(QStringLiteral("/media/video/lanyu-harbour.webm"));
-                QFile info(FileDownload::partialPathFor(video) + QStringLiteral(".info"));
-                if (!info.open(QIODevice::WriteOnly) ||
-                    info.write(QJsonDocument(QJsonObject{{"url", address}, {"validator", ""}}).toJson()) < 0)
-                    return false;
-                info.close();
-                FileDownload download(QNetworkRequest{QUrl(address)}, video);
-                download.start();
-                return QTest::qWaitFor([&] { return download.state() != FileDownload::State::Running; }, 60000) &&
-                       download.state() == FileDownload::State::Finished;
-            },
-            [](const QByteArray &content) { return content.size() > 1024; }, QByteArray("outside the home\n"), video};
+        addWriter("video download",
+                  Writer{FileDownload::partialPathFor(video),
+                         [this, video] {
+                             const QString address = serverUrl(QStringLiteral("/media/video/lanyu-harbour.webm"));
+                             QFile info(FileDownload::partialPathFor(video) + QStringLiteral(".info"));
+                             if (!info.open(QIODevice::WriteOnly) ||
+                                 info.write(QJsonDocument(QJsonObject{{"url", address}, {"validator", ""}}).toJson()) <
+                                     0)
+                                 return false;
+                             info.close();
+                             FileDownload download(QNetworkRequest{QUrl(address)}, video);
+                             download.start();
+                             return QTest::qWaitFor([&] { return download.state() != FileDownload::State::Running; },
+                                                    60000) &&
+                                    download.state() == FileDownload::State::Finished;
+                         },
+                         [](const QByteArray &content) { return content.size() > 1024; },
+                         QByteArray("outside the home\n"), video});
+
+        const std::pair<const char *, Stranger> strangers[] = {{"link", Stranger::Link},
+                                                               {"second name", Stranger::SecondName},
+                                                               {"another user's file", Stranger::OthersFile}};
+        for (const auto &[name, writer] : writers) {
+            for (const auto &[what, stranger] : strangers)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), QLatin1String(what))))
+                    << writer << stranger;
+        }
     }
-    void aLinkWhereAFileGoesGoesAsItself()
+
+    void aStrangerWhereAFileGoesGoesAsItself()
     {
         QFETCH(Writer, writer);
+        QFETCH(Stranger, stranger);
+        if (stranger == Stranger::OthersFile && !lanyu::test::canActAsOtherUser())
+            QSKIP("only root can give a file to another user");
         QTemporaryDir outside;
-        const QString kept = outside.filePath(QStringLiteral("kept"));
-        {
-            QFile file(kept);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(writer.outside), writer.outside.size());
-        }
         QVERIFY(Sandbox::ownFolder(QFileInfo(writer.place).absolutePath()));
-        QFile::remove(writer.place);
-        QVERIFY(QFile::link(kept, writer.place));
+        if (writer.before) {
+            writer.before();
+            if (QTest::currentTestFailed())
+                return;
+        }
+        Planted planted;
+        QVERIFY(plant(stranger, writer.place, outside.path(), writer.outside, &planted));
+        m_place = writer.place;
+        m_plantedInode = planted.inode;
 
         QVERIFY(writer.write());
 
         QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{QStringLiteral("kept")});
-        QCOMPARE(contentOf(kept), writer.outside);
-        QVERIFY(!QFileInfo(writer.place).isSymLink());
-        const QFileInfo written(writer.finalPlace.isEmpty() ? writer.place : writer.finalPlace);
-        QVERIFY(!written.isSymLink());
-        QVERIFY(written.isFile());
-        QVERIFY2(writer.wrote(contentOf(written.filePath())), qPrintable(written.filePath()));
+                 stranger == Stranger::OthersFile ? QStringList() : QStringList{QStringLiteral("kept")});
+        checkPlantedKept(stranger, planted, writer.outside);
+        if (QTest::currentTestFailed())
+            return;
+        const QString written = writer.finalPlace.isEmpty() ? writer.place : writer.finalPlace;
+        checkOwnNewFile(written, planted);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(writer.wrote(contentOf(written)), qPrintable(written));
+    }
+
+    // A partial download whose file is not the app's own starts again from
+    // its first byte, whether what stands there stood at the start or came
+    // while the request was on its way: the file it stands for is neither
+    // appended to (by a host that honours Range) nor truncated and written
+    // (by one that ignores it).
+    void aPartialDownloadNotTheAppsStartsAgain_data()
+    {
+        QTest::addColumn<Stranger>("stranger");
+        QTest::addColumn<bool>("rangeHonoured");
+        QTest::addColumn<bool>("whileRequesting");
+        for (const Stranger stranger : {Stranger::SecondName, Stranger::OthersFile}) {
+            for (const bool honoured : {true, false}) {
+                for (const bool whileRequesting : {false, true}) {
+                    QTest::newRow(
+                        qPrintable(QStringLiteral("%1, range %2, %3")
+                                       .arg(stranger == Stranger::SecondName ? QStringLiteral("second name")
+                                                                             : QStringLiteral("another user's"))
+                                       .arg(honoured ? QStringLiteral("honoured") : QStringLiteral("ignored"))
+                                       .arg(whileRequesting ? QStringLiteral("while requesting")
+                                                            : QStringLiteral("at the start"))))
+                        << stranger << honoured << whileRequesting;
+                }
+            }
+        }
+    }
+    void aPartialDownloadNotTheAppsStartsAgain()
+    {
+        QFETCH(Stranger, stranger);
+        QFETCH(bool, rangeHonoured);
+        QFETCH(bool, whileRequesting);
+        if (stranger == Stranger::OthersFile && !lanyu::test::canActAsOtherUser())
+            QSKIP("only root can give a file to another user");
+        const QByteArray video = wholeVideo();
+        QVERIFY(video.size() > 4096);
+        const QString address = serverUrl(QStringLiteral("/media/video/lanyu-harbour.webm"));
+        const QString target = Sandbox::cachesDirectory() + QStringLiteral("/videos/resumed.webm");
+        const QString partial = FileDownload::partialPathFor(target);
+        // An earlier start's own partial file and its record: a resume asks
+        // for the bytes after them.
+        QFile::remove(target);
+        QVERIFY(FileWriter::replace(partial, video.left(1000)));
+        QVERIFY(FileWriter::replace(partial + QStringLiteral(".info"),
+                                    QJsonDocument(QJsonObject{{"url", address}, {"validator", ""}}).toJson()));
+        if (!rangeHonoured)
+            QVERIFY(m_control.fault({{"kind", "noRange"}, {"path", "/media/"}}));
+        const QByteArray outsideBytes = "outside the home\n";
+        QTemporaryDir outside;
+        Planted planted;
+
+        FileDownload download(QNetworkRequest{QUrl(address)}, target);
+        if (!whileRequesting)
+            QVERIFY(plant(stranger, partial, outside.path(), outsideBytes, &planted));
+        download.start();
+        // The request is on its way; its answer is handled on a later turn.
+        if (whileRequesting)
+            QVERIFY(plant(stranger, partial, outside.path(), outsideBytes, &planted));
+        QVERIFY(QTest::qWaitFor([&] { return download.state() != FileDownload::State::Running; }, 60000));
+        QCOMPARE(download.state(), FileDownload::State::Finished);
+
+        checkPlantedKept(stranger, planted, outsideBytes);
+        if (QTest::currentTestFailed())
+            return;
+        checkOwnNewFile(target, planted);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(contentOf(target), video);
     }
 };
 

@@ -161,6 +161,13 @@ private Q_SLOTS:
         QVERIFY(cut.error != QNetworkReply::NoError);
         QVERIFY(cut.bytes.size() < video.size());
         QVERIFY(video.startsWith(cut.bytes));
+
+        // A host that ignores ranges sends the whole file.
+        QVERIFY(addFault(client, {{"kind", "noRange"}, {"path", "/media/"}}));
+        const CommandClient::Reply whole = client.get("/media/video/lanyu-harbour.webm", {{"Range", "bytes=100-"}});
+        QCOMPARE(whole.status, 200);
+        QCOMPARE(whole.bytes, video);
+        QCOMPARE(client.get("/media/video/lanyu-harbour.webm", {{"Range", "bytes=100-"}}).status, 206);
     }
 
     void logShowsWhatTheClientSent()

@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kLogLimit = 5000;
 
-constexpr std::array<std::pair<Fault::Kind, const char *>, 10> kNames{{
+constexpr std::array<std::pair<Fault::Kind, const char *>, 11> kNames{{
     {Fault::Kind::Delay, "delay"},
     {Fault::Kind::Drop, "drop"},
     {Fault::Kind::HttpError, "http"},
@@ -19,6 +19,7 @@ constexpr std::array<std::pair<Fault::Kind, const char *>, 10> kNames{{
     {Fault::Kind::Truncate, "truncate"},
     {Fault::Kind::Body, "body"},
     {Fault::Kind::Redirect, "redirect"},
+    {Fault::Kind::NoRange, "noRange"},
 }};
 
 } // namespace

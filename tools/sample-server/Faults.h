@@ -26,6 +26,7 @@ struct Fault
         Body,      // the command runs; a successful answer's fields become `body` ("ret" kept), and its
                    // header's session id `sessionId` when that is given
         Redirect,  // HTTP status `status` (307 by default) sending the client on to `location`
+        NoRange,   // the data host answers 200 with the whole resource, whatever Range asks
     };
     Kind kind = Kind::Delay;
     int msgCode = 0; // 0: any command, or a path fault

@@ -99,7 +99,8 @@ std::optional<Fault> faultFromJson(const QJsonObject &o, QString *error)
     const std::optional<Fault::Kind> kind = Fault::kindFromName(o.value(QLatin1String("kind")).toString());
     if (!kind) {
         *error = QStringLiteral(
-            "unknown kind; one of delay, drop, http, badJson, wrongType, emptyBody, ret, truncate, body, redirect");
+            "unknown kind; one of delay, drop, http, badJson, wrongType, emptyBody, ret, truncate, body, redirect, "
+            "noRange");
         return std::nullopt;
     }
     Fault fault;
@@ -258,6 +259,7 @@ bool HttpServer::faultBefore(const std::optional<Fault> &fault, const httplib::R
     case Fault::Kind::WrongType:
     case Fault::Kind::Truncate:
     case Fault::Kind::Body:
+    case Fault::Kind::NoRange:
         return false;
     }
     return false;
@@ -274,6 +276,19 @@ void HttpServer::send(const std::optional<Fault> &fault, httplib::Response &res,
                                      sink.write(bytes.constData(), size_t(bytes.size() / 2));
                                      return false;
                                  });
+        return;
+    }
+    if (fault && fault->kind == Fault::Kind::NoRange) {
+        // Sent in chunks, which httplib never cuts to a range.
+        res.status = 200;
+        res.headers.erase("Accept-Ranges");
+        res.set_chunked_content_provider(contentType.toStdString(), [bytes](size_t offset, httplib::DataSink &sink) {
+            if (offset < size_t(bytes.size()))
+                sink.write(bytes.constData() + offset, size_t(bytes.size()) - offset);
+            else
+                sink.done();
+            return true;
+        });
         return;
     }
     const QString type =

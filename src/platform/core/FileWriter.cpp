@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
@@ -84,6 +85,23 @@ bool writeWhole(int fd, QByteArrayView data)
         done += n;
     }
     return true;
+}
+
+// What stands at a place the app writes in place when it is not a regular
+// file of the user's with no other name, in words; empty when it is. A file
+// with a second name may be a file outside the home, and another user's file
+// is theirs: the app writes into neither.
+QString strangerIn(const struct stat &status)
+{
+    if (S_ISLNK(status.st_mode))
+        return QStringLiteral("a link");
+    if (!S_ISREG(status.st_mode))
+        return QStringLiteral("something that is no file");
+    if (status.st_uid != ::geteuid())
+        return QStringLiteral("another user's file (uid %1)").arg(status.st_uid);
+    if (status.st_nlink > 1)
+        return QStringLiteral("a file with %1 names (its other names keep it as it was)").arg(status.st_nlink);
+    return {};
 }
 
 enum class NewFile { Named, Unnamed, Failed };
@@ -192,43 +210,157 @@ bool replace(const QString &path, QByteArrayView data, const ReplaceOptions &opt
     return true;
 }
 
-bool openInPlace(QFile &file, const QString &path, QIODevice::OpenMode mode, QString *error)
+InPlaceFile openOwnFile(const QString &path, int flags, mode_t mode)
 {
-    if (const QString cleared = clearPlaceFor(path); !cleared.isEmpty())
-        qCWarning(lcFileWriter).noquote() << cleared;
-    int flags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    flags |= mode.testFlag(QIODevice::ReadOnly) ? O_RDWR : O_WRONLY;
+    InPlaceFile result;
+    const QByteArray name = QFile::encodeName(path);
+    // A file is truncated only once it is known to be the app's own.
+    const bool truncate = (flags & O_TRUNC) != 0;
+    const int openFlags =
+        (flags & ~(O_TRUNC | O_EXCL | O_CREAT)) | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    QStringList went;
+    const auto removeStranger = [&](const struct stat &status) {
+        const QString what = strangerIn(status);
+        if (::unlink(name.constData()) != 0 && errno != ENOENT) {
+            result.errorNumber = errno;
+            result.error = QStringLiteral("%1 stands where %2 is written and cannot be removed: %3")
+                               .arg(what, path, writeErrorText());
+            return false;
+        }
+        went << QStringLiteral("%1 stood where %2 is written; it was removed as itself and a new file made")
+                    .arg(what, path);
+        return true;
+    };
+    const auto failWith = [&](int number, const QString &text) {
+        result.errorNumber = number;
+        result.error = text;
+    };
+    const auto done = [&] {
+        result.madeAnew = !went.isEmpty();
+        result.cleared = went.join(QStringLiteral("; "));
+        return result;
+    };
+    // After something went, the file must be made anew: whatever stands
+    // there then came meanwhile, and is looked at in turn.
+    bool makeNew = false;
+    for (int tries = 0; tries < kFreeNameTries; ++tries) {
+        struct stat status
+        {};
+        // What is plainly no file goes unopened: opening a device can do
+        // something of its own.
+        if (!makeNew && ::lstat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode) &&
+            !S_ISDIR(status.st_mode)) {
+            if (!removeStranger(status))
+                return done();
+            makeNew = true;
+            continue;
+        }
+        NewFileDescriptor opened(::open(name.constData(), openFlags | (makeNew ? O_EXCL : 0), mode));
+        if (opened.get() < 0) {
+            const int failed = errno;
+            if (failed == EINTR)
+                continue;
+            const QString failure = QString::fromLocal8Bit(std::strerror(failed));
+            // A link (ELOOP), another user's file the user may not write
+            // (EACCES), something made meanwhile (EEXIST): looked at by name.
+            if (::lstat(name.constData(), &status) != 0) {
+                if (errno == ENOENT) {
+                    makeNew = false;
+                    continue;
+                }
+                failWith(failed, failure);
+                return done();
+            }
+            if (S_ISDIR(status.st_mode) || strangerIn(status).isEmpty()) {
+                failWith(failed, failure);
+                return done();
+            }
+            if (!removeStranger(status))
+                return done();
+            makeNew = true;
+            continue;
+        }
+        if (::fstat(opened.get(), &status) != 0) {
+            failWith(errno, writeErrorText());
+            return done();
+        }
+        if (strangerIn(status).isEmpty()) {
+            if ((!went.isEmpty() && ::fchmod(opened.get(), kNewFileMode) != 0) ||
+                (truncate && ::ftruncate(opened.get(), 0) != 0)) {
+                failWith(errno, writeErrorText());
+                return done();
+            }
+            result.fd = opened.release();
+            return done();
+        }
+        opened.reset(-1);
+        if (status.st_nlink == 0) { // it went meanwhile
+            makeNew = false;
+            continue;
+        }
+        if (!removeStranger(status))
+            return done();
+        makeNew = true;
+    }
+    failWith(EBUSY, QStringLiteral("something keeps taking the place of %1").arg(path));
+    return done();
+}
+
+bool openInPlace(QFile &file, const QString &path, QIODevice::OpenMode mode, QString *error, bool *madeAnew)
+{
+    int flags = mode.testFlag(QIODevice::ReadOnly) ? O_RDWR : O_WRONLY;
     if (mode.testFlag(QIODevice::Append))
         flags |= O_APPEND;
     if (mode.testFlag(QIODevice::Truncate))
         flags |= O_TRUNC;
-    NewFileDescriptor opened(::open(QFile::encodeName(path).constData(), flags, kNewFileMode));
-    if (opened.get() < 0)
-        return refuseWrite(error, writeErrorText());
+    InPlaceFile opened = openOwnFile(path, flags);
+    if (!opened.cleared.isEmpty())
+        qCWarning(lcFileWriter).noquote() << opened.cleared;
+    if (madeAnew)
+        *madeAnew = opened.madeAnew;
+    if (opened.fd < 0)
+        return refuseWrite(error, opened.error);
+    NewFileDescriptor own(opened.fd);
+    if (!file.open(own.get(), mode & ~QIODevice::Truncate, QFileDevice::AutoCloseHandle))
+        return refuseWrite(error, file.errorString());
+    own.release(); // the file's now
+    return true;
+}
+
+QString strangerAt(const QString &path)
+{
     struct stat status
     {};
-    if (::fstat(opened.get(), &status) != 0)
-        return refuseWrite(error, writeErrorText());
-    if (!S_ISREG(status.st_mode))
-        return refuseWrite(error, QStringLiteral("not a regular file"));
-    if (!file.open(opened.get(), mode & ~QIODevice::Truncate, QFileDevice::AutoCloseHandle))
-        return refuseWrite(error, file.errorString());
-    opened.release(); // the file's now
-    return true;
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || S_ISDIR(status.st_mode))
+        return {};
+    return strangerIn(status);
 }
 
 QString clearPlaceFor(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QString what = strangerAt(path);
+    if (what.isEmpty())
+        return {};
+    if (::unlink(QFile::encodeName(path).constData()) == 0)
+        return QStringLiteral("%1 stood where %2 is written; it was removed as itself").arg(what, path);
+    return QStringLiteral("%1 stands where %2 is written and cannot be removed: %3").arg(what, path, writeErrorText());
+}
+
+QString keepToOwnFile(int fd, const QString &path, int flags)
+{
     struct stat status
     {};
-    if (::lstat(name.constData(), &status) != 0 || S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))
+    if (::fstat(fd, &status) != 0 || strangerIn(status).isEmpty())
         return {};
-    const QString kind =
-        S_ISLNK(status.st_mode) ? QStringLiteral("a link") : QStringLiteral("something that is no file");
-    if (::unlink(name.constData()) == 0)
-        return QStringLiteral("%1 stood where %2 is written; it was removed as itself").arg(kind, path);
-    return QStringLiteral("%1 stands where %2 is written and cannot be removed: %3").arg(kind, path, writeErrorText());
+    InPlaceFile own = openOwnFile(path, flags);
+    if (own.fd < 0)
+        return QStringLiteral("%1 is not the app's own file and no other can be made: %2").arg(path, own.error);
+    const bool turned = ::dup2(own.fd, fd) >= 0;
+    const QString reason = writeErrorText();
+    ::close(own.fd);
+    if (!turned)
+        return QStringLiteral("%1 is not the app's own file and the new one cannot be taken: %2").arg(path, reason);
+    return own.cleared;
 }
 
 } // namespace FileWriter

@@ -6,14 +6,18 @@
 
 #include <optional>
 
+#include <sys/types.h>
+
 class QFile;
 struct FileStamp;
 
 // Writing the app's files in its home without writing through what stands
 // at a file's place: a symbolic link there goes as itself (what it points to
-// is never opened, its folder never written into) and the file is written in
-// the home. Every writer of the home goes through here, or writes a file it
-// has just made under a name of its own (O_EXCL) and renames it into place.
+// is never opened, its folder never written into), and so do a file with a
+// second name (a hard link to a file elsewhere) and another user's file; the
+// file is written in the home. Every writer of the home goes through here,
+// or writes a file it has just made under a name of its own (O_EXCL) and
+// renames it into place.
 namespace FileWriter {
 
 struct ReplaceOptions
@@ -37,18 +41,52 @@ struct ReplaceOptions
 // False, with *error, when nothing was written.
 bool replace(const QString &path, QByteArrayView data, const ReplaceOptions &options = {}, QString *error = nullptr);
 
-// Opens the file at path to be written where it stands (mode holds
-// WriteOnly, with Append or Truncate), making it (0600) when missing. What
-// stands there that is no regular file or folder (a link, a pipe, a device)
-// is removed as itself first, and the open never follows a link nor waits on
-// a pipe. False, with *error, when it cannot be opened as a regular file.
-bool openInPlace(QFile &file, const QString &path, QIODevice::OpenMode mode, QString *error = nullptr);
+// A file opened to be written where it stands.
+struct InPlaceFile
+{
+    int fd = -1;           // the caller's to close; -1 when it could not be opened
+    bool madeAnew = false; // what stood there went, and this is a new, empty file
+    QString cleared;       // what went, for the caller's log; empty when nothing had to
+    QString error;         // why it could not be opened
+    int errorNumber = 0;   // and the errno of it
+};
 
-// For a library that opens its file by name and follows links (the log's,
-// the database's): what stands at path that is no regular file or folder is
-// removed as itself, so the library makes its file in the home. Says what it
-// found there and did, for the caller's log; empty when nothing had to go.
-// It logs nothing itself: the log's own file is opened through it.
+// Opens path to be written where it stands (flags: O_WRONLY or O_RDWR, with
+// O_APPEND or O_TRUNC), as a regular file of the user's with no other name,
+// making it when missing. What stands there that is not such a file is
+// removed as itself and a new file (0600) made in its place: a link (what it
+// points to stays), a pipe or other non-file, a file with a second name (a
+// hard link to a file elsewhere, which stays as it was) and another user's
+// file. The open never follows a link nor waits on a pipe, and what was
+// opened is judged (fstat), so nothing put there between a look and the open
+// is written into; nor is anything truncated before it is judged.
+InPlaceFile openOwnFile(const QString &path, int flags, mode_t mode = 0600);
+
+// openOwnFile into file (mode holds WriteOnly, with Append or Truncate).
+// *madeAnew, when given, tells whether what stood there went and the file
+// is new; what went is logged. False, with *error, when it cannot be opened.
+bool openInPlace(QFile &file, const QString &path, QIODevice::OpenMode mode, QString *error = nullptr,
+                 bool *madeAnew = nullptr);
+
+// What stands at path that openOwnFile would not take (a link, a non-file, a
+// file with a second name, another user's file), in words; empty when a
+// regular file of the user's with no other name, a folder or nothing is
+// there.
+QString strangerAt(const QString &path);
+
+// For a library that opens its file by name and follows links (the log's):
+// what stands at path that openOwnFile would not take (a link, a non-file, a
+// file with a second name, another user's file) is removed as itself, so the
+// library makes its file in the home. Says what it found there and did, for
+// the caller's log; empty when nothing had to go. It logs nothing itself:
+// the log's own file is opened through it.
 QString clearPlaceFor(const QString &path);
+
+// For that library once it has opened path as fd (with flags): when what it
+// opened is not a regular file of the user's with no other name (something
+// took the place after clearPlaceFor looked), that goes as openOwnFile has
+// it and fd is turned to the new file (dup2), so the library writes in the
+// home. Says what it did, as clearPlaceFor; logs nothing.
+QString keepToOwnFile(int fd, const QString &path, int flags);
 
 } // namespace FileWriter

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QtGlobal>
 
+#include <spdlog/details/log_msg_buffer.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/daily_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -20,7 +21,10 @@
 #include <cstring>
 #include <mutex>
 #include <shared_mutex>
+#include <utility>
 #include <vector>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -91,16 +95,70 @@ std::string oneLine(std::string text)
     return out + "…[+" + std::to_string(text.size() - used) + " bytes]";
 }
 
+// Keeps the warnings said before the day's file is open (the first look at
+// the home comes before it), for install() to write there first. Bounded:
+// a process that never installs the log keeps no more than this.
+class HeldSink : public spdlog::sinks::base_sink<std::mutex>
+{
+public:
+    static constexpr size_t MaxLines = 256;
+
+    HeldSink() { set_level(spdlog::level::warn); }
+
+    // The lines held, in order, and how many more there were.
+    std::vector<spdlog::details::log_msg_buffer> take(size_t *dropped)
+    {
+        std::lock_guard lock(mutex_);
+        *dropped = std::exchange(m_dropped, 0);
+        return std::exchange(m_lines, {});
+    }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg &msg) override
+    {
+        if (m_lines.size() < MaxLines)
+            m_lines.emplace_back(msg);
+        else
+            ++m_dropped;
+    }
+    void flush_() override {}
+
+private:
+    std::vector<spdlog::details::log_msg_buffer> m_lines;
+    size_t m_dropped = 0;
+};
+
 // Masks each line and keeps it to one line, then hands it to the real sinks,
 // which format it themselves.
 class MaskingSink : public spdlog::sinks::base_sink<std::mutex>
 {
 public:
-    void setSinks(std::vector<spdlog::sink_ptr> sinks)
+    // held: lines kept before, written (with their own times) into file
+    // before anything else reaches it.
+    void setSinks(std::vector<spdlog::sink_ptr> sinks, HeldSink *held = nullptr, const spdlog::sink_ptr &file = {})
     {
         std::lock_guard lock(mutex_);
         for (spdlog::sink_ptr &sink : m_sinks)
             sink->flush();
+        if (held) {
+            size_t dropped = 0;
+            std::vector<spdlog::details::log_msg_buffer> lines = held->take(&dropped);
+            if (file) {
+                for (const spdlog::details::log_msg_buffer &line : lines) {
+                    // Masked again: a secret may have been named since.
+                    const std::string text = maskUtf8(std::string(line.payload.data(), line.payload.size()));
+                    spdlog::details::log_msg copy(line);
+                    copy.payload = text;
+                    file->log(copy);
+                }
+                if (dropped > 0)
+                    file->log(spdlog::details::log_msg(
+                        lines.empty() ? spdlog::log_clock::now() : lines.back().time, spdlog::source_loc{}, "lanyu",
+                        spdlog::level::warn,
+                        fmt::format("{} more warnings before the log was open are only on standard error", dropped)));
+                file->flush();
+            }
+        }
         m_sinks = std::move(sinks);
     }
 
@@ -152,10 +210,26 @@ struct LogState
 {
     std::mutex mutex;
     std::shared_ptr<MaskingSink> masking;
+    std::shared_ptr<HeldSink> held; // until the first install() after keepEarlyWarnings()
     std::shared_ptr<spdlog::logger> logger;
     QString directory;
     bool handlerInstalled = false;
 };
+
+// What the day's file's handlers say while install() opens it, for install
+// to log once the file takes lines; at other times (the next day's file)
+// the log is busy writing, and they go to standard error.
+thread_local std::vector<QString> *t_openNotes = nullptr;
+
+void noteOpening(const QString &note)
+{
+    if (note.isEmpty())
+        return;
+    if (t_openNotes)
+        t_openNotes->push_back(note);
+    else
+        std::fprintf(stderr, "log: %s\n", qPrintable(note));
+}
 
 LogState &logState()
 {
@@ -240,29 +314,56 @@ void Log::install(const Options &options)
     std::vector<spdlog::sink_ptr> sinks;
     if (options.console)
         sinks.push_back(makeConsoleSink(options.consoleColours));
+    spdlog::sink_ptr fileSink;
+    std::vector<QString> openNotes;
     try {
         const std::string base = QFile::encodeName(QDir(directory).filePath(options.baseName + ".log")).toStdString();
         // The sink opens each day's file by name, following links: what
-        // stands at its place goes first. Said on stderr, as the log is busy
-        // opening its file then.
+        // stands at its place that is not the app's own file goes first,
+        // and what it opened is looked at again.
         spdlog::file_event_handlers handlers;
         handlers.before_open = [](const spdlog::filename_t &name) {
-            const QString cleared = FileWriter::clearPlaceFor(QFile::decodeName(name.c_str()));
-            if (!cleared.isEmpty())
-                std::fprintf(stderr, "log: %s\n", qPrintable(cleared));
+            noteOpening(FileWriter::clearPlaceFor(QFile::decodeName(name.c_str())));
         };
+        handlers.after_open = [](const spdlog::filename_t &name, std::FILE *file) {
+            noteOpening(FileWriter::keepToOwnFile(fileno(file), QFile::decodeName(name.c_str()), O_WRONLY | O_APPEND));
+        };
+        t_openNotes = &openNotes;
         auto file =
             std::make_shared<spdlog::sinks::daily_file_sink_mt>(base, 0, 0, false, uint16_t(maxFiles), handlers);
+        t_openNotes = nullptr;
         file->set_pattern(kFilePattern);
         sinks.push_back(file);
+        fileSink = file;
     } catch (const spdlog::spdlog_ex &e) {
+        t_openNotes = nullptr;
         std::fprintf(stderr, "log: no log file in %s: %s\n", qPrintable(directory), e.what());
     }
     logger(); // makes the masking sink
+    {
+        LogState &s = logState();
+        std::lock_guard lock(s.mutex);
+        s.masking->setSinks(std::move(sinks), s.held.get(), fileSink);
+        s.held.reset();
+        s.directory = directory;
+        if (!s.handlerInstalled) {
+            qInstallMessageHandler(qtMessageHandler);
+            s.handlerInstalled = true;
+        }
+    }
+    for (const QString &note : openNotes)
+        LOG_WARN("{}", note);
+}
+
+void Log::keepEarlyWarnings()
+{
+    logger(); // makes the masking sink
     LogState &s = logState();
     std::lock_guard lock(s.mutex);
-    s.masking->setSinks(std::move(sinks));
-    s.directory = directory;
+    if (!s.directory.isEmpty() || s.held)
+        return; // installed already, or keeping
+    s.held = std::make_shared<HeldSink>();
+    s.masking->setSinks({makeConsoleSink(), s.held});
     if (!s.handlerInstalled) {
         qInstallMessageHandler(qtMessageHandler);
         s.handlerInstalled = true;

@@ -29,8 +29,15 @@ struct Options
     Colours consoleColours = Colours::Automatic;
 };
 
-// Sets the sinks up (again) and routes Qt's messages in.
+// Sets the sinks up (again) and routes Qt's messages in. Warnings kept
+// since keepEarlyWarnings() are written into the day's file first, with
+// their own times.
 void install(const Options &options = {});
+// From the start of the process: routes Qt's messages to the console
+// through the log, and keeps its warnings until install() opens the day's
+// file (what runs before that, the first look at the home among it, says
+// so there too). Nothing once install() has run.
+void keepEarlyWarnings();
 // Flushes, closes the file and gives Qt's messages back to Qt.
 void uninstall();
 void flush();

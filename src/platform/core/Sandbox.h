@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFileDevice>
 #include <QString>
 
 // The app's home and its standard folders: Documents/, Library/Caches/,
@@ -14,14 +13,12 @@
 // its user only (0600, folders 0700). Only what the app makes is narrowed: a
 // home an earlier version left open is closed whole, and the log says so
 // (links not followed, and neither a file with a second name nor another
-// user's entry changed), while
+// user's entry changed; said before the log's file is open, on standard
+// error and in that file once open: Log::keepEarlyWarnings), while
 // a home that holds anything besides the app's own folders keeps the modes of
 // what it holds. The home's own folders are real folders of the user's (see
 // ownFolder), and a launch runs only in a home that claimHome accepts.
 namespace Sandbox {
-
-inline constexpr QFileDevice::Permissions privateFilePermissions{QFileDevice::ReadOwner | QFileDevice::WriteOwner};
-inline constexpr QFileDevice::Permissions privateFolderPermissions{privateFilePermissions | QFileDevice::ExeOwner};
 
 QString homeDirectory();
 QString documentsDirectory();

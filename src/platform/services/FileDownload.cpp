@@ -91,9 +91,10 @@ void FileDownload::startRequest()
         usable = object.value(QStringLiteral("url")).toString() == m_request.url().toString();
         validator = object.value(QStringLiteral("validator")).toString().toLatin1();
     }
-    // A link at the partial file's place holds none of it: it goes, and the
-    // file starts again in the home.
-    if (!usable || QFileInfo(partial).isSymLink())
+    // What is not the app's own file at the partial file's place (a link, a
+    // file with a second name, another user's) holds none of it: it goes, and
+    // the file starts again in the home.
+    if (!usable || !FileWriter::strangerAt(partial).isEmpty())
         discardPartial();
     m_offset = QFileInfo(partial).exists() ? QFileInfo(partial).size() : 0;
     m_received = m_offset;
@@ -174,8 +175,15 @@ void FileDownload::decideMode(QNetworkReply *reply)
             return;
         m_mode = Mode::Append;
         QString error;
-        if (!FileWriter::openInPlace(m_file, partial, QIODevice::WriteOnly | QIODevice::Append, &error)) {
+        bool madeAnew = false;
+        if (!FileWriter::openInPlace(m_file, partial, QIODevice::WriteOnly | QIODevice::Append, &error, &madeAnew)) {
             fail(error);
+            return;
+        }
+        // What stood there since the start was not the app's: the bytes
+        // asked for follow nothing now.
+        if (madeAnew) {
+            restartFromScratch();
             return;
         }
     } else if (status >= 200 && status < 300) {
