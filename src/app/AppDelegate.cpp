@@ -61,6 +61,9 @@ AppDelegate::AppDelegate(QObject *parent)
 
 AppDelegate::~AppDelegate()
 {
+    // The window sends events as it goes, no longer a Window by then.
+    if (m_window)
+        m_window->removeEventFilter(this);
     delete m_window;
 }
 
@@ -377,7 +380,7 @@ bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
     // Whatever else is open (a file dialog), the app ends with its window.
     // The screens leave in the hide that follows the close, before the
     // event loop ends.
-    if (watched == m_window && event->type() == QEvent::Close) {
+    if (event->type() == QEvent::Close && watched == m_window) {
         LOG_INFO("the window closes: the app quits");
         QCoreApplication::quit();
     }

@@ -115,10 +115,16 @@ VqDBManager *VqDBManager::defaultDBManager()
 
 void VqDBManager::closeDefaultConnections()
 {
-    DefaultManagers &made = defaultManagers();
-    QMutexLocker lock(&made.mutex);
-    for (const std::unique_ptr<VqDBManager> &manager : made.managers)
-        manager->m_dbQueue->close();
+    // Closed outside the lock: a task still queued may ask for the manager.
+    std::vector<VqDatabaseQueue *> queues;
+    {
+        DefaultManagers &made = defaultManagers();
+        QMutexLocker lock(&made.mutex);
+        for (const std::unique_ptr<VqDBManager> &manager : made.managers)
+            queues.push_back(manager->m_dbQueue.get());
+    }
+    for (VqDatabaseQueue *queue : queues)
+        queue->close();
 }
 
 VqDBManager::VqDBManager(const QString &path)

@@ -6,7 +6,6 @@
 #include "platform/widgets/Window.h"
 #include "reading/DetailViewController.h"
 #include "reading/FontSizeSettingView.h"
-#include "reading/NCSubMenuOperationBackGroundView.h"
 #include "reading/PopoverMoreView.h"
 #include "reading/detail/DetailPanels.h"
 #include "store/SettingValue.h"
@@ -35,9 +34,6 @@ using namespace walk;
 
 namespace {
 
-// A launch of the executable on a machine busy with every other test.
-constexpr int kLaunchTimeout = 180000;
-
 // Runs work with the process's sandbox home at home: the records of a
 // launched reader are read where it keeps them.
 template <typename Work> auto inHome(const QString &home, Work work)
@@ -52,12 +48,6 @@ std::optional<float> storedFontSize()
 {
     const std::optional<SettingValue> record = SettingValue::readSettingValue();
     return record ? std::optional<float>(record->fontSize) : std::nullopt;
-}
-
-bool panelUp(NCSubMenuOperationBackGroundView *container)
-{
-    return container && container->isVisible() &&
-           container->contentView()->y() == container->height() - container->contentView()->height();
 }
 
 } // namespace
@@ -101,12 +91,7 @@ private Q_SLOTS:
         QFETCH(int, signal);
         QTemporaryDir home;
         QTemporaryDir dir;
-        const QString payload = dir.filePath(QStringLiteral("article.json"));
-        QFile out(payload);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(R"({"aps":{"alert":"澜屿港新增集装箱航线"},"msg_type":"4","article_id":"3000006001"})");
-        out.close();
-        std::unique_ptr<QProcess> app = startReader(home.path(), {QStringLiteral("--push"), payload});
+        std::unique_ptr<QProcess> app = startReader(home.path(), {QStringLiteral("--push"), writeArticlePayload(dir)});
 
         // The page is open: it asked for the article's body, and a home with
         // no settings record got one with no size chosen (the page shows 100).
@@ -158,7 +143,7 @@ private Q_SLOTS:
         AppDelegate app;
         app.setApplicationActiveOverride(false);
         app.quitOnSignals();
-        app.didFinishLaunchingWithOptions({{"msg_type", "4"}, {"article_id", "3000006001"}});
+        app.didFinishLaunchingWithOptions({{"msg_type", "4"}, {"article_id", QString::number(kPushedArticle)}});
         Window *window = app.window();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         DetailViewController *page = nullptr;
