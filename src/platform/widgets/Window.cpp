@@ -340,7 +340,7 @@ void Window::hideEvent(QHideEvent *event)
     finishPendingRootAppearance();
     // What is on show goes with the window: the root, and what is presented
     // over it (a presenter has gone already, unless mid-presentation).
-    for (ViewController *screen = m_root; screen; screen = screen->m_presented) {
+    for (QPointer<ViewController> screen = m_root; screen; screen = screen->m_presented) {
         if (screen->appearance() != ViewController::Appearance::Disappeared) {
             screen->beginAppearanceTransition(false, false);
             screen->endAppearanceTransition();
