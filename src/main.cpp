@@ -123,6 +123,9 @@ int main(int argc, char *argv[])
 
     FirstFrameProbe::mark("settings");
     AppDelegate delegate;
+    // A session's end (SIGTERM), Ctrl-C and a closed terminal quit the app as
+    // closing its window does, rather than ending it with its work unsaved.
+    delegate.quitOnSignals();
     delegate.didFinishLaunchingWithOptions(launchPayload.value_or(QVariantMap()), options.screen);
     if (haveUrl)
         delegate.openURL(options.openUrl);

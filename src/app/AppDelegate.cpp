@@ -8,6 +8,7 @@
 #include "platform/core/FirstFrameProbe.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/QuitSignals.h"
 #include "platform/core/Settings.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/AudioRecorder.h"
@@ -31,6 +32,7 @@
 #include "util/TQDocumentManager.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 
 #include <utility>
@@ -53,10 +55,15 @@ AppDelegate::AppDelegate(QObject *parent)
     : QObject(parent)
 {
     g_shared = this;
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
 }
 
 AppDelegate::~AppDelegate()
 {
+    // The window sends events as it goes, no longer a Window by then.
+    if (m_window)
+        m_window->removeEventFilter(this);
     delete m_window;
 }
 
@@ -175,6 +182,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap &launchPayload
         m_window = new Window(screenSize);
         m_window->setObjectName(QStringLiteral("phoneWindow"));
         m_window->setWindowTitle(QStringLiteral("澜屿晨报"));
+        m_window->installEventFilter(this); // its close quits the app
         m_window->makeKeyAndVisible();
         // After the window's own first-frame watch, so that the probe reports
         // the frame before the work that waits for it runs.
@@ -353,6 +361,37 @@ void AppDelegate::reachabilityChanged(const Notification &notification)
     auto *monitor = notification.objectAs<NetworkMonitor>();
     if (monitor && monitor->currentStatus() == NetworkMonitor::NotReachable)
         MRVTQCustomHUD::showWithTitle(QStringLiteral("无网络\n请检查网络"), 2.0, MRVTQCustomHUD::Failure);
+}
+
+void AppDelegate::quitOnSignals()
+{
+    auto *watch = new QuitSignals(this);
+    connect(watch, &QuitSignals::received, this, [this](int signal) {
+        LOG_INFO("{} received: the app quits as when its window is closed", QuitSignals::nameOf(signal));
+        if (m_window && m_window->isVisible())
+            m_window->close();
+        else
+            QCoreApplication::quit();
+    });
+}
+
+bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    // Whatever else is open (a file dialog), the app ends with its window.
+    // The screens leave in the hide that follows the close, before the
+    // event loop ends.
+    if (event->type() == QEvent::Close && watched == m_window) {
+        LOG_INFO("the window closes: the app quits");
+        QCoreApplication::quit();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    VqDBManager::closeDefaultConnections();
+    LOG_INFO("the app ends");
+    Log::flush();
 }
 
 void AppDelegate::alertView(AlertView *alertView, int buttonIndex)

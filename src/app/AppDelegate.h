@@ -69,6 +69,17 @@ public:
 
     void reachabilityChanged(const Notification &notification);
 
+    // The app's end. Closing the window quits the app: its screens leave
+    // first as when the reader leaves them (the reading page stores its text
+    // size, speech stops), then the event loop ends and
+    // applicationWillTerminate() runs. quitOnSignals() has SIGTERM, SIGINT
+    // and SIGHUP close the window the same way, so they end the app with
+    // status 0 too.
+    void quitOnSignals();
+    // The last work before the app ends: the store's connections closed
+    // (no -wal journal left) and the log written out.
+    void applicationWillTerminate();
+
     // Whether the app is the active one; tests may fix the answer.
     bool isApplicationActive() const;
     void setApplicationActiveOverride(std::optional<bool> active) { m_activeOverride = active; }
@@ -81,6 +92,9 @@ public:
     static ViewController *buildHomeTree(NavigationController **centerNav);
 
     void alertView(AlertView *alertView, int buttonIndex) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void step(const char *name, const std::function<void()> &work);

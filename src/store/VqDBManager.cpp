@@ -33,8 +33,7 @@ VqDatabaseQueue::VqDatabaseQueue(const QString &path)
 
 VqDatabaseQueue::~VqDatabaseQueue()
 {
-    // Let queued tasks finish, then close the connection.
-    inDatabase([](SqliteDatabase &db) { db.close(); });
+    close();
     m_queue.reset();
 }
 
@@ -80,20 +79,52 @@ void VqDatabaseQueue::runInTurn(quint64 turn, const Task &task)
     m_turnChanged.notify_all();
 }
 
+void VqDatabaseQueue::close()
+{
+    inDatabase([](SqliteDatabase &db) { db.close(); });
+}
+
+namespace {
+struct DefaultManagers
+{
+    QMutex mutex;
+    // Managers of earlier homes stay alive: something may still hold them.
+    std::vector<std::unique_ptr<VqDBManager>> managers;
+};
+
+DefaultManagers &defaultManagers()
+{
+    static DefaultManagers made;
+    return made;
+}
+} // namespace
+
 VqDBManager *VqDBManager::defaultDBManager()
 {
-    static QMutex mutex;
-    // Managers of earlier homes stay alive: something may still hold them.
-    static std::vector<std::unique_ptr<VqDBManager>> managers;
     const QString path = TQDocumentManager::tessoGetCache() + QLatin1Char('/') + QLatin1String(databaseName);
-    QMutexLocker lock(&mutex);
-    if (managers.empty() || managers.back()->name() != path) {
+    DefaultManagers &made = defaultManagers();
+    QMutexLocker lock(&made.mutex);
+    if (made.managers.empty() || made.managers.back()->name() != path) {
         std::unique_ptr<VqDBManager> manager(new VqDBManager);
         manager->initializeDBWithName(QLatin1String(databaseName));
         manager->m_dbQueue = std::make_unique<VqDatabaseQueue>(manager->m_name);
-        managers.push_back(std::move(manager));
+        made.managers.push_back(std::move(manager));
     }
-    return managers.back().get();
+    return made.managers.back().get();
+}
+
+void VqDBManager::closeDefaultConnections()
+{
+    // Closed outside the lock: a task still queued may ask for the manager.
+    std::vector<VqDatabaseQueue *> queues;
+    {
+        DefaultManagers &made = defaultManagers();
+        QMutexLocker lock(&made.mutex);
+        for (const std::unique_ptr<VqDBManager> &manager : made.managers)
+            queues.push_back(manager->m_dbQueue.get());
+    }
+    for (VqDatabaseQueue *queue : queues)
+        queue->close();
 }
 
 VqDBManager::VqDBManager(const QString &path)

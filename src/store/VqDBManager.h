@@ -33,6 +33,9 @@ public:
     void inDatabase(const Task &task);
     // Queues the task and returns at once; tasks run in call order.
     void inDatabaseAsync(Task task);
+    // Closes the connection once the tasks called before have run; a later
+    // task opens it again.
+    void close();
 
     const QString &path() const { return m_path; }
 
@@ -60,6 +63,11 @@ public:
     // The manager of the current sandbox home (created on first use, thread
     // safe; a new one when the home has moved, as between test classes).
     static VqDBManager *defaultDBManager();
+    // Closes the connections of the managers defaultDBManager() made (it
+    // makes none), once their queued tasks have run: at the app's end, so
+    // that the last connection folds the -wal journal into the file and
+    // removes it.
+    static void closeDefaultConnections();
 
     // A manager on a database file of its own (tests, benchmarks). Does not
     // create the tables: createDB() does.

@@ -94,13 +94,6 @@ constexpr auto kPhone = "13912345678";
 constexpr auto kTextNote = "渡轮八点开，记得带伞";
 constexpr auto kFeedback = "离线下载很好用，希望能按频道设置图片。手机13912345678";
 
-// The slide-in panel shown and slid all the way up.
-inline bool panelUp(NCSubMenuOperationBackGroundView *container)
-{
-    return container && container->isVisible() &&
-           container->contentView()->y() == container->height() - container->contentView()->height();
-}
-
 // The voice recordings on disk.
 inline QStringList recordings()
 {

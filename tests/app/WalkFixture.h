@@ -5,16 +5,19 @@
 #include "browsing/newslist/HomePageNewsListViewController.h"
 #include "net/TQSingleton.h"
 #include "platform/widgets/TableView.h"
+#include "reading/NCSubMenuOperationBackGroundView.h"
 #include "support/Finger.h"
 #include "support/ScreenDriver.h"
 #include "support/ServerControl.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
+#include <QTemporaryDir>
 #include <QWidget>
 
 // What the walks through the whole app share: the commands the server got,
@@ -22,6 +25,31 @@
 namespace walk {
 
 constexpr int kServerTimeout = 20000;
+
+// How long a started reader may take to reach the server: a sanitizer build
+// starts it in about half a minute alone, and in well over a minute on a
+// machine busy with every other test.
+constexpr int kLaunchTimeout = 180000;
+
+constexpr qint64 kPushedArticle = 3000006001LL;
+
+// An article message as a push launch hands it over, in a file.
+inline QString writeArticlePayload(const QTemporaryDir &dir)
+{
+    QString file = dir.filePath(QStringLiteral("article.json"));
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return {};
+    out.write(R"({"aps":{"alert":"澜屿港新增集装箱航线"},"msg_type":"4","article_id":"3000006001"})");
+    return file;
+}
+
+// The slide-in panel shown and slid all the way up.
+inline bool panelUp(NCSubMenuOperationBackGroundView *container)
+{
+    return container && container->isVisible() &&
+           container->contentView()->y() == container->height() - container->contentView()->height();
+}
 
 inline int msgCodeOf(const QJsonValue &entry)
 {

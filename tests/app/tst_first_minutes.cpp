@@ -44,23 +44,6 @@ namespace {
 
 using namespace walk;
 
-// An article message as a push launch hands it over, in a file.
-QString writeArticlePayload(const QTemporaryDir &dir)
-{
-    QString file = dir.filePath(QStringLiteral("article.json"));
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return {};
-    out.write(R"({"aps":{"alert":"澜屿港新增集装箱航线"},"msg_type":"4","article_id":"3000006001"})");
-    return file;
-}
-
-constexpr qint64 kPushedArticle = 3000006001LL;
-// How long a started reader may take to reach the server: a sanitizer build
-// starts it in about half a minute alone, and in well over a minute on a
-// machine busy with every other test.
-constexpr int kLaunchTimeout = 180000;
-
 } // namespace
 
 // The app as a reader meets it: the real start-up against the sample server

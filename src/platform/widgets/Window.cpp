@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QChildEvent>
+#include <QCloseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -310,13 +311,26 @@ void Window::updateStatusBars()
     }
 }
 
+ViewController *Window::shownScreen() const
+{
+    ViewController *shown = m_root;
+    while (shown && shown->m_presented)
+        shown = shown->m_presented;
+    return shown;
+}
+
 void Window::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    m_closing = false;
     watchFirstFrame();
-    if (m_root && m_root->appearance() == ViewController::Appearance::Disappeared) {
-        m_root->beginAppearanceTransition(true, false);
-        endRootAppearance();
+    ViewController *shown = shownScreen();
+    if (shown && shown->appearance() == ViewController::Appearance::Disappeared) {
+        shown->beginAppearanceTransition(true, false);
+        if (shown == m_root)
+            endRootAppearance();
+        else
+            shown->endAppearanceTransition();
     }
 }
 
@@ -324,10 +338,21 @@ void Window::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     finishPendingRootAppearance();
-    if (m_root && m_root->appearance() != ViewController::Appearance::Disappeared) {
-        m_root->beginAppearanceTransition(false, false);
-        m_root->endAppearanceTransition();
+    // What is on show goes with the window: the root, and what is presented
+    // over it (a presenter has gone already, unless mid-presentation).
+    for (QPointer<ViewController> screen = m_root; screen; screen = screen->m_presented) {
+        if (screen->appearance() != ViewController::Appearance::Disappeared) {
+            screen->beginAppearanceTransition(false, false);
+            screen->endAppearanceTransition();
+        }
     }
+}
+
+void Window::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    // The hide that follows an accepted close takes the screens for good.
+    m_closing = event->isAccepted();
 }
 
 void Window::resizeEvent(QResizeEvent *event)

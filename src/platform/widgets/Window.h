@@ -66,9 +66,15 @@ public:
     // moment start-up has put something on the screen.
     static void afterLaunchFrame(QObject *context, std::function<void()> task);
 
+    // Whether the window is being closed (from its close until it is shown
+    // again): the screens that leave the screen with it then leave for good,
+    // as when the app ends.
+    bool isClosing() const { return m_closing; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void childEvent(QChildEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -83,6 +89,8 @@ private:
     void finishPendingRootAppearance();
     void watchFirstFrame();
     void firstFramePainted();
+    // The screen on show: the root, or the last screen presented over it.
+    ViewController *shownScreen() const;
 
     struct FrameTask
     {
@@ -95,6 +103,7 @@ private:
     bool m_firstFramePainted = false;
     bool m_watchingPaint = false;
     bool m_rootAppearancePending = false;
+    bool m_closing = false;
 
     QSize m_screenSize;
     QPointer<ViewController> m_root;

@@ -270,8 +270,11 @@ void TessioBaseViewController::viewWillAppear(bool animated)
 void TessioBaseViewController::viewWillDisappear(bool animated)
 {
     ViewController::viewWillDisappear(animated);
+    // Out of its stack, or on a window that closes (the app ends): either
+    // way the reader leaves the screen for good.
     NavigationController *nav = navigationController();
-    if (!nav || !nav->viewControllers().contains(this))
+    const Window *window = Window::windowOf(viewIfLoaded());
+    if (!nav || !nav->viewControllers().contains(this) || (window && window->isClosing()))
         doWhenDisapper();
 }
 

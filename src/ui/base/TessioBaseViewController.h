@@ -102,7 +102,8 @@ public:
     virtual void clickWhenNoData() {}
     virtual void clickRightButton(QObject *sender) { Q_UNUSED(sender) }
     // Runs when the screen leaves its navigation stack (or disappears with
-    // none); not when it is only covered by a pushed screen.
+    // none), or goes with its closing window; not when it is only covered
+    // by a pushed screen.
     virtual void doWhenDisapper() {}
     // Default back action: pops, or dismisses when the screen is the only
     // one of its stack (or has none).

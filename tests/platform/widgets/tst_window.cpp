@@ -133,6 +133,43 @@ private Q_SLOTS:
         QCOMPARE(log.last(), QStringLiteral("B:didAppear"));
     }
 
+    // The window takes the screen on show with it when it hides (the root,
+    // or the screen presented over it) and brings that one back when shown
+    // again; while it is being closed it says so, for screens that leave
+    // for good then.
+    void hidingTakesTheScreenOnShow_data()
+    {
+        QTest::addColumn<bool>("presented");
+        QTest::newRow("the root") << false;
+        QTest::newRow("presented over the root") << true;
+    }
+    void hidingTakesTheScreenOnShow()
+    {
+        QFETCH(bool, presented);
+        QStringList log;
+        auto window = showWindow(new RecordingScreen("A", &log));
+        QString top = QStringLiteral("A");
+        if (presented) {
+            bool shown = false;
+            window->rootViewController()->present(new RecordingScreen("B", &log), false, [&] { shown = true; });
+            QTRY_VERIFY(shown);
+            top = QStringLiteral("B");
+        }
+        log.clear();
+        window->hide();
+        QCOMPARE(log, QStringList({top + ":willDisappear", top + ":didDisappear"}));
+        QVERIFY(!window->isClosing());
+        log.clear();
+        window->show();
+        QTRY_COMPARE(log, QStringList({top + ":willAppear", top + ":didAppear"}));
+        log.clear();
+        QVERIFY(window->close());
+        QCOMPARE(log, QStringList({top + ":willDisappear", top + ":didDisappear"}));
+        QVERIFY(window->isClosing());
+        window->show();
+        QVERIFY(!window->isClosing());
+    }
+
     void presentingNeedsAWindow()
     {
         ViewController offScreen;
