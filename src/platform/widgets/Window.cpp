@@ -1,12 +1,15 @@
 #include "platform/widgets/Window.h"
 
 #include "platform/core/Clock.h"
+#include "platform/widgets/ButtonFocus.h"
 #include "platform/widgets/Overlay.h"
 #include "platform/widgets/PreparedText.h"
+#include "platform/widgets/ScreenKeys.h"
 #include "platform/widgets/ViewController.h"
 
 #include <QApplication>
 #include <QChildEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -111,6 +114,7 @@ Window::Window(QSize screenSize, QWidget *parent)
     , m_screenSize(screenSize)
 {
     setObjectName(QStringLiteral("phoneWindow"));
+    ButtonFocus::ensureInstalled();
     setFixedSize(screenSize);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
@@ -343,6 +347,15 @@ void Window::childEvent(QChildEvent *event)
     QWidget::childEvent(event);
     if (m_statusBar && (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished))
         keepStatusBarOnTop();
+}
+
+void Window::keyPressEvent(QKeyEvent *event)
+{
+    if (ScreenKeys::route(this, event)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Window::keepStatusBarOnTop()
