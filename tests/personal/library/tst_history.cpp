@@ -192,7 +192,8 @@ private Q_SLOTS:
         finger.tap(table->cellForRowAtIndexPath({0, 0})->mapTo(stack.window.get(), QPoint(100, 20)));
         QTRY_VERIFY(qobject_cast<DetailViewController *>(stack.top()) && !stack.nav->isInTransition());
         auto *page = qobject_cast<DetailViewController *>(stack.top());
-        QVERIFY(lanyu::test::waitFor([&] { return !page->relateView()->isHidden(); }, 60000));
+        QVERIFY(lanyu::test::waitFor(
+            [&] { return !page->relateView()->isHidden() && page->loadingCover()->isHidden(); }, 60000));
         WebView *body = page->webView();
         finger.tap(body->mapTo(stack.window.get(), QPoint(body->width() / 2, 40)));
         QTRY_VERIFY(body->surface()->hasFocus());
