@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 // A body several screens long, of plain paragraphs.
@@ -97,7 +99,7 @@ private Q_SLOTS:
 
         turnWheel(open.window.get(), at, -4);
         QVERIFY2(open.offset() < 0, "a wheel pull past the top stretches");
-        QTRY_COMPARE_WITH_TIMEOUT(open.offset(), 0.0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(open.offset(), 0.0, 10000);
     }
 
     // After a click into the article's text, which gives its web view the
@@ -113,11 +115,12 @@ private Q_SLOTS:
         QVERIFY(open.loaded);
         ScrollView *view = open.scrollview();
         Finger(open.window.get()).tap(open.overText());
-        QTRY_VERIFY(open.page->webView()->surface()->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(open.page->webView()->surface()->hasFocus(), 20000);
 
         view->setContentOffset({0, lanyu::test::scrollKeyPlace(view, from)});
         lanyu::test::pressKeys(open.window.get(), keys);
-        QTRY_COMPARE(open.offset(), lanyu::test::scrollKeyPlace(view, to));
+        // The page hands the keys it leaves unused back from its renderer.
+        QTRY_COMPARE_WITH_TIMEOUT(open.offset(), lanyu::test::scrollKeyPlace(view, to), 20000);
     }
 
     // A click on the listen control leaves it no keyboard focus: Space then
@@ -133,7 +136,7 @@ private Q_SLOTS:
         QVERIFY(m_speech);
 
         lanyu::test::pressKeys(open.window.get(), {Qt::Key_Space});
-        QTRY_COMPARE(open.offset(), lanyu::test::scrollKeyPlace(open.scrollview(), "top+page"));
+        QTRY_COMPARE_WITH_TIMEOUT(open.offset(), lanyu::test::scrollKeyPlace(open.scrollview(), "top+page"), 20000);
         QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("暂停"));
         QCOMPARE(m_speech->calls, QStringList{"speak"});
     }

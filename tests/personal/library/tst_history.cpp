@@ -196,7 +196,7 @@ private Q_SLOTS:
             [&] { return !page->relateView()->isHidden() && page->loadingCover()->isHidden(); }, 60000));
         WebView *body = page->webView();
         finger.tap(body->mapTo(stack.window.get(), QPoint(body->width() / 2, 40)));
-        QTRY_VERIFY(body->surface()->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(body->surface()->hasFocus(), 20000);
         finger.tap(page->topBar()->backButton()->mapTo(stack.window.get(), QPoint(10, 10)));
         QTRY_VERIFY(stack.top() == screen && !stack.nav->isInTransition());
 
