@@ -41,7 +41,9 @@ Switch::Switch(QWidget *parent)
         update();
     }))
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached by Tab, as a button is (ButtonFocus): a click leaves no focus
+    // on it, so Space after a click scrolls rather than toggles it again.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     resize(sizeHint());
 }

@@ -369,7 +369,7 @@ QWidget *ScrollView::contentChildAt(QWidget *widget) const
 bool ScrollView::isControl(QWidget *target, QWidget *stop)
 {
     for (QWidget *w = target; w && w != stop; w = w->parentWidget()) {
-        if (qobject_cast<QAbstractButton *>(w) || (w->focusPolicy() & Qt::ClickFocus))
+        if (qobject_cast<QAbstractButton *>(w) || (w->focusPolicy() & (Qt::TabFocus | Qt::ClickFocus)))
             return true;
     }
     return false;

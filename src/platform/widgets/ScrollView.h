@@ -13,6 +13,7 @@
 #include <QWidget>
 
 class PanGestureRecognizer;
+class QKeyEvent;
 class ScrollView;
 
 // Distances the content keeps from the scroll view's edges, in points.
@@ -106,6 +107,20 @@ public:
     // offset itself when none runs.
     QPointF targetContentOffset() const;
 
+    // The keyboard, as a desktop reader expects it: Up and Down move the
+    // content a line (kKeyLine points), Page Down and Page Up, Space and
+    // Shift+Space, a screen less a line (the height its insets leave), Home
+    // and End to the ends; never past an end. A key moves a scroll view that
+    // holds the focused widget when that widget leaves it unused (a web view
+    // on the reading page, a field for Up and Down), or the one that
+    // ScreenKeys finds for the window. False for any other key, and where
+    // the content cannot move vertically, so that the key goes on to the
+    // scroll view around.
+    static constexpr qreal kKeyLine = 40;
+    static bool isScrollKey(const QKeyEvent *key);
+    bool takesScrollKeys() const { return canScroll(Qt::Vertical); }
+    bool scrollForKey(const QKeyEvent *key);
+
     // The drag of the content, as a gesture recogniser of its own: others can
     // require it to fail, add targets to it (to hear every drag, also one
     // that cannot move the content), or take it over.
@@ -142,14 +157,16 @@ protected:
     // The child of contentView() that holds `widget`, or nullptr when the
     // widget lies outside the content or inside a scroll view nested in it.
     QWidget *contentChildAt(QWidget *widget) const;
-    // A widget that takes clicks of its own (a button, a field), between
-    // `target` and `stop`: a tap on it is not a tap on the row around it.
+    // A widget that takes clicks of its own (a button, a switch, a field:
+    // anything focus can reach), between `target` and `stop`: a tap on it is
+    // not a tap on the row around it.
     static bool isControl(QWidget *target, QWidget *stop);
     // The velocity the content has from the drag, points per second.
     QPointF dragVelocity() const;
 
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QUuid>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <utility>
 
@@ -458,14 +457,12 @@ bool WebView::eventFilter(QObject *watched, QEvent *event)
         QObject *child = static_cast<QChildEvent *>(event)->child();
         if (child->isWidgetType())
             watchEngineChildren(child);
-    } else if (event->type() == QEvent::Wheel && !m_scrollEnabled && parentWidget()) {
-        auto *wheel = static_cast<QWheelEvent *>(event);
-        auto *source = qobject_cast<QWidget *>(watched);
-        QWidget *target = parentWidget();
-        const QPointF at = source ? target->mapFromGlobal(source->mapToGlobal(wheel->position())) : wheel->position();
-        QWheelEvent forwarded(at, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
-                              wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source());
-        QCoreApplication::sendEvent(target, &forwarded);
+    } else if (event->type() == QEvent::Wheel && !m_scrollEnabled) {
+        // The document does not scroll: the turn goes on up the widgets, as
+        // Qt passes on a wheel event nobody took, to the nearest scroll view
+        // that can move that way. (A copy sent to the parent would reach the
+        // parent alone: Qt passes no sent wheel event on.)
+        event->ignore();
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -63,7 +63,10 @@ public:
 //
 // Its own scrolling can be switched off so that it sits inside a scroll view
 // at the height of its content: it then shows no scroll bars, the document
-// does not scroll, and wheel events go on to the parent widget.
+// does not scroll, and a wheel turn over it goes on up its parents, as one
+// over a plain widget does, to the nearest scroll view that can move that
+// way. Keys the page leaves unused go on up its parents too (the engine's
+// own doing), so the scroll keys reach that scroll view.
 class WebView : public QWidget
 {
     Q_OBJECT

@@ -1,13 +1,16 @@
 #include "platform/widgets/Window.h"
 
 #include "platform/core/Clock.h"
+#include "platform/widgets/ButtonFocus.h"
 #include "platform/widgets/Overlay.h"
 #include "platform/widgets/PreparedText.h"
+#include "platform/widgets/ScreenKeys.h"
 #include "platform/widgets/ViewController.h"
 
 #include <QApplication>
 #include <QChildEvent>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -112,6 +115,7 @@ Window::Window(QSize screenSize, QWidget *parent)
     , m_screenSize(screenSize)
 {
     setObjectName(QStringLiteral("phoneWindow"));
+    ButtonFocus::ensureInstalled();
     setFixedSize(screenSize);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
@@ -368,6 +372,15 @@ void Window::childEvent(QChildEvent *event)
     QWidget::childEvent(event);
     if (m_statusBar && (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished))
         keepStatusBarOnTop();
+}
+
+void Window::keyPressEvent(QKeyEvent *event)
+{
+    if (ScreenKeys::route(this, event)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Window::keepStatusBarOnTop()

@@ -5,6 +5,8 @@
 #include "platform/widgets/ImageView.h"
 #include "store/Note.h"
 #include "store/NoteHelper.h"
+#include "support/Finger.h"
+#include "support/ScrollKeyCases.h"
 #include "support/ServerControl.h"
 #include "support/TestRegistry.h"
 #include "ui/SceneNames.h"
@@ -36,6 +38,14 @@ class TestHistory : public QObject
         storeArticle(2, "重读", at("2026-12-10 09:00:00"), {{}, {}, at("2026-12-12 09:00:00")});
         storeArticle(3, "昨日", at("2026-12-09 09:00:00"), {{}, {}, at("2026-12-12 10:00:00")});
         storeArticle(4, "未读", at("2026-12-10 10:00:00"), {at("2026-12-11 10:00:00"), {}, {}});
+    }
+
+    // Forty articles read on one day, each with a body.
+    void storeLongHistory()
+    {
+        for (int i = 1; i <= 40; ++i)
+            storeArticle(100 + i, QStringLiteral("读过的第%1篇").arg(i), at("2026-12-10 08:00:00"),
+                         {{}, {}, at("2026-12-12 08:00:00").addSecs(i)}, QStringLiteral("<p>正文%1</p>").arg(i));
     }
 
 private Q_SLOTS:
@@ -148,6 +158,54 @@ private Q_SLOTS:
         stack.nav->popViewController(false);
         QCOMPARE(screen->listData().value(1).rows.size(), 1);
         QVERIFY(!stack.nav->interactivePopGestureRecognizer()->isEnabled());
+    }
+
+    // The scroll keys move the history with nothing clicked first: a line,
+    // a screen less a line (below the bar), the ends; never past them.
+    void keysMoveTheList_data() { lanyu::test::addScrollKeyRows(); }
+    void keysMoveTheList()
+    {
+        QFETCH(QString, from);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, to);
+        storeLongHistory();
+        Stack stack;
+        HistoryViewController *screen = stack.open<HistoryViewController>(SceneName::HistoryViewController);
+        TableView *table = screen->tableView();
+        QTRY_VERIFY(table->maximumContentOffset().y() > 2 * table->height());
+        table->setContentOffset({0, lanyu::test::scrollKeyPlace(table, from)});
+        lanyu::test::pressKeys(stack.window.get(), keys);
+        QCOMPARE(table->contentOffset().y(), lanyu::test::scrollKeyPlace(table, to));
+    }
+
+    // Back from an article whose text had the focus, Space moves the
+    // history: it presses none of the buttons of its bar (back, delete all),
+    // on which Qt would leave the focus.
+    void spaceBackFromAnArticleMovesTheList()
+    {
+        storeLongHistory();
+        Stack stack;
+        HistoryViewController *screen = stack.open<HistoryViewController>(SceneName::HistoryViewController);
+        TableView *table = screen->tableView();
+        QTRY_VERIFY(table->cellForRowAtIndexPath({0, 0}));
+        Finger finger(stack.window.get());
+        finger.tap(table->cellForRowAtIndexPath({0, 0})->mapTo(stack.window.get(), QPoint(100, 20)));
+        QTRY_VERIFY(qobject_cast<DetailViewController *>(stack.top()) && !stack.nav->isInTransition());
+        auto *page = qobject_cast<DetailViewController *>(stack.top());
+        QVERIFY(lanyu::test::waitFor(
+            [&] { return !page->relateView()->isHidden() && page->loadingCover()->isHidden(); }, 60000));
+        WebView *body = page->webView();
+        finger.tap(body->mapTo(stack.window.get(), QPoint(body->width() / 2, 40)));
+        QTRY_VERIFY_WITH_TIMEOUT(body->surface()->hasFocus(), 20000);
+        finger.tap(page->topBar()->backButton()->mapTo(stack.window.get(), QPoint(10, 10)));
+        QTRY_VERIFY(stack.top() == screen && !stack.nav->isInTransition());
+
+        const qreal start = table->contentOffset().y();
+        lanyu::test::pressKeys(stack.window.get(), {Qt::Key_Space});
+        QCOMPARE(stack.top(), screen);
+        QVERIFY(!stack.window->findChild<QLabel *>("alertMessage"));
+        QCOMPARE(table->contentOffset().y(),
+                 start + lanyu::test::scrollKeyPlace(table, "top+page") - lanyu::test::scrollKeyPlace(table, "top"));
     }
 };
 

@@ -2,8 +2,10 @@
 #include "WebViewTestSupport.h"
 
 #include "platform/widgets/WebView.h"
+#include "platform/widgets/Window.h"
 #include "support/TestRegistry.h"
 #include "support/TestTime.h"
+#include "support/Wheel.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -397,6 +399,8 @@ private Q_SLOTS:
         QVERIFY(waitFor([&] { return view.contentHeight() >= 1500 && view.contentHeight() < 1510; }));
     }
 
+    // A turn over a page that does not scroll goes on up the widgets, as
+    // one the window system delivers over any widget that takes none.
     void wheelGoesToTheParentWhenScrollingIsOff()
     {
         WheelCatcher parent;
@@ -406,20 +410,38 @@ private Q_SLOTS:
         RecordingWebDelegate delegate;
         view.setDelegate(&delegate);
         parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
         QVERIFY(loadAndWait(view, delegate, [&] { view.loadHTMLString("<div style='height:3000px'>x</div>"); }));
-        QWidget *surface = view.surface();
-        QVERIFY(surface);
-        const auto wheel = [&] {
-            QWheelEvent event(QPointF(100, 100), surface->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(surface, &event);
-        };
-        wheel();
+        turnWheel(&parent, {100, 100}, 1);
         QCOMPARE(parent.wheels, 0);
 
         view.setScrollEnabled(false);
-        wheel();
+        turnWheel(&parent, {100, 100}, 1);
         QCOMPARE(parent.wheels, 1);
+    }
+
+    // With nothing focused (after a click on a button, say), the window's
+    // scroll keys reach a page that scrolls itself, such as the exchange
+    // store: it takes the focus and the key, and scrolls as for its own.
+    void scrollKeysReachAPageThatScrollsItself()
+    {
+        Window window;
+        auto *view = new WebView(&window);
+        view->setGeometry(0, Window::StatusBarHeight, 375, 600);
+        RecordingWebDelegate delegate;
+        view->setDelegate(&delegate);
+        window.makeKeyAndVisible();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(loadAndWait(*view, delegate, [&] { view->loadHTMLString("<div style='height:3000px'>x</div>"); }));
+        QTRY_VERIFY(view->contentHeight() > 2000);
+        if (QWidget *focused = window.focusWidget())
+            focused->clearFocus();
+
+        QTest::keyClick(window.windowHandle(), Qt::Key_End);
+        QVERIFY(waitForScript(*view, "window.scrollY > 2000"));
+        QVERIFY(view->surface()->hasFocus());
+        QTest::keyClick(window.windowHandle(), Qt::Key_Home);
+        QVERIFY(waitForScript(*view, "window.scrollY === 0"));
     }
 };
 

@@ -1,0 +1,94 @@
+#include "platform/widgets/ButtonFocus.h"
+
+#include "platform/widgets/ScrollView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+
+namespace {
+
+bool reachedByTabAlone(const QWidget *widget)
+{
+    const Qt::FocusPolicy policy = widget->focusPolicy();
+    return (policy & Qt::TabFocus) && !(policy & Qt::ClickFocus);
+}
+
+bool isTabKey(const QKeyEvent *key)
+{
+    return (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+class ButtonFocusFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Polish:
+            // Once, after the button's own set-up and before it shows.
+            if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
+                if (button->focusPolicy() & Qt::ClickFocus)
+                    button->setFocusPolicy(Qt::TabFocus);
+            }
+            return false;
+        case QEvent::KeyPress:
+            return keyPressed(watched, static_cast<QKeyEvent *>(event));
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+            if (event->spontaneous())
+                m_tabbing = false;
+            return false;
+        case QEvent::FocusIn:
+            return focusCame(watched);
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool keyPressed(QObject *watched, QKeyEvent *key)
+    {
+        if (key->spontaneous())
+            m_tabbing = isTabKey(key);
+        // A scroll key other than Space that reaches a tabbed-to button
+        // scrolls (a button would move the focus on with the arrows).
+        if (key->key() != Qt::Key_Space && ScrollView::isScrollKey(key) && watched->isWidgetType() &&
+            reachedByTabAlone(static_cast<QWidget *>(watched))) {
+            key->ignore();
+            return true;
+        }
+        return false;
+    }
+
+    bool focusCame(QObject *watched)
+    {
+        if (m_tabbing || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (!reachedByTabAlone(widget) || !widget->hasFocus())
+            return false;
+        widget->clearFocus();
+        return true;
+    }
+
+    bool m_tabbing = false; // the reader's last key press, or click, was Tab
+};
+
+} // namespace
+
+void ButtonFocus::ensureInstalled()
+{
+    static QPointer<ButtonFocusFilter> instance;
+    if (!instance && qApp) {
+        instance = new ButtonFocusFilter(qApp);
+        qApp->installEventFilter(instance);
+    }
+}

@@ -1,0 +1,130 @@
+#include "platform/widgets/ScreenKeys.h"
+#include "platform/widgets/ScrollView.h"
+#include "platform/widgets/TextInputs.h"
+#include "platform/widgets/Window.h"
+#include "support/Finger.h"
+#include "support/TestRegistry.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// A phone window holding a pager of two pages side by side, each a tall
+// vertical list, under a bar of 64 points with a button in it.
+struct PagerWindow
+{
+    Window window;
+    ScrollView *pager = nullptr;
+    ScrollView *lists[2] = {nullptr, nullptr};
+    QPushButton *button = nullptr;
+
+    PagerWindow()
+    {
+        const int width = window.width();
+        const int height = window.height() - 64;
+        pager = new ScrollView(&window);
+        pager->setObjectName(QStringLiteral("pager"));
+        pager->setGeometry(0, 64, width, height);
+        pager->setPagingEnabled(true);
+        pager->setContentSize(QSizeF(2 * width, height));
+        for (int i = 0; i < 2; ++i) {
+            lists[i] = new ScrollView(pager->contentView());
+            lists[i]->setGeometry(i * width, 0, width, height);
+            lists[i]->setContentSize(QSizeF(width, 5000));
+        }
+        button = new QPushButton(QStringLiteral("go"), &window);
+        button->setGeometry(10, 24, 60, 36);
+        window.makeKeyAndVisible();
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(window.windowHandle(), key, modifiers);
+    }
+    qreal offset(int list) const { return lists[list]->contentOffset().y(); }
+};
+
+} // namespace
+
+// The keys of a phone window on a desktop: the scroll keys move the list on
+// show, and a button takes the focus only from the reader's Tab.
+class TestScreenKeys : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The keys move the list under most of the window: the pager's page on
+    // show, not the one beside it nor the pager, which moves sideways only;
+    // nothing under an overlay that covers the window.
+    void keysMoveTheListOnShow()
+    {
+        PagerWindow w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QCOMPARE(ScreenKeys::targetIn(&w.window), w.lists[0]);
+        w.press(Qt::Key_Down);
+        QCOMPARE(w.offset(0), ScrollView::kKeyLine);
+        QCOMPARE(w.offset(1), 0.0);
+
+        w.pager->setContentOffset({qreal(w.window.width()), 0});
+        w.press(Qt::Key_End);
+        QCOMPARE(w.offset(1), w.lists[1]->maximumContentOffset().y());
+        QCOMPARE(w.offset(0), ScrollView::kKeyLine);
+        QCOMPARE(w.pager->contentOffset(), QPointF(w.window.width(), 0));
+
+        auto *cover = new QWidget(&w.window);
+        cover->setGeometry(w.window.rect());
+        cover->show();
+        QCOMPARE(ScreenKeys::targetIn(&w.window), nullptr);
+        w.press(Qt::Key_Home);
+        QCOMPARE(w.offset(1), w.lists[1]->maximumContentOffset().y());
+    }
+
+    // A clicked button keeps no focus, and the next Space moves the list; a
+    // button the reader tabs to takes Space, while the arrows still scroll.
+    void onlyTabGivesAButtonTheKeys()
+    {
+        PagerWindow w;
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        QSignalSpy clicks(w.button, &QPushButton::clicked);
+        QVERIFY(!w.button->hasFocus()); // nor from the window becoming active
+        Finger(&w.window).tap(w.button->geometry().center());
+        QCOMPARE(clicks.size(), 1);
+        QVERIFY(!w.button->hasFocus());
+        w.press(Qt::Key_Space);
+        QCOMPARE(clicks.size(), 1);
+        const qreal page = w.lists[0]->height() - ScrollView::kKeyLine;
+        QCOMPARE(w.offset(0), page);
+        w.press(Qt::Key_Space, Qt::ShiftModifier);
+        QCOMPARE(w.offset(0), 0.0);
+
+        w.press(Qt::Key_Tab);
+        QVERIFY(w.button->hasFocus());
+        w.press(Qt::Key_Down);
+        QCOMPARE(w.offset(0), ScrollView::kKeyLine);
+        w.press(Qt::Key_Space);
+        QCOMPARE(clicks.size(), 2);
+    }
+
+    // When the focused widget hides, Qt hands the focus to the next widget
+    // Tab reaches; a button takes none that way, so Space presses nothing.
+    void aButtonTakesNoFocusLeftByAHiddenField()
+    {
+        PagerWindow w;
+        auto *field = new TextField(w.lists[0]->contentView());
+        field->setGeometry(10, 10, 200, 30);
+        field->show();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        Finger(&w.window).tap(field->mapTo(&w.window, field->rect().center()));
+        QVERIFY(field->hasFocus());
+        QSignalSpy clicks(w.button, &QPushButton::clicked);
+        field->hide();
+        QVERIFY(!w.button->hasFocus());
+        w.press(Qt::Key_Space);
+        QCOMPARE(clicks.size(), 0);
+        QCOMPARE(w.offset(0), w.lists[0]->height() - ScrollView::kKeyLine);
+    }
+};
+
+LANYU_TEST(TestScreenKeys)
+#include "tst_screen_keys.moc"
