@@ -15,12 +15,12 @@ constexpr int kWidth = 375;
 constexpr int kHeight = 667 - 44; // above the page's bottom toolbar
 
 // A page with containers as the reading page keeps them.
-struct Page
+struct ContainerPage
 {
     QWidget root;
     int hidden[2] = {0, 0};
 
-    Page()
+    ContainerPage()
     {
         root.resize(kWidth, 667);
         root.show();
@@ -62,7 +62,7 @@ class TestSubMenuContainer : public QObject
 private Q_SLOTS:
     void showsPanelFromBottomEdge()
     {
-        Page page;
+        ContainerPage page;
         auto *view = page.container(0, 120);
         QVERIFY(view->testAttribute(Qt::WA_NoSystemBackground));
         view->setHidden(true);
@@ -80,7 +80,7 @@ private Q_SLOTS:
     // Opening one container slides the other away without calling its block.
     void openingOneClosesTheOther()
     {
-        Page page;
+        ContainerPage page;
         auto *share = page.container(0, 120);
         auto *more = page.container(1, 200);
         share->showContentAnimation();
@@ -103,7 +103,7 @@ private Q_SLOTS:
     void backdropTapClosesOnce()
     {
         QFETCH(bool, drag);
-        Page page;
+        ContainerPage page;
         auto *view = page.container(0, 120);
         view->showContentAnimation();
         QVERIFY(settled(view->contentView(), kHeight - 120));
@@ -124,7 +124,7 @@ private Q_SLOTS:
 
     void tapOnPanelKeepsItOpen()
     {
-        Page page;
+        ContainerPage page;
         auto *view = page.container(0, 120);
         view->showContentAnimation();
         QVERIFY(settled(view->contentView(), kHeight - 120));
@@ -138,7 +138,7 @@ private Q_SLOTS:
     // Custom mode leaves the closing to the owner's block.
     void customModeOnlyCallsTheBlock()
     {
-        Page page;
+        ContainerPage page;
         auto *note = page.container(0, 150, true);
         note->showContentAnimation();
         QVERIFY(settled(note->contentView(), kHeight - 150));
@@ -153,7 +153,7 @@ private Q_SLOTS:
 
     void withoutPanelStillClosesOthers()
     {
-        Page page;
+        ContainerPage page;
         auto *share = page.container(0, 120);
         auto *empty = page.container(1, 0);
         empty->setHidden(true);
@@ -168,7 +168,7 @@ private Q_SLOTS:
     // Opened again while closing: the panel stays up and the block is not called.
     void reopenWhileClosingStaysOpen()
     {
-        Page page;
+        ContainerPage page;
         auto *view = page.container(0, 120);
         view->showContentAnimation();
         QVERIFY(settled(view->contentView(), kHeight - 120));
