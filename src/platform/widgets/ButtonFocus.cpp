@@ -15,6 +15,15 @@ bool reachedByTabAlone(const QWidget *widget)
     return (policy & Qt::TabFocus) && !(policy & Qt::ClickFocus);
 }
 
+// The focus widget when it is the object the event is for, else null. The
+// filter sees the events of every object, the web engine's Qt Quick items
+// among them, whose types it cannot look into: it compares addresses only.
+QWidget *focusedWidget(const QObject *watched)
+{
+    QWidget *focused = QApplication::focusWidget();
+    return focused && static_cast<const QObject *>(focused) == watched ? focused : nullptr;
+}
+
 bool isTabKey(const QKeyEvent *key)
 {
     return (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
@@ -60,8 +69,8 @@ private:
             m_tabbing = isTabKey(key);
         // A scroll key other than Space that reaches a tabbed-to button
         // scrolls (a button would move the focus on with the arrows).
-        if (key->key() != Qt::Key_Space && ScrollView::isScrollKey(key) && watched->isWidgetType() &&
-            reachedByTabAlone(static_cast<QWidget *>(watched))) {
+        QWidget *focused = focusedWidget(watched);
+        if (key->key() != Qt::Key_Space && ScrollView::isScrollKey(key) && focused && reachedByTabAlone(focused)) {
             key->ignore();
             return true;
         }
@@ -70,10 +79,8 @@ private:
 
     bool focusCame(QObject *watched)
     {
-        if (m_tabbing || !watched->isWidgetType())
-            return false;
-        auto *widget = static_cast<QWidget *>(watched);
-        if (!reachedByTabAlone(widget) || !widget->hasFocus())
+        QWidget *widget = focusedWidget(watched);
+        if (m_tabbing || !widget || !reachedByTabAlone(widget))
             return false;
         widget->clearFocus();
         return true;
