@@ -21,12 +21,13 @@ namespace {
 // A picture of a pixel, as the body gives it inline.
 constexpr auto kPixel = "data:image/gif;base64,R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==";
 
-// The page's measures have all answered, and the engine has had a turn to
-// tell of anything more.
+// The page's measures have all answered, and none came of what the engine
+// told in a turn after that (a report that arrives late on a loaded machine
+// asks one more measure, which is waited for in turn).
 bool measuresSettled(const OpenPage &open)
 {
-    return lanyu::test::waitFor([&] { return open.page->body()->measureCounts().inFlight == 0; }, kLoadTimeout) &&
-           lanyu::test::passTurn() && open.page->body()->measureCounts().inFlight == 0;
+    const auto idle = [&] { return open.page->body()->measureCounts().inFlight == 0; };
+    return lanyu::test::waitFor([&] { return idle() && lanyu::test::passTurn() && idle(); }, kLoadTimeout);
 }
 
 } // namespace
