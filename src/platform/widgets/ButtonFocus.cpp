@@ -4,15 +4,26 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QPointer>
 
 namespace {
 
+// Qt's own dialogs (file, message, input) give their default button the
+// focus and take Return and Space as a desktop dialog does: their widgets
+// keep Qt's ways. Asked at each event, not only at polish, as a button may
+// be put into its dialog after it was polished.
+bool inDialog(const QWidget *widget)
+{
+    return qobject_cast<const QDialog *>(widget->window()) != nullptr;
+}
+
+// The widgets whose focus and keys the filter looks after.
 bool reachedByTabAlone(const QWidget *widget)
 {
     const Qt::FocusPolicy policy = widget->focusPolicy();
-    return (policy & Qt::TabFocus) && !(policy & Qt::ClickFocus);
+    return (policy & Qt::TabFocus) && !(policy & Qt::ClickFocus) && !inDialog(widget);
 }
 
 // The focus widget when it is the object the event is for, else null. The
@@ -42,7 +53,7 @@ protected:
         case QEvent::Polish:
             // Once, after the button's own set-up and before it shows.
             if (auto *button = qobject_cast<QAbstractButton *>(watched)) {
-                if (button->focusPolicy() & Qt::ClickFocus)
+                if ((button->focusPolicy() & Qt::ClickFocus) && !inDialog(button))
                     button->setFocusPolicy(Qt::TabFocus);
             }
             return false;

@@ -14,8 +14,13 @@
 // Tab alone keeps the focus only when the reader's own Tab (or Shift+Tab)
 // brought it there; otherwise it gives it up at once, and the keys go to
 // the window (which scrolls the screen shown, see Window). A button the
-// reader tabbed to takes Space and Return; the other scroll keys go on to
+// reader tabbed to takes Space, as any Qt button on the desktop (Return
+// presses a dialog's default button only); the other scroll keys go on to
 // the scroll view around it.
+//
+// Qt's own dialogs (QFileDialog, QMessageBox…: a widget whose window is a
+// QDialog) are left as Qt makes them: their default button keeps the focus
+// the dialog gives it, and a click focuses a button.
 //
 // Installed by the first Window.
 namespace ButtonFocus {

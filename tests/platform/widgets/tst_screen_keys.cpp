@@ -5,6 +5,9 @@
 #include "support/Finger.h"
 #include "support/TestRegistry.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -81,7 +84,8 @@ private Q_SLOTS:
     }
 
     // A clicked button keeps no focus, and the next Space moves the list; a
-    // button the reader tabs to takes Space, while the arrows still scroll.
+    // button the reader tabs to takes Space (not Return, as any Qt button
+    // outside a dialog), while the arrows still scroll.
     void onlyTabGivesAButtonTheKeys()
     {
         PagerWindow w;
@@ -102,6 +106,9 @@ private Q_SLOTS:
         QVERIFY(w.button->hasFocus());
         w.press(Qt::Key_Down);
         QCOMPARE(w.offset(0), ScrollView::kKeyLine);
+        w.press(Qt::Key_Return);
+        QCOMPARE(clicks.size(), 1);
+        QVERIFY(w.button->hasFocus());
         w.press(Qt::Key_Space);
         QCOMPARE(clicks.size(), 2);
     }
@@ -123,6 +130,61 @@ private Q_SLOTS:
         w.press(Qt::Key_Space);
         QCOMPARE(clicks.size(), 0);
         QCOMPARE(w.offset(0), w.lists[0]->height() - ScrollView::kKeyLine);
+    }
+
+    // Qt's own dialogs keep Qt's ways with their buttons: the default one
+    // has the focus the dialog gives it as it shows, Space and Return press
+    // it, and a click would focus any of them.
+    void aDialogKeepsItsButtonsWays_data()
+    {
+        QTest::addColumn<bool>("messageBox");
+        QTest::addColumn<int>("key");
+        QTest::newRow("message box, Space") << true << int(Qt::Key_Space);
+        QTest::newRow("message box, Return") << true << int(Qt::Key_Return);
+        QTest::newRow("dialog, Space") << false << int(Qt::Key_Space);
+        QTest::newRow("dialog, Return") << false << int(Qt::Key_Return);
+    }
+    void aDialogKeepsItsButtonsWays()
+    {
+        QFETCH(bool, messageBox);
+        QFETCH(int, key);
+        PagerWindow w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QDialog *dialog = messageBox ? makeMessageBox(&w.window) : makeDialog(&w.window);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QPushButton *byDefault = nullptr;
+        const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
+        for (QPushButton *button : buttons) {
+            QCOMPARE(button->focusPolicy(), Qt::StrongFocus);
+            if (button->isDefault())
+                byDefault = button;
+        }
+        QVERIFY(byDefault);
+        QTRY_VERIFY(byDefault->hasFocus());
+        QSignalSpy clicks(byDefault, &QPushButton::clicked);
+        QTest::keyClick(dialog->windowHandle(), Qt::Key(key));
+        QCOMPARE(clicks.size(), 1);
+    }
+
+private:
+    static QDialog *makeMessageBox(QWidget *parent)
+    {
+        auto *box = new QMessageBox(QMessageBox::Question, QStringLiteral("title"), QStringLiteral("text"),
+                                    QMessageBox::Cancel | QMessageBox::Ok, parent);
+        box->setDefaultButton(QMessageBox::Ok);
+        return box;
+    }
+    // Its default button comes second: the dialog moves the focus to it.
+    static QDialog *makeDialog(QWidget *parent)
+    {
+        auto *dialog = new QDialog(parent);
+        auto *layout = new QHBoxLayout(dialog);
+        layout->addWidget(new QPushButton(QStringLiteral("cancel")));
+        auto *ok = new QPushButton(QStringLiteral("ok"));
+        ok->setDefault(true);
+        layout->addWidget(ok);
+        return dialog;
     }
 };
 

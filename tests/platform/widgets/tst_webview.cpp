@@ -400,24 +400,28 @@ private Q_SLOTS:
     }
 
     // A turn over a page that does not scroll goes on up the widgets, as
-    // one the window system delivers over any widget that takes none.
-    void wheelGoesToTheParentWhenScrollingIsOff()
+    // one the window system delivers over any widget that takes none: past
+    // the view's parent, which takes no wheel, to the widget that does (the
+    // reading page's body sits in a content view inside its scroll view).
+    void wheelGoesUpTheWidgetsWhenScrollingIsOff()
     {
-        WheelCatcher parent;
-        parent.resize(375, 667);
-        WebView view(&parent);
-        view.setGeometry(0, 0, 375, 300);
+        WheelCatcher catcher;
+        catcher.resize(375, 667);
+        auto *between = new QWidget(&catcher);
+        between->setGeometry(catcher.rect());
+        auto *view = new WebView(between);
+        view->setGeometry(0, 0, 375, 300);
         RecordingWebDelegate delegate;
-        view.setDelegate(&delegate);
-        parent.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&parent));
-        QVERIFY(loadAndWait(view, delegate, [&] { view.loadHTMLString("<div style='height:3000px'>x</div>"); }));
-        turnWheel(&parent, {100, 100}, 1);
-        QCOMPARE(parent.wheels, 0);
+        view->setDelegate(&delegate);
+        catcher.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&catcher));
+        QVERIFY(loadAndWait(*view, delegate, [&] { view->loadHTMLString("<div style='height:3000px'>x</div>"); }));
+        turnWheel(&catcher, {100, 100}, 1);
+        QCOMPARE(catcher.wheels, 0);
 
-        view.setScrollEnabled(false);
-        turnWheel(&parent, {100, 100}, 1);
-        QCOMPARE(parent.wheels, 1);
+        view->setScrollEnabled(false);
+        turnWheel(&catcher, {100, 100}, 1);
+        QCOMPARE(catcher.wheels, 1);
     }
 
     // With nothing focused (after a click on a button, say), the window's
