@@ -4,6 +4,7 @@
 
 #include "audio/FfmpegAudioDecoder.h"
 #include "audio/FfmpegSupport.h"
+#include "platform/core/FileStamp.h"
 #include "platform/core/FileWriter.h"
 
 #include <QFile>
@@ -172,7 +173,7 @@ public:
     }
 
     bool writeAppleLossless(const QString &path, const qint16 *pcm, qint64 frames, int inRate, int inChannels,
-                            int outRate, int outChannels, QString *error) override
+                            int outRate, int outChannels, QString *error, std::optional<FileStamp> *written) override
     {
         if (inRate <= 0 || inChannels <= 0 || outRate <= 0 || outChannels <= 0 || frames < 0)
             return fail(error, QStringLiteral("no sound format"));
@@ -271,6 +272,8 @@ public:
             return fail(error, errorText(rc));
         if (!setValidFrames(file, total, frameSize))
             return fail(error, QStringLiteral("the packet table cannot be completed"));
+        if (written)
+            *written = FileStamp::ofDescriptor(file.handle());
         return true;
     }
 

@@ -35,7 +35,10 @@ int openForStore(const char *path, int flags, int mode)
     return own.fd;
 }
 
-// Once, before the first database opens.
+// Once in the process, before any database opens, read-only or not, on any
+// thread: an open on another thread waits until it is done, so none reads
+// SQLite's table of system calls while it changes, and none opens a journal
+// unguarded (a read-only connection makes its -shm).
 void routeStoreOpens()
 {
     static const bool routed = [] {
@@ -120,6 +123,7 @@ bool SqliteDatabase::open()
 {
     if (m_db)
         return true;
+    routeStoreOpens();
     sqlite3 *db = nullptr;
     const bool readOnly = m_access == Access::ReadOnly;
     // SQLite resolves a link at the database's own place and keeps its
@@ -128,7 +132,6 @@ bool SqliteDatabase::open()
     // stands at their places goes first, and what it then opens is judged
     // as it opens it.
     if (!readOnly) {
-        routeStoreOpens();
         for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
             const QString cleared = FileWriter::clearPlaceFor(m_path + QLatin1String(suffix));
             if (!cleared.isEmpty())

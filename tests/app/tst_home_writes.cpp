@@ -9,6 +9,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/AudioFileCodec.h"
+#include "platform/services/AudioRecorder.h"
 #include "platform/services/FileDownload.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/widgets/ProgressHUD.h"
@@ -16,6 +17,8 @@
 #include "store/StoreRecovery.h"
 #include "store/UserInfo.h"
 #include "support/AppServerFixture.h"
+#include "support/ForwardingCodec.h"
+#include "support/LogLines.h"
 #include "support/OtherUser.h"
 #include "support/TestRegistry.h"
 #include "util/Digest.h"
@@ -38,6 +41,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,6 +69,19 @@ struct Writer
 // to a file outside the home, a second name of a file outside the home (a
 // hard link), or a file of another user's.
 enum class Stranger { Link, SecondName, OthersFile };
+
+QString nameOf(Stranger stranger)
+{
+    switch (stranger) {
+    case Stranger::Link:
+        return QStringLiteral("link");
+    case Stranger::SecondName:
+        return QStringLiteral("second name");
+    case Stranger::OthersFile:
+        break;
+    }
+    return QStringLiteral("another user's file");
+}
 
 const QString kNew = QStringLiteral("链接之后");
 
@@ -182,6 +199,29 @@ QString archivedText(const QByteArray &content, const QString &key)
 {
     return KeyedArchive::fromFileData(content).value_or(KeyedArchive()).decodeString(key);
 }
+
+// The module's codec, with a stranger planted where it wrote once the file
+// is whole, before the recorder moves it into place.
+class PlantingCodec : public ForwardingCodec
+{
+public:
+    PlantingCodec(AudioFileCodec *real, std::function<void(const QString &)> plantAt)
+        : ForwardingCodec(real)
+        , m_plantAt(std::move(plantAt))
+    {}
+    bool writeAppleLossless(const QString &path, const qint16 *pcm, qint64 frames, int inRate, int inChannels,
+                            int outRate, int outChannels, QString *error, std::optional<FileStamp> *written) override
+    {
+        if (!ForwardingCodec::writeAppleLossless(path, pcm, frames, inRate, inChannels, outRate, outChannels, error,
+                                                 written))
+            return false;
+        m_plantAt(path);
+        return true;
+    }
+
+private:
+    std::function<void(const QString &)> m_plantAt;
+};
 
 } // namespace
 
@@ -460,16 +500,14 @@ private Q_SLOTS:
         QTest::addColumn<Stranger>("stranger");
         QTest::addColumn<bool>("rangeHonoured");
         QTest::addColumn<bool>("whileRequesting");
-        for (const Stranger stranger : {Stranger::SecondName, Stranger::OthersFile}) {
+        for (const Stranger stranger : {Stranger::Link, Stranger::SecondName, Stranger::OthersFile}) {
             for (const bool honoured : {true, false}) {
                 for (const bool whileRequesting : {false, true}) {
-                    QTest::newRow(
-                        qPrintable(QStringLiteral("%1, range %2, %3")
-                                       .arg(stranger == Stranger::SecondName ? QStringLiteral("second name")
-                                                                             : QStringLiteral("another user's"))
-                                       .arg(honoured ? QStringLiteral("honoured") : QStringLiteral("ignored"))
-                                       .arg(whileRequesting ? QStringLiteral("while requesting")
-                                                            : QStringLiteral("at the start"))))
+                    QTest::newRow(qPrintable(QStringLiteral("%1, range %2, %3")
+                                                 .arg(nameOf(stranger))
+                                                 .arg(honoured ? QStringLiteral("honoured") : QStringLiteral("ignored"))
+                                                 .arg(whileRequesting ? QStringLiteral("while requesting")
+                                                                      : QStringLiteral("at the start"))))
                         << stranger << honoured << whileRequesting;
                 }
             }
@@ -499,6 +537,7 @@ private Q_SLOTS:
         QTemporaryDir outside;
         Planted planted;
 
+        const lanyu::test::LogLines log("lanyu.http");
         FileDownload download(QNetworkRequest{QUrl(address)}, target);
         if (!whileRequesting)
             QVERIFY(plant(stranger, partial, outside.path(), outsideBytes, &planted));
@@ -508,6 +547,12 @@ private Q_SLOTS:
             QVERIFY(plant(stranger, partial, outside.path(), outsideBytes, &planted));
         QVERIFY(QTest::qWaitFor([&] { return download.state() != FileDownload::State::Running; }, 60000));
         QCOMPARE(download.state(), FileDownload::State::Finished);
+        // What was found at the start goes with a line of its own.
+        if (!whileRequesting)
+            QCOMPARE(log.with(QStringLiteral("stood where the partial download %1 was kept; it was removed as itself")
+                                  .arg(partial))
+                         .size(),
+                     1);
 
         checkPlantedKept(stranger, planted, outsideBytes);
         if (QTest::currentTestFailed())
@@ -516,6 +561,74 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(contentOf(target), video);
+    }
+
+    // A finished download and a voice note are moved into place by the name
+    // they were written under. When a stranger took that name after their
+    // file was opened, what was written is discarded and says so: the file
+    // the stranger stands for is never put in the file's place, and keeps
+    // its bytes, mode and owner; the stranger's name goes.
+    void aNameTakenBeforeTheMoveDiscardsTheFile_data()
+    {
+        QTest::addColumn<bool>("voiceNote");
+        QTest::addColumn<Stranger>("stranger");
+        for (const bool voiceNote : {false, true}) {
+            for (const Stranger stranger : {Stranger::Link, Stranger::SecondName, Stranger::OthersFile})
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1, %2").arg(voiceNote ? "voice note" : "video download", nameOf(stranger))))
+                    << voiceNote << stranger;
+        }
+    }
+    void aNameTakenBeforeTheMoveDiscardsTheFile()
+    {
+        QFETCH(bool, voiceNote);
+        QFETCH(Stranger, stranger);
+        if (stranger == Stranger::OthersFile && !lanyu::test::canActAsOtherUser())
+            QSKIP("only root can give a file to another user");
+        const QByteArray outsideBytes = "outside the home\n";
+        QTemporaryDir outside;
+        Planted planted;
+        bool tried = false;
+        bool plantedOnce = false;
+        const auto plantAt = [&](const QString &place) {
+            if (!std::exchange(tried, true))
+                plantedOnce = plant(stranger, place, outside.path(), outsideBytes, &planted);
+        };
+        QString target;
+        if (voiceNote) {
+            target = TQDocumentManager::noteRecordPath(QStringLiteral("taken.caf"));
+            QVERIFY(Sandbox::ownFolder(QFileInfo(target).absolutePath()));
+            QFile::remove(target);
+            PlantingCodec codec(AudioFileCodec::shared(), plantAt);
+            AudioFileCodec *const module = AudioFileCodec::replaceShared(&codec);
+            const auto restore = qScopeGuard([module] { AudioFileCodec::replaceShared(module); });
+            QString error;
+            QVERIFY(!AudioRecorder::encodeAndWrite(target, AudioRecordSettings(), QByteArray(8820, '\0'), 44100, 1,
+                                                   &error));
+            QVERIFY2(error.contains(QLatin1String("no longer holds the recording")), qPrintable(error));
+            // Nothing of the write stays beside the note either.
+            QCOMPARE(QDir(QFileInfo(target).absolutePath())
+                         .entryList({QStringLiteral(".taken.caf.*")}, QDir::AllEntries | QDir::Hidden | QDir::System),
+                     QStringList());
+        } else {
+            const QString address = serverUrl(QStringLiteral("/media/video/lanyu-harbour.webm"));
+            target = Sandbox::cachesDirectory() + QStringLiteral("/videos/taken.webm");
+            QVERIFY(Sandbox::ownFolder(QFileInfo(target).absolutePath()));
+            QFile::remove(target);
+            FileDownload download(QNetworkRequest{QUrl(address)}, target);
+            const QString partial = FileDownload::partialPathFor(target);
+            // Once the first bytes are written to the partial file.
+            connect(&download, &FileDownload::progressed, this, [&] { plantAt(partial); });
+            const lanyu::test::LogLines log("lanyu.http");
+            download.start();
+            QVERIFY(QTest::qWaitFor([&] { return download.state() != FileDownload::State::Running; }, 60000));
+            QCOMPARE(download.state(), FileDownload::State::Failed);
+            QCOMPARE(log.with(QStringLiteral("no longer holds what was downloaded")).size(), 1);
+            QVERIFY(!QFileInfo::exists(partial) && !QFileInfo(partial).isSymLink());
+        }
+        QVERIFY(plantedOnce);
+        QVERIFY(!QFileInfo::exists(target) && !QFileInfo(target).isSymLink());
+        checkPlantedKept(stranger, planted, outsideBytes);
     }
 };
 

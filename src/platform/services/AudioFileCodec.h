@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/FileStamp.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -45,10 +47,14 @@ public:
 
     // Encodes frames of PCM at inRate/inChannels as Apple Lossless at
     // outRate/outChannels (resampled when they differ) and writes a Core
-    // Audio file at path, replacing what is there. False with *error when
-    // it cannot; what was written may then be left at path.
+    // Audio file at path, replacing what is there; *written, when asked
+    // for, is then the stamp of the file it wrote, taken from the
+    // descriptor it wrote through (for a caller that moves the file by its
+    // name). False with *error when it cannot; what was written may then be
+    // left at path.
     virtual bool writeAppleLossless(const QString &path, const qint16 *pcm, qint64 frames, int inRate, int inChannels,
-                                    int outRate, int outChannels, QString *error) = 0;
+                                    int outRate, int outChannels, QString *error,
+                                    std::optional<FileStamp> *written = nullptr) = 0;
     // The header of the sound at path, or nothing (with *error) when the
     // file is missing or holds no sound this codec decodes.
     virtual std::optional<AudioFileInfo> readInfo(const QString &path, QString *error) = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/services/AudioDevices.h"
 #include "platform/services/AudioFileCodec.h"
+#include "platform/services/WrittenFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -102,9 +103,19 @@ bool AudioRecorder::encodeAndWrite(const QString &path, const AudioRecordSetting
     }
     part.close();
     const qint64 frames = channels > 0 ? pcm.size() / qint64(2 * channels) : 0;
+    std::optional<FileStamp> written;
     if (!codec->writeAppleLossless(part.fileName(), reinterpret_cast<const qint16 *>(pcm.constData()), frames, rate,
-                                   channels, qRound(settings.sampleRate), settings.channels, error))
+                                   channels, qRound(settings.sampleRate), settings.channels, error, &written))
         return false; // the temporary file goes with `part`
+    // The note is moved by its temporary name: what stands there must be the
+    // file the codec wrote, not what took the name since.
+    if (!WrittenFile::isStillAt(part.fileName(), written)) {
+        if (error)
+            *error = QStringLiteral("%1 no longer holds the recording written there (it went, or something took its "
+                                    "place); the recording is discarded")
+                         .arg(part.fileName());
+        return false; // what stands there goes with `part`, as itself
+    }
     // rename(2) replaces an older file at path in one step.
     if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
         if (error)

@@ -54,8 +54,10 @@ public:
 
     // What stop() does off the main thread: encodes pcm (signed 16-bit,
     // interleaved, at rate/channels) with the settings and writes it to a
-    // temporary name beside path, renamed to path once complete. False (with
-    // *error) when the module, the encoding or the file fails: nothing is
+    // temporary name beside path, renamed to path once complete while that
+    // name still holds the file written. False (with *error) when the
+    // module, the encoding or the file fails, or the temporary name came to
+    // stand for something else (the recording is then discarded): nothing is
     // then left at path.
     static bool encodeAndWrite(const QString &path, const AudioRecordSettings &settings, const QByteArray &pcm,
                                int rate, int channels, QString *error = nullptr);

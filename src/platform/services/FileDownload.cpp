@@ -1,7 +1,9 @@
 #include "platform/services/FileDownload.h"
 
+#include "platform/core/FileStamp.h"
 #include "platform/core/FileWriter.h"
 #include "platform/core/Log.h"
+#include "platform/services/WrittenFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -94,7 +96,11 @@ void FileDownload::startRequest()
     // What is not the app's own file at the partial file's place (a link, a
     // file with a second name, another user's) holds none of it: it goes, and
     // the file starts again in the home.
-    if (!usable || !FileWriter::strangerAt(partial).isEmpty())
+    const QString stranger = FileWriter::strangerAt(partial);
+    if (!stranger.isEmpty())
+        qCWarning(lcHttp).noquote() << stranger << "stood where the partial download" << partial
+                                    << "was kept; it was removed as itself and the download starts again";
+    if (!usable || !stranger.isEmpty())
         discardPartial();
     m_offset = QFileInfo(partial).exists() ? QFileInfo(partial).size() : 0;
     m_received = m_offset;
@@ -174,18 +180,8 @@ void FileDownload::decideMode(QNetworkReply *reply)
         if (overCap(m_total))
             return;
         m_mode = Mode::Append;
-        QString error;
-        bool madeAnew = false;
-        if (!FileWriter::openInPlace(m_file, partial, QIODevice::WriteOnly | QIODevice::Append, &error, &madeAnew)) {
-            fail(error);
+        if (!openToAppend())
             return;
-        }
-        // What stood there since the start was not the app's: the bytes
-        // asked for follow nothing now.
-        if (madeAnew) {
-            restartFromScratch();
-            return;
-        }
     } else if (status >= 200 && status < 300) {
         // The whole file: the server ignored the range, or the file changed since.
         m_mode = Mode::Replace;
@@ -243,17 +239,17 @@ void FileDownload::onFinished()
         return;
     m_reply = nullptr;
     reply->deleteLater();
-    m_file.close();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 
     if (m_mode == Mode::RangeRefused) {
         // The partial file may already hold the whole file.
-        if (m_total >= 0 && m_total == m_offset)
-            m_mode = Mode::Append;
-        else {
+        if (m_total < 0 || m_total != m_offset) {
             restartFromScratch();
             return;
         }
+        m_mode = Mode::Append;
+        if (!openToAppend())
+            return;
     } else if (!HttpLimits::brokenLimit(reply).isEmpty()) {
         fail(HttpLimits::brokenLimit(reply)); // the partial data stays for a later start
         return;
@@ -272,7 +268,16 @@ void FileDownload::onFinished()
         fail(QStringLiteral("incomplete: %1 of %2 bytes").arg(m_received).arg(m_total));
         return;
     }
+    const std::optional<FileStamp> written = FileStamp::ofDescriptor(m_file.handle());
+    m_file.close();
     const QString partial = partialPathFor(m_targetPath);
+    // It is moved by name: what stands there must be the file written.
+    if (!WrittenFile::isStillAt(partial, written)) {
+        discardPartial(); // a stranger there goes as itself
+        fail(QStringLiteral("the partial file no longer holds what was downloaded (it went, or something took "
+                            "its place); the download is discarded"));
+        return;
+    }
     QFile::remove(m_targetPath);
     if (!QFile::rename(partial, m_targetPath)) {
         fail(QStringLiteral("cannot move the file into place"));
@@ -281,6 +286,29 @@ void FileDownload::onFinished()
     QFile::remove(infoPathFor(partial));
     m_state = State::Finished;
     Q_EMIT succeeded(m_targetPath);
+}
+
+bool FileDownload::openToAppend()
+{
+    const QString partial = partialPathFor(m_targetPath);
+    QString error;
+    bool madeAnew = false;
+    if (!FileWriter::openInPlace(m_file, partial, QIODevice::WriteOnly | QIODevice::Append, &error, &madeAnew)) {
+        fail(error);
+        return false;
+    }
+    // The bytes asked for follow only the data the request was sized from.
+    // A partial file that went meanwhile (the cache cleared) is opened anew,
+    // empty; what stood there that was not the app's went (madeAnew); either
+    // way the rest would be a file without its head.
+    if (madeAnew || m_file.size() != m_offset) {
+        if (!madeAnew)
+            qCWarning(lcHttp).noquote() << "the partial download" << partial << "holds" << m_file.size()
+                                        << "bytes, not the" << m_offset << "the request went on from; it starts again";
+        restartFromScratch();
+        return false;
+    }
+    return true;
 }
 
 void FileDownload::fail(const QString &error)

@@ -16,8 +16,12 @@ class QNetworkReply;
 // "<target>.part.info"); a later download of the same URL to the same target,
 // by this object or a new one, continues from it with Range and If-Range.
 // A server that ignores the range or whose file changed answers with the whole
-// file, which then replaces the partial data. Only a complete 2xx body ever
-// becomes the target file: an error answer is never written. A transfer that
+// file, which then replaces the partial data. Partial data that is not what
+// the request went on from when the answer comes (the file went, or holds
+// another size) is fetched again from byte 0. Only a complete 2xx body ever
+// becomes the target file: an error answer is never written, and the partial
+// file is moved into place only while its name still holds the file that was
+// written (else the download fails and it is discarded). A transfer that
 // passes its deadline fails with its partial data kept for a later start; a
 // file larger than the cap fails and is dropped. Redirects go to http and
 // https addresses only, never from https to http. Lives on the thread that
@@ -67,6 +71,9 @@ private:
     void onReadyRead();
     void consume(QNetworkReply *reply);
     void onFinished();
+    // Opens the partial file to append the rest to; false when the answer is
+    // not taken (failed, or started again from byte 0).
+    bool openToAppend();
     void dropReply();
     void fail(const QString &error);
     bool overCap(qint64 bytes);

@@ -2,6 +2,7 @@
 #include "platform/services/AudioFileCodec.h"
 #include "platform/services/AudioPlayer.h"
 #include "platform/services/AudioRecorder.h"
+#include "support/ForwardingCodec.h"
 #include "support/PrivateAudioServer.h"
 #include "support/TestRegistry.h"
 
@@ -29,26 +30,10 @@ namespace {
 
 // The module's codec, with a note of the decoders opened: on which thread,
 // and whether the file passed.
-class WatchedCodec : public AudioFileCodec
+class WatchedCodec : public ForwardingCodec
 {
 public:
-    explicit WatchedCodec(AudioFileCodec *real)
-        : m_real(real)
-    {}
-    bool writeAppleLossless(const QString &path, const qint16 *pcm, qint64 frames, int inRate, int inChannels,
-                            int outRate, int outChannels, QString *error) override
-    {
-        return m_real->writeAppleLossless(path, pcm, frames, inRate, inChannels, outRate, outChannels, error);
-    }
-    std::optional<AudioFileInfo> readInfo(const QString &path, QString *error) override
-    {
-        return m_real->readInfo(path, error);
-    }
-    bool decode(const QString &path, int rate, int channels, double maxSeconds, QByteArray *pcm,
-                QString *error) override
-    {
-        return m_real->decode(path, rate, channels, maxSeconds, pcm, error);
-    }
+    using ForwardingCodec::ForwardingCodec;
     std::unique_ptr<AudioDecoder> openDecoder(const QString &path, int rate, int channels, double maxSeconds,
                                               QString *error) override
     {
@@ -56,7 +41,7 @@ public:
             const QMutexLocker lock(&m_mutex);
             m_openThreads.append(QThread::currentThread());
         }
-        std::unique_ptr<AudioDecoder> decoder = m_real->openDecoder(path, rate, channels, maxSeconds, error);
+        std::unique_ptr<AudioDecoder> decoder = ForwardingCodec::openDecoder(path, rate, channels, maxSeconds, error);
         const QMutexLocker lock(&m_mutex);
         m_opened.append(bool(decoder));
         return decoder;
@@ -73,7 +58,6 @@ public:
     }
 
 private:
-    AudioFileCodec *m_real;
     mutable QMutex m_mutex;
     QList<QThread *> m_openThreads;
     QList<bool> m_opened;

@@ -16,7 +16,11 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <atomic>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 Q_DECLARE_METATYPE(HttpLimits::Redirects)
 
 namespace {
@@ -571,6 +575,81 @@ private Q_SLOTS:
         QCOMPARE(sent.header("Range"), QByteArray("bytes=100000-"));
         QCOMPARE(sent.header("If-Range"), QByteArray("\"v1\""));
         QVERIFY(!QFile::exists(FileDownload::partialPathFor(host.target)));
+    }
+
+    // The partial file went (the cache was cleared), or a second name of a
+    // file elsewhere took its place, while the server held its answer to
+    // the request that went on from it: the rest would follow nothing, so
+    // the whole file is fetched again, and the file the name stood for
+    // stays as it was.
+    void aPartialChangedBeforeTheAnswerStartsAgain_data()
+    {
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<bool>("secondName");
+        QTest::newRow("went, rest in 206") << false << false;
+        QTest::newRow("went, complete, 416") << true << false;
+        QTest::newRow("second name, rest in 206") << false << true;
+        QTest::newRow("second name, complete, 416") << true << true;
+    }
+    void aPartialChangedBeforeTheAnswerStartsAgain()
+    {
+        QFETCH(bool, complete);
+        QFETCH(bool, secondName);
+        const QByteArray content = sampleFile(60000, 2);
+        QSemaphore held;
+        std::atomic<int> answered{0};
+        FileHost host;
+        // The first request's answer waits until the test lets it go.
+        host.server.setHandler([&content, &held, &answered](const TinyHttpServer::Request &r) {
+            if (answered++ == 0)
+                held.acquire();
+            return TinyHttpServer::serveFile(r, content, "\"h\"");
+        });
+        auto letGo = qScopeGuard([&held] { held.release(); });
+        const QString partial = FileDownload::partialPathFor(host.target);
+        const qint64 kept = complete ? content.size() : 20000;
+        {
+            QFile file(partial);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content.left(kept));
+            QFile info(partial + ".info");
+            QVERIFY(info.open(QIODevice::WriteOnly));
+            info.write(
+                QJsonDocument(QJsonObject{{"url", host.request.url().toString()}, {"validator", "\"h\""}}).toJson());
+        }
+        QTemporaryDir outside;
+        const QString elsewhere = outside.filePath(QStringLiteral("kept"));
+        const QByteArray outsideBytes = content.left(kept - 1) + 'x'; // as long as the partial would be
+
+        FileDownload download(host.request, host.target);
+        QSignalSpy ok(&download, &FileDownload::succeeded);
+        QSignalSpy failed(&download, &FileDownload::failed);
+        download.start();
+        QTRY_COMPARE_WITH_TIMEOUT(host.server.requestCount(), 1, 10000);
+        QCOMPARE(host.server.requests().value(0).header("Range"), "bytes=" + QByteArray::number(kept) + '-');
+        QVERIFY(QFile::remove(partial));
+        if (secondName) {
+            QFile file(elsewhere);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(outsideBytes), outsideBytes.size());
+            file.close();
+            QCOMPARE(::link(QFile::encodeName(elsewhere).constData(), QFile::encodeName(partial).constData()), 0);
+        }
+        letGo.dismiss();
+        held.release();
+
+        QTRY_COMPARE_WITH_TIMEOUT(ok.size() + failed.size(), 1, 10000);
+        QCOMPARE(failed.size(), 0);
+        QCOMPARE(readFile(host.target), content);
+        QCOMPARE(host.server.requestCount(), 2);
+        QCOMPARE(host.server.requests().value(1).header("Range"), QByteArray());
+        if (secondName) {
+            QCOMPARE(readFile(elsewhere), outsideBytes);
+            struct stat status
+            {};
+            QCOMPARE(::stat(QFile::encodeName(elsewhere).constData(), &status), 0);
+            QCOMPARE(status.st_nlink, nlink_t(1));
+        }
     }
 
     // An error answer never becomes the file nor spoils the partial data.
