@@ -11,7 +11,6 @@
 #include "store/SettingValue.h"
 #include "store/VqDBManager.h"
 #include "support/AppServerFixture.h"
-#include "support/BuildPaths.h"
 #include "support/HomeGuides.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRegistry.h"
@@ -91,12 +90,14 @@ private Q_SLOTS:
         QFETCH(int, signal);
         QTemporaryDir home;
         QTemporaryDir dir;
-        std::unique_ptr<QProcess> app = startReader(home.path(), {QStringLiteral("--push"), writeArticlePayload(dir)});
+        std::unique_ptr<QProcess> app =
+            startReader(m_control, home.path(), {QStringLiteral("--push"), writeArticlePayload(dir)},
+                        outputDirectory() + QStringLiteral("/session_end_%1.log").arg(QTest::currentDataTag()));
 
         // The page is open: it asked for the article's body, and a home with
         // no settings record got one with no size chosen (the page shows 100).
         QVERIFY(waitFor([&] { return !m_control.log(1023).isEmpty(); }, kLaunchTimeout));
-        QVERIFY(waitFor([&] { return inHome(home.path(), storedFontSize) == 0.0f; }));
+        QVERIFY(waitFor([&] { return inHome(home.path(), storedFontSize) == 0.0f; }, kLaunchTimeout));
         QCOMPARE(app->state(), QProcess::Running);
 
         QCOMPARE(::kill(pid_t(app->processId()), signal), 0);
@@ -176,26 +177,6 @@ private Q_SLOTS:
             window->close();
         QVERIFY(waitFor([&] { return !window->isVisible(); }));
         QCOMPARE(storedFontSize(), std::optional<float>(chosen));
-    }
-
-private:
-    std::unique_ptr<QProcess> startReader(const QString &home, QStringList arguments)
-    {
-        const QString server = m_control.server().hostAndPort();
-        arguments << QStringLiteral("--home") << home << QStringLiteral("--app-host") << server
-                  << QStringLiteral("--data-host") << server;
-        auto app = std::make_unique<QProcess>();
-        app->setStandardOutputFile(QProcess::nullDevice());
-        app->setStandardErrorFile(outputDirectory() +
-                                  QStringLiteral("/session_end_%1.log").arg(QLatin1String(QTest::currentDataTag())));
-        // As a desktop session starts it: a signal this test's runner ignores
-        // (as nohup does) would stay ignored in the reader.
-        app->setChildProcessModifier([] {
-            for (int signal : {SIGTERM, SIGINT, SIGHUP})
-                std::signal(signal, SIG_DFL);
-        });
-        app->start(paths::reader(), arguments);
-        return app;
     }
 };
 
