@@ -5,6 +5,7 @@
 #include "platform/core/FirstFrameProbe.h"
 #include "platform/core/HomeLock.h"
 #include "platform/core/Log.h"
+#include "platform/core/QuitSignals.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
 #include "platform/core/ShaderCache.h"
@@ -29,10 +30,25 @@ void nameTheApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(LANYU_VERSION));
 }
 
+// A launch that ends before its event loop runs: a quit signal taken by then
+// ends it as the signal's default would (a shell sees the Ctrl-C); nothing
+// of the app's is open yet to be left in order.
+int endBeforeTheLoop(int status, const QString &message = {})
+{
+    QuitSignals::endIfReceived();
+    if (!message.isEmpty())
+        std::fprintf(stderr, "lanyu-reader: %s\n", qPrintable(message));
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // A session's end (SIGTERM), Ctrl-C and a closed terminal are taken from
+    // the first step on, so that one that comes while the app starts quits it
+    // as closing its window does, once its event loop runs.
+    QuitSignals::install();
     FirstFrameProbe::mark("main");
     // What is said before the log's file is open (the first look at the
     // home) reaches it too, not only the terminal.
@@ -44,14 +60,13 @@ int main(int argc, char *argv[])
     // no window needs no display either.
     const AppOptions options = AppOptions::parse(arguments);
     if (options.infoOnly) {
+        QuitSignals::endIfReceived();
         QCoreApplication core(argc, argv);
         nameTheApplication();
         AppOptions::showInfo(arguments);
     }
-    if (!options.ok) {
-        std::fprintf(stderr, "lanyu-reader: %s\n", qPrintable(options.errorText));
-        return 2;
-    }
+    if (!options.ok)
+        return endBeforeTheLoop(2, options.errorText);
     if (!options.home.isEmpty())
         qputenv("LANYU_HOME", options.home.toLocal8Bit());
 
@@ -59,27 +74,21 @@ int main(int argc, char *argv[])
     if (!options.pushFile.isEmpty()) {
         QString error;
         launchPayload = PushClient::readPayloadFile(options.pushFile, &error);
-        if (!launchPayload) {
-            std::fprintf(stderr, "lanyu-reader: %s: %s\n", qPrintable(options.pushFile), qPrintable(error));
-            return 2;
-        }
+        if (!launchPayload)
+            return endBeforeTheLoop(2, QStringLiteral("%1: %2").arg(options.pushFile, error));
     }
     // One app per home: the first launch holds it for its life; a later one
     // hands its message, its URL or (a plain launch) the wish to see the app
-    // to the holder and ends, with no display needed.
+    // to the holder and ends, with no display needed (a quit signal ends its
+    // wait for the holder).
     HomeLock homeLock(Sandbox::homeDirectory());
     const HomeHandOver::Outcome outcome = HomeHandOver::takeHomeOrHandOver(homeLock, launchPayload, options.openUrl);
-    if (outcome.kind != HomeHandOver::Outcome::Kind::Run) {
-        if (!outcome.message.isEmpty())
-            std::fprintf(stderr, "lanyu-reader: %s\n", qPrintable(outcome.message));
-        return outcome.exitCode;
-    }
+    if (outcome.kind != HomeHandOver::Outcome::Kind::Run)
+        return endBeforeTheLoop(outcome.exitCode, outcome.message);
     FirstFrameProbe::mark("homeLock");
     const bool haveUrl = !options.openUrl.isEmpty();
-    if (const QString problem = options.displayProblem(QProcessEnvironment::systemEnvironment()); !problem.isEmpty()) {
-        std::fprintf(stderr, "lanyu-reader: %s\n", qPrintable(problem));
-        return 1;
-    }
+    if (const QString problem = options.displayProblem(QProcessEnvironment::systemEnvironment()); !problem.isEmpty())
+        return endBeforeTheLoop(1, problem);
 
     // Everything the reader writes stays in its home, the graphics driver's
     // shader cache too (read when the application object starts the driver),
@@ -110,10 +119,8 @@ int main(int argc, char *argv[])
     const bool haveConfig = !options.configFile.isEmpty() || QFileInfo::exists(configFile);
     QString settingsError;
     if (!Settings::shared().load(Settings::DefaultsResource, haveConfig ? configFile : QString(),
-                                 options.settingOverrides(), &settingsError)) {
-        std::fprintf(stderr, "lanyu-reader: %s\n", qPrintable(settingsError));
-        return 2;
-    }
+                                 options.settingOverrides(), &settingsError))
+        return endBeforeTheLoop(2, settingsError);
 
     if (launchPayload)
         PushClient::shared()->setLaunchPayload(*launchPayload);
@@ -123,9 +130,6 @@ int main(int argc, char *argv[])
 
     FirstFrameProbe::mark("settings");
     AppDelegate delegate;
-    // A session's end (SIGTERM), Ctrl-C and a closed terminal quit the app as
-    // closing its window does, rather than ending it with its work unsaved.
-    delegate.quitOnSignals();
     delegate.didFinishLaunchingWithOptions(launchPayload.value_or(QVariantMap()), options.screen);
     if (haveUrl)
         delegate.openURL(options.openUrl);
@@ -135,5 +139,8 @@ int main(int argc, char *argv[])
     if (!launchPayload && delegate.window())
         delegate.window()->afterFirstFrame(delegate.window(),
                                            [] { QTimer::singleShot(300, &DetailViewController::prepareWebView); });
-    return QApplication::exec();
+    // The quit signals taken since the first step, and those to come, are
+    // read in the event loop, never by a loop of the launch's own (where the
+    // quit they ask for would wait for this one).
+    return delegate.runEventLoop();
 }

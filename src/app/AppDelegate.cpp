@@ -365,14 +365,33 @@ void AppDelegate::reachabilityChanged(const Notification &notification)
 
 void AppDelegate::quitOnSignals()
 {
+    if (m_quitSignals)
+        return;
     auto *watch = new QuitSignals(this);
+    m_quitSignals = watch;
     connect(watch, &QuitSignals::received, this, [this](int signal) {
         LOG_INFO("{} received: the app quits as when its window is closed", QuitSignals::nameOf(signal));
         if (m_window && m_window->isVisible())
             m_window->close();
         else
-            QCoreApplication::quit();
+            quit();
     });
+}
+
+void AppDelegate::quit()
+{
+    m_quitAsked = true;
+    QCoreApplication::quit();
+}
+
+int AppDelegate::runEventLoop()
+{
+    quitOnSignals();
+    // Qt drops a quit asked outside exec() (in a turn of the loop made
+    // before it): posted now, it is the loop's first work.
+    if (m_quitAsked)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    return QCoreApplication::exec();
 }
 
 bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
@@ -382,7 +401,7 @@ bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
     // event loop ends.
     if (event->type() == QEvent::Close && watched == m_window) {
         LOG_INFO("the window closes: the app quits");
-        QCoreApplication::quit();
+        quit();
     }
     return QObject::eventFilter(watched, event);
 }

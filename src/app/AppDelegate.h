@@ -74,8 +74,13 @@ public:
     // size, speech stops), then the event loop ends and
     // applicationWillTerminate() runs. quitOnSignals() has SIGTERM, SIGINT
     // and SIGHUP close the window the same way, so they end the app with
-    // status 0 too.
+    // status 0 too: those taken since QuitSignals::install() (main()'s first
+    // step) as well, once the event loop runs.
     void quitOnSignals();
+    // main()'s last step: watches the quit signals and runs the event loop,
+    // a quit asked before it (which Qt drops) its first work. Returns the
+    // app's exit status.
+    int runEventLoop();
     // The last work before the app ends: the store's connections closed
     // (no -wal journal left) and the log written out.
     void applicationWillTerminate();
@@ -98,6 +103,8 @@ protected:
 
 private:
     void step(const char *name, const std::function<void()> &work);
+    // Ends the event loop, or has it end as soon as it runs.
+    void quit();
 
     QPointer<Window> m_window;
     QPointer<NetworkMonitor> m_reach;
@@ -105,6 +112,8 @@ private:
     QString m_appStoreUrl;
     QVariantMap m_pendingPayload; // arrived before the home tree
     std::optional<bool> m_activeOverride;
+    QPointer<QObject> m_quitSignals; // the watch of quitOnSignals()
+    bool m_quitAsked = false;
     QStringList m_launchSteps;
     int m_badgeNumber = 0;
     DownloadState m_downloads; // DownloadState::shared() while this delegate lives

@@ -1,5 +1,6 @@
 #include "app/HomeHandOver.h"
 
+#include "platform/core/QuitSignals.h"
 #include "platform/core/Sandbox.h"
 #include "platform/services/HandOverSocket.h"
 #include "platform/services/PushClient.h"
@@ -76,6 +77,10 @@ HomeHandOver::Outcome HomeHandOver::takeHomeOrHandOver(HomeLock &lock, const std
         if (first == Delivery::NoInstance) {
             // The holder is starting (it listens after its first frame) or
             // has just ended (its lock is free at the next look).
+            // Ctrl-C ends the wait as it would any command's.
+            if (const int signal = QuitSignals::firstReceived(); signal != 0)
+                return failed(QStringLiteral("%1 received while waiting for the reader holding the home %2")
+                                  .arg(QuitSignals::nameOf(signal), Sandbox::homeDirectory()));
             if (deadline.hasExpired())
                 return failed(QStringLiteral("another reader holds the home %1 and does not answer")
                                   .arg(Sandbox::homeDirectory()));

@@ -30,8 +30,9 @@ struct Outcome
 // why; a launch that takes the lock clears its socket's place for later
 // launches (HandOverSocket::prepare), or fails naming what stands there. The
 // holder listens once its first frame is out, so a launch that finds the
-// lock held waits up to waitMs for its socket; should the holder end
-// meanwhile, the lock is taken after all. Needs no application object.
+// lock held waits up to waitMs for its socket, or until a quit signal is
+// taken (QuitSignals::install); should the holder end meanwhile, the lock is
+// taken after all. Needs no application object.
 Outcome takeHomeOrHandOver(HomeLock &lock, const std::optional<QVariantMap> &payload, const QUrl &url,
                            int waitMs = 30000);
 

@@ -6,6 +6,7 @@
 #include "net/TQSingleton.h"
 #include "platform/widgets/TableView.h"
 #include "reading/NCSubMenuOperationBackGroundView.h"
+#include "support/BuildPaths.h"
 #include "support/Finger.h"
 #include "support/ScreenDriver.h"
 #include "support/ServerControl.h"
@@ -17,8 +18,12 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
+
+#include <csignal>
+#include <memory>
 
 // What the walks through the whole app share: the commands the server got,
 // taps by finger, and the home's lists and side menu as a reader sees them.
@@ -42,6 +47,29 @@ inline QString writeArticlePayload(const QTemporaryDir &dir)
         return {};
     out.write(R"({"aps":{"alert":"澜屿港新增集装箱航线"},"msg_type":"4","article_id":"3000006001"})");
     return file;
+}
+
+// Starts the executable on home against the sample server, as a desktop
+// session starts it: a quit signal this test's runner ignores (as nohup
+// does) would stay ignored in the reader, so none is. Its standard error
+// goes to errorLog.
+inline std::unique_ptr<QProcess>
+startReader(ServerControl &control, const QString &home, QStringList arguments, const QString &errorLog,
+            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    const QString server = control.server().hostAndPort();
+    arguments << QStringLiteral("--home") << home << QStringLiteral("--app-host") << server
+              << QStringLiteral("--data-host") << server;
+    auto app = std::make_unique<QProcess>();
+    app->setProcessEnvironment(environment);
+    app->setStandardOutputFile(QProcess::nullDevice());
+    app->setStandardErrorFile(errorLog);
+    app->setChildProcessModifier([] {
+        for (int signal : {SIGTERM, SIGINT, SIGHUP})
+            std::signal(signal, SIG_DFL);
+    });
+    app->start(lanyu::test::paths::reader(), arguments);
+    return app;
 }
 
 // The slide-in panel shown and slid all the way up.

@@ -20,7 +20,6 @@
 #include "reading/MRScanWebViewController.h"
 #include "store/Articles.h"
 #include "support/AppServerFixture.h"
-#include "support/BuildPaths.h"
 #include "support/ScreenDriver.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRegistry.h"
@@ -69,7 +68,7 @@ private Q_SLOTS:
     void theExecutableReachesTheHome()
     {
         QTemporaryDir home;
-        std::unique_ptr<QProcess> app = startReader(home.path(), {});
+        std::unique_ptr<QProcess> app = startReader(m_control, home.path(), {}, launchLog());
         QVERIFY(launchReaches(*app, [&] { return !m_control.log(1021).isEmpty(); }));
         app->kill();
         app->waitForFinished(10000);
@@ -84,7 +83,8 @@ private Q_SLOTS:
     {
         QTemporaryDir home;
         QTemporaryDir dir;
-        std::unique_ptr<QProcess> app = startReader(home.path(), {QStringLiteral("--push"), writeArticlePayload(dir)});
+        std::unique_ptr<QProcess> app =
+            startReader(m_control, home.path(), {QStringLiteral("--push"), writeArticlePayload(dir)}, launchLog());
         QVERIFY(launchReaches(*app, [&] { return !m_control.log(1023).isEmpty(); }));
         // A first launch, yet the home below the article has its channels and asks for their news.
         QVERIFY(launchReaches(*app, [&] { return !m_control.log(1021).isEmpty(); }));
@@ -328,18 +328,6 @@ private Q_SLOTS:
     }
 
 private:
-    std::unique_ptr<QProcess> startReader(const QString &home, QStringList arguments)
-    {
-        const QString server = m_control.server().hostAndPort();
-        arguments << QStringLiteral("--home") << home << QStringLiteral("--app-host") << server
-                  << QStringLiteral("--data-host") << server;
-        auto app = std::make_unique<QProcess>();
-        app->setStandardOutputFile(QProcess::nullDevice());
-        app->setStandardErrorFile(launchLog());
-        app->start(paths::reader(), arguments);
-        return app;
-    }
-
     // The log of the reader this test function launched (the run on a
     // private X display keeps its own beside the offscreen run's).
     static QString launchLog()

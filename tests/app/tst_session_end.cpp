@@ -1,5 +1,9 @@
 #include "WalkFixture.h"
 #include "app/AppDelegate.h"
+#include "app/HomeHandOver.h"
+#include "platform/core/FirstFrameProbe.h"
+#include "platform/core/HomeLock.h"
+#include "platform/core/QuitSignals.h"
 #include "platform/core/Settings.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/NavigationController.h"
@@ -11,7 +15,6 @@
 #include "store/SettingValue.h"
 #include "store/VqDBManager.h"
 #include "support/AppServerFixture.h"
-#include "support/BuildPaths.h"
 #include "support/HomeGuides.h"
 #include "support/TestEnvironment.h"
 #include "support/TestRegistry.h"
@@ -21,8 +24,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <functional>
@@ -48,6 +54,64 @@ std::optional<float> storedFontSize()
 {
     const std::optional<SettingValue> record = SettingValue::readSettingValue();
     return record ? std::optional<float>(record->fontSize) : std::nullopt;
+}
+
+// The caches folder of the reader whose home is home.
+QString cachesOf(const QString &home)
+{
+    return inHome(home, [] { return TQDocumentManager::tessoGetCache(); });
+}
+
+// What the reader whose home is home wrote in its day's logs.
+QByteArray dayLogOf(const QString &home)
+{
+    QByteArray log;
+    const QDir logs(cachesOf(home) + QStringLiteral("/Logs"));
+    for (const QString &name : logs.entryList({QStringLiteral("lanyu-reader_*.log")}, QDir::Files)) {
+        QFile file(logs.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            log += file.readAll();
+    }
+    return log;
+}
+
+// The standard error of the reader this test function launches.
+QString launchLog()
+{
+    QString tag = QString::fromLatin1(QTest::currentDataTag());
+    tag.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+    return outputDirectory() +
+           QStringLiteral("/session_end_%1_%2.log").arg(QString::fromLatin1(QTest::currentTestFunction()), tag);
+}
+
+// The environment of a launch that stops itself at each of the start-up
+// steps named (FirstFrameProbe), saying "mark <step>" on its standard error
+// just before.
+QProcessEnvironment stoppingAt(const QByteArray &steps)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LANYU_PROBE_STOP_AT"), QString::fromLatin1(steps));
+    env.insert(QStringLiteral("LANYU_PROBE_MARKS"), QStringLiteral("1"));
+    env.insert(QStringLiteral("LANYU_PROBE_T0"), QString::number(FirstFrameProbe::steadyNanoseconds()));
+    return env;
+}
+
+// Whether the launched reader has stopped itself at step.
+bool stoppedAt(const QProcess &app, const QByteArray &step)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(app.processId()));
+    QFile errors(launchLog());
+    if (!stat.open(QIODevice::ReadOnly) || !errors.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray fields = stat.readAll();
+    const qsizetype afterName = fields.lastIndexOf(')'); // the state follows the program's name
+    return afterName > 0 && fields.mid(afterName + 2, 1) == "T" &&
+           errors.readAll().contains(QByteArray("mark " + step + ' '));
+}
+
+bool send(const QProcess &app, int signal)
+{
+    return ::kill(pid_t(app.processId()), signal) == 0;
 }
 
 } // namespace
@@ -91,12 +155,13 @@ private Q_SLOTS:
         QFETCH(int, signal);
         QTemporaryDir home;
         QTemporaryDir dir;
-        std::unique_ptr<QProcess> app = startReader(home.path(), {QStringLiteral("--push"), writeArticlePayload(dir)});
+        std::unique_ptr<QProcess> app =
+            startReader(m_control, home.path(), {QStringLiteral("--push"), writeArticlePayload(dir)}, launchLog());
 
         // The page is open: it asked for the article's body, and a home with
         // no settings record got one with no size chosen (the page shows 100).
         QVERIFY(waitFor([&] { return !m_control.log(1023).isEmpty(); }, kLaunchTimeout));
-        QVERIFY(waitFor([&] { return inHome(home.path(), storedFontSize) == 0.0f; }));
+        QVERIFY(waitFor([&] { return inHome(home.path(), storedFontSize) == 0.0f; }, kLaunchTimeout));
         QCOMPARE(app->state(), QProcess::Running);
 
         QCOMPARE(::kill(pid_t(app->processId()), signal), 0);
@@ -107,23 +172,110 @@ private Q_SLOTS:
         // The page was left as a reader leaves it: its size is kept.
         QCOMPARE(inHome(home.path(), storedFontSize), std::optional<float>(100.0f));
         // The store was closed: its journal folded into the file.
-        const QString caches = inHome(home.path(), [] { return TQDocumentManager::tessoGetCache(); });
-        const QString database = caches + QLatin1Char('/') + QLatin1String(VqDBManager::databaseName);
+        const QString database = cachesOf(home.path()) + QLatin1Char('/') + QLatin1String(VqDBManager::databaseName);
         QVERIFY(QFileInfo::exists(database));
         QVERIFY2(!QFileInfo::exists(database + QStringLiteral("-wal")), qPrintable(database));
         // The day's log holds the information lines, the launch's and the end's.
-        QByteArray log;
-        const QDir logs(caches + QStringLiteral("/Logs"));
-        for (const QString &name : logs.entryList({QStringLiteral("lanyu-reader_*.log")}, QDir::Files)) {
-            QFile file(logs.filePath(name));
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            log += file.readAll();
-        }
+        const QByteArray log = dayLogOf(home.path());
         QVERIFY2(log.contains("[info]") && log.contains("push message handled"), log.constData());
         QVERIFY2(log.contains(
                      QStringLiteral("%1 received: the app quits").arg(QLatin1String(QTest::currentDataTag())).toUtf8()),
                  log.constData());
         QVERIFY2(log.contains("the app ends"), log.constData());
+    }
+
+    // A signal that comes while the app starts, from main()'s first step to
+    // the last before the event loop (the launch stopped there), is kept:
+    // once the loop runs, the app quits in order, with status 0 and the
+    // day's log saying why.
+    void aSignalWhileStartingQuitsOnceTheLoopRuns_data()
+    {
+        QTest::addColumn<QByteArray>("step");
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM at the first step") << QByteArray("main") << int(SIGTERM);
+        QTest::newRow("SIGINT with the home locked") << QByteArray("homeLock") << int(SIGINT);
+        QTest::newRow("SIGHUP with the application made") << QByteArray("application") << int(SIGHUP);
+        QTest::newRow("SIGTERM with the settings loaded") << QByteArray("settings") << int(SIGTERM);
+        QTest::newRow("SIGINT with the first screen made") << QByteArray("firstScreen") << int(SIGINT);
+    }
+    void aSignalWhileStartingQuitsOnceTheLoopRuns()
+    {
+        QFETCH(QByteArray, step);
+        QFETCH(int, signal);
+        QTemporaryDir home;
+        std::unique_ptr<QProcess> app = startReader(m_control, home.path(), {}, launchLog(), stoppingAt(step));
+        QVERIFY(waitFor([&] { return stoppedAt(*app, step); }, kLaunchTimeout));
+        QVERIFY(send(*app, signal));
+        QVERIFY(send(*app, SIGCONT));
+        QVERIFY(app->waitForFinished(kLaunchTimeout));
+        QCOMPARE(app->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app->exitCode(), 0);
+        const QByteArray log = dayLogOf(home.path());
+        QVERIFY2(log.contains(QByteArray(QuitSignals::nameOf(signal).toUtf8() + " received: the app quits")),
+                 log.constData());
+        QVERIFY2(log.contains("the app ends"), log.constData());
+    }
+
+    // A launch that ends before its event loop (its version asked, a wrong
+    // option) and was sent a quit signal meanwhile ends as that signal asks,
+    // as any command does on Ctrl-C, so that a script running it stops too.
+    void aLaunchEndingEarlyEndsByTheSignal_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("version") << QStringList{QStringLiteral("--version")};
+        QTest::newRow("wrong option") << QStringList{QStringLiteral("--screen"), QStringLiteral("1x1")};
+    }
+    void aLaunchEndingEarlyEndsByTheSignal()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir home;
+        std::unique_ptr<QProcess> app = startReader(m_control, home.path(), arguments, launchLog(), stoppingAt("main"));
+        QVERIFY(waitFor([&] { return stoppedAt(*app, "main"); }, kLaunchTimeout));
+        QVERIFY(send(*app, SIGINT));
+        QVERIFY(send(*app, SIGCONT));
+        QVERIFY(app->waitForFinished(kLaunchTimeout));
+        QCOMPARE(app->exitStatus(), QProcess::CrashExit);
+        QCOMPARE(app->exitCode(), int(SIGINT));
+    }
+
+    // While the quit a signal asked for is under way (here it waits for the
+    // event loop), the same signal again ends the app on the spot, as a
+    // second Ctrl-C ends a quit that hangs.
+    void aSecondSignalOfTheSameKindEndsTheApp()
+    {
+        QTemporaryDir home;
+        std::unique_ptr<QProcess> app =
+            startReader(m_control, home.path(), {}, launchLog(), stoppingAt("urlCache,firstScreen"));
+        QVERIFY(waitFor([&] { return stoppedAt(*app, "urlCache"); }, kLaunchTimeout));
+        QVERIFY(send(*app, SIGINT));
+        QVERIFY(send(*app, SIGCONT));
+        QVERIFY(waitFor([&] { return stoppedAt(*app, "firstScreen"); }, kLaunchTimeout));
+        QVERIFY(send(*app, SIGINT));
+        send(*app, SIGCONT); // for an app the signal left running
+        QVERIFY(app->waitForFinished(kLaunchTimeout));
+        QCOMPARE(app->exitStatus(), QProcess::CrashExit);
+        QCOMPARE(app->exitCode(), int(SIGINT));
+    }
+
+    // A later launch waiting for the reader that holds its home (one that
+    // never answers, here) stops waiting on a quit signal, as Ctrl-C stops
+    // any command, rather than at the end of its wait.
+    void aQuitSignalEndsTheWaitForTheHolder()
+    {
+        constexpr int kLongWait = 60000; // what the test takes should the signal not end the wait
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("home"));
+        HomeLock holder(home);
+        QCOMPARE(holder.tryLock(), HomeLock::State::Held);
+        std::signal(SIGINT, SIG_DFL);
+        QuitSignals watch; // taken as main()'s first step takes them
+        QCOMPARE(std::raise(SIGINT), 0);
+        HomeLock lock(home);
+        const HomeHandOver::Outcome outcome =
+            inHome(home, [&] { return HomeHandOver::takeHomeOrHandOver(lock, std::nullopt, QUrl(), kLongWait); });
+        QCOMPARE(outcome.kind, HomeHandOver::Outcome::Kind::Failed);
+        QVERIFY2(outcome.message.startsWith(QStringLiteral("SIGINT received while waiting")),
+                 qPrintable(outcome.message));
     }
 
     // The real reading page in the app's window, its text size chosen on its
@@ -178,24 +330,25 @@ private Q_SLOTS:
         QCOMPARE(storedFontSize(), std::optional<float>(chosen));
     }
 
-private:
-    std::unique_ptr<QProcess> startReader(const QString &home, QStringList arguments)
+    // A signal read before the application's loop runs (here by the test's
+    // own turns of events, as a loop of the launch's own would) closes the
+    // window then, and the quit, which Qt drops outside exec(), waits for the
+    // loop: once it runs, it ends at once, in order. Last, as the app's end
+    // closes what the process shares.
+    void aQuitAskedBeforeTheLoopTakesEffectOnceItRuns()
     {
-        const QString server = m_control.server().hostAndPort();
-        arguments << QStringLiteral("--home") << home << QStringLiteral("--app-host") << server
-                  << QStringLiteral("--data-host") << server;
-        auto app = std::make_unique<QProcess>();
-        app->setStandardOutputFile(QProcess::nullDevice());
-        app->setStandardErrorFile(outputDirectory() +
-                                  QStringLiteral("/session_end_%1.log").arg(QLatin1String(QTest::currentDataTag())));
-        // As a desktop session starts it: a signal this test's runner ignores
-        // (as nohup does) would stay ignored in the reader.
-        app->setChildProcessModifier([] {
-            for (int signal : {SIGTERM, SIGINT, SIGHUP})
-                std::signal(signal, SIG_DFL);
-        });
-        app->start(paths::reader(), arguments);
-        return app;
+        std::signal(SIGTERM, SIG_DFL);
+        AppDelegate app;
+        app.quitOnSignals();
+        app.didFinishLaunchingWithOptions({});
+        QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+        QCOMPARE(std::raise(SIGTERM), 0);
+        QVERIFY(waitFor([&] { return !app.window()->isVisible(); }));
+
+        QSignalSpy ending(qApp, &QCoreApplication::aboutToQuit);
+        QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(1); }); // a limit for a failure only
+        QCOMPARE(app.runEventLoop(), 0);
+        QCOMPARE(ending.size(), 1);
     }
 };
 

@@ -4,10 +4,12 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QList>
 #include <QTimer>
 #include <QWidget>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 
 FirstFrameProbe::FirstFrameProbe(QObject *parent, const QByteArray &className)
@@ -37,8 +39,11 @@ void FirstFrameProbe::mark(const char *name)
 {
     static const qint64 t0 =
         qEnvironmentVariableIsEmpty("LANYU_PROBE_MARKS") ? -1 : qgetenv("LANYU_PROBE_T0").toLongLong();
+    static const QList<QByteArray> stops = qgetenv("LANYU_PROBE_STOP_AT").split(',');
     if (t0 > 0)
         std::fprintf(stderr, "mark %s %.3f\n", name, double(steadyNanoseconds() - t0) / 1e6);
+    if (stops.contains(QByteArray(name)))
+        ::raise(SIGSTOP);
 }
 
 long FirstFrameProbe::peakResidentKilobytes()

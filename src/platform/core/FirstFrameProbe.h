@@ -23,6 +23,9 @@ public:
     static qint64 steadyNanoseconds();
     // When LANYU_PROBE_MARKS is set as well as LANYU_PROBE_T0, prints
     // "mark <name> <ms since T0>" on standard error: where start-up time goes.
+    // When LANYU_PROBE_STOP_AT names the step (a list split by commas), the
+    // process stops itself there (SIGSTOP) until it is sent SIGCONT: a test
+    // acts at that point of start-up, before the event loop runs.
     static void mark(const char *name);
 
 protected:

@@ -36,8 +36,10 @@ private Q_SLOTS:
             std::signal(signal, SIG_DFL);
     }
 
-    // Each one is received on the main thread; once the watch ends, the
-    // signal does what it did before.
+    // Each one is received on the main thread. Its handler acts once: the
+    // same signal again, while the quit it asked for is under way, has its
+    // default action (a second Ctrl-C ends a quit that hangs); the others
+    // are still watched. Once the watch ends, each has its default.
     void eachReachesTheMainLoop_data()
     {
         QTest::addColumn<int>("signal");
@@ -53,12 +55,34 @@ private Q_SLOTS:
             QuitSignals watch;
             connect(&watch, &QuitSignals::received, this, [&](int got) { received.append(got); });
             QCOMPARE(std::raise(signal), 0);
-            QCOMPARE(std::raise(signal), 0);
             QVERIFY(received.isEmpty()); // not in the handler: on a later turn of the loop
-            QTRY_COMPARE(received, QList<int>({signal, signal}));
+            QTRY_COMPARE(received, QList<int>({signal}));
             QCOMPARE(QuitSignals::nameOf(signal), QLatin1String(QTest::currentDataTag()));
+            QVERIFY(byDefault(signal));
+            for (int other : {SIGTERM, SIGINT, SIGHUP})
+                QVERIFY(other == signal || !byDefault(other));
         }
-        QVERIFY(byDefault(signal));
+        for (int other : {SIGTERM, SIGINT, SIGHUP})
+            QVERIFY(byDefault(other));
+    }
+
+    // Taken before any watch (a program's first step, with no application
+    // object yet), a signal is kept, and the watch made later receives it.
+    void aSignalBeforeTheWatchIsKept()
+    {
+        QuitSignals::install();
+        QCOMPARE(QuitSignals::firstReceived(), 0);
+        QCOMPARE(std::raise(SIGTERM), 0);
+        QCOMPARE(std::raise(SIGINT), 0);
+        QCOMPARE(QuitSignals::firstReceived(), int(SIGTERM));
+        QList<int> received;
+        {
+            QuitSignals watch;
+            connect(&watch, &QuitSignals::received, this, [&](int got) { received.append(got); });
+            QTRY_COMPARE(received, QList<int>({SIGTERM, SIGINT}));
+        }
+        QCOMPARE(QuitSignals::firstReceived(), 0);
+        QVERIFY(byDefault(SIGTERM) && byDefault(SIGINT) && byDefault(SIGHUP));
     }
 
     // A launch under nohup (SIGHUP ignored) or in the background of a script
