@@ -26,20 +26,20 @@
 
 namespace {
 
-QByteArray contentOf(const QString &path)
+QByteArray bytesAt(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool writeFile(const QString &path, const QByteArray &content)
+bool putFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 // A regular file of the user's with no other name stands at path.
-bool ownFileAt(const QString &path)
+bool ownFileStandsAt(const QString &path)
 {
     struct stat status
     {};
@@ -72,23 +72,23 @@ bool privateTmpfsInThisThread(const QString &folder, unsigned long flags, const 
 }
 
 // Why an open fails that has nothing to do with what stands at its place.
-enum class Failure { MissingFolder, ReadOnlyFolder, UnwritableOwnFile, ReadOnlyFileSystem, FullFileSystem };
+enum class PlainFailure { MissingFolder, ReadOnlyFolder, UnwritableOwnFile, ReadOnlyFileSystem, FullFileSystem };
 
 // Where what is written goes in, in the test's plain folders.
-enum class Entry { OpenOwnFile, ClearPlaceFor, Replace };
+enum class WriteEntry { OpenOwnFile, ClearPlaceFor, Replace };
 
 // What a folder standing where a file goes holds.
-enum class Folder { Empty, WithSomething, WithSomethingAndFirstNameTaken };
+enum class FolderAtPlace { Empty, WithSomething, WithSomethingAndFirstNameTaken };
 
 // What takes an opened file's place after it was opened.
-enum class Change { Nothing, Link, SecondName, EmptyFolder, NameGone, OpenedGetsSecondName };
+enum class PlaceChange { Nothing, Link, SecondName, EmptyFolder, NameGone, OpenedGetsSecondName };
 
 } // namespace
 
-Q_DECLARE_METATYPE(Failure)
-Q_DECLARE_METATYPE(Entry)
-Q_DECLARE_METATYPE(Folder)
-Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(PlainFailure)
+Q_DECLARE_METATYPE(WriteEntry)
+Q_DECLARE_METATYPE(FolderAtPlace)
+Q_DECLARE_METATYPE(PlaceChange)
 
 // FileWriter's opens where a file is written in place: what it does with a
 // folder there, how a plain failure shows, openers at once, a file whose
@@ -103,29 +103,29 @@ private Q_SLOTS:
     // writers say what it is.
     void plainFailuresFailAtOnce_data()
     {
-        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<PlainFailure>("failure");
         QTest::addColumn<int>("errorNumber");
-        QTest::newRow("missing folder") << Failure::MissingFolder << ENOENT;
-        QTest::newRow("read-only folder") << Failure::ReadOnlyFolder << EACCES;
-        QTest::newRow("own file the user may not write") << Failure::UnwritableOwnFile << EACCES;
-        QTest::newRow("read-only file system") << Failure::ReadOnlyFileSystem << EROFS;
-        QTest::newRow("full file system") << Failure::FullFileSystem << ENOSPC;
+        QTest::newRow("missing folder") << PlainFailure::MissingFolder << ENOENT;
+        QTest::newRow("read-only folder") << PlainFailure::ReadOnlyFolder << EACCES;
+        QTest::newRow("own file the user may not write") << PlainFailure::UnwritableOwnFile << EACCES;
+        QTest::newRow("read-only file system") << PlainFailure::ReadOnlyFileSystem << EROFS;
+        QTest::newRow("full file system") << PlainFailure::FullFileSystem << ENOSPC;
     }
     void plainFailuresFailAtOnce()
     {
-        QFETCH(Failure, failure);
+        QFETCH(PlainFailure, failure);
         QFETCH(int, errorNumber);
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("folder"));
         QVERIFY(QDir().mkpath(folder));
         QString place = folder + QStringLiteral("/events.jsonl");
-        if (failure == Failure::MissingFolder)
+        if (failure == PlainFailure::MissingFolder)
             place = dir.filePath(QStringLiteral("missing/events.jsonl"));
-        if (failure == Failure::UnwritableOwnFile) {
-            QVERIFY(writeFile(place, "kept\n"));
+        if (failure == PlainFailure::UnwritableOwnFile) {
+            QVERIFY(putFile(place, "kept\n"));
             QVERIFY(QFile::setPermissions(place, QFileDevice::ReadOwner));
         }
-        if (failure == Failure::ReadOnlyFolder)
+        if (failure == PlainFailure::ReadOnlyFolder)
             QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
 
         // In a thread of its own, which alone loses root's pass or sees the
@@ -134,18 +134,18 @@ private Q_SLOTS:
         FileWriter::InPlaceFile opened;
         std::thread([&] {
             switch (failure) {
-            case Failure::MissingFolder:
+            case PlainFailure::MissingFolder:
                 break;
-            case Failure::ReadOnlyFolder:
-            case Failure::UnwritableOwnFile:
+            case PlainFailure::ReadOnlyFolder:
+            case PlainFailure::UnwritableOwnFile:
                 if (!modesHoldInThisThread())
                     cannot = QStringLiteral("root's pass past modes cannot be dropped here");
                 break;
-            case Failure::ReadOnlyFileSystem:
+            case PlainFailure::ReadOnlyFileSystem:
                 if (!privateTmpfsInThisThread(folder, MS_RDONLY, "mode=0700"))
                     cannot = QStringLiteral("no file system can be mounted here");
                 break;
-            case Failure::FullFileSystem:
+            case PlainFailure::FullFileSystem:
                 if (!privateTmpfsInThisThread(folder, 0, "nr_inodes=1,mode=0700"))
                     cannot = QStringLiteral("no file system can be mounted here");
                 break;
@@ -163,8 +163,8 @@ private Q_SLOTS:
         QCOMPARE(opened.errorNumber, errorNumber);
         QCOMPARE(opened.error, QString::fromLocal8Bit(std::strerror(errorNumber)));
         QVERIFY(!opened.madeAnew);
-        if (failure == Failure::UnwritableOwnFile)
-            QCOMPARE(contentOf(place), QByteArray("kept\n"));
+        if (failure == PlainFailure::UnwritableOwnFile)
+            QCOMPARE(bytesAt(place), QByteArray("kept\n"));
     }
 
     // Openers of one place at once (SQLite's connections on their threads,
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QTemporaryDir outside;
         const QString place = home.filePath(QStringLiteral("shared.jsonl"));
         const QString kept = outside.filePath(QStringLiteral("kept"));
-        QVERIFY(writeFile(kept, "outside\n"));
+        QVERIFY(putFile(kept, "outside\n"));
         constexpr int kRounds = 100;
         constexpr int kOpeners = 6;
         for (int round = 0; round < kRounds; ++round) {
@@ -202,9 +202,9 @@ private Q_SLOTS:
                     ::close(one.fd);
             }
             QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(failures)));
-            QVERIFY(ownFileAt(place));
+            QVERIFY(ownFileStandsAt(place));
         }
-        QCOMPARE(contentOf(kept), QByteArray("outside\n"));
+        QCOMPARE(bytesAt(kept), QByteArray("outside\n"));
     }
 
     // A folder where a file is written goes as a pipe would: an empty one
@@ -212,14 +212,15 @@ private Q_SLOTS:
     // first free "<place>.damaged-N", and what was done is said.
     void aFolderWhereAFileGoesIsTakenAway_data()
     {
-        QTest::addColumn<Entry>("entry");
-        QTest::addColumn<Folder>("folder");
-        const std::pair<const char *, Entry> entries[] = {
-            {"openOwnFile", Entry::OpenOwnFile}, {"clearPlaceFor", Entry::ClearPlaceFor}, {"replace", Entry::Replace}};
-        const std::pair<const char *, Folder> folders[] = {
-            {"empty folder", Folder::Empty},
-            {"folder with something in it", Folder::WithSomething},
-            {"folder with something in it, .damaged-1 taken", Folder::WithSomethingAndFirstNameTaken}};
+        QTest::addColumn<WriteEntry>("entry");
+        QTest::addColumn<FolderAtPlace>("folder");
+        const std::pair<const char *, WriteEntry> entries[] = {{"openOwnFile", WriteEntry::OpenOwnFile},
+                                                               {"clearPlaceFor", WriteEntry::ClearPlaceFor},
+                                                               {"replace", WriteEntry::Replace}};
+        const std::pair<const char *, FolderAtPlace> folders[] = {
+            {"empty folder", FolderAtPlace::Empty},
+            {"folder with something in it", FolderAtPlace::WithSomething},
+            {"folder with something in it, .damaged-1 taken", FolderAtPlace::WithSomethingAndFirstNameTaken}};
         for (const auto &[entryName, entry] : entries) {
             for (const auto &[folderName, folder] : folders)
                 QTest::newRow(
@@ -229,22 +230,23 @@ private Q_SLOTS:
     }
     void aFolderWhereAFileGoesIsTakenAway()
     {
-        QFETCH(Entry, entry);
-        QFETCH(Folder, folder);
+        QFETCH(WriteEntry, entry);
+        QFETCH(FolderAtPlace, folder);
         QTemporaryDir home;
         const QString place = home.filePath(QStringLiteral("lanyu-reader_2024-05-01.log"));
         QVERIFY(QDir().mkdir(place));
-        if (folder != Folder::Empty)
-            QVERIFY(writeFile(place + QStringLiteral("/inside"), "inside\n"));
-        if (folder == Folder::WithSomethingAndFirstNameTaken)
-            QVERIFY(writeFile(place + QStringLiteral(".damaged-1"), "earlier\n"));
-        const QString aside = place + (folder == Folder::WithSomethingAndFirstNameTaken ? QStringLiteral(".damaged-2")
-                                                                                        : QStringLiteral(".damaged-1"));
+        if (folder != FolderAtPlace::Empty)
+            QVERIFY(putFile(place + QStringLiteral("/inside"), "inside\n"));
+        if (folder == FolderAtPlace::WithSomethingAndFirstNameTaken)
+            QVERIFY(putFile(place + QStringLiteral(".damaged-1"), "earlier\n"));
+        const QString aside =
+            place + (folder == FolderAtPlace::WithSomethingAndFirstNameTaken ? QStringLiteral(".damaged-2")
+                                                                             : QStringLiteral(".damaged-1"));
 
         SaidLines said;
         QString words;
         switch (entry) {
-        case Entry::OpenOwnFile: {
+        case WriteEntry::OpenOwnFile: {
             const FileWriter::InPlaceFile opened = FileWriter::openOwnFile(place, O_WRONLY | O_APPEND);
             QVERIFY2(opened.fd >= 0, qPrintable(opened.error));
             ::close(opened.fd);
@@ -252,32 +254,32 @@ private Q_SLOTS:
             words = opened.cleared;
             break;
         }
-        case Entry::ClearPlaceFor:
+        case WriteEntry::ClearPlaceFor:
             words = FileWriter::clearPlaceFor(place);
             break;
-        case Entry::Replace: {
+        case WriteEntry::Replace: {
             QString error;
             QVERIFY2(FileWriter::replace(place, "written\n", {}, &error), qPrintable(error));
-            QCOMPARE(contentOf(place), QByteArray("written\n"));
+            QCOMPARE(bytesAt(place), QByteArray("written\n"));
             words = SaidLines::linesWith(place).join(QLatin1Char('\n'));
             break;
         }
         }
 
         QVERIFY2(words.contains(place), qPrintable(words));
-        if (entry == Entry::ClearPlaceFor)
+        if (entry == WriteEntry::ClearPlaceFor)
             QVERIFY(!QFileInfo::exists(place));
         else
-            QVERIFY(ownFileAt(place));
-        if (folder == Folder::Empty) {
+            QVERIFY(ownFileStandsAt(place));
+        if (folder == FolderAtPlace::Empty) {
             QVERIFY(!QFileInfo::exists(aside));
         } else {
             QVERIFY2(words.contains(aside), qPrintable(words));
             QVERIFY(QFileInfo(aside).isDir());
-            QCOMPARE(contentOf(aside + QStringLiteral("/inside")), QByteArray("inside\n"));
+            QCOMPARE(bytesAt(aside + QStringLiteral("/inside")), QByteArray("inside\n"));
         }
-        if (folder == Folder::WithSomethingAndFirstNameTaken)
-            QCOMPARE(contentOf(place + QStringLiteral(".damaged-1")), QByteArray("earlier\n"));
+        if (folder == FolderAtPlace::WithSomethingAndFirstNameTaken)
+            QCOMPARE(bytesAt(place + QStringLiteral(".damaged-1")), QByteArray("earlier\n"));
     }
 
     // A library that opens its file by name (following links) and hands the
@@ -287,23 +289,23 @@ private Q_SLOTS:
     // there; what took the place stays as it was.
     void keepToOwnFileWritesWhereTheFileStands_data()
     {
-        QTest::addColumn<Change>("change");
-        QTest::newRow("nothing") << Change::Nothing;
-        QTest::newRow("a link took its place") << Change::Link;
-        QTest::newRow("a second name of a file outside took its place") << Change::SecondName;
-        QTest::newRow("an empty folder took its place") << Change::EmptyFolder;
-        QTest::newRow("its name went") << Change::NameGone;
-        QTest::newRow("what was opened got a second name") << Change::OpenedGetsSecondName;
+        QTest::addColumn<PlaceChange>("change");
+        QTest::newRow("nothing") << PlaceChange::Nothing;
+        QTest::newRow("a link took its place") << PlaceChange::Link;
+        QTest::newRow("a second name of a file outside took its place") << PlaceChange::SecondName;
+        QTest::newRow("an empty folder took its place") << PlaceChange::EmptyFolder;
+        QTest::newRow("its name went") << PlaceChange::NameGone;
+        QTest::newRow("what was opened got a second name") << PlaceChange::OpenedGetsSecondName;
     }
     void keepToOwnFileWritesWhereTheFileStands()
     {
-        QFETCH(Change, change);
+        QFETCH(PlaceChange, change);
         QTemporaryDir home;
         QTemporaryDir outside;
         const QString place = home.filePath(QStringLiteral("lanyu-reader_2024-05-01.log"));
         const QByteArray name = QFile::encodeName(place);
         const QString kept = outside.filePath(QStringLiteral("kept"));
-        QVERIFY(writeFile(kept, "outside\n"));
+        QVERIFY(putFile(kept, "outside\n"));
         const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
         QVERIFY(fd >= 0);
         const auto closeFd = qScopeGuard([fd] { ::close(fd); });
@@ -312,24 +314,24 @@ private Q_SLOTS:
         const QByteArray beside = QFile::encodeName(home.filePath(QStringLiteral("beside")));
         const QByteArray second = QFile::encodeName(outside.filePath(QStringLiteral("second")));
         switch (change) {
-        case Change::Nothing:
+        case PlaceChange::Nothing:
             break;
-        case Change::Link:
+        case PlaceChange::Link:
             QCOMPARE(::symlink(QFile::encodeName(kept).constData(), beside.constData()), 0);
             QCOMPARE(::rename(beside.constData(), name.constData()), 0);
             break;
-        case Change::SecondName:
+        case PlaceChange::SecondName:
             QCOMPARE(::link(QFile::encodeName(kept).constData(), beside.constData()), 0);
             QCOMPARE(::rename(beside.constData(), name.constData()), 0);
             break;
-        case Change::EmptyFolder:
+        case PlaceChange::EmptyFolder:
             QCOMPARE(::unlink(name.constData()), 0);
             QCOMPARE(::mkdir(name.constData(), 0700), 0);
             break;
-        case Change::NameGone:
+        case PlaceChange::NameGone:
             QCOMPARE(::unlink(name.constData()), 0);
             break;
-        case Change::OpenedGetsSecondName:
+        case PlaceChange::OpenedGetsSecondName:
             QCOMPARE(::link(name.constData(), second.constData()), 0);
             break;
         }
@@ -337,12 +339,12 @@ private Q_SLOTS:
         const QString words = FileWriter::keepToOwnFile(fd, place, O_WRONLY | O_APPEND);
         QCOMPARE(::write(fd, "after\n", 6), ssize_t(6));
 
-        QCOMPARE(words.isEmpty(), change == Change::Nothing);
-        QVERIFY(ownFileAt(place));
-        QCOMPARE(contentOf(place), QByteArray(change == Change::Nothing ? "before\nafter\n" : "after\n"));
-        QCOMPARE(contentOf(kept), QByteArray("outside\n"));
-        if (change == Change::OpenedGetsSecondName)
-            QCOMPARE(contentOf(outside.filePath(QStringLiteral("second"))), QByteArray("before\n"));
+        QCOMPARE(words.isEmpty(), change == PlaceChange::Nothing);
+        QVERIFY(ownFileStandsAt(place));
+        QCOMPARE(bytesAt(place), QByteArray(change == PlaceChange::Nothing ? "before\nafter\n" : "after\n"));
+        QCOMPARE(bytesAt(kept), QByteArray("outside\n"));
+        if (change == PlaceChange::OpenedGetsSecondName)
+            QCOMPARE(bytesAt(outside.filePath(QStringLiteral("second"))), QByteArray("before\n"));
     }
 
     // replace() puts its file in place of whatever non-folder stands there,
@@ -368,9 +370,9 @@ private Q_SLOTS:
         QTemporaryDir outside;
         const QString place = home.filePath(QStringLiteral("defaults.cbor"));
         const QString kept = outside.filePath(QStringLiteral("kept"));
-        QVERIFY(writeFile(kept, "outside\n"));
+        QVERIFY(putFile(kept, "outside\n"));
         if (standing == QLatin1String("own") || standing == QLatin1String("other"))
-            QVERIFY(writeFile(place, "earlier\n"));
+            QVERIFY(putFile(place, "earlier\n"));
         if (standing == QLatin1String("link"))
             QVERIFY(QFile::link(kept, place));
         if (standing == QLatin1String("second name"))
@@ -380,8 +382,8 @@ private Q_SLOTS:
 
         SaidLines said;
         QVERIFY(FileWriter::replace(place, "written\n"));
-        QCOMPARE(contentOf(place), QByteArray("written\n"));
-        QCOMPARE(contentOf(kept), QByteArray("outside\n"));
+        QCOMPARE(bytesAt(place), QByteArray("written\n"));
+        QCOMPARE(bytesAt(kept), QByteArray("outside\n"));
         const QStringList lines = SaidLines::linesWith(place);
         if (words.isEmpty()) {
             QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
