@@ -12,6 +12,7 @@
 #include "platform/services/AudioRecorder.h"
 #include "platform/services/FileDownload.h"
 #include "platform/services/ImageLoader.h"
+#include "platform/services/SocialClient.h"
 #include "platform/widgets/ProgressHUD.h"
 #include "store/SqliteDatabase.h"
 #include "store/StoreRecovery.h"
@@ -20,6 +21,7 @@
 #include "support/ForwardingCodec.h"
 #include "support/LogLines.h"
 #include "support/OtherUser.h"
+#include "support/SaidLines.h"
 #include "support/TestRegistry.h"
 #include "util/Digest.h"
 #include "util/SettingMenuList.h"
@@ -63,12 +65,32 @@ struct Writer
     QString finalPlace = QString();
     // What is done before the stranger is planted (a cache forgets what it holds).
     std::function<void()> before = {};
+    // A file that is not the app's own (a link, a second name, another
+    // user's) is dropped by the writer itself before it opens its file, and
+    // said (or not) by the writer: only what FileWriter takes away is
+    // looked for in the log then.
+    bool dropsStrangersItself = false;
+    // The writer reads its file first and leaves one it cannot read (a
+    // folder, a pipe) as a damaged one, which it never writes over.
+    bool leavesWhatItCannotRead = false;
 };
 
 // What stands where a writer's file goes before it writes: a symbolic link
 // to a file outside the home, a second name of a file outside the home (a
-// hard link), or a file of another user's.
-enum class Stranger { Link, SecondName, OthersFile };
+// hard link), a file of another user's, an empty folder, or a folder with
+// a file in it.
+enum class Stranger { Link, SecondName, OthersFile, EmptyFolder, FolderWithSomething };
+
+bool isFolder(Stranger stranger)
+{
+    return stranger == Stranger::EmptyFolder || stranger == Stranger::FolderWithSomething;
+}
+
+// Where a folder with something in it at place is set aside.
+QString asidePlace(const QString &place)
+{
+    return place + QStringLiteral(".damaged-1");
+}
 
 QString nameOf(Stranger stranger)
 {
@@ -118,12 +140,12 @@ bool giveToOtherUser(const QString &path)
     return ::chown(QFile::encodeName(path).constData(), lanyu::test::OtherUid, lanyu::test::OtherGid) == 0;
 }
 
-// The planted file, held open so that it can be looked at once its name in
-// the home has gone; closed with this.
+// The planted file (or folder), held open so that it can be looked at once
+// its name in the home has gone; closed with this.
 struct Planted
 {
     int fd = -1;
-    ino_t inode = 0; // of the file the stranger stood for, which lives on while held
+    ino_t inode = 0; // of the file the stranger stood for (or the folder), which lives on while held
     Planted() = default;
     Planted(const Planted &) = delete;
     Planted &operator=(const Planted &) = delete;
@@ -135,27 +157,36 @@ struct Planted
 };
 
 // Puts stranger at place, standing for a file with content that lies in
-// outsideDir (or, another user's, at the place itself).
+// outsideDir (or, another user's, at the place itself; or in the folder
+// planted there, which is then what is held).
 bool plant(Stranger stranger, const QString &place, const QString &outsideDir, const QByteArray &content,
            Planted *planted)
 {
-    QFile::remove(place);
-    const QString original = stranger == Stranger::OthersFile ? place : outsideDir + QStringLiteral("/kept");
-    if (!plantFile(original, content))
+    if (!Sandbox::removeTree(place) || !Sandbox::removeTree(asidePlace(place)))
         return false;
+    const QString original =
+        stranger == Stranger::Link || stranger == Stranger::SecondName ? outsideDir + QStringLiteral("/kept") : place;
     const QByteArray from = QFile::encodeName(original);
     const QByteArray to = QFile::encodeName(place);
     switch (stranger) {
     case Stranger::Link:
-        if (::symlink(from.constData(), to.constData()) != 0)
+        if (!plantFile(original, content) || ::symlink(from.constData(), to.constData()) != 0)
             return false;
         break;
     case Stranger::SecondName:
-        if (::link(from.constData(), to.constData()) != 0)
+        if (!plantFile(original, content) || ::link(from.constData(), to.constData()) != 0)
             return false;
         break;
     case Stranger::OthersFile:
-        if (!giveToOtherUser(original))
+        if (!plantFile(original, content) || !giveToOtherUser(original))
+            return false;
+        break;
+    case Stranger::EmptyFolder:
+        if (!QDir().mkdir(place))
+            return false;
+        break;
+    case Stranger::FolderWithSomething:
+        if (!QDir().mkdir(place) || !plantFile(place + QStringLiteral("/kept"), content))
             return false;
         break;
     }
@@ -169,11 +200,25 @@ bool plant(Stranger stranger, const QString &place, const QString &outsideDir, c
 }
 
 // The planted file is as it was: its bytes, its mode and its owner, and its
-// name in the home has gone (a link's target has no name there).
-void checkPlantedKept(Stranger stranger, const Planted &planted, const QByteArray &content)
+// name in the home has gone (a link's target has no name there). An empty
+// folder has gone; one with something in it is set aside whole.
+void checkPlantedKept(Stranger stranger, const QString &place, const Planted &planted, const QByteArray &content)
 {
     struct stat status
     {};
+    if (stranger == Stranger::EmptyFolder) {
+        QVERIFY(!QFileInfo::exists(asidePlace(place)));
+        return;
+    }
+    if (stranger == Stranger::FolderWithSomething) {
+        QCOMPARE(::lstat(QFile::encodeName(asidePlace(place)).constData(), &status), 0);
+        QVERIFY(S_ISDIR(status.st_mode));
+        QCOMPARE(status.st_ino, planted.inode);
+        QCOMPARE(QDir(asidePlace(place)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("kept")});
+        QCOMPARE(contentOf(asidePlace(place) + QStringLiteral("/kept")), content);
+        return;
+    }
     QCOMPARE(::fstat(planted.fd, &status), 0);
     QCOMPARE(contentOfDescriptor(planted.fd), content);
     QCOMPARE(status.st_mode & 07777, mode_t(0644));
@@ -230,9 +275,10 @@ Q_DECLARE_METATYPE(Stranger)
 
 // Every writer of the home, with a stranger standing where its file goes: a
 // symbolic link to a file outside the home, a second name of a file outside
-// it, or another user's file. The stranger goes as itself, the file it stood
-// for keeps its bytes, mode and owner (and nothing lands beside it), and the
-// home holds a new file of the user's alone with what was written.
+// it, another user's file, or a folder. The stranger goes as itself, the
+// file it stood for keeps its bytes, mode and owner (and nothing lands beside
+// it), a folder with something in it is set aside whole, the log says so,
+// and the home holds a new file of the user's alone with what was written.
 class TestHomeWrites : public QObject
 {
     Q_OBJECT
@@ -346,7 +392,11 @@ private Q_SLOTS:
                                                   .value_or(HPNewsContentLastRefreshOperation::Dictionary())
                                                   .contains(QStringLiteral("7"));
                                           },
-                                          HPNewsContentLastRefreshOperation::writePropertyList({})});
+                                          HPNewsContentLastRefreshOperation::writePropertyList({}),
+                                          QString(),
+                                          {},
+                                          false,
+                                          true});
         addWriter("analytics events",
                   Writer{AnalyticsClient::logPath(),
                          [] {
@@ -354,6 +404,18 @@ private Q_SLOTS:
                              return true;
                          },
                          [](const QByteArray &content) { return content.contains(kNew.toUtf8()); }});
+        addWriter("share records", Writer{LocalSocialClient::shareLogPath(),
+                                          [] {
+                                              LocalSocialClient client;
+                                              ShareContent content;
+                                              content.title = kNew;
+                                              bool ended = false;
+                                              client.share(SocialPlatform::WeChatMoments, content, nullptr,
+                                                           [&ended](SocialClient::ShareState, const QString &,
+                                                                    bool end) { ended = ended || end; });
+                                              return QTest::qWaitFor([&] { return ended; }, 30000);
+                                          },
+                                          [](const QByteArray &content) { return content.contains(kNew.toUtf8()); }});
         const QString logs = caches + QStringLiteral("/Logs");
         addWriter("log",
                   Writer{logs + QStringLiteral("/lanyu-reader_%1.log").arg(QDate::currentDate().toString(Qt::ISODate)),
@@ -374,7 +436,7 @@ private Q_SLOTS:
         };
         const auto freshDatabase = [database] {
             for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-                QFile::remove(database + QLatin1String(suffix));
+                QVERIFY(Sandbox::removeTree(database + QLatin1String(suffix)));
         };
         // An empty file outside is an empty database to SQLite.
         addWriter("database", Writer{database, writeDatabase,
@@ -446,15 +508,24 @@ private Q_SLOTS:
                                     download.state() == FileDownload::State::Finished;
                          },
                          [](const QByteArray &content) { return content.size() > 1024; },
-                         QByteArray("outside the home\n"), video});
+                         QByteArray("outside the home\n"),
+                         video,
+                         {},
+                         true});
 
-        const std::pair<const char *, Stranger> strangers[] = {{"link", Stranger::Link},
-                                                               {"second name", Stranger::SecondName},
-                                                               {"another user's file", Stranger::OthersFile}};
+        const std::pair<const char *, Stranger> strangers[] = {
+            {"link", Stranger::Link},
+            {"second name", Stranger::SecondName},
+            {"another user's file", Stranger::OthersFile},
+            {"empty folder", Stranger::EmptyFolder},
+            {"folder with something in it", Stranger::FolderWithSomething}};
         for (const auto &[name, writer] : writers) {
-            for (const auto &[what, stranger] : strangers)
+            for (const auto &[what, stranger] : strangers) {
+                if (writer.leavesWhatItCannotRead && isFolder(stranger))
+                    continue;
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), QLatin1String(what))))
                     << writer << stranger;
+            }
         }
     }
 
@@ -476,11 +547,13 @@ private Q_SLOTS:
         m_place = writer.place;
         m_plantedInode = planted.inode;
 
+        const SaidLines said;
         QVERIFY(writer.write());
 
+        const bool standsForOutside = stranger == Stranger::Link || stranger == Stranger::SecondName;
         QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 stranger == Stranger::OthersFile ? QStringList() : QStringList{QStringLiteral("kept")});
-        checkPlantedKept(stranger, planted, writer.outside);
+                 standsForOutside ? QStringList{QStringLiteral("kept")} : QStringList());
+        checkPlantedKept(stranger, writer.place, planted, writer.outside);
         if (QTest::currentTestFailed())
             return;
         const QString written = writer.finalPlace.isEmpty() ? writer.place : writer.finalPlace;
@@ -488,6 +561,11 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QVERIFY2(writer.wrote(contentOf(written)), qPrintable(written));
+        // Said to the log; the log says it in its own file.
+        if (!writer.dropsStrangersItself || isFolder(stranger))
+            QVERIFY2(!SaidLines::linesWith(writer.place).isEmpty() ||
+                         contentOf(written).contains(QFile::encodeName(writer.place)),
+                     qPrintable(writer.place));
     }
 
     // A partial download whose file is not the app's own starts again from
@@ -554,7 +632,7 @@ private Q_SLOTS:
                          .size(),
                      1);
 
-        checkPlantedKept(stranger, planted, outsideBytes);
+        checkPlantedKept(stranger, partial, planted, outsideBytes);
         if (QTest::currentTestFailed())
             return;
         checkOwnNewFile(target, planted);

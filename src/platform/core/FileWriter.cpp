@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -23,6 +24,8 @@ namespace {
 constexpr mode_t kNewFileMode = 0600;
 // Tries at a free name beside the file before giving up.
 constexpr int kFreeNameTries = 64;
+// Names tried for a folder set aside ("<place>.damaged-N").
+constexpr int kAsideNames = 1000;
 
 bool refuseWrite(QString *error, const QString &reason)
 {
@@ -102,6 +105,73 @@ QString strangerIn(const struct stat &status)
     if (status.st_nlink > 1)
         return QStringLiteral("a file with %1 names (its other names keep it as it was)").arg(status.st_nlink);
     return {};
+}
+
+// What is taken away from a place the app writes, and how it went.
+struct TakenAway
+{
+    QString done;        // what stood there and what became of it, for the log
+    int errorNumber = 0; // when it stays: the errno
+    QString error;       // and why, in words
+};
+
+// Renames from to to unless something stands at to (EEXIST then).
+int renameNoReplace(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return -1;
+    // A file system that cannot refuse to replace: looked at first.
+    struct stat status
+    {};
+    if (::lstat(to.constData(), &status) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from.constData(), to.constData());
+}
+
+// Takes away what stands at a place the app writes (status: its lstat),
+// as itself: a link, a pipe, a file with a second name or another user's
+// file is unlinked (what it names stays as it was); an empty folder is
+// removed; a folder with anything in it is kept, renamed to the first free
+// "<place>.damaged-N" beside it, as a damaged store is. False when it
+// stays, with the errno and words in *taken.
+bool takeAway(const QByteArray &name, const QString &path, const struct stat &status, TakenAway *taken)
+{
+    const bool folder = S_ISDIR(status.st_mode);
+    const QString what = folder ? QStringLiteral("a folder") : strangerIn(status);
+    const auto fail = [&](int number, const QString &reason) {
+        taken->errorNumber = number;
+        taken->error =
+            QStringLiteral("%1 stands where %2 is written and cannot be removed: %3").arg(what, path, reason);
+        return false;
+    };
+    if (!folder) {
+        if (::unlink(name.constData()) != 0 && errno != ENOENT)
+            return fail(errno, writeErrorText());
+        taken->done = QStringLiteral("%1 stood where %2 is written; it was removed as itself").arg(what, path);
+        return true;
+    }
+    if (::rmdir(name.constData()) == 0 || errno == ENOENT) {
+        taken->done = QStringLiteral("an empty folder stood where %1 is written; it was removed").arg(path);
+        return true;
+    }
+    if (errno != ENOTEMPTY && errno != EEXIST)
+        return fail(errno, writeErrorText());
+    for (int n = 1; n <= kAsideNames; ++n) {
+        const QString aside = QStringLiteral("%1.damaged-%2").arg(path).arg(n);
+        if (renameNoReplace(name, QFile::encodeName(aside)) == 0) {
+            taken->done =
+                QStringLiteral("a folder with something in it stood where %1 is written; it was set aside as %2")
+                    .arg(path, aside);
+            return true;
+        }
+        if (errno != EEXIST)
+            return fail(errno, writeErrorText());
+    }
+    return fail(EEXIST, QStringLiteral("no free name to set it aside"));
 }
 
 enum class NewFile { Named, Unnamed, Failed };
@@ -194,12 +264,30 @@ bool replace(const QString &path, QByteArrayView data, const ReplaceOptions &opt
         made = writeNewFile(folder, fileName, data, options, false, &name, stamp, error);
     if (made != NewFile::Named)
         return false;
-    // rename(2) replaces whatever non-folder stands at the place as itself.
-    if (::rename(name.constData(), QFile::encodeName(path).constData()) != 0) {
+    // rename(2) replaces whatever non-folder stands at the place as itself;
+    // a folder there is taken away first.
+    const QByteArray target = QFile::encodeName(path);
+    struct stat status
+    {};
+    const bool standing = ::lstat(target.constData(), &status) == 0;
+    const QString stranger = standing && !S_ISDIR(status.st_mode) ? strangerIn(status) : QString();
+    if (standing && S_ISDIR(status.st_mode)) {
+        TakenAway taken;
+        if (!takeAway(target, path, status, &taken)) {
+            ::unlink(name.constData());
+            return refuseWrite(error, taken.error);
+        }
+        qCWarning(lcFileWriter).noquote() << taken.done + QStringLiteral(" and the file written in its place");
+    }
+    if (::rename(name.constData(), target.constData()) != 0) {
         const QString reason = writeErrorText();
         ::unlink(name.constData());
         return refuseWrite(error, reason);
     }
+    if (!stranger.isEmpty())
+        qCWarning(lcFileWriter).noquote()
+            << QStringLiteral("%1 stood where %2 is written; the file written replaced it as itself")
+                   .arg(stranger, path);
     if (options.written && before) {
         // The rename changes only the file's change time.
         const std::optional<FileStamp> after = FileStamp::of(path);
@@ -219,21 +307,18 @@ InPlaceFile openOwnFile(const QString &path, int flags, mode_t mode)
     const int openFlags =
         (flags & ~(O_TRUNC | O_EXCL | O_CREAT)) | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     QStringList went;
-    const auto removeStranger = [&](const struct stat &status) {
-        const QString what = strangerIn(status);
-        if (::unlink(name.constData()) != 0 && errno != ENOENT) {
-            result.errorNumber = errno;
-            result.error = QStringLiteral("%1 stands where %2 is written and cannot be removed: %3")
-                               .arg(what, path, writeErrorText());
-            return false;
-        }
-        went << QStringLiteral("%1 stood where %2 is written; it was removed as itself and a new file made")
-                    .arg(what, path);
-        return true;
-    };
     const auto failWith = [&](int number, const QString &text) {
         result.errorNumber = number;
         result.error = text;
+    };
+    const auto removeStranger = [&](const struct stat &status) {
+        TakenAway taken;
+        if (!takeAway(name, path, status, &taken)) {
+            failWith(taken.errorNumber, taken.error);
+            return false;
+        }
+        went << taken.done + QStringLiteral(" and a new file made");
+        return true;
     };
     const auto done = [&] {
         result.madeAnew = !went.isEmpty();
@@ -247,9 +332,8 @@ InPlaceFile openOwnFile(const QString &path, int flags, mode_t mode)
         struct stat status
         {};
         // What is plainly no file goes unopened: opening a device can do
-        // something of its own.
-        if (!makeNew && ::lstat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode) &&
-            !S_ISDIR(status.st_mode)) {
+        // something of its own, and a folder is never written.
+        if (!makeNew && ::lstat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
             if (!removeStranger(status))
                 return done();
             makeNew = true;
@@ -260,18 +344,30 @@ InPlaceFile openOwnFile(const QString &path, int flags, mode_t mode)
             const int failed = errno;
             if (failed == EINTR)
                 continue;
+            // Only something standing at the place fails the open so: a
+            // link (ELOOP), a folder (EISDIR), a pipe (ENXIO), or a file
+            // made meanwhile (EEXIST). That came, went or changed since, and
+            // is looked at again. Any other failure (no folder, a folder the
+            // user may not write to, a read-only or full file system) is the
+            // open's own, and so is its errno; another user's file the user
+            // may not write (EACCES) is looked at by name below.
+            const bool placeChanged = failed == EEXIST || failed == ELOOP || failed == EISDIR || failed == ENXIO;
             const QString failure = QString::fromLocal8Bit(std::strerror(failed));
-            // A link (ELOOP), another user's file the user may not write
-            // (EACCES), something made meanwhile (EEXIST): looked at by name.
             if (::lstat(name.constData(), &status) != 0) {
-                if (errno == ENOENT) {
+                if (errno == ENOENT && placeChanged) {
                     makeNew = false;
                     continue;
                 }
                 failWith(failed, failure);
                 return done();
             }
-            if (S_ISDIR(status.st_mode) || strangerIn(status).isEmpty()) {
+            if (S_ISREG(status.st_mode) && strangerIn(status).isEmpty()) {
+                // A file of the user's with no other name, made meanwhile
+                // (by another opener of the app, say): it is taken.
+                if (placeChanged) {
+                    makeNew = false;
+                    continue;
+                }
                 failWith(failed, failure);
                 return done();
             }
@@ -338,19 +434,28 @@ QString strangerAt(const QString &path)
 
 QString clearPlaceFor(const QString &path)
 {
-    const QString what = strangerAt(path);
-    if (what.isEmpty())
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status
+    {};
+    if (::lstat(name.constData(), &status) != 0 || (S_ISREG(status.st_mode) && strangerIn(status).isEmpty()))
         return {};
-    if (::unlink(QFile::encodeName(path).constData()) == 0)
-        return QStringLiteral("%1 stood where %2 is written; it was removed as itself").arg(what, path);
-    return QStringLiteral("%1 stands where %2 is written and cannot be removed: %3").arg(what, path, writeErrorText());
+    TakenAway taken;
+    return takeAway(name, path, status, &taken) ? taken.done : taken.error;
 }
 
 QString keepToOwnFile(int fd, const QString &path, int flags)
 {
-    struct stat status
+    struct stat opened
     {};
-    if (::fstat(fd, &status) != 0 || strangerIn(status).isEmpty())
+    struct stat standing
+    {};
+    if (::fstat(fd, &opened) != 0)
+        return {};
+    // What was opened may have been a stranger already, or have lost its
+    // place to something else since.
+    const bool inPlace = ::lstat(QFile::encodeName(path).constData(), &standing) == 0 &&
+                         standing.st_dev == opened.st_dev && standing.st_ino == opened.st_ino;
+    if (inPlace && strangerIn(opened).isEmpty())
         return {};
     InPlaceFile own = openOwnFile(path, flags);
     if (own.fd < 0)
@@ -360,6 +465,8 @@ QString keepToOwnFile(int fd, const QString &path, int flags)
     ::close(own.fd);
     if (!turned)
         return QStringLiteral("%1 is not the app's own file and the new one cannot be taken: %2").arg(path, reason);
+    if (own.cleared.isEmpty() && !inPlace)
+        return QStringLiteral("the file opened as %1 no longer stood there; the file there is written").arg(path);
     return own.cleared;
 }
 

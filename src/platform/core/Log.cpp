@@ -1,18 +1,12 @@
 #include "platform/core/Log.h"
 
-#include "platform/core/FileWriter.h"
+#include "platform/core/DailyLogFile.h"
 #include "platform/core/Sandbox.h"
 
-#include <QDate>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
 #include <QtGlobal>
 
 #include <spdlog/details/log_msg_buffer.h>
 #include <spdlog/sinks/base_sink.h>
-#include <spdlog/sinks/daily_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
 #include <algorithm>
@@ -23,8 +17,6 @@
 #include <shared_mutex>
 #include <utility>
 #include <vector>
-
-#include <fcntl.h>
 
 namespace {
 
@@ -216,41 +208,10 @@ struct LogState
     bool handlerInstalled = false;
 };
 
-// What the day's file's handlers say while install() opens it, for install
-// to log once the file takes lines; at other times (the next day's file)
-// the log is busy writing, and they go to standard error.
-thread_local std::vector<QString> *t_openNotes = nullptr;
-
-void noteOpening(const QString &note)
-{
-    if (note.isEmpty())
-        return;
-    if (t_openNotes)
-        t_openNotes->push_back(note);
-    else
-        std::fprintf(stderr, "log: %s\n", qPrintable(note));
-}
-
 LogState &logState()
 {
     static LogState s;
     return s;
-}
-
-// Keeps the newest (maxFiles - 1) files beside today's, which the sink opens.
-void pruneOldFiles(const QString &directory, const QString &baseName, int maxFiles)
-{
-    const QRegularExpression pattern(
-        QStringLiteral("^%1_\\d{4}-\\d{2}-\\d{2}\\.log$").arg(QRegularExpression::escape(baseName)));
-    const QString today = QStringLiteral("%1_%2.log").arg(baseName, QDate::currentDate().toString(Qt::ISODate));
-    QStringList old;
-    const QStringList names = QDir(directory).entryList(QDir::Files, QDir::Name | QDir::Reversed);
-    for (const QString &name : names) {
-        if (name != today && pattern.match(name).hasMatch())
-            old.append(name);
-    }
-    for (int i = std::max(0, maxFiles - 1); i < old.size(); ++i)
-        QFile::remove(QDir(directory).filePath(old.at(i)));
 }
 
 spdlog::level::level_enum levelOf(QtMsgType type)
@@ -309,35 +270,20 @@ void Log::install(const Options &options)
         options.directory.isEmpty() ? Sandbox::cachesDirectory() + QStringLiteral("/Logs") : options.directory;
     Sandbox::ownFolder(directory);
     const int maxFiles = std::clamp(options.maxFiles, 1, 365);
-    pruneOldFiles(directory, options.baseName, maxFiles);
 
     std::vector<spdlog::sink_ptr> sinks;
     if (options.console)
         sinks.push_back(makeConsoleSink(options.consoleColours));
     spdlog::sink_ptr fileSink;
     std::vector<QString> openNotes;
-    try {
-        const std::string base = QFile::encodeName(QDir(directory).filePath(options.baseName + ".log")).toStdString();
-        // The sink opens each day's file by name, following links: what
-        // stands at its place that is not the app's own file goes first,
-        // and what it opened is looked at again.
-        spdlog::file_event_handlers handlers;
-        handlers.before_open = [](const spdlog::filename_t &name) {
-            noteOpening(FileWriter::clearPlaceFor(QFile::decodeName(name.c_str())));
-        };
-        handlers.after_open = [](const spdlog::filename_t &name, std::FILE *file) {
-            noteOpening(FileWriter::keepToOwnFile(fileno(file), QFile::decodeName(name.c_str()), O_WRONLY | O_APPEND));
-        };
-        t_openNotes = &openNotes;
-        auto file =
-            std::make_shared<spdlog::sinks::daily_file_sink_mt>(base, 0, 0, false, uint16_t(maxFiles), handlers);
-        t_openNotes = nullptr;
+    auto file =
+        std::make_shared<DailyLogFile>(directory, options.baseName, maxFiles, spdlog::log_clock::now(), &openNotes);
+    if (file->isOpen()) {
         file->set_pattern(kFilePattern);
         sinks.push_back(file);
         fileSink = file;
-    } catch (const spdlog::spdlog_ex &e) {
-        t_openNotes = nullptr;
-        std::fprintf(stderr, "log: no log file in %s: %s\n", qPrintable(directory), e.what());
+    } else {
+        std::fprintf(stderr, "log: no log file in %s: %s\n", qPrintable(directory), qPrintable(file->error()));
     }
     logger(); // makes the masking sink
     {

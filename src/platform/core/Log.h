@@ -9,8 +9,9 @@
 
 #include <memory>
 
-// The app's log: one spdlog logger feeding a coloured console sink and a daily
-// rolling file sink (at most 7 files) in Library/Caches/Logs. Qt's own
+// The app's log: one spdlog logger feeding a coloured console sink and the
+// day's file (DailyLogFile, at most 7 files) in Library/Caches/Logs, where
+// each line is written as it is said, so a crash keeps it. Qt's own
 // messages (qDebug, qCWarning…) are routed into it with their file, function
 // and line. Every line passes a mask first: registered secrets are replaced by
 // "****" before any sink sees the line, and a line holding a line break or

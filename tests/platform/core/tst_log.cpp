@@ -1,3 +1,4 @@
+#include "platform/core/DailyLogFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Sandbox.h"
 #include "platform/core/Settings.h"
@@ -6,14 +7,20 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <ctime>
+
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcLogTest, "lanyu.test.log")
@@ -28,6 +35,16 @@ QString readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// What the day files of the folder hold, oldest first.
+QString readDayFiles(const QString &dir)
+{
+    QString text;
+    const QStringList names = QDir(dir).entryList({QStringLiteral("lanyu-reader_*.log")}, QDir::Files, QDir::Name);
+    for (const QString &name : names)
+        text += readAll(QDir(dir).filePath(name));
+    return text;
 }
 } // namespace
 
@@ -129,6 +146,68 @@ private Q_SLOTS:
         }
         const QByteArray verbose = out.mid(out.lastIndexOf('\n', out.indexOf("verbose-line")) + 1);
         QVERIFY(verbose.startsWith('['));
+    }
+
+    // Every line is in the day's file as it is said, information too: a
+    // process killed right after it (kill -9, a crash) leaves it there.
+    void aLineIsInTheFileAsSoonAsItIsSaid()
+    {
+        QTemporaryDir dir;
+        QProcess writer;
+        writer.start(QStringLiteral(LANYU_LOG_WRITER_PATH), {dir.path()});
+        QVERIFY(writer.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return writer.canReadLine() || writer.state() != QProcess::Running; }, 60000));
+        QCOMPARE(writer.readLine().trimmed(), QByteArray("ready"));
+        QCOMPARE(::kill(pid_t(writer.processId()), SIGKILL), 0);
+        QVERIFY(writer.waitForFinished(30000));
+        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+
+        const QString text = readDayFiles(dir.path());
+        QVERIFY2(text.contains(QStringLiteral("[info] ")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("information before the kill")));
+        QVERIFY(text.contains(QStringLiteral("information from Qt before the kill")));
+    }
+
+    // The first line of a later day goes into that day's file, made in the
+    // home whatever stood at its place (said there first), and the oldest
+    // files go, so that no more than the files kept stay.
+    void aNewDayHasAFileOfItsOwn()
+    {
+        QTemporaryDir dir;
+        using namespace std::chrono_literals;
+        // Noon, so that a day on is the next date whatever the clock's changes.
+        std::tm noon{};
+        noon.tm_year = 2024 - 1900;
+        noon.tm_mon = 4;
+        noon.tm_mday = 1;
+        noon.tm_hour = 12;
+        noon.tm_isdst = -1;
+        const spdlog::log_clock::time_point now = spdlog::log_clock::from_time_t(std::mktime(&noon));
+        std::vector<QString> notes;
+        auto file = std::make_shared<DailyLogFile>(dir.path(), QStringLiteral("lanyu-reader"), 3, now, &notes);
+        QVERIFY2(file->isOpen(), qPrintable(file->error()));
+        QVERIFY(notes.empty());
+        file->set_pattern("[%l] %v");
+        for (int age = 1; age <= 4; ++age)
+            QVERIFY(QFile(file->fileNameFor(now - age * 24h)).open(QIODevice::WriteOnly));
+        const QString today = file->fileNameFor(now);
+        const QString tomorrow = file->fileNameFor(now + 24h);
+        QVERIFY(QDir().mkpath(tomorrow + QStringLiteral("/inside")));
+
+        file->log(spdlog::details::log_msg(now, {}, "lanyu", spdlog::level::info, "today's line"));
+        file->log(spdlog::details::log_msg(now + 24h, {}, "lanyu", spdlog::level::info, "tomorrow's line"));
+
+        QCOMPARE(readAll(today), QStringLiteral("[info] today's line\n"));
+        const QString next = readAll(tomorrow);
+        QVERIFY2(next.endsWith(QStringLiteral("[info] tomorrow's line\n")), qPrintable(next));
+        QVERIFY2(
+            next.startsWith(QStringLiteral("[warning] a folder with something in it stood where %1").arg(tomorrow)),
+            qPrintable(next));
+        QVERIFY(QFileInfo(tomorrow + QStringLiteral(".damaged-1/inside")).isDir());
+        const QStringList kept =
+            QDir(dir.path()).entryList({QStringLiteral("lanyu-reader_*.log")}, QDir::Files, QDir::Name);
+        QCOMPARE(kept, QStringList({QFileInfo(file->fileNameFor(now - 24h)).fileName(), QFileInfo(today).fileName(),
+                                    QFileInfo(tomorrow).fileName()}));
     }
 
     void logFilesGoToTheCachesFolderByDefault()
