@@ -21,7 +21,6 @@
 #include "support/ForwardingCodec.h"
 #include "support/LogLines.h"
 #include "support/OtherUser.h"
-#include "support/SaidLines.h"
 #include "support/TestRegistry.h"
 #include "util/Digest.h"
 #include "util/SettingMenuList.h"
@@ -65,11 +64,6 @@ struct Writer
     QString finalPlace = QString();
     // What is done before the stranger is planted (a cache forgets what it holds).
     std::function<void()> before = {};
-    // A file that is not the app's own (a link, a second name, another
-    // user's) is dropped by the writer itself before it opens its file, and
-    // said (or not) by the writer: only what FileWriter takes away is
-    // looked for in the log then.
-    bool dropsStrangersItself = false;
     // The writer reads its file first and leaves one it cannot read (a
     // folder, a pipe) as a damaged one, which it never writes over.
     bool leavesWhatItCannotRead = false;
@@ -395,7 +389,6 @@ private Q_SLOTS:
                                           HPNewsContentLastRefreshOperation::writePropertyList({}),
                                           QString(),
                                           {},
-                                          false,
                                           true});
         addWriter("analytics events",
                   Writer{AnalyticsClient::logPath(),
@@ -508,10 +501,7 @@ private Q_SLOTS:
                                     download.state() == FileDownload::State::Finished;
                          },
                          [](const QByteArray &content) { return content.size() > 1024; },
-                         QByteArray("outside the home\n"),
-                         video,
-                         {},
-                         true});
+                         QByteArray("outside the home\n"), video});
 
         const std::pair<const char *, Stranger> strangers[] = {
             {"link", Stranger::Link},
@@ -547,7 +537,7 @@ private Q_SLOTS:
         m_place = writer.place;
         m_plantedInode = planted.inode;
 
-        const SaidLines said;
+        const lanyu::test::LogLines said;
         QVERIFY(writer.write());
 
         const bool standsForOutside = stranger == Stranger::Link || stranger == Stranger::SecondName;
@@ -562,10 +552,8 @@ private Q_SLOTS:
             return;
         QVERIFY2(writer.wrote(contentOf(written)), qPrintable(written));
         // Said to the log; the log says it in its own file.
-        if (!writer.dropsStrangersItself || isFolder(stranger))
-            QVERIFY2(!SaidLines::linesWith(writer.place).isEmpty() ||
-                         contentOf(written).contains(QFile::encodeName(writer.place)),
-                     qPrintable(writer.place));
+        QVERIFY2(!said.with(writer.place).isEmpty() || contentOf(written).contains(QFile::encodeName(writer.place)),
+                 qPrintable(writer.place));
     }
 
     // A partial download whose file is not the app's own starts again from
@@ -668,9 +656,12 @@ private Q_SLOTS:
         Planted planted;
         bool tried = false;
         bool plantedOnce = false;
+        QString plantedAt;
         const auto plantAt = [&](const QString &place) {
-            if (!std::exchange(tried, true))
+            if (!std::exchange(tried, true)) {
+                plantedAt = place;
                 plantedOnce = plant(stranger, place, outside.path(), outsideBytes, &planted);
+            }
         };
         QString target;
         if (voiceNote) {
@@ -706,7 +697,7 @@ private Q_SLOTS:
         }
         QVERIFY(plantedOnce);
         QVERIFY(!QFileInfo::exists(target) && !QFileInfo(target).isSymLink());
-        checkPlantedKept(stranger, planted, outsideBytes);
+        checkPlantedKept(stranger, plantedAt, planted, outsideBytes);
     }
 };
 

@@ -8,7 +8,7 @@ namespace lanyu::test {
 namespace {
 
 QMutex s_mutex;
-QByteArray s_category;
+QByteArray s_category; // empty: every category
 QStringList s_lines;
 QtMessageHandler s_previous = nullptr;
 
@@ -16,7 +16,7 @@ void take(QtMsgType type, const QMessageLogContext &context, const QString &mess
 {
     {
         const QMutexLocker lock(&s_mutex);
-        if (context.category && s_category == context.category) {
+        if (s_category.isEmpty() || (context.category && s_category == context.category)) {
             s_lines << message;
             return;
         }

@@ -102,7 +102,10 @@ void FileDownload::startRequest()
                                     << "was kept; it was removed as itself and the download starts again";
     if (!usable || !stranger.isEmpty())
         discardPartial();
-    m_offset = QFileInfo(partial).exists() ? QFileInfo(partial).size() : 0;
+    // Only a file holds a start to resume from (a folder there goes when
+    // the file is opened).
+    const QFileInfo kept(partial);
+    m_offset = kept.isFile() ? kept.size() : 0;
     m_received = m_offset;
     m_total = -1;
     m_mode = Mode::Undecided;

@@ -1,6 +1,6 @@
 #include "platform/core/FileWriter.h"
+#include "support/LogLines.h"
 #include "support/OtherUser.h"
-#include "support/SaidLines.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
@@ -243,7 +243,7 @@ private Q_SLOTS:
             place + (folder == FolderAtPlace::WithSomethingAndFirstNameTaken ? QStringLiteral(".damaged-2")
                                                                              : QStringLiteral(".damaged-1"));
 
-        SaidLines said;
+        const lanyu::test::LogLines said;
         QString words;
         switch (entry) {
         case WriteEntry::OpenOwnFile: {
@@ -261,7 +261,7 @@ private Q_SLOTS:
             QString error;
             QVERIFY2(FileWriter::replace(place, "written\n", {}, &error), qPrintable(error));
             QCOMPARE(bytesAt(place), QByteArray("written\n"));
-            words = SaidLines::linesWith(place).join(QLatin1Char('\n'));
+            words = said.with(place).join(QLatin1Char('\n'));
             break;
         }
         }
@@ -380,11 +380,11 @@ private Q_SLOTS:
         if (standing == QLatin1String("other"))
             QCOMPARE(::chown(QFile::encodeName(place).constData(), lanyu::test::OtherUid, lanyu::test::OtherGid), 0);
 
-        SaidLines said;
+        const lanyu::test::LogLines said;
         QVERIFY(FileWriter::replace(place, "written\n"));
         QCOMPARE(bytesAt(place), QByteArray("written\n"));
         QCOMPARE(bytesAt(kept), QByteArray("outside\n"));
-        const QStringList lines = SaidLines::linesWith(place);
+        const QStringList lines = said.with(place);
         if (words.isEmpty()) {
             QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
         } else {
