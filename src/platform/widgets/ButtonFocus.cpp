@@ -41,6 +41,13 @@ bool isTabKey(const QKeyEvent *key)
            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
+// Left and Right on a button move the focus to the button beside it, as Tab
+// and Shift+Tab do (Up and Down scroll).
+bool isSideArrow(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Left || key->key() == Qt::Key_Right;
+}
+
 class ButtonFocusFilter : public QObject
 {
 public:
@@ -76,11 +83,11 @@ protected:
 private:
     bool keyPressed(QObject *watched, QKeyEvent *key)
     {
+        QWidget *focused = focusedWidget(watched);
         if (key->spontaneous())
-            m_tabbing = isTabKey(key);
+            m_tabbing = isTabKey(key) || (isSideArrow(key) && focused && reachedByTabAlone(focused));
         // A scroll key other than Space that reaches a tabbed-to button
         // scrolls (a button would move the focus on with the arrows).
-        QWidget *focused = focusedWidget(watched);
         if (key->key() != Qt::Key_Space && ScrollView::isScrollKey(key) && focused && reachedByTabAlone(focused)) {
             key->ignore();
             return true;

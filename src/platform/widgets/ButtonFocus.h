@@ -11,7 +11,8 @@
 // when a window becomes active with none focused, and when the focused
 // widget hides (a page popped while its web view had the focus). Such a
 // widget would then take the reader's next Space. So a widget reached by
-// Tab alone keeps the focus only when the reader's own Tab (or Shift+Tab)
+// Tab alone keeps the focus only when the reader's own Tab (or Shift+Tab,
+// or Left and Right from a tabbed-to button, which move along the buttons)
 // brought it there; otherwise it gives it up at once, and the keys go to
 // the window (which scrolls the screen shown, see Window). A button the
 // reader tabbed to takes Space, as any Qt button on the desktop (Return

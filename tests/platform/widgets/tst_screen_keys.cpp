@@ -113,6 +113,26 @@ private Q_SLOTS:
         QCOMPARE(clicks.size(), 2);
     }
 
+    // Left and Right move the focus from a tabbed-to button to the one
+    // beside it, as Tab does, rather than leave the screen with none.
+    void theSideArrowsMoveAlongTheButtons()
+    {
+        PagerWindow w;
+        auto *next = new QPushButton(QStringLiteral("next"), &w.window);
+        next->setGeometry(80, 24, 60, 36);
+        next->show();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QSignalSpy clicks(next, &QPushButton::clicked);
+        w.press(Qt::Key_Tab);
+        QVERIFY(w.button->hasFocus());
+        w.press(Qt::Key_Right);
+        QVERIFY(next->hasFocus());
+        w.press(Qt::Key_Space);
+        QCOMPARE(clicks.size(), 1);
+        w.press(Qt::Key_Left);
+        QVERIFY(w.button->hasFocus());
+    }
+
     // When the focused widget hides, Qt hands the focus to the next widget
     // Tab reaches; a button takes none that way, so Space presses nothing.
     void aButtonTakesNoFocusLeftByAHiddenField()
