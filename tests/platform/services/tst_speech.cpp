@@ -161,10 +161,8 @@ private Q_SLOTS:
         QCOMPARE(events, QStringList({"started", "paused", "continued", "finished", "started", "cancelled", "started",
                                       "cancelled"}));
         QVERIFY(!fake.finishedUnavailable());
-        QVERIFY(!fake.hasFailed());
 
-        // It also plays an end unread, the speech engine having failed, which
-        // the synthesizer keeps in mind.
+        // It also plays an end unread, the speech engine having failed.
         fake.speak("四", "zh-TW", 0.05);
         fake.failUtterance();
         QCOMPARE(events.last(), QStringLiteral("finished"));
@@ -172,7 +170,6 @@ private Q_SLOTS:
         fake.speak("五", "zh-TW", 0.05);
         fake.finishUtterance();
         QVERIFY(!fake.finishedUnavailable());
-        QVERIFY(fake.hasFailed());
     }
 
     // With the real engines: an utterance always comes to an end, also where
@@ -256,7 +253,6 @@ private Q_SLOTS:
         time.advance(1);
         QCOMPARE(finished.size(), 1);
         QVERIFY(synthesizer.finishedUnavailable());
-        QVERIFY(synthesizer.hasFailed());
         QVERIFY(!synthesizer.isSpeaking() && !synthesizer.isPaused());
 
         synthesizer.speak(QStringLiteral("第二篇。"), QStringLiteral("zh-TW"), 0.5);
@@ -372,11 +368,14 @@ private Q_SLOTS:
                 synthesizer.pause();
         }
         const qsizetype finishedBefore = finished.size();
+        auto *engine = synthesizer.findChild<SpeechEngineProcess *>();
+        QVERIFY(engine);
+        QSignalSpy down(engine, &SpeechEngineProcess::down);
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service has closed")));
         QVERIFY(service.stopService());
         if (when == QLatin1String("after reading")) {
-            QTRY_VERIFY_WITH_TIMEOUT(synthesizer.hasFailed(), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(down.size(), 1, 10000);
             QCOMPARE(finished.size(), finishedBefore);
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(finished.size(), finishedBefore + 1, 10000);
