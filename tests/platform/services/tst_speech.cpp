@@ -430,13 +430,7 @@ private Q_SLOTS:
         const SpeechServiceStandIn silent(SpeechServiceStandIn::Behaviour::Silent);
         QVERIFY(silent.isListening());
         QProcess app;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LANYU_SPEECH_ENGINE_CHILD"), QStringLiteral("1"));
-        app.setProcessEnvironment(environment);
-        app.setStandardOutputFile(QProcess::nullDevice());
-        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        app.start(QCoreApplication::applicationFilePath(), {QStringLiteral("speech_engine_child")});
-        QVERIFY(app.waitForStarted());
+        QVERIFY(startSpeakingApp(app, {QStringLiteral("engine")}));
         const auto killed = qScopeGuard([&app] {
             app.kill();
             app.waitForFinished();
@@ -493,6 +487,17 @@ private Q_SLOTS:
         QCOMPARE(started.size(), 1);
         QCOMPARE(cancelled.size(), 0);
         QVERIFY(!synthesizer.isSpeaking() && !synthesizer.isPaused());
+    }
+
+private:
+    // The speech test's child process (speaking-app/main.cpp), started with
+    // this process's environment (the stand-in's address) and its messages.
+    // Check with QVERIFY.
+    static bool startSpeakingApp(QProcess &app, const QStringList &arguments)
+    {
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start(QStringLiteral(LANYU_SPEAKING_APP_PATH), arguments);
+        return app.waitForStarted();
     }
 };
 
