@@ -444,6 +444,87 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!lanyu::test::processRuns(engines.first()), 10000);
     }
 
+    // The engine's process asked to end while it reads cancels what its
+    // service reads first: SIGTERM is what it is sent when the app's process
+    // ends, killed too; a terminal's Ctrl-C (SIGINT) and its closing (SIGHUP)
+    // reach it beside the app.
+    void engineCancelsBeforeEnding_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void engineCancelsBeforeEnding()
+    {
+        QFETCH(int, signal);
+        LANYU_NEEDS_SPEECH_SERVICE();
+        const SpeechServiceStandIn service(SpeechServiceStandIn::Behaviour::Reading);
+        QVERIFY(service.isListening());
+        // Those of earlier tests end within moments.
+        QTRY_COMPARE_WITH_TIMEOUT(lanyu::test::speechEngineProcesses(), 0, 10000);
+        TextToSpeechSynthesizer synthesizer(nullptr, QStringLiteral("speechd"));
+        QSignalSpy started(&synthesizer, &SpeechSynthesizer::started);
+        QSignalSpy finished(&synthesizer, &SpeechSynthesizer::finished);
+        synthesizer.speak(QStringLiteral("澜屿晨报。"), QStringLiteral("zh-TW"), 0.5);
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 30000);
+        const QList<qint64> engines = lanyu::test::speechEngineProcessIds(QCoreApplication::applicationPid());
+        QCOMPARE(engines.size(), 1);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech engine has gone")));
+        QCOMPARE(::kill(pid_t(engines.first()), signal), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(service.cancelledLast(), 10000);
+    }
+
+    // The app's end while it reads aloud: asked to quit (SIGTERM, which it
+    // takes as a closed window), or killed outright. Either way the service
+    // is told to cancel after the last message it was handed, and is handed
+    // nothing after: it would otherwise read on after the app has gone. A
+    // service that never answers the cancel holds neither the app's end
+    // (its engine killed after a second) nor, once the app is gone, the
+    // engine's own.
+    void quitWhileReadingSilencesTheService_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("serviceHangs");
+        QTest::newRow("quit") << int(SIGTERM) << false;
+        QTest::newRow("killed") << int(SIGKILL) << false;
+        QTest::newRow("quit, the service hangs") << int(SIGTERM) << true;
+        QTest::newRow("killed, the service hangs") << int(SIGKILL) << true;
+    }
+    void quitWhileReadingSilencesTheService()
+    {
+        QFETCH(int, signal);
+        QFETCH(bool, serviceHangs);
+        LANYU_NEEDS_SPEECH_SERVICE();
+        SpeechServiceStandIn service(SpeechServiceStandIn::Behaviour::Reading);
+        QVERIFY(service.isListening());
+        if (serviceHangs)
+            service.hangAt("CANCEL");
+        QProcess app;
+        QVERIFY(startSpeakingApp(app, {QStringLiteral("read"), QStringLiteral("澜屿晨报。")}));
+        const auto killed = qScopeGuard([&app] {
+            app.kill();
+            app.waitForFinished();
+        });
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += app.readAllStandardOutput()).contains("started"), 30000);
+        const QList<qint64> engines = lanyu::test::speechEngineProcessIds(app.processId());
+        QCOMPARE(engines.size(), 1);
+        QCOMPARE(service.messages(), QByteArrayList{"澜屿晨报。"});
+
+        QCOMPARE(::kill(pid_t(app.processId()), signal), 0);
+        QVERIFY(app.waitForFinished(30000));
+        if (signal == SIGTERM) {
+            QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(app.exitCode(), 0);
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(service.cancelledLast(), service.commands().join(", ").constData(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!lanyu::test::processRuns(engines.first()), 10000);
+        QCOMPARE(service.messages(), QByteArrayList{"澜屿晨报。"});
+    }
+
     // The engine's process is the synthesizer's: let go with it, it ends.
     void engineProcessEndsWithItsOwner()
     {
@@ -458,6 +539,23 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QTRY_COMPARE(lanyu::test::speechEngineProcesses(), 1);
         delete synthesizer;
+        QTRY_COMPARE_WITH_TIMEOUT(lanyu::test::speechEngineProcesses(), 0, 10000);
+    }
+
+    // Let go while it reads (the reading page closed), the engine's service
+    // is told to cancel what it reads.
+    void engineLetGoWhileReadingCancels()
+    {
+        LANYU_NEEDS_SPEECH_SERVICE();
+        const SpeechServiceStandIn service(SpeechServiceStandIn::Behaviour::Reading);
+        QVERIFY(service.isListening());
+        auto *synthesizer = new TextToSpeechSynthesizer(nullptr, QStringLiteral("speechd"));
+        QSignalSpy started(synthesizer, &SpeechSynthesizer::started);
+        synthesizer->speak(QStringLiteral("澜屿晨报。"), QStringLiteral("zh-TW"), 0.5);
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 30000);
+        QVERIFY(!service.commands().contains("CANCEL ALL"));
+        delete synthesizer;
+        QTRY_VERIFY_WITH_TIMEOUT(service.commands().contains("CANCEL ALL"), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(lanyu::test::speechEngineProcesses(), 0, 10000);
     }
 
