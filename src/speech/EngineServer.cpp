@@ -125,8 +125,14 @@ void EngineServer::endOnSignals()
     action.sa_handler = onEndSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : kEndSignals)
+    for (const int signal : kEndSignals) {
+        // One the app was started ignoring (SIGHUP under nohup) stays
+        // ignored, as in the app.
+        struct sigaction before = {};
+        if (signal != SIGTERM && sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
         sigaction(signal, &action, nullptr);
+    }
 }
 
 void EngineServer::end()

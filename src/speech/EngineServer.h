@@ -18,7 +18,8 @@ class QtSpeechEngine;
 // more on it (speech-dispatcher's client would dereference the reply that
 // never comes). The end of the input (the app let the engine go, or ended)
 // and SIGTERM, SIGINT or SIGHUP (the app started it with SIGTERM as its
-// parent-death signal) end the process too: the engine's speech is cancelled
+// parent-death signal; SIGINT and SIGHUP unless the app was started ignoring
+// them) end the process too: the engine's speech is cancelled
 // first, so that the service reads nothing more for it, and the process ends
 // within a second whatever the service does.
 class EngineServer : public QObject

@@ -171,7 +171,9 @@ void SpeechEngineProcess::start()
     const pid_t app = getpid();
     m_process->setChildProcessModifier([app] {
         // The engine ends with the app, however the app ends: SIGTERM lets
-        // it cancel its speech first.
+        // it cancel its speech first, even where the app was started
+        // ignoring it.
+        signal(SIGTERM, SIG_DFL);
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != app)
             _exit(1);

@@ -461,6 +461,13 @@ private Q_SLOTS:
         LANYU_NEEDS_SPEECH_SERVICE();
         const SpeechServiceStandIn service(SpeechServiceStandIn::Behaviour::Reading);
         QVERIFY(service.isListening());
+        // The engine inherits the signal's disposition as a desktop session
+        // starts the app, whatever this test's runner ignores (as nohup does).
+        struct sigaction before = {};
+        struct sigaction byDefault = {};
+        byDefault.sa_handler = SIG_DFL;
+        QCOMPARE(sigaction(signal, &byDefault, &before), 0);
+        const auto restore = qScopeGuard([&] { sigaction(signal, &before, nullptr); });
         // Those of earlier tests end within moments.
         QTRY_COMPARE_WITH_TIMEOUT(lanyu::test::speechEngineProcesses(), 0, 10000);
         TextToSpeechSynthesizer synthesizer(nullptr, QStringLiteral("speechd"));
@@ -594,6 +601,12 @@ private:
     static bool startSpeakingApp(QProcess &app, const QStringList &arguments)
     {
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // As a desktop session starts the app: a signal this test's runner
+        // ignores (as nohup does) would stay ignored in it and its engine.
+        app.setChildProcessModifier([] {
+            for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+                std::signal(signal, SIG_DFL);
+        });
         app.start(QStringLiteral(LANYU_SPEAKING_APP_PATH), arguments);
         return app.waitForStarted();
     }
