@@ -9,7 +9,9 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <csignal>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -18,6 +20,27 @@ QMutex outputMutex;
 
 // The status the process ends with once its service has gone.
 constexpr int kServiceLostStatus = 3;
+
+// How long the process may take to end once asked to, in seconds: the cancel
+// it sends its service first cannot hold it longer, however the service
+// answers (SIGALRM's default ends the process).
+constexpr unsigned kEndBoundSeconds = 1;
+
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// The write end of the pipe that brings an end signal to the main thread.
+volatile std::sig_atomic_t endSignalWriteEnd = -1;
+
+void onEndSignal(int)
+{
+    // Only async-signal-safe calls: the bound is armed here, so that a main
+    // thread held in a call to the service still ends in time.
+    const int savedErrno = errno;
+    alarm(kEndBoundSeconds);
+    const char byte = 'e';
+    [[maybe_unused]] const ssize_t written = write(endSignalWriteEnd, &byte, 1);
+    errno = savedErrno;
+}
 
 void writeAll(const QByteArray &data)
 {
@@ -54,6 +77,7 @@ EngineServer::EngineServer(const QString &engineName, QObject *parent)
     });
     m_input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
     connect(m_input, &QSocketNotifier::activated, this, &EngineServer::readInput);
+    endOnSignals();
 }
 
 EngineServer::~EngineServer() = default;
@@ -73,10 +97,8 @@ void EngineServer::readInput()
         got = read(STDIN_FILENO, buffer, sizeof buffer);
     while (got < 0 && errno == EINTR);
     if (got <= 0) {
-        // The app let the engine go, or has ended: what it says is silenced.
-        m_input->setEnabled(false);
-        m_engine->stop();
-        QCoreApplication::quit();
+        // The app let the engine go, or has ended.
+        end();
         return;
     }
     m_pending.append(buffer, got);
@@ -86,6 +108,46 @@ void EngineServer::readInput()
         m_pending.remove(0, end + 1);
         run(line);
     }
+}
+
+void EngineServer::endOnSignals()
+{
+    int ends[2] = {-1, -1};
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+        return; // the signals keep their default: the process ends at once
+    endSignalWriteEnd = ends[1];
+    auto *notifier = new QSocketNotifier(ends[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this, notifier] {
+        notifier->setEnabled(false);
+        end();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : kEndSignals) {
+        // One the app was started ignoring (SIGHUP under nohup) stays
+        // ignored, as in the app.
+        struct sigaction before = {};
+        if (signal != SIGTERM && sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+void EngineServer::end()
+{
+    if (m_ending)
+        return;
+    m_ending = true;
+    // The service keeps reading what it was handed when its client goes, so
+    // the engine cancels it first; a service that does not answer cannot
+    // hold the process past the bound (one a signal armed already runs on).
+    const unsigned armed = alarm(0);
+    alarm(armed > 0 ? armed : kEndBoundSeconds);
+    m_input->setEnabled(false);
+    m_engine->stop();
+    QCoreApplication::quit();
 }
 
 void EngineServer::run(const QByteArray &line)

@@ -16,7 +16,12 @@ class QtSpeechEngine;
 // engine's connection to its service is watched meanwhile: once it has
 // closed, the app is told so and the process ends at once, without a call
 // more on it (speech-dispatcher's client would dereference the reply that
-// never comes). The end of the input ends the process too.
+// never comes). The end of the input (the app let the engine go, or ended)
+// and SIGTERM, SIGINT or SIGHUP (the app started it with SIGTERM as its
+// parent-death signal; SIGINT and SIGHUP unless the app was started ignoring
+// them) end the process too: the engine's speech is cancelled
+// first, so that the service reads nothing more for it, and the process ends
+// within a second whatever the service does.
 class EngineServer : public QObject
 {
     Q_OBJECT
@@ -32,6 +37,10 @@ public:
 
 private:
     void readInput();
+    // The quit signals end the process as the end of its input does.
+    void endOnSignals();
+    // Cancels the engine's speech and ends the process, bounded.
+    void end();
     void run(const QByteArray &line);
     void prepare(const QString &language, double rate);
 
@@ -40,6 +49,7 @@ private:
     QSocketNotifier *m_input = nullptr;
     QByteArray m_pending; // input not yet ending in a line break
     bool m_up = false;
+    bool m_ending = false;
     QString m_language; // the language m_voice was chosen for
     QString m_voice;
 };

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "app/AppDelegate.h"
 #include "browsing/home/SUNSlideSwitchDemoViewController.h"
 #include "browsing/menu/BSMenuTableViewCell.h"
 #include "browsing/newslist/HomePageNewsListViewController.h"
 #include "net/TQSingleton.h"
+#include "platform/widgets/NavigationController.h"
 #include "platform/widgets/TableView.h"
+#include "platform/widgets/Window.h"
+#include "reading/DetailViewController.h"
 #include "reading/NCSubMenuOperationBackGroundView.h"
 #include "support/BuildPaths.h"
 #include "support/Finger.h"
@@ -20,6 +24,7 @@
 #include <QPair>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <csignal>
@@ -70,6 +75,24 @@ startReader(ServerControl &control, const QString &home, QStringList arguments, 
     });
     app->start(lanyu::test::paths::reader(), arguments);
     return app;
+}
+
+// The delegate launched by the article's push message, in this process: the
+// reading page once it is on screen with its loading cover gone, or null.
+inline DetailViewController *launchOnPushedArticle(AppDelegate &app)
+{
+    app.didFinishLaunchingWithOptions({{"msg_type", "4"}, {"article_id", QString::number(kPushedArticle)}});
+    if (!QTest::qWaitForWindowExposed(app.window()))
+        return nullptr;
+    DetailViewController *page = nullptr;
+    const bool shown = lanyu::test::waitFor(
+        [&] {
+            NavigationController *centre = app.centerStack();
+            page = centre ? qobject_cast<DetailViewController *>(centre->topViewController()) : nullptr;
+            return page && page->isOnScreen() && page->loadingCover() && page->loadingCover()->isHidden();
+        },
+        60000);
+    return shown ? page : nullptr;
 }
 
 // The slide-in panel shown and slid all the way up.

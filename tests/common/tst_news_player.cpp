@@ -10,6 +10,7 @@
 #include "support/AppServerFixture.h"
 #include "support/QuietSpeechService.h"
 #include "support/ServerRoundTrip.h"
+#include "support/SpeechServiceStandIn.h"
 #include "support/TestRegistry.h"
 
 #include <QPointer>
@@ -257,6 +258,32 @@ private Q_SLOTS:
                  CheckVersionHelper::appVersion());
         QVERIFY(lanyu::test::serverRoundTrip());
         QCOMPARE(m_control.log(1207).size(), 1);
+    }
+
+    // The app's end while the player reads aloud: the player lives on with
+    // the process, yet the speech service is told to cancel what it reads,
+    // is handed nothing after, and the engine ends. (Last of the class: the
+    // application's loop has ended.)
+    void appEndWhileReadingSilencesTheService()
+    {
+        LANYU_NEEDS_SPEECH_SERVICE();
+        const lanyu::test::SpeechServiceStandIn service(
+            lanyu::test::SpeechServiceStandIn::Behaviour::Reading,
+            [this](QObject *parent) { return new LoggingSynthesizer(&m_spoken, parent); });
+        QVERIFY(service.isListening());
+        player()->setNewsArray(
+            std::make_shared<ArticlesList>(ArticlesList{completeArticle(51, QStringLiteral("<p>正文。</p>"))}));
+        player()->click();
+        SpeechSynthesizer *speech = player()->speechSynthesizer();
+        QVERIFY(qobject_cast<TextToSpeechSynthesizer *>(speech));
+        QSignalSpy started(speech, &SpeechSynthesizer::started);
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 30000);
+        QVERIFY(!service.cancelledLast());
+
+        QCOMPARE(lanyu::test::runAndQuitTheLoop(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(service.cancelledLast(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(lanyu::test::speechEngineProcesses(), 0, 10000);
+        QCOMPARE(service.messages(), QByteArrayList{"正文。"});
     }
 };
 

@@ -441,6 +441,26 @@ private Q_SLOTS:
         if (speech)
             QCOMPARE(speech->calls.last(), QStringLiteral("stop"));
     }
+
+    // The app's end while the page reads aloud: the speech service is told
+    // to cancel what it reads, and is handed nothing after. (Last of the
+    // class: the application's loop has ended.)
+    void appEndWhileReadingSilencesTheService()
+    {
+        LANYU_NEEDS_SPEECH_SERVICE();
+        const SpeechServiceStandIn service(SpeechServiceStandIn::Behaviour::Reading, recording());
+        QVERIFY(service.isListening());
+        ListeningPage open(QStringLiteral("<p>第一段。</p><p>第二段。</p>"));
+        QVERIFY(open.readsAloud());
+        tapOn(open, open.page->speakButton());
+        QTRY_COMPARE_WITH_TIMEOUT(open.started.size(), 1, 30000);
+        QVERIFY(!service.cancelledLast());
+
+        QCOMPARE(lanyu::test::runAndQuitTheLoop(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(service.cancelledLast(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(lanyu::test::speechEngineProcesses(), 0, 10000);
+        QCOMPARE(service.messages(), QByteArrayList{"第一段。"});
+    }
 };
 
 LANYU_TEST(TestDetailListening)

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QTimer>
 
 #include <utility>
 
@@ -119,6 +120,10 @@ bool lanyu::test::SpeechServiceStandIn::answer(QLocalSocket *socket, Connection 
         reply("225-" + id + "\r\n225 OK MESSAGE QUEUED");
         if (m_behaviour == Behaviour::Reads)
             reply("701-" + id + "\r\n701-1\r\n701 BEGIN\r\n702-" + id + "\r\n702-1\r\n702 END");
+        if (m_behaviour == Behaviour::Reading) {
+            connection.reading = id;
+            reply("701-" + id + "\r\n701-1\r\n701 BEGIN");
+        }
         return true;
     }
     const QByteArray command = line.toUpper();
@@ -147,6 +152,8 @@ bool lanyu::test::SpeechServiceStandIn::answer(QLocalSocket *socket, Connection 
         reply("230 OK RECEIVING DATA");
     } else if (command.startsWith("CANCEL") || command.startsWith("STOP")) {
         reply("213 OK CANCELED");
+        if (const QByteArray id = std::exchange(connection.reading, {}); !id.isEmpty())
+            reply("703-" + id + "\r\n703-1\r\n703 CANCELED");
     } else if (command == "QUIT") {
         reply("231 HAPPY HACKING");
         socket->disconnectFromServer();
@@ -155,6 +162,22 @@ bool lanyu::test::SpeechServiceStandIn::answer(QLocalSocket *socket, Connection 
         reply("200 OK");
     }
     return true;
+}
+
+bool lanyu::test::SpeechServiceStandIn::cancelledLast() const
+{
+    const qsizetype lastMessage = m_commands.lastIndexOf("SPEAK");
+    for (qsizetype i = lastMessage + 1; lastMessage >= 0 && i < m_commands.size(); ++i) {
+        if (m_commands.at(i).startsWith("CANCEL"))
+            return true;
+    }
+    return false;
+}
+
+int lanyu::test::runAndQuitTheLoop()
+{
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    return QCoreApplication::exec();
 }
 
 QList<qint64> lanyu::test::speechEngineProcessIds(qint64 parent)

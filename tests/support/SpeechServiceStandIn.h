@@ -33,12 +33,14 @@ class SpeechServiceStandIn
 {
 public:
     enum class Behaviour {
-        Absent, // nothing listens at its address: no service at all
-        Silent, // takes every connection and answers nothing
-        Reads,  // answers as the service does, with one Mandarin voice, and
-                // reports each message begun and read at once
-        Mute,   // answers so too, but never reports a message begun or read:
-                // a service whose output module has died
+        Absent,  // nothing listens at its address: no service at all
+        Silent,  // takes every connection and answers nothing
+        Reads,   // answers as the service does, with one Mandarin voice, and
+                 // reports each message begun and read at once
+        Mute,    // answers so too, but never reports a message begun or read:
+                 // a service whose output module has died
+        Reading, // answers so too, reports each message begun, and reads it
+                 // until it is cancelled (a long clause under way)
     };
 
     explicit SpeechServiceStandIn(Behaviour behaviour,
@@ -62,6 +64,9 @@ public:
     const QByteArrayList &commands() const { return m_commands; }
     // The texts of the messages received so far.
     const QByteArrayList &messages() const { return m_messages; }
+    // Whether a cancel came after the last message it was handed: what it
+    // read was silenced, and nothing was handed to it after.
+    bool cancelledLast() const;
 
 private:
     struct Connection
@@ -70,6 +75,7 @@ private:
         bool inText = false; // between SPEAK and the line "."
         bool hung = false;   // answers nothing more
         QByteArray text;
+        QByteArray reading; // the id of the message being read (Reading)
     };
 
     void read(QLocalSocket *socket);
@@ -90,6 +96,10 @@ private:
     QList<std::pair<QByteArray, std::optional<QByteArray>>> m_saved; // the variables set, as they were
     std::optional<SpeechSynthesizer::Factory> m_testFactory;
 };
+
+// Runs the application's event loop and quits it at once, as the app's end
+// does (QCoreApplication::aboutToQuit is emitted); the exit code.
+int runAndQuitTheLoop();
 
 // The speech engine processes (lanyu-speech-engine) that the process
 // `parent` has started and that still run.

@@ -3,6 +3,7 @@
 #include "platform/core/LibraryModule.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QSet>
@@ -17,9 +18,19 @@ Q_DECLARE_LOGGING_CATEGORY(lcSpeech)
 
 namespace {
 
-// How long an engine let go may take to end by itself (its input closed,
-// it silences itself and closes its connection) before it is killed.
+// How long an engine let go may take to end by itself (told to stop, its
+// input closed, it silences its service and closes its connection) before it
+// is killed.
 constexpr int kEndGraceMs = 2000;
+// How long the app's end waits, at most, for all its engines to have
+// silenced their service and ended; those still running are killed then.
+constexpr int kQuitBoundMs = 1000;
+
+QSet<SpeechEngineProcess *> &live() // main thread only
+{
+    static QSet<SpeechEngineProcess *> engines;
+    return engines;
+}
 
 QSet<QProcess *> &lingering() // main thread only
 {
@@ -27,25 +38,39 @@ QSet<QProcess *> &lingering() // main thread only
     return processes;
 }
 
-// At the app's end, the engines still ending are ended now.
+// The engines still ending are waited for, all within one bound, and the
+// rest killed: an engine whose service does not answer its cancel holds the
+// app's end no longer than that.
 void endLingering()
 {
     const QSet<QProcess *> processes = std::exchange(lingering(), {});
+    const QDeadlineTimer bound(kQuitBoundMs);
     for (QProcess *process : processes) {
         process->disconnect();
-        process->kill();
-        process->waitForFinished(1000);
+        if (process->state() != QProcess::NotRunning)
+            process->waitForFinished(int(bound.remainingTime()));
+    }
+    for (QProcess *process : processes) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(kQuitBoundMs);
+        }
         delete process;
     }
 }
 
 // The process of an engine let go ends on its own time, the app's main
-// thread waiting for nothing.
-void letGo(QProcess *process)
+// thread waiting for nothing. One that may be speaking is told to stop, as
+// a stop does, before its input closes: the service would otherwise read on
+// what it was handed after the engine has gone. One whose engine never came
+// up has handed the service nothing, and is killed at once.
+void letGo(QProcess *process, bool mayBeSpeaking)
 {
     process->disconnect();
-    if (process->state() == QProcess::NotRunning)
-        return; // deleted with its owner
+    if (process->state() == QProcess::NotRunning) {
+        delete process;
+        return;
+    }
     static const bool routineAdded = [] {
         qAddPostRoutine(endLingering);
         return true;
@@ -57,8 +82,13 @@ void letGo(QProcess *process)
         lingering().remove(process);
         process->deleteLater();
     });
-    process->closeWriteChannel();
-    QTimer::singleShot(kEndGraceMs, process, [process] { process->kill(); });
+    if (mayBeSpeaking) {
+        process->write(SpeechEngineProtocol::line("stop"));
+        process->closeWriteChannel();
+        QTimer::singleShot(kEndGraceMs, process, [process] { process->kill(); });
+    } else {
+        process->kill();
+    }
 }
 
 QString &programOverride() // main thread only
@@ -83,15 +113,37 @@ SpeechEngineProcess::SpeechEngineProcess(const QString &engineName, double answe
     , m_engineName(engineName)
     , m_answerBound(answerBound)
 {
+    live().insert(this);
+    static const bool quitWatched = [] {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, &SpeechEngineProcess::endAll);
+        return true;
+    }();
+    Q_UNUSED(quitWatched);
     armAnswerBound();
     QMetaObject::invokeMethod(this, &SpeechEngineProcess::start, Qt::QueuedConnection);
 }
 
 SpeechEngineProcess::~SpeechEngineProcess()
 {
+    live().remove(this);
+    end();
+}
+
+void SpeechEngineProcess::endAll()
+{
+    const QSet<SpeechEngineProcess *> engines = live();
+    for (SpeechEngineProcess *engine : engines)
+        engine->end();
+    endLingering();
+}
+
+void SpeechEngineProcess::end()
+{
+    const Phase was = std::exchange(m_phase, Phase::Ended);
     m_answerWatch.cancel();
-    if (m_process)
-        letGo(m_process);
+    if (QProcess *process = std::exchange(m_process, nullptr))
+        letGo(process, was == Phase::Up);
 }
 
 QString SpeechEngineProcess::programPath()
@@ -118,8 +170,11 @@ void SpeechEngineProcess::start()
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const pid_t app = getpid();
     m_process->setChildProcessModifier([app] {
-        // The engine ends with the app, however the app ends.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The engine ends with the app, however the app ends: SIGTERM lets
+        // it cancel its speech first, even where the app was started
+        // ignoring it.
+        signal(SIGTERM, SIG_DFL);
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (getppid() != app)
             _exit(1);
     });

@@ -21,8 +21,13 @@ class QProcess;
 // when a call (the engine's making included) has not been answered within
 // the answer bound. Down before up() it gives up(false); after, down(). Either
 // way, once: a new engine is a new SpeechEngineProcess. The process ends
-// with its owner (its input closed, killed if it lingers), and with the
-// app's process.
+// with its owner and at the app's end (QCoreApplication::aboutToQuit), told
+// to stop speaking first, as stop() does, and its input closed: the speech
+// service reads on what it was handed when its client merely goes. It is
+// killed if it lingers (at the app's end after a second, so that a service
+// that does not answer cannot hold the quit). When the app's process ends
+// otherwise (killed), the engine's process is sent SIGTERM and its input
+// ends: it cancels its speech itself and ends.
 class SpeechEngineProcess : public QObject
 {
     Q_OBJECT
@@ -63,6 +68,12 @@ Q_SIGNALS:
 private:
     enum class Phase { Starting, Up, Ended };
 
+    // At the app's end: every engine is let go, those whose owners live on
+    // (the news player) too, and waited for within the quit's bound.
+    static void endAll();
+    // Silences the engine and lets its process end, as at the owner's end;
+    // nothing is sent or signalled after.
+    void end();
     void start();
     void send(const QByteArray &verb, const QStringList &arguments = {});
     void readLines();

@@ -27,7 +27,8 @@
 //                           the process ends
 //   log TEXT                a warning of the engine, for the app's log
 //   note TEXT               a remark of the engine, for the app's log
-// The engine's process ends when its input closes.
+// The engine's process cancels its speech and ends when its input closes
+// (the app let it go, or ended), and on SIGTERM, SIGINT or SIGHUP.
 namespace SpeechEngineProtocol {
 
 enum class State { Ready, Speaking, Error };

@@ -43,8 +43,6 @@ void SpeechSynthesizer::setFactory(Factory factory)
 void SpeechSynthesizer::finish(bool unavailable)
 {
     m_finishedUnavailable = unavailable;
-    if (unavailable)
-        m_hasFailed = true;
     Q_EMIT finished();
 }
 
@@ -153,8 +151,6 @@ void TextToSpeechSynthesizer::engineUp(bool ok)
     if (m_status != EngineStatus::Starting)
         return;
     m_status = ok ? EngineStatus::Up : EngineStatus::Down;
-    if (!ok)
-        noteFailure();
     if (!m_active || !m_waiting)
         return;
     if (ok) {
@@ -171,7 +167,6 @@ void TextToSpeechSynthesizer::engineDown()
         return;
     m_status = EngineStatus::Down;
     m_progressWatch.cancel();
-    noteFailure();
     qCInfo(lcSpeech) << "speech: a new speech engine is started for the next utterance";
     if (m_active)
         endUnavailable();

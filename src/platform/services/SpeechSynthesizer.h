@@ -30,9 +30,7 @@ class SpeechEngineProcess;
 // its deadline) or went down while it read (its service gone, its process
 // ended, no answer or no progress in time, an error of its own), so that a
 // screen can say why nothing was read; false for a text read to its end and
-// for an empty one. Ask it in a finished() handler. hasFailed() tells
-// whether any engine of this synthesizer has failed so, also one that failed
-// while nothing was under way.
+// for an empty one. Ask it in a finished() handler.
 class SpeechSynthesizer : public QObject
 {
     Q_OBJECT
@@ -49,9 +47,6 @@ public:
     virtual bool isPaused() const = 0;
     // Whether the last finish came from the speech engine failing.
     bool finishedUnavailable() const { return m_finishedUnavailable; }
-    // Whether an engine of this synthesizer has failed to start or gone down
-    // since (whatever was under way then).
-    bool hasFailed() const { return m_hasFailed; }
 
     // A new synthesizer: the QTextToSpeech one, or what a test installed.
     static SpeechSynthesizer *create(QObject *parent = nullptr);
@@ -70,11 +65,9 @@ Q_SIGNALS:
 protected:
     // The utterance's end: finished(), after noting why.
     void finish(bool unavailable);
-    void noteFailure() { m_hasFailed = true; }
 
 private:
     bool m_finishedUnavailable = false;
-    bool m_hasFailed = false;
 };
 
 // On QTextToSpeech (speech-dispatcher with espeak-ng, or flite). The engine is

@@ -589,6 +589,25 @@ private Q_SLOTS:
         // The button's selection is not touched by remote events.
         QVERIFY(!m_screen->playOrPauseButton()->isSelected());
     }
+
+    // The app's end while the reader reads aloud: the speech service is
+    // told to cancel what it reads, and is handed nothing after. (Last of
+    // the class: the application's loop has ended.)
+    void appEndWhileReadingSilencesTheService()
+    {
+        LANYU_NEEDS_SPEECH_SERVICE();
+        const lanyu::test::SpeechServiceStandIn service(
+            lanyu::test::SpeechServiceStandIn::Behaviour::Reading,
+            [](QObject *parent) { return new RecordingSpeechSynthesizer(parent); });
+        QVERIFY(service.isListening());
+        QVERIFY(readingALongArticle());
+        QVERIFY(!service.cancelledLast());
+
+        QCOMPARE(lanyu::test::runAndQuitTheLoop(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(service.cancelledLast(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(lanyu::test::speechEngineProcesses(), 0, 10000);
+        QCOMPARE(service.messages().size(), 1);
+    }
 };
 
 LANYU_TEST(TestReadLater)

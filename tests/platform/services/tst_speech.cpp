@@ -161,10 +161,8 @@ private Q_SLOTS:
         QCOMPARE(events, QStringList({"started", "paused", "continued", "finished", "started", "cancelled", "started",
                                       "cancelled"}));
         QVERIFY(!fake.finishedUnavailable());
-        QVERIFY(!fake.hasFailed());
 
-        // It also plays an end unread, the speech engine having failed, which
-        // the synthesizer keeps in mind.
+        // It also plays an end unread, the speech engine having failed.
         fake.speak("四", "zh-TW", 0.05);
         fake.failUtterance();
         QCOMPARE(events.last(), QStringLiteral("finished"));
@@ -172,7 +170,6 @@ private Q_SLOTS:
         fake.speak("五", "zh-TW", 0.05);
         fake.finishUtterance();
         QVERIFY(!fake.finishedUnavailable());
-        QVERIFY(fake.hasFailed());
     }
 
     // With the real engines: an utterance always comes to an end, also where
@@ -256,7 +253,6 @@ private Q_SLOTS:
         time.advance(1);
         QCOMPARE(finished.size(), 1);
         QVERIFY(synthesizer.finishedUnavailable());
-        QVERIFY(synthesizer.hasFailed());
         QVERIFY(!synthesizer.isSpeaking() && !synthesizer.isPaused());
 
         synthesizer.speak(QStringLiteral("第二篇。"), QStringLiteral("zh-TW"), 0.5);
@@ -372,11 +368,14 @@ private Q_SLOTS:
                 synthesizer.pause();
         }
         const qsizetype finishedBefore = finished.size();
+        auto *engine = synthesizer.findChild<SpeechEngineProcess *>();
+        QVERIFY(engine);
+        QSignalSpy down(engine, &SpeechEngineProcess::down);
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech service has closed")));
         QVERIFY(service.stopService());
         if (when == QLatin1String("after reading")) {
-            QTRY_VERIFY_WITH_TIMEOUT(synthesizer.hasFailed(), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(down.size(), 1, 10000);
             QCOMPARE(finished.size(), finishedBefore);
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(finished.size(), finishedBefore + 1, 10000);
@@ -431,13 +430,7 @@ private Q_SLOTS:
         const SpeechServiceStandIn silent(SpeechServiceStandIn::Behaviour::Silent);
         QVERIFY(silent.isListening());
         QProcess app;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LANYU_SPEECH_ENGINE_CHILD"), QStringLiteral("1"));
-        app.setProcessEnvironment(environment);
-        app.setStandardOutputFile(QProcess::nullDevice());
-        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        app.start(QCoreApplication::applicationFilePath(), {QStringLiteral("speech_engine_child")});
-        QVERIFY(app.waitForStarted());
+        QVERIFY(startSpeakingApp(app, {QStringLiteral("engine")}));
         const auto killed = qScopeGuard([&app] {
             app.kill();
             app.waitForFinished();
@@ -449,6 +442,94 @@ private Q_SLOTS:
         QCOMPARE(::kill(pid_t(app.processId()), SIGKILL), 0);
         QVERIFY(app.waitForFinished(10000));
         QTRY_VERIFY_WITH_TIMEOUT(!lanyu::test::processRuns(engines.first()), 10000);
+    }
+
+    // The engine's process asked to end while it reads cancels what its
+    // service reads first: SIGTERM is what it is sent when the app's process
+    // ends, killed too; a terminal's Ctrl-C (SIGINT) and its closing (SIGHUP)
+    // reach it beside the app.
+    void engineCancelsBeforeEnding_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void engineCancelsBeforeEnding()
+    {
+        QFETCH(int, signal);
+        LANYU_NEEDS_SPEECH_SERVICE();
+        const SpeechServiceStandIn service(SpeechServiceStandIn::Behaviour::Reading);
+        QVERIFY(service.isListening());
+        // The engine inherits the signal's disposition as a desktop session
+        // starts the app, whatever this test's runner ignores (as nohup does).
+        struct sigaction before = {};
+        struct sigaction byDefault = {};
+        byDefault.sa_handler = SIG_DFL;
+        QCOMPARE(sigaction(signal, &byDefault, &before), 0);
+        const auto restore = qScopeGuard([&] { sigaction(signal, &before, nullptr); });
+        // Those of earlier tests end within moments.
+        QTRY_COMPARE_WITH_TIMEOUT(lanyu::test::speechEngineProcesses(), 0, 10000);
+        TextToSpeechSynthesizer synthesizer(nullptr, QStringLiteral("speechd"));
+        QSignalSpy started(&synthesizer, &SpeechSynthesizer::started);
+        QSignalSpy finished(&synthesizer, &SpeechSynthesizer::finished);
+        synthesizer.speak(QStringLiteral("澜屿晨报。"), QStringLiteral("zh-TW"), 0.5);
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 30000);
+        const QList<qint64> engines = lanyu::test::speechEngineProcessIds(QCoreApplication::applicationPid());
+        QCOMPARE(engines.size(), 1);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("speech engine has gone")));
+        QCOMPARE(::kill(pid_t(engines.first()), signal), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(service.cancelledLast(), 10000);
+    }
+
+    // The app's end while it reads aloud: asked to quit (SIGTERM, which it
+    // takes as a closed window), or killed outright. Either way the service
+    // is told to cancel after the last message it was handed, and is handed
+    // nothing after: it would otherwise read on after the app has gone. A
+    // service that never answers the cancel holds neither the app's end
+    // (its engine killed after a second) nor, once the app is gone, the
+    // engine's own.
+    void quitWhileReadingSilencesTheService_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("serviceHangs");
+        QTest::newRow("quit") << int(SIGTERM) << false;
+        QTest::newRow("killed") << int(SIGKILL) << false;
+        QTest::newRow("quit, the service hangs") << int(SIGTERM) << true;
+        QTest::newRow("killed, the service hangs") << int(SIGKILL) << true;
+    }
+    void quitWhileReadingSilencesTheService()
+    {
+        QFETCH(int, signal);
+        QFETCH(bool, serviceHangs);
+        LANYU_NEEDS_SPEECH_SERVICE();
+        SpeechServiceStandIn service(SpeechServiceStandIn::Behaviour::Reading);
+        QVERIFY(service.isListening());
+        if (serviceHangs)
+            service.hangAt("CANCEL");
+        QProcess app;
+        QVERIFY(startSpeakingApp(app, {QStringLiteral("read"), QStringLiteral("澜屿晨报。")}));
+        const auto killed = qScopeGuard([&app] {
+            app.kill();
+            app.waitForFinished();
+        });
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += app.readAllStandardOutput()).contains("started"), 30000);
+        const QList<qint64> engines = lanyu::test::speechEngineProcessIds(app.processId());
+        QCOMPARE(engines.size(), 1);
+        QCOMPARE(service.messages(), QByteArrayList{"澜屿晨报。"});
+
+        QCOMPARE(::kill(pid_t(app.processId()), signal), 0);
+        QVERIFY(app.waitForFinished(30000));
+        if (signal == SIGTERM) {
+            QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(app.exitCode(), 0);
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(service.cancelledLast(), service.commands().join(", ").constData(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!lanyu::test::processRuns(engines.first()), 10000);
+        QCOMPARE(service.messages(), QByteArrayList{"澜屿晨报。"});
     }
 
     // The engine's process is the synthesizer's: let go with it, it ends.
@@ -465,6 +546,23 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
         QTRY_COMPARE(lanyu::test::speechEngineProcesses(), 1);
         delete synthesizer;
+        QTRY_COMPARE_WITH_TIMEOUT(lanyu::test::speechEngineProcesses(), 0, 10000);
+    }
+
+    // Let go while it reads (the reading page closed), the engine's service
+    // is told to cancel what it reads.
+    void engineLetGoWhileReadingCancels()
+    {
+        LANYU_NEEDS_SPEECH_SERVICE();
+        const SpeechServiceStandIn service(SpeechServiceStandIn::Behaviour::Reading);
+        QVERIFY(service.isListening());
+        auto *synthesizer = new TextToSpeechSynthesizer(nullptr, QStringLiteral("speechd"));
+        QSignalSpy started(synthesizer, &SpeechSynthesizer::started);
+        synthesizer->speak(QStringLiteral("澜屿晨报。"), QStringLiteral("zh-TW"), 0.5);
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, 30000);
+        QVERIFY(!service.commands().contains("CANCEL ALL"));
+        delete synthesizer;
+        QTRY_VERIFY_WITH_TIMEOUT(service.commands().contains("CANCEL ALL"), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(lanyu::test::speechEngineProcesses(), 0, 10000);
     }
 
@@ -494,6 +592,23 @@ private Q_SLOTS:
         QCOMPARE(started.size(), 1);
         QCOMPARE(cancelled.size(), 0);
         QVERIFY(!synthesizer.isSpeaking() && !synthesizer.isPaused());
+    }
+
+private:
+    // The speech test's child process (speaking-app/main.cpp), started with
+    // this process's environment (the stand-in's address) and its messages.
+    // Check with QVERIFY.
+    static bool startSpeakingApp(QProcess &app, const QStringList &arguments)
+    {
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // As a desktop session starts the app: a signal this test's runner
+        // ignores (as nohup does) would stay ignored in it and its engine.
+        app.setChildProcessModifier([] {
+            for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+                std::signal(signal, SIG_DFL);
+        });
+        app.start(QStringLiteral(LANYU_SPEAKING_APP_PATH), arguments);
+        return app.waitForStarted();
     }
 };
 
