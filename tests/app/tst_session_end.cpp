@@ -295,17 +295,9 @@ private Q_SLOTS:
         AppDelegate app;
         app.setApplicationActiveOverride(false);
         app.quitOnSignals();
-        app.didFinishLaunchingWithOptions({{"msg_type", "4"}, {"article_id", QString::number(kPushedArticle)}});
+        DetailViewController *page = launchOnPushedArticle(app);
+        QVERIFY(page);
         Window *window = app.window();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        DetailViewController *page = nullptr;
-        QVERIFY(waitFor(
-            [&] {
-                NavigationController *centre = app.centerStack();
-                page = centre ? qobject_cast<DetailViewController *>(centre->topViewController()) : nullptr;
-                return page && page->isOnScreen() && page->loadingCover() && page->loadingCover()->isHidden();
-            },
-            60000));
 
         tapFree(page->buttonMore());
         QVERIFY(waitFor([&] { return panelUp(page->panels()->moreBackView()); }));
