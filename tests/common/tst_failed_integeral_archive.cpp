@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -165,7 +167,14 @@ private Q_SLOTS:
 
     void archiveThatCannotBeWrittenAnswersNo()
     {
-        QVERIFY(QDir().mkpath(archivePath())); // a folder where the file should be
+        // A file where the archive's folder should be: nothing can be made
+        // in it (a folder at the archive's own place would go, as any).
+        const QString folder = QFileInfo(archivePath()).absolutePath();
+        QVERIFY(QDir(folder).removeRecursively());
+        const auto restore = qScopeGuard([folder] { QFile::remove(folder); });
+        QFile standIn(folder);
+        QVERIFY(standIn.open(QIODevice::WriteOnly));
+        standIn.close();
         QVERIFY(!Model::insert({2, 1}));
         QVERIFY(!Model::remove({2, 1}));
         QCOMPARE(stored(), ModelList{});
