@@ -116,6 +116,7 @@ void DetailViewController::loadView()
     m_body = std::make_unique<DetailBodyView>(m_scrollview, m_titleBlock->height());
     connect(m_body.get(), &DetailBodyView::changed, this, &DetailViewController::measureBody);
     connect(m_body.get(), &DetailBodyView::stalled, this, &DetailViewController::bodyStalled);
+    connect(m_body.get(), &DetailBodyView::rendererEnded, this, &DetailViewController::bodyRendererEnded);
 
     m_relateView = new QWidget(content);
     m_relateView->setObjectName(QStringLiteral("relateView"));
@@ -397,6 +398,23 @@ void DetailViewController::bodyStalled()
 {
     qCCritical(lcReading) << "the article's page did not load within" << DetailBodyView::loadBound() << "s";
     setUpWebView();
+    showLoadFailure();
+}
+
+// A body whose renderer ended shows nothing, for good: the failure state
+// shows, and a tap asks again in the fresh view. A view that ended before it
+// had a body is replaced quietly, and the body loads in its stand-in.
+void DetailViewController::bodyRendererEnded(WebRendererEnd end, int exitCode, bool bodyLost)
+{
+    setUpWebView();
+    if (!bodyLost) {
+        qCWarning(lcReading).noquote() << "the article's web renderer ended before its body,"
+                                       << WebView::rendererEndName(end) << "(status" << exitCode
+                                       << "): a fresh view takes its place";
+        return;
+    }
+    qCCritical(lcReading).noquote() << "the article's web renderer ended," << WebView::rendererEndName(end) << "(status"
+                                    << exitCode << "): the page shows its failure state";
     showLoadFailure();
 }
 

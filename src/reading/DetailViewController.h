@@ -223,6 +223,7 @@ private:
     void measureBody();
     void didMeasurePage(double height);
     void bodyStalled();
+    void bodyRendererEnded(WebRendererEnd end, int exitCode, bool bodyLost);
     void showLoadFailure();
     void showMask();
     void customStatusbarBg();

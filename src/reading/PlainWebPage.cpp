@@ -17,6 +17,18 @@ void PlainWebPage::makeWebView(QWidget *parent, const QString &objectName)
     m_webview->setObjectName(objectName);
     m_webview->show();
     m_webview->setDelegate(this);
+    // A page whose renderer has ended shows nothing for good: it fails as a
+    // load does, so that the empty page shows and the log says why.
+    WebView *view = m_webview;
+    QObject::connect(view, &WebView::rendererEnded, view, [view](WebRendererEnd end, int exitCode) {
+        WebLoadError error;
+        error.domain = QStringLiteral("renderer");
+        error.code = exitCode;
+        error.description = QStringLiteral("the page's renderer ended, %1").arg(WebView::rendererEndName(end));
+        error.url = view->url();
+        if (WebViewDelegate *delegate = view->delegate())
+            delegate->webView(view, error);
+    });
 }
 
 // The shared cache is emptied first; the address goes to the web view

@@ -68,6 +68,21 @@ QString domainName(QWebEngineLoadingInfo::ErrorDomain domain)
 // keeps a few of its lines per load, each on one line and cut short.
 constexpr int kConsoleLinesPerLoad = 20;
 
+WebRendererEnd rendererEnd(QWebEnginePage::RenderProcessTerminationStatus status)
+{
+    switch (status) {
+    case QWebEnginePage::NormalTerminationStatus:
+        return WebRendererEnd::Normal;
+    case QWebEnginePage::AbnormalTerminationStatus:
+        return WebRendererEnd::Abnormal;
+    case QWebEnginePage::CrashedTerminationStatus:
+        return WebRendererEnd::Crashed;
+    case QWebEnginePage::KilledTerminationStatus:
+        return WebRendererEnd::Killed;
+    }
+    return WebRendererEnd::Abnormal;
+}
+
 quint32 worldId(WebScriptWorld world)
 {
     return world == WebScriptWorld::Main ? QWebEngineScript::MainWorld : QWebEngineScript::ApplicationWorld;
@@ -287,6 +302,10 @@ EnginePage::EnginePage(QWebEngineProfile *profile, WebPageEvents *events, QWidge
                      [events](int percent) { events->loadProgressed(percent); });
     QObject::connect(m_page, &QWebEnginePage::contentsSizeChanged, m_page,
                      [events](const QSizeF &size) { events->contentsHeightChanged(size.height()); });
+    QObject::connect(m_page, &QWebEnginePage::renderProcessTerminated, m_page,
+                     [events](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                         events->rendererEnded(rendererEnd(status), exitCode);
+                     });
 }
 
 EnginePage::~EnginePage()

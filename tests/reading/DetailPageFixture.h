@@ -1,10 +1,14 @@
 #pragma once
 
 #include "ReadingFixture.h"
+#include "net/CheckVersionHelper.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/Storyboard.h"
 #include "platform/widgets/Window.h"
 #include "reading/DetailViewController.h"
+#include "reading/detail/DetailWebViewPool.h"
+#include "store/VqDBManager.h"
 #include "support/ScreenDriver.h"
 #include "support/ServerControl.h"
 #include "ui/SceneNames.h"
@@ -13,6 +17,7 @@
 #include <QJsonObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <memory>
 
 // Articles of the sample server: channel 1 ("要闻" in the default channel
@@ -60,6 +65,26 @@ inline bool answerNextBody(ServerControl &control, const QString &title, const Q
         {{"kind", "body"}, {"msgCode", 1023}, {"body", QJsonObject{{"articleDetailList", QJsonArray{item}}}}});
 }
 
+// What a class of page tests sets up once: the store, the sample server,
+// and the newcomer overlay already seen in this version.
+inline bool startPageTests(ServerControl &control)
+{
+    VqDBManager::defaultDBManager()->createDB();
+    if (!control.start())
+        return false;
+    UserDefaults::standard().setInteger(CheckVersionHelper::createAppVersion().toLongLong(),
+                                        DetailViewController::appearVersionKey());
+    return true;
+}
+
+// The sample server has had a request for the path.
+inline bool requested(ServerControl &control, const QString &path)
+{
+    const QJsonArray requests = control.requests();
+    return std::any_of(requests.begin(), requests.end(),
+                       [&](const QJsonValue &entry) { return entry[QLatin1String("path")].toString() == path; });
+}
+
 inline QVariant scriptIn(WebView *webView, const QString &js)
 {
     QVariant result;
@@ -78,6 +103,14 @@ inline DetailViewController *pushPage(NavigationController *nav, const ArticlesP
     page->setOutArticles(article);
     nav->pushViewController(page, false);
     return page;
+}
+
+// The page has laid its body out, and the body's first paragraph reads `text`.
+inline bool showsFirstParagraph(const QPointer<DetailViewController> &page, const QString &text)
+{
+    return lanyu::test::waitFor([&] { return page && !page->relateView()->isHidden(); }, kLoadTimeout) &&
+           scriptIn(page->webView(), QStringLiteral("document.getElementsByTagName('p')[0].textContent")).toString() ==
+               text;
 }
 
 // A phone window with a navigation stack, the page pushed on it.
@@ -105,4 +138,14 @@ struct OpenPage
     }
     bool showsEmptyState() const { return page->noContentView() && page->noContentView()->isVisible(); }
     QVariant script(const QString &js) const { return scriptIn(page->webView(), js); }
+    // Closes the page; its web view, once its renderer has answered, waits
+    // in the window for the next article. Null when that never comes.
+    QPointer<WebView> closeToSpare()
+    {
+        const QPointer<WebView> closed = page->webView();
+        nav()->popViewController(false);
+        const bool waiting = lanyu::test::waitFor(
+            [&] { return !page && DetailWebViewPool::readySpare(window.get()) == closed.data(); }, kLoadTimeout);
+        return waiting ? closed : QPointer<WebView>();
+    }
 };

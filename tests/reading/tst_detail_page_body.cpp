@@ -1,12 +1,9 @@
 #include "DetailPageFixture.h"
-#include "net/CheckVersionHelper.h"
 #include "net/TQSingleton.h"
 #include "platform/core/DispatchQueue.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/widgets/ScrollView.h"
 #include "reading/DetailPageHtml.h"
 #include "store/UserInfo.h"
-#include "store/VqDBManager.h"
 #include "support/Contrast.h"
 #include "support/OwnDisplay.h"
 #include "support/ServerControl.h"
@@ -92,13 +89,7 @@ class TestDetailPageBody : public QObject
     ServerControl m_control;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        VqDBManager::defaultDBManager()->createDB();
-        QVERIFY(m_control.start());
-        UserDefaults::standard().setInteger(CheckVersionHelper::createAppVersion().toLongLong(),
-                                            DetailViewController::appearVersionKey());
-    }
+    void initTestCase() { QVERIFY(startPageTests(m_control)); }
     void init()
     {
         TQSingleton::share()->signInSerialQueue().sync([] {});
@@ -288,10 +279,7 @@ private Q_SLOTS:
         QVERIFY(!busy);
         time.reset(); // the next page looks at itself as it would
         QPointer<DetailViewController> next = pushPage(open.nav(), record(9401));
-        QVERIFY(lanyu::test::waitFor([&] { return next && !next->relateView()->isHidden(); }, kLoadTimeout));
-        QCOMPARE(
-            scriptIn(next->webView(), QStringLiteral("document.getElementsByTagName('p')[0].textContent")).toString(),
-            QStringLiteral("下一篇正文。"));
+        QVERIFY(showsFirstParagraph(next, QStringLiteral("下一篇正文。")));
     }
 
     // (Last of the class: the web engine's renderer may still be laying the

@@ -1,19 +1,13 @@
 #include "DetailPageFixture.h"
-#include "net/CheckVersionHelper.h"
-#include "platform/core/UserDefaults.h"
-#include "reading/detail/DetailWebViewPool.h"
-#include "store/VqDBManager.h"
 #include "support/RendererProcess.h"
 #include "support/ServerControl.h"
 #include "support/TestRegistry.h"
 #include "support/TestTime.h"
 
-#include <QJsonArray>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
 
-#include <algorithm>
 #include <optional>
 
 namespace {
@@ -43,22 +37,11 @@ class TestDetailPageBodyScripts : public QObject
     ServerControl m_control;
     QTcpServer m_silent; // takes connections, never answers
 
-    // The sample server has had a request for the path.
-    bool requested(const QString &path)
-    {
-        const QJsonArray requests = m_control.requests();
-        return std::any_of(requests.begin(), requests.end(),
-                           [&](const QJsonValue &entry) { return entry[QLatin1String("path")].toString() == path; });
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
-        VqDBManager::defaultDBManager()->createDB();
-        QVERIFY(m_control.start());
+        QVERIFY(startPageTests(m_control));
         QVERIFY(m_silent.listen(QHostAddress::LocalHost));
-        UserDefaults::standard().setInteger(CheckVersionHelper::createAppVersion().toLongLong(),
-                                            DetailViewController::appearVersionKey());
     }
 
     // Many pictures arriving, or a script dispatching picture loads of its
@@ -118,7 +101,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(open.page->webView()->title(), QStringLiteral("forged"), kLoadTimeout);
         // The parser waits: the engine has asked for the script, which has
         // not come, and the text after it is not there.
-        QVERIFY(lanyu::test::waitFor([&] { return requested(QStringLiteral("/late.js")); }, kLoadTimeout));
+        QVERIFY(lanyu::test::waitFor([&] { return requested(m_control, QStringLiteral("/late.js")); }, kLoadTimeout));
         // The app looks at the page again after the forgery.
         for (int look = 0; look < 2; ++look) {
             time.advance(qint64(DetailBodyView::kRemeasureInterval * 1000));
@@ -200,10 +183,7 @@ private Q_SLOTS:
         time.reset(); // the next page looks at itself as it would
         if (!nextAtOnce)
             next = pushPage(open.nav(), record(9504));
-        QVERIFY(lanyu::test::waitFor([&] { return next && !next->relateView()->isHidden(); }, kLoadTimeout));
-        QCOMPARE(
-            scriptIn(next->webView(), QStringLiteral("document.getElementsByTagName('p')[0].textContent")).toString(),
-            QStringLiteral("下一篇正文。"));
+        QVERIFY(showsFirstParagraph(next, QStringLiteral("下一篇正文。")));
         QVERIFY(!next->noContentView() || !next->noContentView()->isVisible());
         if (busy)
             QTRY_VERIFY(!closed);
@@ -246,10 +226,7 @@ private Q_SLOTS:
         QVERIFY(lanyu::test::waitFor([&] { return renderer.processorMs() > before + 300; }, kLoadTimeout));
 
         QPointer<DetailViewController> next = pushPage(open.nav(), record(9505));
-        QVERIFY(lanyu::test::waitFor([&] { return next && !next->relateView()->isHidden(); }, kLoadTimeout));
-        QCOMPARE(
-            scriptIn(next->webView(), QStringLiteral("document.getElementsByTagName('p')[0].textContent")).toString(),
-            QStringLiteral("下一篇正文。"));
+        QVERIFY(showsFirstParagraph(next, QStringLiteral("下一篇正文。")));
         QVERIFY(!next->noContentView() || !next->noContentView()->isVisible());
         QVERIFY(lanyu::test::RendererProcess(next->webView()).pid() != renderer.pid());
 

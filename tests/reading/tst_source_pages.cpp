@@ -4,6 +4,7 @@
 #include "reading/AdvertWebViewController.h"
 #include "reading/OriginalWebViewController.h"
 #include "support/DeadAddress.h"
+#include "support/RendererProcess.h"
 #include "support/ScreenDriver.h"
 #include "support/ServerControl.h"
 #include "support/TestRegistry.h"
@@ -11,6 +12,7 @@
 
 #include <QTest>
 
+#include <csignal>
 #include <memory>
 
 using namespace lanyu::test;
@@ -147,6 +149,30 @@ private Q_SLOTS:
         QVERIFY(page->noDataView()->geometry().bottom() < page->myToolBar()->geometry().top());
         QVERIFY(page->myToolBar()->isVisible());
         QCOMPARE(page->title(), QStringLiteral("广告"));
+    }
+
+    // A page whose renderer ends (killed, crashed, out of memory) would stay
+    // blank for good: it shows its empty page, as at a failed load.
+    void anEndedRendererShowsTheEmptyPage_data()
+    {
+        QTest::addColumn<QString>("scene");
+        QTest::newRow("source page") << QString(SceneName::OriginalWebViewController);
+        QTest::newRow("advert page") << QString(SceneName::AdvertWebViewController);
+    }
+    void anEndedRendererShowsTheEmptyPage()
+    {
+        QFETCH(QString, scene);
+        ViewController *screen = Storyboard::instantiate(scene);
+        screen->setValue(QStringLiteral("url"), sourceUrl());
+        present(new NavigationController(screen));
+        auto *page = dynamic_cast<PlainWebPage *>(screen);
+        QVERIFY(page);
+        QVERIFY(waitFor([&] { return page->webview()->url() == QUrl(sourceUrl()) && !page->webview()->isLoading(); },
+                        30000));
+        QVERIFY(!page->noDataView() || !page->noDataView()->isVisible());
+        const RendererProcess renderer(page->webview());
+        QVERIFY(renderer.sendSignal(SIGKILL));
+        QVERIFY(waitFor([&] { return page->noDataView() && page->noDataView()->isVisible(); }, 30000));
     }
 };
 

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QList>
 
+#include <csignal>
+
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace lanyu::test {
@@ -64,6 +67,11 @@ bool RendererProcess::hasEnded() const
         return true;
     const QByteArray state = fields[kState];
     return state == "Z" || state == "X" || fields[kStartTicks].toLongLong() != m_startTicks;
+}
+
+bool RendererProcess::sendSignal(int signalNumber) const
+{
+    return !hasEnded() && ::kill(pid_t(m_pid), signalNumber) == 0;
 }
 
 } // namespace lanyu::test

@@ -21,6 +21,9 @@ public:
     qint64 processorMs() const;
     // It has ended (its pid gone, a zombie, or taken by another process).
     bool hasEnded() const;
+    // Sends it the signal (SIGKILL: as the system ends a process out of
+    // memory; SIGSEGV: a crash) while it is still this renderer.
+    bool sendSignal(int signalNumber) const;
 
 private:
     qint64 m_pid = 0;

@@ -38,6 +38,8 @@ public:
     // The engine's estimate of the load's progress, 0 to 100, rising.
     virtual void loadProgressed(int percent) = 0;
     virtual void contentsHeightChanged(qreal height) = 0;
+    // The page's renderer process ended.
+    virtual void rendererEnded(WebRendererEnd end, int exitCode) = 0;
 };
 
 // One page and the widget that shows it.

@@ -172,6 +172,14 @@ public:
         m_owner->m_contentHeight = height;
         Q_EMIT m_owner->contentHeightChanged(height);
     }
+    void rendererEnded(WebRendererEnd end, int exitCode) override
+    {
+        // A view being deleted ends its renderer itself.
+        if (m_owner->m_closing)
+            return;
+        qCInfo(lcWebView) << "the page's renderer ended:" << WebView::rendererEndName(end) << "status" << exitCode;
+        Q_EMIT m_owner->rendererEnded(end, exitCode);
+    }
 
 private:
     WebView *m_owner;
@@ -215,6 +223,21 @@ WebView::~WebView()
 void WebView::setEngineSetup(std::function<void(WebProfile &)> setup)
 {
     engineSetup() = std::move(setup);
+}
+
+QString WebView::rendererEndName(WebRendererEnd end)
+{
+    switch (end) {
+    case WebRendererEnd::Normal:
+        return QStringLiteral("exited");
+    case WebRendererEnd::Abnormal:
+        return QStringLiteral("exited with an error");
+    case WebRendererEnd::Crashed:
+        return QStringLiteral("crashed");
+    case WebRendererEnd::Killed:
+        return QStringLiteral("killed");
+    }
+    return QString();
 }
 
 bool WebView::engineStarted()

@@ -34,6 +34,11 @@ struct WebLoadError
     bool cancelled = false;
 };
 
+// How the renderer process under a web view ended: it exited of itself
+// (normally or with an error status), crashed, or was killed (by a signal,
+// the system running out of memory among them).
+enum class WebRendererEnd { Normal, Abnormal, Crashed, Killed };
+
 // What the owner of a web view hears from it. Every method is optional.
 class WebViewDelegate
 {
@@ -137,6 +142,8 @@ public:
     // Runs once, before the first web view is made, with the profile that
     // every web view uses (to add the app's own schemes, redirects and the like).
     static void setEngineSetup(std::function<void(WebProfile &profile)> setup);
+    // The word the log gives a renderer's end.
+    static QString rendererEndName(WebRendererEnd end);
     // Whether a web view was ever made in this process.
     static bool engineStarted();
     // The profile every web view uses; none until the engine has started.
@@ -153,6 +160,11 @@ Q_SIGNALS:
     // (evaluateInAppWorld reads its state). Told by the engine, not by the
     // page: no script of a page can tell it.
     void documentStarted();
+    // The renderer process under the page ended while the view lived: the
+    // view shows nothing from now on, and a script run in it never answers,
+    // until another load starts a new renderer. `exitCode` is the process's
+    // exit status or the signal that ended it.
+    void rendererEnded(WebRendererEnd end, int exitCode);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -35,6 +35,9 @@ void DetailBodyView::adopt(WebView *webView, const QRect &geometry)
     // The measures of a view that went answer nobody.
     m_inFlight = 0;
     m_again = false;
+    m_given = false;
+    connect(webView, &WebView::rendererEnded, this,
+            [this, webView](WebRendererEnd end, int exitCode) { viewEnded(webView, end, exitCode); });
     connect(webView, &WebView::documentStarted, this, [this] {
         if (!m_live || m_started)
             return;
@@ -77,6 +80,7 @@ void DetailBodyView::load(const QString &html)
     m_webView->setShowsScrollIndicators(false);
     ++m_load;
     m_live = true;
+    m_given = true;
     m_started = false;
     m_measured = false;
     m_finished = false;
@@ -213,11 +217,33 @@ void DetailBodyView::giveUp()
     // Stopping the load would wait for the renderer; ending the view ends it.
     const QRect geometry = m_webView->geometry();
     delete m_webView.data();
+    replaceView(geometry);
+    Q_EMIT stalled();
+}
+
+void DetailBodyView::replaceView(const QRect &geometry)
+{
     takeView(geometry);
-    ++m_load;
+    ++m_load; // the measures of the view that went answer nobody
     m_pageHeight = 0;
     m_bodyOffset = 0;
-    Q_EMIT stalled();
+}
+
+void DetailBodyView::viewEnded(WebView *webView, WebRendererEnd end, int exitCode)
+{
+    if (webView != m_webView)
+        return;
+    const bool bodyLost = m_given;
+    loadEnded();
+    disconnect(webView, nullptr, this, nullptr);
+    // Told from inside the engine's own report: the view goes once that is
+    // over, out of sight and nobody's from now on.
+    webView->setDelegate(nullptr);
+    webView->hide();
+    webView->setObjectName(QString());
+    webView->deleteLater();
+    replaceView(webView->geometry());
+    Q_EMIT rendererEnded(end, exitCode, bodyLost);
 }
 
 void DetailBodyView::setBodyHeight(double height)

@@ -10,6 +10,7 @@
 
 class ScrollView;
 class WebView;
+enum class WebRendererEnd;
 
 // The article's body on the reading page: a web view in the page's scroll
 // view, taken from DetailWebViewPool and given back to it when this goes.
@@ -33,6 +34,10 @@ class WebView;
 // 100,000 nearly a minute, 300,000 many minutes). The bound is the parser's
 // alone: a document once parsed is measured as it stands, and measured again
 // as its pictures arrive and when its load finishes, however late they come.
+//
+// A renderer that ends under the body (killed, crashed, out of memory)
+// leaves its view blank for good: the view goes, and a fresh one takes its
+// place, as at the bound.
 //
 // The page holds it so that it goes before the page's view: the web view,
 // a child of that view, must be parked first.
@@ -109,6 +114,11 @@ Q_SIGNALS:
     // renderer with it; a fresh view on an empty document stands in its
     // place, with no delegate yet.
     void stalled();
+    // The renderer under the view ended. Its view has gone; a fresh view on
+    // an empty document stands in its place, with no delegate yet.
+    // `bodyLost`: a body had been given to the view (by load()), and is no
+    // longer shown.
+    void rendererEnded(WebRendererEnd end, int exitCode, bool bodyLost);
 
 private:
     void adopt(WebView *webView, const QRect &geometry);
@@ -118,6 +128,8 @@ private:
     void remeasureLater();
     void stopRemeasuring();
     void giveUp();
+    void replaceView(const QRect &geometry);
+    void viewEnded(WebView *webView, WebRendererEnd end, int exitCode);
 
     ScrollView *m_scrollview;
     QPointer<WebView> m_webView; // its window may delete it before the page goes
@@ -128,6 +140,7 @@ private:
     Dispatch::Work m_remeasure;
     int m_load = 0;           // counts the loads, so that a measure knows its own
     bool m_live = false;      // a load is this view's, not failed or given up
+    bool m_given = false;     // a body was given to this view
     bool m_started = false;   // the current load's document is on show
     bool m_measured = false;  // the current load has had its first measure
     bool m_finished = false;  // the engine finished the current load

@@ -20,6 +20,35 @@ WebView *spareWebView(Window *window)
     return window ? window->findChild<WebView *>(QLatin1String(kSpareWebView), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+// Takes a waiting view out of the window's reach and ends it, its renderer
+// with it. Deleted once the call that asks, which may be the view's own
+// report, is over.
+void drop(WebView *webView)
+{
+    webView->setObjectName(QString()); // no longer the spare
+    webView->deleteLater();
+}
+
+// Watches a waiting view's renderer, a child of the view while it waits. A
+// view whose renderer has ended shows nothing until a load starts another
+// one: it goes rather than serve the next page.
+class Watch : public QObject
+{
+public:
+    explicit Watch(WebView *webView)
+        : QObject(webView)
+    {
+        setObjectName(QLatin1String(kName));
+        connect(webView, &WebView::rendererEnded, this, [webView](WebRendererEnd end, int exitCode) {
+            qCWarning(lcWebViewPool).noquote()
+                << "a waiting web view's renderer ended," << WebView::rendererEndName(end) << "(status" << exitCode
+                << "): the view goes";
+            drop(webView);
+        });
+    }
+    static constexpr auto kName = "rendererWatch";
+};
+
 // The question put to a parked view's renderer, a child of the view (and its
 // delegate) until the answer comes. It is asked once the document the view
 // was parked on has started and finished loading: the closed page's handlers
@@ -64,9 +93,7 @@ private:
     {
         qCWarning(lcWebViewPool) << "a closed page's renderer did not answer, its empty page loaded, within"
                                  << DetailWebViewPool::kProbeBound << "s: its web view goes, and the renderer with it";
-        m_view->setObjectName(QString()); // no longer the spare
-        // Deleted once this call, which the view's child makes, is over.
-        m_view->deleteLater();
+        drop(m_view);
     }
 
     WebView *m_view;
@@ -84,6 +111,7 @@ void park(WebView *webView, Window *window, const QString &html)
     webView->hide();
     webView->setParent(window);
     webView->setObjectName(QLatin1String(kSpareWebView));
+    new Watch(webView);
     webView->loadHTMLString(html);
 }
 
@@ -108,6 +136,8 @@ WebView *take(QWidget *parent)
     // Earlier articles stay no back entries of this one.
     spare->clearHistory();
     spare->setObjectName(QString());
+    // Its renderer is the taker's to watch now.
+    delete spare->findChild<QObject *>(QLatin1String(Watch::kName), Qt::FindDirectChildrenOnly);
     spare->setParent(parent);
     spare->show();
     return spare;

@@ -18,6 +18,8 @@ class Window;
 // renderer is asked a short question once that empty page has loaded; a view
 // whose renderer has not answered within kProbeBound of the page's close is
 // ended, and its renderer with it. Until it has answered, no page takes it.
+// A waiting view whose renderer ends (killed, crashed) goes too: it would
+// show the next page nothing.
 namespace DetailWebViewPool {
 
 // Seconds a closed page's renderer has, from the close, to load the empty
