@@ -407,14 +407,15 @@ void DetailViewController::bodyStalled()
 void DetailViewController::bodyRendererEnded(WebRendererEnd end, int exitCode, bool bodyLost)
 {
     setUpWebView();
+    const QString ending = QStringLiteral("%1 (status %2)").arg(WebView::rendererEndName(end)).arg(exitCode);
     if (!bodyLost) {
-        qCWarning(lcReading).noquote() << "the article's web renderer ended before its body,"
-                                       << WebView::rendererEndName(end) << "(status" << exitCode
-                                       << "): a fresh view takes its place";
+        qCWarning(lcReading).noquote()
+            << QStringLiteral("the article's web renderer ended before its body, %1: a fresh view takes its place")
+                   .arg(ending);
         return;
     }
-    qCCritical(lcReading).noquote() << "the article's web renderer ended," << WebView::rendererEndName(end) << "(status"
-                                    << exitCode << "): the page shows its failure state";
+    qCCritical(lcReading).noquote()
+        << QStringLiteral("the article's web renderer ended, %1: the page shows its failure state").arg(ending);
     showLoadFailure();
 }
 

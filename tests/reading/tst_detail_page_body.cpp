@@ -272,6 +272,8 @@ private Q_SLOTS:
             QVERIFY(!busy);
             QVERIFY(open.page->webView());
             QCOMPARE(open.page->webView()->delegate(), open.page.data());
+            // In the old view's place, for the tap that asks again.
+            QVERIFY(!open.page->webView()->isHidden());
             lanyu::test::grabScreenshot(open.window.get(), QStringLiteral("deeply-nested-body"));
         }
         open.nav()->popViewController(false);

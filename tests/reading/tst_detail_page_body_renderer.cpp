@@ -86,6 +86,9 @@ private Q_SLOTS:
                  QStringLiteral("渲染正文"));
         QCOMPARE(open.page->webView(), fresh);
         QVERIFY(lanyu::test::RendererProcess(fresh).pid() != renderer.pid());
+        // Shown where the old view was, not only loaded.
+        QVERIFY(fresh->isVisible());
+        QVERIFY(fresh->height() > 1);
     }
 
     // A page whose view's renderer ends before the body is given to it (the

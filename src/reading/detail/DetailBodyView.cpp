@@ -32,6 +32,9 @@ void DetailBodyView::adopt(WebView *webView, const QRect &geometry)
     m_webView = webView;
     m_webView->setObjectName(QStringLiteral("webView"));
     m_webView->setGeometry(geometry);
+    // A view made while the page is on screen shows only when told (one
+    // made with the page shows with it).
+    m_webView->show();
     // The measures of a view that went answer nobody.
     m_inFlight = 0;
     m_again = false;
