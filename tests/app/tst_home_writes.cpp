@@ -95,6 +95,10 @@ QString nameOf(Stranger stranger)
         return QStringLiteral("second name");
     case Stranger::OthersFile:
         break;
+    case Stranger::EmptyFolder:
+        return QStringLiteral("empty folder");
+    case Stranger::FolderWithSomething:
+        return QStringLiteral("folder with something in it");
     }
     return QStringLiteral("another user's file");
 }
