@@ -4,8 +4,11 @@
 // to the page laid out at its measured height (finished load, text size and
 // height scripts), for the pages after the first; beside each, in turn, the
 // web engine alone (the platform's web view in a window of its own) loading
-// the same page text to its finished load and the same scripts. Target: the
-// medians' ratio.
+// the same page text to its finished load and the same scripts. Targets:
+// the medians' ratio, and the ratio of the 90th percentiles (a next article
+// that finds no closed page's view to reuse starts a renderer of its own,
+// some 200 ms, which the median hides). Beside them, how many next articles
+// got a fresh view.
 //
 // Memory after 20 articles: the settled memory (proportional set size) of
 // the reader's process tree (this process, the web engine's processes and
@@ -172,13 +175,18 @@ void closeArticle(NavigationController *nav)
 }
 
 // Milliseconds from creating the page to its laid-out body; -1 on time-out.
-double openPage(NavigationController *nav, qint64 id, bool keepOpen)
+// `fresh`, when given, tells whether the page's web view was a new one
+// rather than the one a closed page left waiting in the window.
+double openPage(NavigationController *nav, qint64 id, bool keepOpen, bool *fresh = nullptr)
 {
+    const QList<WebView *> waiting = Window::keyWindow()->findChildren<WebView *>(Qt::FindDirectChildrenOnly);
     QElapsedTimer timer;
     timer.start();
     DetailViewController *page = pushArticle(nav, id);
     const bool ok = bench::waitUntil([&] { return laidOut(page); }, 30000);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (fresh)
+        *fresh = !waiting.contains(page->webView());
     if (!keepOpen)
         closeArticle(nav);
     return ok ? ms : -1;
@@ -248,8 +256,11 @@ void nextArticle()
     engine.load(pageText(0)); // the first load of a view starts its renderer
     QList<double> next;
     QList<double> alone;
+    int fresh = 0;
     for (int i = 1; i < kPages; ++i) {
-        next << openPage(reader.nav, kFirstId + i, false);
+        bool freshView = false;
+        next << openPage(reader.nav, kFirstId + i, false, &freshView);
+        fresh += freshView ? 1 : 0;
         alone << engine.load(pageText(i));
     }
     bench::report(QStringLiteral("reading: stored article, first page"), first, QStringLiteral("ms"));
@@ -259,8 +270,12 @@ void nextArticle()
                   QStringLiteral("ms"));
     bench::report(QStringLiteral("reading: web engine alone, same page text (p90)"), bench::percentile(alone, 90),
                   QStringLiteral("ms"));
+    bench::report(QStringLiteral("reading: next articles that got a fresh web view (of %1)").arg(next.size()), fresh,
+                  QStringLiteral(""));
     bench::reportTarget(QStringLiteral("reading: next article / web engine alone"),
                         bench::median(next) / bench::median(alone), 1.5, QStringLiteral("x"));
+    bench::reportTarget(QStringLiteral("reading: next article / web engine alone (p90)"),
+                        bench::percentile(next, 90) / bench::percentile(alone, 90), 1.5, QStringLiteral("x"));
 }
 
 // The tag filter on a 2 MB body; opening 1 MB and 2 MB stored articles.

@@ -440,10 +440,14 @@ private Q_SLOTS:
         open.nav()->popViewController(false);
         QTRY_VERIFY(!open.page);
 
-        // Waiting hidden in the window, on an empty document: the closed
-        // article (and its video) is gone.
+        // Waiting in the window, on an empty document: the closed article
+        // (and its video) is gone. Out of sight until its renderer has
+        // answered, hidden from then on.
         QVERIFY(webView);
         QCOMPARE(webView->parentWidget(), open.window.get());
+        QVERIFY(webView->isHidden() || webView->size().isEmpty());
+        QVERIFY(lanyu::test::waitFor([&] { return DetailWebViewPool::readySpare(open.window.get()) == webView.data(); },
+                                     kLoadTimeout));
         QVERIFY(webView->isHidden());
         QTRY_COMPARE(scriptIn(webView, QStringLiteral("document.getElementsByTagName('video').length")).toInt(), 0);
         QCOMPARE(scriptIn(webView, QStringLiteral("document.body ? document.body.textContent : ''")).toString(),

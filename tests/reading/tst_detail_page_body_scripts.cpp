@@ -24,6 +24,17 @@ bool measuresSettled(const OpenPage &open)
     return lanyu::test::waitFor([&] { return idle() && lanyu::test::passTurn() && idle(); }, kLoadTimeout);
 }
 
+// A body whose script keeps its renderer busy for `ms` once the page has
+// shown it (the view grows to the body's height once the page has measured
+// it), its title then "shown".
+QString busyOnceShown(int ms)
+{
+    return QStringLiteral("<p>忙碌正文。</p><script>addEventListener('resize',function(){"
+                          "if(innerHeight<20||window.shown)return;window.shown=1;document.title='shown';"
+                          "setTimeout(function(){var t=Date.now();while(Date.now()-t<%1);},0);});</script>")
+        .arg(ms);
+}
+
 } // namespace
 
 // What an article body's own scripts can and cannot do to the reading page:
@@ -156,13 +167,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, busy);
         QFETCH(bool, nextAtOnce);
-        // The view grows to the body's height once the page has measured it.
-        storeCompleteRow(9503, QStringLiteral("忙碌"),
-                         QStringLiteral("<p>忙碌正文。</p><script>addEventListener('resize',function(){"
-                                        "if(innerHeight<20||window.shown)return;window.shown=1;document.title='shown';"
-                                        "setTimeout(function(){var t=Date.now();while(Date.now()-t<%1);},0);});"
-                                        "</script>")
-                             .arg(busy ? 90000 : 0));
+        storeCompleteRow(9503, QStringLiteral("忙碌"), busyOnceShown(busy ? 90000 : 0));
         storeCompleteRow(9504, QStringLiteral("下一篇"), QStringLiteral("<p>下一篇正文。</p>"));
         std::optional<lanyu::test::TestTime> time(std::in_place);
         OpenPage open(record(9503));
@@ -189,6 +194,46 @@ private Q_SLOTS:
             QTRY_VERIFY(!closed);
         else
             QCOMPARE(next->webView(), closed.data());
+    }
+
+    // A closed page's renderer keeps its priority among the system's
+    // processes until it has answered, its view waiting out of sight: the
+    // engine lowers the priority of a hidden view's renderer, and on a busy
+    // machine the closed page's renderer then took many times as long to
+    // load the empty page and answer, so that the next article often got a
+    // fresh view (and a renderer of its own) instead. Where the system lets
+    // the engine lower no priority, the two are the same anyway.
+    void aClosedPagesRendererKeepsItsPriorityUntilItAnswers()
+    {
+        // Busy for longer than the test waits, it never answers.
+        storeCompleteRow(9506, QStringLiteral("忙碌"), busyOnceShown(90000));
+        lanyu::test::TestTime time;
+        OpenPage open(record(9506));
+        QVERIFY(open.waitForLoad());
+        const QPointer<WebView> closed = open.page->webView();
+        QTRY_COMPARE_WITH_TIMEOUT(closed->title(), QStringLiteral("shown"), kLoadTimeout);
+        const lanyu::test::RendererProcess renderer(closed);
+        open.nav()->popViewController(false);
+        QTRY_VERIFY(!open.page);
+        // By the time a view of the test's own, shown, has loaded a page in
+        // a renderer of its own, the engine has long told the system of the
+        // closed view's state.
+        QWidget shown;
+        auto *other = new WebView(&shown);
+        shown.show();
+        other->loadHTMLString(QStringLiteral("<p>另一页</p>"));
+        QVERIFY(lanyu::test::waitFor(
+            [&] {
+                return scriptIn(other, QStringLiteral("document.readyState")).toString() == QLatin1String("complete");
+            },
+            kLoadTimeout));
+        QVERIFY(closed && !DetailWebViewPool::readySpare(open.window.get()));
+        QVERIFY(lanyu::test::RendererProcess(other).pid() != renderer.pid());
+        QCOMPARE(renderer.niceness(), lanyu::test::RendererProcess(other).niceness());
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("renderer did not answer")));
+        time.advance(qint64(DetailWebViewPool::kProbeBound * 1000) + 1);
+        QTRY_VERIFY(!closed);
     }
 
     // A body that loops as its page is left (in a pagehide, beforeunload or

@@ -30,6 +30,7 @@ QList<QByteArray> statFields(qint64 pid)
 constexpr int kState = 0;      // field 3
 constexpr int kUserTicks = 11; // field 14
 constexpr int kSystemTicks = 12;
+constexpr int kNice = 16;       // field 19
 constexpr int kStartTicks = 19; // field 22
 
 } // namespace
@@ -67,6 +68,12 @@ bool RendererProcess::hasEnded() const
         return true;
     const QByteArray state = fields[kState];
     return state == "Z" || state == "X" || fields[kStartTicks].toLongLong() != m_startTicks;
+}
+
+int RendererProcess::niceness() const
+{
+    const QList<QByteArray> fields = statFields(m_pid);
+    return hasEnded() || fields.size() <= kNice ? -100 : fields[kNice].toInt();
 }
 
 bool RendererProcess::sendSignal(int signalNumber) const

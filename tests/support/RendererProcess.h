@@ -21,6 +21,9 @@ public:
     qint64 processorMs() const;
     // It has ended (its pid gone, a zombie, or taken by another process).
     bool hasEnded() const;
+    // Its nice value: the engine raises it for the renderers of hidden
+    // views, where the system lets it (-100 once it has ended).
+    int niceness() const;
     // Sends it the signal (SIGKILL: as the system ends a process out of
     // memory; SIGSEGV: a crash) while it is still this renderer.
     bool sendSignal(int signalNumber) const;

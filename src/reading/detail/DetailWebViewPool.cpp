@@ -49,12 +49,16 @@ public:
     static constexpr auto kName = "rendererWatch";
 };
 
-// The question put to a parked view's renderer, a child of the view (and its
-// delegate) until the answer comes. It is asked once the document the view
-// was parked on has started and finished loading: the closed page's handlers
-// of its leaving have run by then, in the renderer that is asked. Without an
-// answer within the bound, the view goes, and its renderer with it.
-class Probe : public QObject, public WebViewDelegate
+// The question put to a parked view's renderer, a child of the view until
+// the answer comes. It is asked as soon as the document the view was parked
+// on has started: the closed page's handlers of its leaving have run by
+// then, in the renderer that is asked. Without an answer within the bound,
+// the view goes, and its renderer with it.
+//
+// Until the answer, the view stays shown, out of sight: the engine runs the
+// renderer of a hidden view at a lower priority, and on a busy machine the
+// closed page's renderer would take many times as long to get there.
+class Probe : public QObject
 {
 public:
     explicit Probe(WebView *webView)
@@ -62,18 +66,15 @@ public:
         , m_view(webView)
     {
         setObjectName(QLatin1String(kName));
-        webView->setDelegate(this);
-        // Finishes told before the parked document is on show are the closed
-        // page's.
-        connect(webView, &WebView::documentStarted, this, [this] { m_started = true; });
+        connect(webView, &WebView::documentStarted, this, [this] { ask(); });
         Dispatch::after(DetailWebViewPool::kProbeBound, this, [this] { unanswered(); });
     }
     static constexpr auto kName = "rendererProbe";
 
-    void webViewDidFinishLoad(WebView *webView) override
+private:
+    void ask()
     {
-        Q_UNUSED(webView);
-        if (!m_started || m_asked)
+        if (m_asked)
             return;
         m_asked = true;
         // The app's own script world: the page's scripts can neither answer
@@ -83,21 +84,19 @@ public:
         m_view->evaluateInAppWorld(QStringLiteral("0"), [self](const QVariant &) {
             if (!self)
                 return;
-            self->m_view->setDelegate(nullptr);
+            if (self->m_view->objectName() == QLatin1String(kSpareWebView))
+                self->m_view->hide();
             delete self.data();
         });
     }
-
-private:
     void unanswered()
     {
-        qCWarning(lcWebViewPool) << "a closed page's renderer did not answer, its empty page loaded, within"
-                                 << DetailWebViewPool::kProbeBound << "s: its web view goes, and the renderer with it";
+        qCWarning(lcWebViewPool) << "a closed page's renderer did not answer within" << DetailWebViewPool::kProbeBound
+                                 << "s of the close: its web view goes, and the renderer with it";
         drop(m_view);
     }
 
     WebView *m_view;
-    bool m_started = false;
     bool m_asked = false;
 };
 
@@ -127,9 +126,16 @@ WebView *readySpare(Window *window)
 
 WebView *take(QWidget *parent)
 {
-    WebView *spare = readySpare(Window::keyWindow());
-    if (!spare)
+    Window *window = Window::keyWindow();
+    WebView *spare = readySpare(window);
+    if (!spare) {
+        // A view still waiting for its renderer's answer is of no use to
+        // this page: hidden, its renderer (perhaps caught in the closed
+        // page's script) takes less of this page's time.
+        if (WebView *waiting = spareWebView(window))
+            waiting->hide();
         return new WebView(parent);
+    }
     // Whatever it still loads would otherwise finish as the new page's load.
     if (spare->isLoading())
         spare->stopLoading();
@@ -153,6 +159,10 @@ void keep(WebView *webView, Window *window, const QString &html)
     }
     new Probe(webView);
     park(webView, window, html);
+    // Shown out of sight until its renderer has answered (see Probe).
+    webView->setGeometry(0, 0, 0, 0);
+    webView->lower();
+    webView->show();
 }
 
 void prepare()

@@ -15,14 +15,17 @@ class Window;
 // may be caught in the page's own script, and the next page would wait
 // behind it. The closed page's handlers of its leaving (pagehide,
 // beforeunload, unload) run only as the empty page replaces it, so the
-// renderer is asked a short question once that empty page has loaded; a view
-// whose renderer has not answered within kProbeBound of the page's close is
-// ended, and its renderer with it. Until it has answered, no page takes it.
+// renderer is asked a short question as soon as that empty page has
+// started; a view whose renderer has not answered within kProbeBound of the
+// page's close is ended, and its renderer with it. Until it has answered, no
+// page takes it, and it stays shown, out of sight, so that its renderer
+// keeps its priority (the engine lowers a hidden view's); a page that comes
+// meanwhile gets a fresh view, and the waiting one is hidden.
 // A waiting view whose renderer ends (killed, crashed) goes too: it would
 // show the next page nothing.
 namespace DetailWebViewPool {
 
-// Seconds a closed page's renderer has, from the close, to load the empty
+// Seconds a closed page's renderer has, from the close, to start the empty
 // page and answer.
 constexpr double kProbeBound = 1;
 
@@ -32,8 +35,8 @@ WebView *take(QWidget *parent);
 // Parks a web view as the window's spare, on an empty document unless given
 // another: the closed article's page goes (a video in it stops, its memory
 // is freed). With no window, or a spare already there, the view is deleted;
-// so is one whose renderer has not loaded that document and answered within
-// kProbeBound.
+// so is one whose renderer has not started that document and answered
+// within kProbeBound.
 void keep(WebView *webView, Window *window, const QString &html = QString());
 // Makes the spare in the key window when none waits there, so the web
 // engine and its renderer start now rather than with the first page.
