@@ -41,8 +41,9 @@ public:
         setObjectName(QLatin1String(kName));
         connect(webView, &WebView::rendererEnded, this, [webView](WebRendererEnd end, int exitCode) {
             qCWarning(lcWebViewPool).noquote()
-                << "a waiting web view's renderer ended," << WebView::rendererEndName(end) << "(status" << exitCode
-                << "): the view goes";
+                << QStringLiteral("a waiting web view's renderer ended, %1 (status %2): the view goes")
+                       .arg(WebView::rendererEndName(end))
+                       .arg(exitCode);
             drop(webView);
         });
     }
