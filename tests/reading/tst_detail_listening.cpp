@@ -262,9 +262,11 @@ private Q_SLOTS:
         QVERIFY(open.speech->finishedUnavailable());
         QCOMPARE(open.page->speakLabel()->text(), QStringLiteral("收听"));
         QCOMPARE(huds.texts, QStringList{QStringLiteral("语音服务暂不可用")});
+        // Before the round trip: the answer to the reading or sharing award
+        // may come meanwhile, and its points toast takes the HUD's place.
+        QCOMPARE(failureShown(open.page), QStringLiteral("语音服务暂不可用"));
         QVERIFY(lanyu::test::serverRoundTrip());
         QCOMPARE(awardsOf(m_control, 7), QList<qint64>{});
-        QCOMPARE(failureShown(open.page), QStringLiteral("语音服务暂不可用"));
 
         tapOn(open, open.page->topBar()->backButton());
         ADVANCE_VERIFY(open.nav()->viewControllers().size() == 1 && !open.nav()->isInTransition());
